@@ -1,0 +1,31 @@
+# Every library the game calls, as imported targets. All come from Debian's
+# packages (scripts/bootstrap installs them); Box2D is built in cmake/Box2D.cmake.
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+function(zo_pkg name module)
+    pkg_check_modules(${name} REQUIRED IMPORTED_TARGET ${module})
+    add_library(zo::${name} ALIAS PkgConfig::${name})
+endfunction()
+
+zo_pkg(tinyxml tinyxml)
+zo_pkg(cjson libcjson)
+zo_pkg(uuid uuid)
+zo_pkg(mpg123 libmpg123)
+zo_pkg(openal openal)
+zo_pkg(curl libcurl)
+zo_pkg(sdl2 sdl2)
+zo_pkg(gles glesv1_cm)
+zo_pkg(egl egl)
+
+if(ZO_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+endif()
+if(ZO_BUILD_BENCH)
+    find_package(benchmark REQUIRED)
+endif()

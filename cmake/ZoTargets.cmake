@@ -1,0 +1,56 @@
+# zo_library(name SOURCES dirs... [EXCLUDE dirs...] INCLUDES dirs... LIBS libs...)
+# A static library of every .cpp under the source folders; an interface
+# library while a family has no sources yet.
+function(zo_library name)
+    cmake_parse_arguments(L "" "" "SOURCES;EXCLUDE;INCLUDES;LIBS" ${ARGN})
+    set(srcs)
+    foreach(dir IN LISTS L_SOURCES)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+        list(APPEND srcs ${found})
+    endforeach()
+    foreach(dir IN LISTS L_EXCLUDE)
+        list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/")
+    endforeach()
+    set(incs)
+    foreach(dir IN LISTS L_INCLUDES)
+        list(APPEND incs ${CMAKE_SOURCE_DIR}/${dir})
+    endforeach()
+    if(srcs)
+        add_library(${name} STATIC ${srcs})
+        target_include_directories(${name} PUBLIC ${incs})
+        target_link_libraries(${name} PUBLIC ${L_LIBS})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${incs})
+        target_link_libraries(${name} INTERFACE ${L_LIBS})
+    endif()
+endfunction()
+
+set(ZO_ALL_LIBS zo-ui zo-game zo3d zo-engine zo-core)
+set(ZO_TEST_ENVIRONMENT
+    "LIBGL_ALWAYS_SOFTWARE=1"
+    "LP_NUM_THREADS=2"
+    "EGL_PLATFORM=surfaceless"
+    "ALSOFT_DRIVERS=null"
+    "ZO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+
+# zo_test_suite(name DIRS dirs...): one GoogleTest executable of every .cpp
+# under the given folders of tests/, registered test by test with CTest.
+function(zo_test_suite name)
+    cmake_parse_arguments(S "" "" "DIRS" ${ARGN})
+    set(srcs)
+    foreach(dir IN LISTS S_DIRS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+        list(APPEND srcs ${found})
+    endforeach()
+    if(NOT srcs)
+        return()
+    endif()
+    add_executable(${name} ${srcs})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ZO_ALL_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "${ZO_TEST_ENVIRONMENT}" TIMEOUT 300)
+endfunction()
