@@ -26,7 +26,7 @@ function(zo_library name)
     endif()
 endfunction()
 
-set(ZO_ALL_LIBS zo-ui zo-game zo3d zo-engine zo-core)
+set(ZO_ALL_LIBS zo-ui zo-game zo3d zo-framework zo-engine zo-core)
 set(ZO_TEST_ENVIRONMENT
     "LIBGL_ALWAYS_SOFTWARE=1"
     "LP_NUM_THREADS=2"
