@@ -1,15 +1,21 @@
-# zo_library(name SOURCES dirs... [EXCLUDE dirs...] INCLUDES dirs... LIBS libs...)
+# zo_library(name SOURCES dirs... [EXCLUDE dirs-or-files...] [FILES files...]
+#            INCLUDES dirs... LIBS libs...)
 # A static library of every .cpp under the source folders; an interface
 # library while a family has no sources yet.
 function(zo_library name)
-    cmake_parse_arguments(L "" "" "SOURCES;EXCLUDE;INCLUDES;LIBS" ${ARGN})
+    cmake_parse_arguments(L "" "" "SOURCES;EXCLUDE;FILES;INCLUDES;LIBS" ${ARGN})
     set(srcs)
+    foreach(file IN LISTS L_FILES)
+        if(EXISTS ${CMAKE_SOURCE_DIR}/${file})
+            list(APPEND srcs ${CMAKE_SOURCE_DIR}/${file})
+        endif()
+    endforeach()
     foreach(dir IN LISTS L_SOURCES)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
         list(APPEND srcs ${found})
     endforeach()
     foreach(dir IN LISTS L_EXCLUDE)
-        list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/")
+        list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}(/|$)")
     endforeach()
     set(incs)
     foreach(dir IN LISTS L_INCLUDES)
@@ -26,7 +32,7 @@ function(zo_library name)
     endif()
 endfunction()
 
-set(ZO_ALL_LIBS zo-ui zo-game zo3d zo-framework zo-engine zo-core)
+set(ZO_ALL_LIBS zo-ui zo-game zo3d zo-framework zo-engine zo-img zo-surface zo-core)
 set(ZO_TEST_ENVIRONMENT
     "LIBGL_ALWAYS_SOFTWARE=1"
     "LP_NUM_THREADS=2"
