@@ -60,3 +60,22 @@ function(zo_test_suite name)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${ZO_TEST_ENVIRONMENT}" TIMEOUT 300)
 endfunction()
+
+# zo_fuzz_target(name): tests/fuzz/<name>.cpp defines LLVMFuzzerTestOneInput.
+# With clang and ZO_BUILD_FUZZ it becomes a libFuzzer binary; otherwise it is
+# linked with a replay driver and CTest runs it over tests/data/fuzz/<name>/.
+function(zo_fuzz_target name)
+    set(src ${CMAKE_SOURCE_DIR}/tests/fuzz/${name}.cpp)
+    set(corpus ${CMAKE_SOURCE_DIR}/tests/data/fuzz/${name})
+    if(ZO_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        add_executable(fuzz_${name} ${src})
+        target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+        target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    else()
+        add_executable(fuzz_${name} ${src} ${CMAKE_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+        add_test(NAME fuzz_replay.${name} COMMAND fuzz_${name} ${corpus})
+        set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT "${ZO_TEST_ENVIRONMENT}" TIMEOUT 300)
+    endif()
+    target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(fuzz_${name} PRIVATE ${ZO_ALL_LIBS})
+endfunction()
