@@ -1,0 +1,15 @@
+#include <ThumbnailUtils.h>
+
+#include <DeviceParams.h>
+
+namespace ThumbnailUtils
+{
+
+int GetThumbnailSize(ThumbnailType type)
+{
+    if (type == SolutionThumbnail)
+        return gw::DeviceParams::SolutionThumbProfile;
+    return gw::DeviceParams::LevelThumbProfile;
+}
+
+} // namespace ThumbnailUtils
