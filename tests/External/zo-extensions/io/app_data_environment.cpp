@@ -1,0 +1,80 @@
+#include "app_data_environment.h"
+
+#include <io/AppData.h>
+#include <io/AppDataInputStream.h>
+#include <io/AppDataOutputStream.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <thread>
+
+namespace testenv
+{
+
+namespace
+{
+
+std::string g_root;
+
+class AppDataEnvironment : public ::testing::Environment
+{
+public:
+    // With --gtest_recreate_environments_when_repeating this runs once per
+    // round. io::AppData keeps the root it found in the first round, so later
+    // rounds recreate the same folder, empty.
+    void SetUp() override
+    {
+        if (g_root.empty())
+        {
+            char pattern[] = "/tmp/zo_appdata_XXXXXX";
+            ASSERT_NE(nullptr, mkdtemp(pattern));
+            g_root = pattern;
+        }
+        else
+        {
+            ASSERT_EQ(0, ::mkdir(g_root.c_str(), 0700));
+        }
+        io::AppDataInputStream::setRootPath(g_root.c_str());
+        io::AppDataOutputStream::setRootPath(g_root.c_str());
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(waitForDeletions());
+        const std::string cmd = "rm -rf '" + g_root + "'";
+        EXPECT_EQ(0, std::system(cmd.c_str()));
+    }
+};
+
+::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new AppDataEnvironment);
+
+} // namespace
+
+const std::string& appDataRoot()
+{
+    return g_root;
+}
+
+bool waitForDeletions()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (io::AppData::runningDeleteTaskCount() > 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void clearAppDataRoot()
+{
+    EXPECT_TRUE(waitForDeletions());
+    const std::string cmd = "find '" + g_root + "' -mindepth 1 -delete";
+    EXPECT_EQ(0, std::system(cmd.c_str()));
+}
+
+} // namespace testenv
