@@ -1,0 +1,8 @@
+#include <io/OutputStream.h>
+
+namespace io
+{
+
+OutputStream::~OutputStream() = default;
+
+} // namespace io
