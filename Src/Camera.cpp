@@ -1,0 +1,12 @@
+#include "Camera.h"
+
+#include "GameParams.h"
+
+namespace gw
+{
+
+Camera::Camera() : screenWidth(GameParams::NativeScreenWidth)
+{
+}
+
+} // namespace gw
