@@ -205,6 +205,36 @@ TEST(SurfaceFormat, PaletteSourcesAndNibbleOrder)
     EXPECT_EQ((Bytes{0x30, 0x20, 0x10, 0xFF}), out8);
 }
 
+TEST(SurfaceFormat, LongPaletteRunsMatchPixelByPixelConversion)
+{
+    // Runs at least as long as the palette take a lookup-table path; the
+    // result must be what converting each pixel alone gives.
+    Bytes pal(256 * 2);
+    for (size_t i = 0; i < pal.size(); ++i)
+        pal[i] = static_cast<uint8_t>(i * 37 + 11);
+    Bytes indices(600);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<uint8_t>(i * 101 + 7);
+
+    for (Type src : {SurfaceFormat::SURFACE_P8, SurfaceFormat::SURFACE_P4})
+    {
+        const SurfaceFormat srcFmt(src);
+        const SurfaceFormat palFmt(SurfaceFormat::SURFACE_A4R4G4B4);
+        const SurfaceFormat dstFmt(SurfaceFormat::SURFACE_R8G8B8);
+        const int count = 500;
+        Bytes whole(count * 3, 0);
+        dstFmt.copyPixels(whole.data(), SurfaceFormat(), nullptr, srcFmt, indices.data(), palFmt, pal.data(), count);
+        Bytes single(count * 3, 0);
+        for (int i = 0; i < count; ++i)
+        {
+            const uint8_t ix = src == SurfaceFormat::SURFACE_P8 ? indices[i] : (indices[i / 2] >> (i % 2 ? 0 : 4)) & 15;
+            dstFmt.copyPixels(&single[3 * i], SurfaceFormat(), nullptr, SurfaceFormat(SurfaceFormat::SURFACE_P8), &ix,
+                              palFmt, pal.data(), 1);
+        }
+        EXPECT_EQ(single, whole) << srcFmt.toString();
+    }
+}
+
 TEST(SurfaceFormat, PaletteDestinationsTakeTheNearestEntry)
 {
     // P4 destination: entry i is blue 17 * i; the low nibble takes the first pixel.

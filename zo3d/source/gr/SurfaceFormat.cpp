@@ -218,7 +218,8 @@ inline void readColor(const Layout& l, const uint8_t* p, uint8_t out[4])
         return;
     }
     float f[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    for (int i = 0; i < l.floats; ++i)
+    const int n = l.floats < 4 ? l.floats : 4;
+    for (int i = 0; i < n; ++i)
     {
         if (l.kind == KIND_HALF)
         {
@@ -254,7 +255,8 @@ inline void writeColor(const Layout& l, uint8_t* p, const uint8_t in[4], const b
         writeLE(p, v, l.bytes);
         return;
     }
-    for (int i = 0; i < l.floats; ++i)
+    const int n = l.floats < 4 ? l.floats : 4;
+    for (int i = 0; i < n; ++i)
     {
         const float f = has[i] ? static_cast<float>(in[i]) * INV255 : 1.0f;
         if (l.kind == KIND_HALF)
@@ -266,6 +268,70 @@ inline void writeColor(const Layout& l, uint8_t* p, const uint8_t in[4], const b
         {
             std::memcpy(p + 4 * i, &f, 4);
         }
+    }
+}
+
+/** A channel carried from a packed source into a packed destination. */
+struct ChannelMove
+{
+    uint32_t srcMask;
+    int srcShift;
+    int srcLoss;
+    uint32_t dstMask;
+    int dstShift;
+    int dstLoss;
+};
+
+/**
+ * Packed to packed conversion of a run, with the pixel sizes known at
+ * compile time: the same arithmetic as readColor and writeColor, over the
+ * destination channels that receive a value (in red, green, blue, alpha
+ * order, so that in L8 and A8L8 the later channel wins the shared bits).
+ */
+template <int SB, int DB>
+void convertPackedRun(uint8_t* d, const uint8_t* s, int count, const ChannelMove* moves, uint32_t keep)
+{
+    // Local copies: the byte stores below could alias the caller's array.
+    const ChannelMove m0 = moves[0], m1 = moves[1], m2 = moves[2], m3 = moves[3];
+    const ChannelMove local[4] = {m0, m1, m2, m3};
+    for (int i = 0; i < count; ++i, s += SB, d += DB)
+    {
+        const uint32_t v = readLE(s, SB);
+        uint32_t out = keep;
+        for (int k = 0; k < 4; ++k) // unused moves have empty masks
+        {
+            const ChannelMove& m = local[k];
+            const uint32_t c8 = (((v & m.srcMask) >> m.srcShift) << m.srcLoss) & 0xFFu;
+            out = (out & ~m.dstMask) | (((c8 >> m.dstLoss) << m.dstShift) & m.dstMask);
+        }
+        writeLE(d, out, DB);
+    }
+}
+
+typedef void (*PackedRunFn)(uint8_t*, const uint8_t*, int, const ChannelMove*, uint32_t);
+
+template <int SB>
+PackedRunFn packedRunFor(int db)
+{
+    switch (db)
+    {
+    case 1: return convertPackedRun<SB, 1>;
+    case 2: return convertPackedRun<SB, 2>;
+    case 3: return convertPackedRun<SB, 3>;
+    case 4: return convertPackedRun<SB, 4>;
+    default: return nullptr;
+    }
+}
+
+PackedRunFn packedRunFor(int sb, int db)
+{
+    switch (sb)
+    {
+    case 1: return packedRunFor<1>(db);
+    case 2: return packedRunFor<2>(db);
+    case 3: return packedRunFor<3>(db);
+    case 4: return packedRunFor<4>(db);
+    default: return nullptr;
     }
 }
 
@@ -406,6 +472,165 @@ void decodeEtc1(const uint8_t* b, int x, int y, uint8_t out[4])
     out[3] = 255;
 }
 
+/**
+ * Converts runs between one pair of formats. What can be worked out once
+ * (channel layouts, the decoded destination palette, and for long enough
+ * work the source palette converted into the destination format) is done
+ * when it is made, so that the rows of a block share it.
+ */
+class RunConverter
+{
+public:
+    RunConverter(SurfaceFormat::SurfaceFormatType dstType, SurfaceFormat::SurfaceFormatType dstPalType,
+                 const void* dstPalette, SurfaceFormat::SurfaceFormatType srcType,
+                 SurfaceFormat::SurfaceFormatType srcPalType, const void* srcPalette, long long totalPixels)
+        : m_dstType(dstType), m_srcType(srcType), m_dst(layoutOf(dstType)), m_src(layoutOf(srcType)),
+          m_srcPal(static_cast<const uint8_t*>(srcPalette)), m_srcPalEntries(srcType == SurfaceFormat::SURFACE_P4 ? 16 : 256),
+          m_dstPalEntries(0), m_packedRun(nullptr), m_moveCount(0), m_keep(0xFFFFFFFFu), m_tableReady(false)
+    {
+        m_srcIsPalette = m_src.kind == KIND_PALETTE;
+        m_dstIsPalette = m_dst.kind == KIND_PALETTE;
+        m_color = m_srcIsPalette ? layoutOf(srcPalType) : m_src;
+        m_srcPalStride = m_color.bits / 8;
+        if (m_srcIsPalette)
+            ZO_ASSERT(srcPalette != nullptr);
+        if (m_dstIsPalette)
+        {
+            ZO_ASSERT(dstPalette != nullptr);
+            const Layout palLayout = layoutOf(dstPalType);
+            const uint8_t* p = static_cast<const uint8_t*>(dstPalette);
+            const int stride = palLayout.bits / 8;
+            m_dstPalEntries = dstType == SurfaceFormat::SURFACE_P4 ? 16 : 256;
+            for (int i = 0; i < m_dstPalEntries; ++i)
+                readColor(palLayout, p + i * stride, m_dstPal[i]);
+        }
+        if (m_dst.kind == KIND_PACKED && m_src.kind == KIND_PACKED)
+        {
+            m_packedRun = packedRunFor(m_src.bits / 8, m_dst.bits / 8);
+            for (ChannelMove& m : m_moves)
+                m = ChannelMove{0, 0, 0, 0, 0, 0};
+            for (int k = 0; k < 4; ++k)
+            {
+                const Channel& dc = m_dst.ch[k];
+                const Channel& sc = m_src.ch[k];
+                if (!dc.mask || !m_src.has[k])
+                    continue;
+                m_keep &= ~dc.mask;
+                m_moves[m_moveCount++] = ChannelMove{sc.mask, sc.shift, sc.loss, dc.mask, dc.shift, dc.loss};
+            }
+        }
+        if (m_srcIsPalette && m_dst.kind == KIND_PACKED && totalPixels >= m_srcPalEntries)
+        {
+            uint8_t entry[4];
+            for (int ix = 0; ix < m_srcPalEntries; ++ix)
+            {
+                readColor(m_color, m_srcPal + ix * m_srcPalStride, entry);
+                writeColor(m_dst, m_table + 4 * ix, entry, m_color.has);
+            }
+            m_tableReady = true;
+        }
+    }
+
+    void run(uint8_t* d, const uint8_t* s, int count) const
+    {
+        const int dstStride = m_dst.bits / 8;
+        if (m_packedRun)
+        {
+            m_packedRun(d, s, count, m_moves, m_keep);
+            return;
+        }
+        if (m_tableReady)
+        {
+            switch (dstStride)
+            {
+            case 1: lookupRun<1>(d, s, count); break;
+            case 2: lookupRun<2>(d, s, count); break;
+            case 3: lookupRun<3>(d, s, count); break;
+            case 4: lookupRun<4>(d, s, count); break;
+            default: break;
+            }
+            return;
+        }
+
+        const int srcStride = m_src.bits / 8;
+        uint8_t c[4];
+        for (int i = 0; i < count; ++i)
+        {
+            // Read.
+            if (m_srcIsPalette)
+            {
+                const int ix = sourceIndex(s, i);
+                const int srcpalentries = m_srcPalEntries;
+                ZO_ASSERT((unsigned)ix < (unsigned)srcpalentries);
+                readColor(m_color, m_srcPal + ix * m_srcPalStride, c);
+            }
+            else
+            {
+                readColor(m_src, s + static_cast<std::size_t>(i) * srcStride, c);
+            }
+
+            // Write.
+            if (m_dstIsPalette)
+            {
+                const int ix = nearestEntry(m_dstPal, m_dstPalEntries, c);
+                if (m_dstType == SurfaceFormat::SURFACE_P4)
+                {
+                    uint8_t& byte = d[i >> 1];
+                    if (i & 1)
+                        byte = static_cast<uint8_t>((byte & 0x0F) | (ix << 4));
+                    else
+                        byte = static_cast<uint8_t>((byte & 0xF0) | ix);
+                }
+                else
+                {
+                    d[i] = static_cast<uint8_t>(ix);
+                }
+            }
+            else
+            {
+                writeColor(m_dst, d + static_cast<std::size_t>(i) * dstStride, c, m_color.has);
+            }
+        }
+    }
+
+private:
+    SurfaceFormat::SurfaceFormatType m_dstType;
+    SurfaceFormat::SurfaceFormatType m_srcType;
+    Layout m_dst;
+    Layout m_src;
+    Layout m_color; // the source's own layout, or its palette's
+    const uint8_t* m_srcPal;
+    int m_srcPalEntries;
+    int m_srcPalStride = 0;
+    int m_dstPalEntries;
+    bool m_srcIsPalette = false;
+    bool m_dstIsPalette = false;
+    uint8_t m_dstPal[256][4];
+    PackedRunFn m_packedRun;
+    ChannelMove m_moves[4];
+    int m_moveCount;
+    uint32_t m_keep;
+    bool m_tableReady;
+    uint8_t m_table[256 * 4];
+
+    /** Palette pixels through the converted table, DB bytes per destination pixel. */
+    template <int DB>
+    void lookupRun(uint8_t* d, const uint8_t* s, int count) const
+    {
+        const uint8_t* table = m_table;
+        for (int i = 0; i < count; ++i, d += DB)
+            std::memcpy(d, table + 4 * sourceIndex(s, i), DB);
+    }
+
+    /** Palette index of pixel i; a P4 source gives the high nibble first. */
+    int sourceIndex(const uint8_t* s, int i) const
+    {
+        if (m_srcType == SurfaceFormat::SURFACE_P4)
+            return (s[i >> 1] >> ((i & 1) ? 0 : 4)) & 0x0F;
+        return s[i];
+    }
+};
+
 } // namespace
 
 SurfaceFormat::SurfaceFormat(SurfaceFormatType type)
@@ -461,15 +686,21 @@ int SurfaceFormat::getMemoryUsage(int w, int h) const
     }
 }
 
-void SurfaceFormat::copyPixels(void* dst, const SurfaceFormat& dstpalfmt, const void* dstPalette,
-                               const SurfaceFormat& srcfmt, const void* src,
-                               const SurfaceFormat& srcpalfmt, const void* srcPalette, int count) const
+void SurfaceFormat::checkRun(const SurfaceFormat& dstpalfmt, const SurfaceFormat& srcfmt,
+                             const SurfaceFormat& srcpalfmt) const
 {
     ZO_ASSERT(!compressed());
     ZO_ASSERT(!srcfmt.compressed());
     ZO_ASSERT(srcfmt.m_type != SURFACE_UNKNOWN);
     ZO_ASSERT(srcpalfmt.m_type != SURFACE_P4 && srcpalfmt.m_type != SURFACE_P8);
     ZO_ASSERT(dstpalfmt.m_type != SURFACE_P4 && dstpalfmt.m_type != SURFACE_P8);
+}
+
+void SurfaceFormat::copyPixels(void* dst, const SurfaceFormat& dstpalfmt, const void* dstPalette,
+                               const SurfaceFormat& srcfmt, const void* src,
+                               const SurfaceFormat& srcpalfmt, const void* srcPalette, int count) const
+{
+    checkRun(dstpalfmt, srcfmt, srcpalfmt);
     ZO_ASSERT(count >= 0);
 
     uint8_t* d = static_cast<uint8_t*>(dst);
@@ -489,77 +720,9 @@ void SurfaceFormat::copyPixels(void* dst, const SurfaceFormat& dstpalfmt, const 
         return;
     }
 
-    const Layout srcLayout = layoutOf(srcfmt.m_type);
-    const Layout dstLayout = layoutOf(m_type);
-
-    // Source: either its own pixels or palette entries.
-    const bool srcIsPalette = srcLayout.kind == KIND_PALETTE;
-    const Layout srcPalLayout = layoutOf(srcpalfmt.m_type);
-    const Layout& colorLayout = srcIsPalette ? srcPalLayout : srcLayout;
-    const uint8_t* srcPal = static_cast<const uint8_t*>(srcPalette);
-    const int srcpalentries = srcfmt.m_type == SURFACE_P4 ? 16 : 256;
-    const int srcPalStride = colorLayout.bits / 8;
-    if (srcIsPalette)
-        ZO_ASSERT(srcPalette != nullptr);
-
-    // Destination palette, decoded once for the nearest-entry search.
-    const bool dstIsPalette = dstLayout.kind == KIND_PALETTE;
-    uint8_t dstPal[256][4];
-    int dstPalEntries = 0;
-    if (dstIsPalette)
-    {
-        ZO_ASSERT(dstPalette != nullptr);
-        const Layout palLayout = layoutOf(dstpalfmt.m_type);
-        const uint8_t* p = static_cast<const uint8_t*>(dstPalette);
-        const int stride = palLayout.bits / 8;
-        dstPalEntries = m_type == SURFACE_P4 ? 16 : 256;
-        for (int i = 0; i < dstPalEntries; ++i)
-            readColor(palLayout, p + i * stride, dstPal[i]);
-    }
-
-    const int srcStride = srcLayout.bits / 8;
-    const int dstStride = dstLayout.bits / 8;
-    uint8_t c[4];
-    for (int i = 0; i < count; ++i)
-    {
-        // a. read
-        if (srcIsPalette)
-        {
-            int ix;
-            if (srcfmt.m_type == SURFACE_P4)
-                ix = (s[i >> 1] >> ((i & 1) ? 0 : 4)) & 0x0F;
-            else
-                ix = s[i];
-            ZO_ASSERT((unsigned)ix < (unsigned)srcpalentries);
-            readColor(colorLayout, srcPal + ix * srcPalStride, c);
-        }
-        else
-        {
-            readColor(srcLayout, s + static_cast<std::size_t>(i) * srcStride, c);
-        }
-
-        // b. write
-        if (dstIsPalette)
-        {
-            const int ix = nearestEntry(dstPal, dstPalEntries, c);
-            if (m_type == SURFACE_P4)
-            {
-                uint8_t& byte = d[i >> 1];
-                if (i & 1)
-                    byte = static_cast<uint8_t>((byte & 0x0F) | (ix << 4));
-                else
-                    byte = static_cast<uint8_t>((byte & 0xF0) | ix);
-            }
-            else
-            {
-                d[i] = static_cast<uint8_t>(ix);
-            }
-        }
-        else
-        {
-            writeColor(dstLayout, d + static_cast<std::size_t>(i) * dstStride, c, colorLayout.has);
-        }
-    }
+    const RunConverter converter(m_type, dstpalfmt.m_type, dstPalette, srcfmt.m_type, srcpalfmt.m_type, srcPalette,
+                                 count);
+    converter.run(d, s, count);
 }
 
 void SurfaceFormat::copyPixels(void* dst, int dstPitch, const SurfaceFormat& dstPaletteFormat, const void* dstPalette,
@@ -574,9 +737,20 @@ void SurfaceFormat::copyPixels(void* dst, int dstPitch, const SurfaceFormat& dst
 
     if (!srcfmt.compressed())
     {
+        checkRun(dstPaletteFormat, srcfmt, srcPaletteFormat);
+        if (m_type == srcfmt.m_type || h <= 0)
+        {
+            for (int y = 0; y < h; ++y)
+                copyPixels(d + static_cast<std::ptrdiff_t>(y) * dstPitch, dstPaletteFormat, dstPalette, srcfmt,
+                           s + static_cast<std::ptrdiff_t>(y) * srcPitch, srcPaletteFormat, srcPalette, w);
+            return;
+        }
+        // One converter for every row.
+        ZO_ASSERT(w >= 0);
+        const RunConverter converter(m_type, dstPaletteFormat.m_type, dstPalette, srcfmt.m_type,
+                                     srcPaletteFormat.m_type, srcPalette, static_cast<long long>(w) * h);
         for (int y = 0; y < h; ++y)
-            copyPixels(d + static_cast<std::ptrdiff_t>(y) * dstPitch, dstPaletteFormat, dstPalette, srcfmt,
-                       s + static_cast<std::ptrdiff_t>(y) * srcPitch, srcPaletteFormat, srcPalette, w);
+            converter.run(d + static_cast<std::ptrdiff_t>(y) * dstPitch, s + static_cast<std::ptrdiff_t>(y) * srcPitch, w);
         return;
     }
 
@@ -605,7 +779,9 @@ void SurfaceFormat::copyPixels(void* dst, int dstPitch, const SurfaceFormat& dst
 
     // Pixels are decoded to A8R8G8B8 a piece of a row at a time and converted
     // as runs, which gives the same result as converting them one by one.
-    const SurfaceFormat decoded(SURFACE_A8R8G8B8);
+    checkRun(dstPaletteFormat, SurfaceFormat(SURFACE_A8R8G8B8), SurfaceFormat());
+    const RunConverter converter(m_type, dstPaletteFormat.m_type, dstPalette, SURFACE_A8R8G8B8, SURFACE_UNKNOWN,
+                                 nullptr, static_cast<long long>(w) * h);
     const int dstBytes = bitsPerPixel() / 8;
     const int blocksPerRow = (w + 3) / 4;
     enum { CHUNK = 64 };
@@ -638,8 +814,7 @@ void SurfaceFormat::copyPixels(void* dst, int dstPitch, const SurfaceFormat& dst
                 row[4 * i + 2] = c[0];
                 row[4 * i + 3] = c[3];
             }
-            copyPixels(drow + static_cast<std::ptrdiff_t>(x0) * dstBytes, dstPaletteFormat, dstPalette, decoded, row,
-                       SurfaceFormat(), nullptr, n);
+            converter.run(drow + static_cast<std::ptrdiff_t>(x0) * dstBytes, row, n);
         }
     }
 }

@@ -135,6 +135,9 @@ public:
 
 private:
     SurfaceFormatType m_type;
+
+    /** The preconditions of a run conversion into this format. */
+    void checkRun(const SurfaceFormat& dstpalfmt, const SurfaceFormat& srcfmt, const SurfaceFormat& srcpalfmt) const;
 };
 
 } // namespace gr
