@@ -157,6 +157,8 @@ private:
     lang::Array<Surface> m_surfaceBuffer;
     /** Unpacked body of a packed NTX file. */
     io::ByteArrayInputStream m_unpacked;
+    /** Where pixel rows come from: m_in, or m_unpacked for packed NTX. */
+    io::InputStream* m_body;
     lang::Huffman16 m_huffman;
 
     void readHeader();
@@ -178,8 +180,10 @@ private:
                        const gr::SurfaceFormat& dstPaletteFormat);
     bool readDirect_ntx(void* dst, int dstPitch, const gr::SurfaceFormat& dstFormat,
                         const gr::SurfaceFormat& dstPaletteFormat);
+    void readBody(void* data, int size);
     void readScanline(unsigned char* row);
     void readPackedScanline(unsigned char* row);
+    void checkConvertible(const gr::SurfaceFormat& dstFormat) const;
     void readSurfaceFromSurfaceBuffer(void* dst, int dstPitch, int w, int h, const gr::SurfaceFormat& dstFormat,
                                       const void* dstPalette, const gr::SurfaceFormat& dstPaletteFormat);
 };

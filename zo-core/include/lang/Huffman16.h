@@ -89,7 +89,7 @@ private:
     int readTree(const uint8_t* data, int count);
     bool assignCodes();
     bool getLevelCounts(const uint8_t* data, int count, int entries);
-    void updateDepth(HuffmanNode16* node, int level);
+    bool updateDepth(HuffmanNode16* node, int level);
     static int getDepth(const HuffmanNode16* node);
     void deleteTree();
     HuffmanNode16* allocNode();
