@@ -1,0 +1,18 @@
+// Entry point of every test executable: sets the environment the tests run in
+// (software GL without a display, silent audio, where the test data lives),
+// keeping any value the caller has set, then runs GoogleTest.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("LP_NUM_THREADS", "2", 0);
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ZO_TEST_DATA", ZO_TEST_DATA_DIR, 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
