@@ -107,7 +107,7 @@ void ImageReader::reset(io::InputStream* in, io::FileFormat format)
 {
     ZO_ASSERT(in != nullptr);
     releaseJpeg();
-    m_surfaceBuffer.clear();
+    m_surfaceBuffer.remove(0, m_surfaceBuffer.size());
     m_unpacked.reset(nullptr, 0);
 
     m_in = in;
@@ -137,7 +137,7 @@ void ImageReader::reset(io::InputStream* in, io::FileFormat format)
     {
         // A refused file leaves nothing to read and no library state behind.
         releaseJpeg();
-        m_surfaceBuffer.clear();
+        m_surfaceBuffer.remove(0, m_surfaceBuffer.size());
         m_unpacked.reset(nullptr, 0);
         m_body = m_in;
         m_surfaces = 0;

@@ -47,8 +47,8 @@ void Huffman16::deleteTree()
 {
     // Every node lives in the pool: dropping the pool frees the tree.
     m_huffmanTree = nullptr;
-    m_huffmanArray.clear();
-    m_allocNodes.clear();
+    m_huffmanArray.remove(0, m_huffmanArray.size());
+    m_allocNodes.remove(0, m_allocNodes.size());
     m_allocUsed = 0;
 }
 
