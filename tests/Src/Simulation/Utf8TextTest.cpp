@@ -1,0 +1,48 @@
+#include <Utf8Text.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+TEST(Utf8TextTest, CutsOnCharacterBoundariesAndZeroFills)
+{
+    const std::string e2 = "\xC3\xA9";          // two bytes
+    const std::string e3 = "\xE2\x82\xAC";      // three bytes
+    const std::string e4 = "\xF0\x9F\x98\x80";  // four bytes
+    struct Case
+    {
+        std::string source;
+        int capacity;
+        std::string expected;
+    } cases[] = {
+        {"abc", 8, "abc"},
+        {"abcdefg", 8, "abcdefg"},
+        {"abcdefgh", 8, "abcdefg"},
+        {"abcdef" + e2, 8, "abcdef"},        // the letter would need bytes 6 and 7
+        {"abcde" + e2, 8, "abcde" + e2},     // exactly fills the 7 bytes
+        {"abcde" + e3, 8, "abcde"},
+        {"abc" + e4 + "x", 8, "abc" + e4},
+        {"ab" + e4 + "x", 6, "ab"},
+        {e3 + e3, 4, e3},
+        {e4, 4, ""},
+        {"", 1, ""},
+        {"abc", 1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        char field[16];
+        std::memset(field, 'x', sizeof(field));
+        const int n = gw::CopyUtf8Cut(field, c.capacity, c.source.c_str());
+        EXPECT_EQ(std::string(field), c.expected) << c.source << " into " << c.capacity;
+        EXPECT_EQ(n, static_cast<int>(c.expected.size()));
+        for (int i = n; i < c.capacity; ++i)
+            EXPECT_EQ(field[i], '\0') << "byte " << i;
+        EXPECT_EQ(field[c.capacity], 'x') << "nothing written beyond the field";
+    }
+}
+
+} // namespace
