@@ -252,11 +252,22 @@ void ImageReader::readHeader_png()
             m_palette[i * 4 + 3] = h.trans[i];
     }
 
-    m_surfaceBuffer.resize(0);
-    m_surfaceBuffer.resize(1);
-    Surface& surface = m_surfaceBuffer[0];
-    surface.width = width;
-    surface.height = height;
+    // The one surface; reset() has emptied the buffer before, and empties it
+    // again when this throws.
+    Surface empty;
+    empty.width = width;
+    empty.height = height;
+#if defined(__GNUC__) && !defined(__clang__)
+    // GCC's optimiser reports a write into the new element's empty pixel
+    // array that cannot happen (the copied array is empty too).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
+    m_surfaceBuffer.add(empty);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+    Surface& surface = m_surfaceBuffer.last();
     surface.data.resize(pitch * height, 0);
 
     std::vector<png_bytep> rows(static_cast<size_t>(height));
@@ -265,7 +276,6 @@ void ImageReader::readHeader_png()
 
     if (!readPngImage(s.png, rows.data()))
     {
-        m_surfaceBuffer.resize(0);
         if (pending)
             std::rethrow_exception(pending);
         throw readError;
