@@ -1,6 +1,7 @@
 #include "AttachmentUtils.h"
 
 #include "AudioId.h"
+#include "GameItemUtils.h"
 
 #include <lang/assert.h>
 
@@ -51,13 +52,13 @@ void Link(PhysicsObject& a, int i, PhysicsObject& b, int j, int32_t state)
 }
 
 // Tells the item behind the object that one of its points was tied or
-// untied. Only ropes react (they rebuild their length limit); their
-// attachment code comes with the rope, and until it does a rope cannot get
-// bodies, so no rope can have a tied point here.
-void ItemAttachmentChanged(PhysicsObject& object, int /*pointIndex*/, PhysicsObjectCollection& /*objects*/,
-                           HandleManager& /*handles*/)
+// untied (ropes rebuild their length limit).
+void ItemAttachmentChanged(PhysicsObject& object, int pointIndex, PhysicsObjectCollection& objects,
+                           HandleManager& handles)
 {
-    ZO_ASSERT(object.kind != ItemType::Rope && "attachment changes of kind Rope come with the rope's own code");
+    GameItem* record = static_cast<GameItem*>(handles.Get(object.itemHandle));
+    if (record != nullptr)
+        GameItemUtils::AttachmentChanged(*record, object, pointIndex, objects);
 }
 
 // Collects up to MaxCandidates objects with a point that is not attached,
