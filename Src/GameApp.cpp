@@ -1,0 +1,36 @@
+#include <GameApp.h>
+
+#include <GameKeys.h>
+#include <GameState.h>
+#include <Settings.h>
+
+#include <io/AppData.h>
+
+GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
+    : framework::App(os),
+      m_actionQueue(),
+      m_context(context),
+      m_firstRun(false)
+{
+    // The first application-data call of the run, on the main thread.
+    m_firstRun = !io::AppData::Exists(gw::SettingsUtils::SettingsFile);
+    gw::GameKeys::Setup();
+}
+
+GameApp::~GameApp()
+{
+    m_gameState.reset();
+}
+
+void GameApp::update(float dt, gr::Context* context, int flags)
+{
+    (void)dt;
+    (void)context;
+    (void)flags;
+}
+
+void GameApp::createGameState()
+{
+    if (!m_gameState)
+        m_gameState.reset(new gw::GameState);
+}
