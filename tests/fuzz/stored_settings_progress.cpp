@@ -1,0 +1,142 @@
+// Fuzzes reading the progress file and the settings file from application
+// data. The first input byte chooses the file (even: progress, odd:
+// settings); the rest is the file's plain content, enciphered with the file
+// key as the game stores it. Whatever the content, loading never asserts,
+// the records stay within their limits, and what is saved again loads back.
+
+#include <AppConfig.h>
+#include <GameKeys.h>
+#include <GameParams.h>
+#include <GameProgress.h>
+#include <Settings.h>
+
+#include <io/AppData.h>
+#include <io/AppDataInputStream.h>
+#include <io/AppDataOutputStream.h>
+#include <lang/AESUtil.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace
+{
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+std::string g_root;
+
+void RemoveRoot()
+{
+    const std::string cmd = "rm -rf '" + g_root + "'";
+    if (std::system(cmd.c_str()) != 0)
+        std::fprintf(stderr, "could not remove %s\n", g_root.c_str());
+}
+
+const std::string& Root()
+{
+    static const std::string root = [] {
+        char pattern[] = "/tmp/zo_fuzz_stored_XXXXXX";
+        Check(mkdtemp(pattern) != nullptr);
+        io::AppDataInputStream::setRootPath(pattern);
+        io::AppDataOutputStream::setRootPath(pattern);
+        gw::GameKeys::Setup();
+        Check(io::AppData::CreateDirectory("State/Profile0"));
+        g_root = pattern;
+        std::atexit(RemoveRoot);
+        return g_root;
+    }();
+    return root;
+}
+
+void WriteEnciphered(const std::string& name, const uint8_t* data, size_t size)
+{
+    lang::Array<unsigned char> plain(static_cast<int>(size));
+    if (size > 0)
+        std::memcpy(plain.data(), data, size);
+    lang::Array<unsigned char> cipher;
+    lang::AESUtil aes(lang::AESUtil::KEYLENGTH_256BIT);
+    aes.encrypt(gw::GameParams::CryptingKey, plain, cipher);
+    std::ofstream out(Root() + "/" + name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(cipher.data()), cipher.size());
+    Check(out.good());
+}
+
+bool SameProgress(const gw::GameProgress& a, const gw::GameProgress& b)
+{
+    unsigned char ra[gw::GameProgressUtils::RecordSize];
+    unsigned char rb[gw::GameProgressUtils::RecordSize];
+    gw::GameProgressUtils::WriteRecord(a, ra);
+    gw::GameProgressUtils::WriteRecord(b, rb);
+    return std::memcmp(ra, rb, sizeof ra) == 0;
+}
+
+void FuzzProgress(const uint8_t* data, size_t size)
+{
+    WriteEnciphered("State/Profile0/GameProgress.bin", data, size);
+    gw::GameProgress progress;
+    const bool loaded = gw::SerializationUtils::Load(progress, gw::AppConfig::GameProgressFile, 0);
+    Check(!loaded || (size == 2056 && std::memcmp(data, "pwgp", 4) == 0));
+    gw::GameProgressUtils::GetCollectedStarCount(progress);
+    gw::GameProgressUtils::CheckForNewLocationUnlocks(progress);
+
+    gw::SerializationUtils::Save(progress, gw::AppConfig::GameProgressFile, 0);
+    gw::GameProgress again;
+    Check(gw::SerializationUtils::Load(again, gw::AppConfig::GameProgressFile, 0));
+    again.crc = progress.crc;
+    Check(SameProgress(progress, again));
+}
+
+bool SameSettings(const gw::Settings& a, const gw::Settings& b)
+{
+    if (a.soundEffectsOn != b.soundEffectsOn || a.musicOn != b.musicOn ||
+        a.autosubmitSolutions != b.autosubmitSolutions || a.lastTimeNewsChecked != b.lastTimeNewsChecked ||
+        a.activeProfile != b.activeProfile)
+        return false;
+    for (int i = 0; i < gw::Settings::MaxProfiles; ++i)
+    {
+        const gw::Settings::Profile& p = a.profiles[i];
+        const gw::Settings::Profile& q = b.profiles[i];
+        if (p.active != q.active || std::strcmp(p.name, q.name) != 0 || p.avatarIndex != q.avatarIndex ||
+            p.legalMyLevelsShown != q.legalMyLevelsShown)
+            return false;
+    }
+    return true;
+}
+
+void FuzzSettings(const uint8_t* data, size_t size)
+{
+    WriteEnciphered("Settings.plist", data, size);
+    gw::Settings settings;
+    gw::SettingsUtils::Load(settings);
+    Check(settings.activeProfile >= 0 && settings.activeProfile < gw::Settings::MaxProfiles);
+    for (const gw::Settings::Profile& profile : settings.profiles)
+        Check(std::memchr(profile.name, 0, sizeof profile.name) != nullptr);
+    gw::SettingsUtils::GetPlayerName(settings);
+
+    gw::SettingsUtils::Save(settings);
+    gw::Settings again;
+    gw::SettingsUtils::Load(again);
+    Check(SameSettings(settings, again));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0 || size > 1 << 16)
+        return 0;
+    Root();
+    if ((data[0] & 1) == 0)
+        FuzzProgress(data + 1, size - 1);
+    else
+        FuzzSettings(data + 1, size - 1);
+    return 0;
+}
