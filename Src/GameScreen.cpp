@@ -1,0 +1,169 @@
+#include "GameScreen.h"
+
+#include "ApplyForcesUtils.h"
+#include "AudioSystem.h"
+#include "GameItemContacts.h"
+#include "GameItemUtils.h"
+#include "GamePhysicsWorld.h"
+#include "GameState.h"
+#include "GoalStar.h"
+#include "GoalStateUtils.h"
+#include "VisualWorldState.h"
+#include "WorldState.h"
+
+#include <lang/assert.h>
+
+#include <box2d/box2d.h>
+
+namespace gw
+{
+
+namespace GameScreen
+{
+
+namespace
+{
+
+// The kinds' own updates. Each kind's behaviour comes with its own item code
+// and is called from here with the kind's run of records; a kind whose code
+// is not in place yet cannot get bodies, so it never enters a world and its
+// run is empty.
+
+// Before each physics step, in this order.
+void UpdateKindsBeforeStep(float /*h*/, GameState& state, ActionQueue& /*actions*/)
+{
+    const GameItemCollection& items = state.world.items;
+    ZO_ASSERT(items.count[ItemType::Balloon] == 0);
+    ZO_ASSERT(items.count[ItemType::BoxingGlove] == 0);
+    ZO_ASSERT(items.count[ItemType::RadioController] == 0);
+    ZO_ASSERT(items.count[ItemType::Helicopter] == 0);
+    ZO_ASSERT(items.count[ItemType::Slingshot] == 0);
+    ZO_ASSERT(items.count[ItemType::Magnet] == 0);
+    ZO_ASSERT(items.count[ItemType::Plane] == 0);
+    ZO_ASSERT(items.count[ItemType::Spring] == 0);
+    ZO_ASSERT(items.count[ItemType::Bumper] == 0);
+    ZO_ASSERT(items.count[ItemType::TrapdoorLever] == 0);
+    ZO_ASSERT(items.count[ItemType::Seesaw] == 0);
+}
+
+// After each physics step: scissors, then collectable stars.
+void UpdateKindsAfterStep(float /*h*/, GameState& state, ActionQueue& /*actions*/)
+{
+    const GameItemCollection& items = state.world.items;
+    ZO_ASSERT(items.count[ItemType::Scissors] == 0);
+    ZO_ASSERT(items.count[ItemType::Star] == 0);
+}
+
+// Once per call with the whole time: piggy banks, then the darts' set-up.
+void UpdateKindsPerCall(float /*t*/, GameState& state)
+{
+    const GameItemCollection& items = state.world.items;
+    ZO_ASSERT(items.count[ItemType::Piggy] == 0);
+    ZO_ASSERT(items.count[ItemType::Dart] == 0);
+}
+
+// While the player edits: slingshots, scissors, darts.
+void UpdateKindsPaused(float /*dt*/, GameState& state)
+{
+    const GameItemCollection& items = state.world.items;
+    ZO_ASSERT(items.count[ItemType::Slingshot] == 0);
+    ZO_ASSERT(items.count[ItemType::Scissors] == 0);
+    ZO_ASSERT(items.count[ItemType::Dart] == 0);
+}
+
+} // namespace
+
+float UpdateSimulation(float t, GameState& state, WorldState& render, WorldState& previous, ActionQueue& actions,
+                       ActionProcessor* processor)
+{
+    WorldState& world = state.world;
+    ZO_ASSERT(world.physicsWorld != nullptr);
+    const float whole = t;
+
+    world.objects.stepping = true;
+    while (t >= StepTime)
+    {
+        WorldStateUtils::CopyWorld(previous, world);
+        t -= StepTime;
+        UpdateKindsBeforeStep(StepTime, state, actions);
+        world.physicsWorld->Step(StepTime, VelocityIterations, PositionIterations);
+        world.physicsWorld->ClearForces();
+        GamePhysicsUtils::GetStateFromPhysics(world);
+        UpdateKindsAfterStep(StepTime, state, actions);
+        if (processor != nullptr)
+            processor->processActions(actions);
+    }
+
+    UpdateKindsPerCall(whole, state);
+
+    if (!state.goalState.reached)
+    {
+        GoalStateUtils::Update(whole, state.goalState, state.levelInfo, world);
+        if (GoalStateUtils::IsGoalComplete(state.goalState, state.levelInfo, world))
+            ActionQueueUtils::Add(actions, Action(ActionType::GoalReached));
+    }
+
+    WorldStateUtils::CopyWorld(render, world);
+    GamePhysicsUtils::LerpState(render, previous, world, t * LerpScale);
+    world.objects.stepping = false;
+    return t;
+}
+
+void UpdatePaused(float dt, GameState& state)
+{
+    ZO_ASSERT(state.world.physicsWorld != nullptr);
+    state.world.physicsWorld->Step(0.0f, 1, 1);
+    UpdateKindsPaused(dt, state);
+}
+
+bool ProcessSimulationAction(const Action& action, GameState& state, GameResources& /*resources*/,
+                             AudioSystem& audio, ActionQueue& actions)
+{
+    WorldState& world = state.world;
+    switch (action.type)
+    {
+    case ActionType::RemoveItem:
+        if (GameItem* record = static_cast<GameItem*>(world.handles.Get(action.item)))
+            WorldStateUtils::InvalidateItem(*record, world);
+        return true;
+    case ActionType::BreakItem:
+        // A break queued for an item that has gone since is dropped.
+        if (GameItem* record = static_cast<GameItem*>(world.handles.Get(action.item)))
+            GameItemUtils::Break(*record, WorldStateUtils::GetObject(world, *record),
+                                 Vec2{action.p0.f, action.p1.f}, actions);
+        return true;
+    case ActionType::PlaySound:
+        SoundSystemUtils::Play(action.p0.i, action.p1.f, action.point, audio);
+        return true;
+    case ActionType::StickDart:
+        GameItemUtils::AttachSharpObject(action.item, action.p0.i, Handle(static_cast<uint32_t>(action.p1.i)),
+                                         action.p2.i, action.point, action.p3.f, world.handles, world.objects,
+                                         actions);
+        return true;
+    case ActionType::ForceToItem:
+        ApplyForcesUtils::ForceToItem(action.item, action.p2.i, Vec2{action.p0.f, action.p1.f}, action.point,
+                                      world.handles, world.objects);
+        return true;
+    case ActionType::RadialForce:
+        ApplyForcesUtils::ForceToRadius(action.point, action.p0.f, action.p1.f, world.handles, world.objects,
+                                        world.physicsWorld);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void UpdateAnimations(float dt, WorldState& world, VisualWorldState& visual)
+{
+    const GoalStar* stars =
+        static_cast<const GoalStar*>(GameItemCollectionUtils::GetStartOfType(world.items, ItemType::Star));
+    VisualWorldStateUtils::UpdateStars(dt, visual, stars, world.items.count[ItemType::Star]);
+    // The radio controllers' and the trucks' animations come with their own
+    // code; neither kind can enter a world before it is in place.
+    ZO_ASSERT(world.items.count[ItemType::RadioController] == 0);
+    ZO_ASSERT(world.items.count[ItemType::Truck] == 0);
+}
+
+} // namespace GameScreen
+
+} // namespace gw
