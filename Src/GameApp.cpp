@@ -1,6 +1,7 @@
 #include <GameApp.h>
 
 #include <GameKeys.h>
+#include <GamePhysicsWorld.h>
 #include <GameState.h>
 #include <Settings.h>
 
@@ -19,6 +20,10 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
 
 GameApp::~GameApp()
 {
+    // The physics world belongs to the state's live world and is freed by
+    // the physics code; nothing is saved.
+    if (m_gameState)
+        gw::GamePhysicsUtils::DestroyWorld(m_gameState->world);
     m_gameState.reset();
 }
 

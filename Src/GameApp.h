@@ -34,6 +34,7 @@ public:
      * the application.
      */
     GameApp(gr::Context* context, framework::OSInterface* os);
+    /** Destroys the game state's physics world, then the state. Saves nothing. */
     ~GameApp() override;
 
     /**

@@ -2,6 +2,7 @@
 
 #include <GameApp.h>
 #include <GameKeys.h>
+#include <GamePhysicsWorld.h>
 #include <GameParams.h>
 #include <GameState.h>
 #include <GameStateUtils.h>
@@ -136,6 +137,11 @@ TEST_F(GameStateTest, ApplicationOwnsStateAndQueue)
         ASSERT_NE(nullptr, state);
         app.createGameState();
         EXPECT_EQ(state, app.getGameState());
+
+        // The application frees the live physics world with the state (the
+        // leak check of the sanitizer build finds it otherwise).
+        gw::GamePhysicsUtils::CreateWorld(*state, app.getActionQueue(), gw::PhysicsMode::Setup);
+        EXPECT_NE(nullptr, state->world.physicsWorld);
     }
     EXPECT_FALSE(framework::App::initialized());
 
