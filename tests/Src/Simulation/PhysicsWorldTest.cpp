@@ -198,6 +198,61 @@ TEST(PhysicsWorld, HasMovingObjectsSkipsARopesHandleBody)
     EXPECT_FALSE(gw::GamePhysicsUtils::HasMovingObjects(sim.World()));
 }
 
+// What the contact listeners rely on in the physics library.
+class CountingListener : public b2ContactListener
+{
+public:
+    void BeginContact(b2Contact*) override { ++begins; }
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override
+    {
+        ++preSolves;
+        b2PointState before[b2_maxManifoldPoints];
+        b2PointState after[b2_maxManifoldPoints];
+        b2GetPointStates(before, after, oldManifold, contact->GetManifold());
+        if (after[0] == b2_addState)
+            ++newFirstPoints;
+        if (disableNext)
+            contact->SetEnabled(false);
+    }
+    void PostSolve(b2Contact*, const b2ContactImpulse*) override { ++postSolves; }
+
+    int begins = 0;
+    int preSolves = 0;
+    int newFirstPoints = 0;
+    int postSolves = 0;
+    bool disableNext = false;
+};
+
+TEST(PhysicsLibrary, ZeroStepsCollideWithoutSolvingAndDisablingLastsOneStep)
+{
+    test::SimulationHarness sim;
+    sim.AddWorldBound(0);
+    gw::PhysicsObject& box = sim.AddItem(ItemType::SmallBox, Vec2{1.0f, 0.09f});  // sunk into the floor
+    CountingListener listener;
+    sim.Physics().SetContactListener(&listener);
+
+    sim.Physics().Step(0.0f, 1, 1);
+    EXPECT_EQ(listener.begins, 1);
+    EXPECT_EQ(listener.preSolves, 1);
+    EXPECT_EQ(listener.newFirstPoints, 1);
+    EXPECT_EQ(listener.postSolves, 0);
+    EXPECT_EQ(box.bodies[0]->GetPosition(), b2Vec2(1.0f, 0.09f));
+
+    // The first point persists: no new one.
+    sim.Physics().Step(0.0f, 1, 1);
+    EXPECT_EQ(listener.preSolves, 2);
+    EXPECT_EQ(listener.newFirstPoints, 1);
+
+    // A contact disabled in one step is solved again in the next.
+    listener.disableNext = true;
+    sim.Physics().Step(h, 10, 10);
+    EXPECT_EQ(listener.postSolves, 0);
+    listener.disableNext = false;
+    sim.Physics().Step(h, 10, 10);
+    EXPECT_GT(listener.postSolves, 0);
+    sim.Physics().SetContactListener(sim.World().contactListener);
+}
+
 // FNV-1a over the bytes of every object's pose and every body's velocity.
 uint64_t PoseHash(gw::WorldState& world)
 {
