@@ -7,6 +7,7 @@
 #include <lang/assert.h>
 
 #include <climits>
+#include <sys/stat.h>
 
 namespace io
 {
@@ -22,6 +23,15 @@ AppDataInputStream::AppDataInputStream(const lang::String& name) : m_fh(nullptr)
     m_fh = std::fopen(m_path.c_str(), "rb");
     if (!m_fh)
         throw IOException(lang::Format("Failed to open {0}", AppData::ShortName(m_path)));
+    // A folder opens for reading on Linux but has no bytes, and its seek end
+    // is a huge number that callers would size buffers by.
+    struct stat st;
+    if (::fstat(fileno(m_fh), &st) == 0 && S_ISDIR(st.st_mode))
+    {
+        std::fclose(m_fh);
+        m_fh = nullptr;
+        throw IOException(lang::Format("Failed to open {0}", AppData::ShortName(m_path)));
+    }
 }
 
 AppDataInputStream::~AppDataInputStream()

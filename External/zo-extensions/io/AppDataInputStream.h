@@ -25,7 +25,8 @@ public:
      * "Invalid application-data name {0}" for a name with a ".." segment,
      * the path's "Too long path name" message for an over-long name, and
      * "Failed to open {0}" ({0} the full path, its last 124 characters after
-     * "... " when it has 129 or more) when the file cannot be opened.
+     * "... " when it has 129 or more) when the file cannot be opened or is
+     * a folder.
      */
     explicit AppDataInputStream(const lang::String& name);
     ~AppDataInputStream() override;

@@ -79,6 +79,34 @@ TEST_F(FileInputStreamTest, LongMissingPathIsShortenedToItsTail)
     }
 }
 
+// A folder would open for reading and report a huge size by its seek end.
+TEST_F(FileInputStreamTest, FolderIsRefusedAtOpen)
+{
+    try
+    {
+        io::FileInputStream in(dir.c_str());
+        FAIL() << "opened a folder";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to open " + dir + " with errno " + std::to_string(EISDIR), message(e));
+    }
+
+    // The same through a bundle entry whose bundle file is a folder.
+    io::FileBundle bundle;
+    bundle.addFile("c.png", dir.c_str(), 0, 10);
+    io::FileInputStream::sm_fileBundle = &bundle;
+    try
+    {
+        io::FileInputStream in("c.png");
+        FAIL() << "opened an entry of a folder";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to open c.png with errno " + std::to_string(EISDIR), message(e));
+    }
+}
+
 TEST_F(FileInputStreamTest, OrdinaryFileReadsSkipsAndSeeks)
 {
     const std::string path = makeFile("plain.bin", 100);

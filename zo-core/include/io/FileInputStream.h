@@ -32,8 +32,9 @@ public:
 
     /**
      * Opens path for reading. Throws io::IOException
-     * "Failed to open {0} with errno {1}", or "Failed to seek {0}" when the
-     * start of a bundle entry cannot be reached.
+     * "Failed to open {0} with errno {1}" (also for a folder, with EISDIR),
+     * or "Failed to seek {0}" when the start of a bundle entry cannot be
+     * reached.
      */
     explicit FileInputStream(const lang::String& path);
     ~FileInputStream() override;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <sys/stat.h>
 
 namespace io
 {
@@ -44,6 +45,15 @@ FileInputStream::FileInputStream(const lang::String& path)
     {
         const int err = errno;
         throw IOException(lang::Format("Failed to open {0} with errno {1}", shortName(m_name), err));
+    }
+    // A folder opens for reading on Linux but has no bytes, and its seek end
+    // is a huge number that callers would size buffers by.
+    struct stat st;
+    if (::fstat(fileno(m_fh), &st) == 0 && S_ISDIR(st.st_mode))
+    {
+        std::fclose(m_fh);
+        m_fh = nullptr;
+        throw IOException(lang::Format("Failed to open {0} with errno {1}", shortName(m_name), EISDIR));
     }
 
     if (m_entryOffset > 0 && std::fseek(m_fh, m_entryOffset, SEEK_SET) != 0)

@@ -128,6 +128,25 @@ TEST_F(AppDataStreams, MissingFileMessageNamesTheFullPathShortenedWhenLong)
     }
 }
 
+// A folder would open for reading and report a huge size by its seek end,
+// which a copy would allocate.
+TEST_F(AppDataStreams, FolderIsRefusedAtOpen)
+{
+    ASSERT_EQ(0, ::mkdir(rootPath("Folder").c_str(), 0777));
+    try
+    {
+        io::AppDataInputStream in("Folder");
+        FAIL() << "opened a folder";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to open " + rootPath("Folder"), message(e));
+    }
+    writeOnDisk("target.bin", "untouched");
+    EXPECT_FALSE(io::AppData::Copy("Folder", "target.bin"));
+    EXPECT_EQ("untouched", readOnDisk("target.bin"));
+}
+
 // Root may write into a read-only folder, so a save is made to fail by a
 // folder standing where its temporary file goes.
 TEST_F(AppDataStreams, BlockedSaveLeavesTheOldFile)
