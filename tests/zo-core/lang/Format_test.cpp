@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -144,6 +145,17 @@ TEST(Format, FloatParse)
     EXPECT_NE(error, 0);
     EXPECT_TRUE(std::isinf(lang::Float::parse("1e300")));
     EXPECT_TRUE(std::isinf(lang::Float::parse("-1e39")) && lang::Float::parse("-1e39") < 0);
+
+    // The edge of the float range rounds as a conversion to nearest would:
+    // the largest float's own text reads back as the largest float, and only
+    // from half a unit above it on does a value become infinite.
+    char largest[32];
+    std::snprintf(largest, sizeof(largest), "%.9g", FLT_MAX);
+    EXPECT_EQ(lang::Float::parse(largest), FLT_MAX) << largest;
+    EXPECT_EQ(lang::Float::parse("3.4028235e38"), FLT_MAX);
+    EXPECT_EQ(lang::Float::parse("-3.4028235e38"), -FLT_MAX);
+    EXPECT_TRUE(std::isinf(lang::Float::parse("3.40282357e38")));
+    EXPECT_EQ(lang::Float::parse("-3.40282357e38"), -INFINITY);
 
     EXPECT_EQ(lang::Float::MIN_VALUE, 1.1754944e-38f);
     EXPECT_FLOAT_EQ(lang::Math::PI, 3.14159265f);

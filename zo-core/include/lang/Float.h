@@ -14,9 +14,10 @@ public:
 
     /**
      * Reads a number with lang::String::scanDouble and returns it as float
-     * (values beyond the float range become infinity of their sign). With an
-     * error pointer the scan's error code is left there and nothing is thrown;
-     * without one a syntax error throws lang::FormatException.
+     * (rounded to nearest; values that round beyond the float range become
+     * infinity of their sign). With an error pointer the scan's error code is
+     * left there and nothing is thrown; without one a syntax error throws
+     * lang::FormatException.
      */
     static float parse(const char* text, const char** end = nullptr, int* error = nullptr);
 };

@@ -17,11 +17,16 @@ float Float::parse(const char* text, const char** end, int* error)
     else if (err != 0)
         throw FormatException(Format("Double::parse({0}) failed", text));
 
-    // Out-of-range conversions to float are undefined: clamp to infinity.
-    if (value > MAX_VALUE)
-        return INFINITY;
-    if (value < -MAX_VALUE)
-        return -INFINITY;
+    // Out-of-range conversions to float are undefined, so the edge of the
+    // range is handled here as rounding to nearest would: a value less than
+    // half a unit in the last place above the largest float (2^103) still
+    // rounds to it, from the halfway point on it becomes infinity.
+    const double roundsToInfinity = static_cast<double>(MAX_VALUE) + std::ldexp(1.0, 103);
+    if (std::fabs(value) > MAX_VALUE)
+    {
+        const float limit = std::fabs(value) < roundsToInfinity ? MAX_VALUE : INFINITY;
+        return value < 0 ? -limit : limit;
+    }
     return static_cast<float>(value);
 }
 
