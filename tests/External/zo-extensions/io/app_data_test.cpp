@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -165,6 +166,26 @@ TEST_F(AppDataStreams, BlockedSaveLeavesTheOldFile)
                   message(e));
     }
     EXPECT_EQ("old contents", readOnDisk("blocked.plist"));
+}
+
+// A full disk: the temporary file is a link to /dev/full, whose writes fail
+// with ENOSPC once the buffered bytes are flushed.
+TEST_F(AppDataStreams, FullDiskThrowsAndLeavesTheOldFile)
+{
+    writeOnDisk("full.plist", "old contents");
+    ASSERT_EQ(0, ::symlink("/dev/full", rootPath("full.plist.tmp").c_str()));
+    try
+    {
+        save("full.plist", std::string(100, 'n'));
+        FAIL() << "saved onto a full disk";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to save " + rootPath("full.plist") + " with errno " + std::to_string(ENOSPC), message(e));
+    }
+    EXPECT_EQ("old contents", readOnDisk("full.plist"));
+    struct stat st;
+    EXPECT_NE(0, ::lstat(rootPath("full.plist.tmp").c_str(), &st));
 }
 
 TEST_F(AppDataStreams, FailedRenameThrowsAndRemovesTheTemporaryFile)
