@@ -154,6 +154,10 @@ TEST(ArrayDeathTest, PreconditionsStopTheProgram)
         {[&] { a.remove(1); }, "index >= 0 && index < size\\(\\)"},
         {[&] { a.remove(1, 0); }, "begin >= 0 && begin <= end"},
         {[&] { a.add(0, 1, nullptr, 0); }, "item != 0"},
+        {[&] { a.add(1, 0, a.data(), 0); }, "index <= endindex"},
+        {[&] { a.add(0, 2, a.data(), 0); }, "endindex >= 0 && endindex <= size\\(\\)"},
+        {[&] { a.add(0, 1, a.data(), -1); }, "count >= 0"},
+        {[&] { a.remove(0, 2); }, "end >= 0 && end <= m_size"},
         {[&] { lang::Stack<int> s; s.pop(); }, "!empty\\(\\)"},
         {[&] { lang::Stack<int> s; (void)s.top(); }, "!empty\\(\\)"},
     };
