@@ -1,4 +1,5 @@
 #include <io/IOException.h>
+#include <lang/Exception.h>
 #include <lang/Format.h>
 #include <lang/Mutex.h>
 #include <lang/Ptr.h>
@@ -187,6 +188,61 @@ TEST(Thread, PriorityChangesWithinTheDefaultPolicyAreRefusedQuietly)
     EXPECT_TRUE(thread->setPriority(p));
     thread = nullptr;
     EXPECT_EQ(worker.calls.load(), 1);
+}
+
+// Makes pthread_create fail for threads with default attributes by asking for
+// a stack larger than the address space, and puts the defaults back after.
+class UnstartableThreads
+{
+public:
+    UnstartableThreads()
+    {
+        m_saved = pthread_getattr_default_np(&m_defaults) == 0;
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        pthread_attr_setstacksize(&huge, size_t(1) << 47);
+        m_set = m_saved && pthread_setattr_default_np(&huge) == 0;
+        pthread_attr_destroy(&huge);
+    }
+
+    ~UnstartableThreads()
+    {
+        if (m_saved)
+        {
+            pthread_setattr_default_np(&m_defaults);
+            pthread_attr_destroy(&m_defaults);
+        }
+    }
+
+    bool active() const { return m_set; }
+
+private:
+    pthread_attr_t m_defaults;
+    bool m_saved = false;
+    bool m_set = false;
+};
+
+TEST(Thread, CreationFailureThrowsAndFreesTheClone)
+{
+    lang::Ptr<Worker> worker(new Worker);
+    bool thrown = false;
+    {
+        UnstartableThreads guard;
+        if (!guard.active())
+            GTEST_SKIP() << "the default thread attributes cannot be changed here";
+        try
+        {
+            lang::Thread thread(lang::Functor(worker, &Worker::run), true);
+        }
+        catch (const lang::Exception& e)
+        {
+            thrown = true;
+            EXPECT_EQ(e.getMessage().format(), "Creating thread failed");
+        }
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(worker->references(), 1); // the clone's reference was given back
+    EXPECT_EQ(worker->calls.load(), 0);
 }
 
 TEST(Functor, CopiesOwnIndependentClones)
