@@ -353,9 +353,12 @@ void CalculateSnap(SnapResult& result, PhysicsObject& a, Vec2 desired, Vec2 cent
             // The point's offset and direction are mirrored with the item, as
             // in GetPosWS; without that a mirrored elbow would land about
             // 0.88 x its size away from the partner end, or face away from it.
+            // The partner's direction is mirrored with the partner likewise,
+            // or no pipe could snap to the free end of a mirrored one.
             const Vec2 direction{p.direction.x * mirror, p.direction.y};
+            const Vec2& otherDirection = b.attachments[j].direction;
             const Vec2 u = Normalize(Rotate(a.angle, direction));
-            const Vec2 v = Normalize(Rotate(b.angle, -b.attachments[j].direction));
+            const Vec2 v = Normalize(Rotate(b.angle, -Vec2{otherDirection.x * b.scale.x, otherDirection.y}));
             // Two unit vectors in float can give a dot product just above 1
             // (about one exactly aligned pair in five); acos would be NaN.
             float dot = u.x * v.x + u.y * v.y;

@@ -273,6 +273,53 @@ TEST_F(AttachmentTest, MirroredPipe90EndsMeetAfterSnap)
     }
 }
 
+// The partner's point faces where its mirrored item makes it face: an
+// unmirrored pipe dragged next to the free end of a mirrored pipe or elbow
+// turns by the small difference and meets that end.
+TEST_F(AttachmentTest, PipeSnapsToTheEndOfAMirroredPartner)
+{
+    struct Case
+    {
+        const char* name;
+        ItemType::Enum partnerKind;
+        int partnerPoint;  // faces +x once its item is mirrored
+    };
+    const Case cases[] = {
+        {"mirrored straight pipe, point 1", ItemType::Pipe, 1},
+        {"mirrored elbow, point 1", ItemType::Pipe90, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PhysicsObject& fixed = AddPipe(c.partnerKind, Vec2{1.0f, 1.5f}, 0.0f, -1.0f);
+        const Vec2 end = AttachmentUtils::GetPosWS(fixed, c.partnerPoint);
+        ASSERT_GT(end.x, fixed.pos.x);
+
+        // The dragged pipe's point 1 (its left end, facing -x), tilted a
+        // little and placed near the partner's end.
+        const float tilt = 0.1f;
+        const AttachmentPoint& p = PhysicsObjectTemplates[ItemType::Pipe].attachments[1];
+        const Vec2 desired = end - Rotate(tilt, Vec2{p.x, p.y}) + Vec2{0.01f, -0.02f};
+        PhysicsObject& dragged = AddPipe(ItemType::Pipe, desired, tilt);
+        Step();
+
+        SnapResult result;
+        AttachmentUtils::CalculateSnap(result, dragged, desired, desired, 1.1f * dragged.size);
+        ASSERT_TRUE(result.snapped);
+        EXPECT_EQ(result.pointIndex, 1);
+        EXPECT_EQ(result.other, &fixed);
+        EXPECT_EQ(result.otherPoint, c.partnerPoint);
+        EXPECT_NEAR(result.angle, -tilt, 1e-4f);
+        Place(dragged, result.position, dragged.angle + result.angle);
+        EXPECT_LT(Distance(AttachmentUtils::GetPosWS(dragged, 1), end), 1e-4f);
+
+        PhysicsObjectUtils::DestroyPhysics(dragged);
+        dragged.attachmentCount = 0;
+        PhysicsObjectUtils::DestroyPhysics(fixed);
+        fixed.attachmentCount = 0;
+    }
+}
+
 TEST_F(AttachmentTest, PointSnappedToTheSearcherIsACandidateOthersAreNot)
 {
     PhysicsObject& rope = AddRopeEnd(Vec2{1.5f, 1.0f});
