@@ -16,7 +16,7 @@ class DataDictionary;
 namespace gw
 {
 
-class ActionQueue;
+struct ActionQueue;
 struct GameState;
 struct WorldState;
 

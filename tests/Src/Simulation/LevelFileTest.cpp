@@ -240,28 +240,58 @@ TEST_F(LevelFileTest, AnOverlongTitleIsCutOnACharacterBoundary)
 
 // The damaged-file table and the writer's own output are the level-file fuzz
 // target's seeds; with ZO_WRITE_LEVEL_SEEDS set the test writes them, else it
-// checks that the corpus holds every row unchanged.
+// checks that the corpus holds every row unchanged and that each written
+// level still reads as the layout it was written from.
 TEST_F(LevelFileTest, TheFuzzCorpusHoldsTheTableAndTheWritersOutput)
 {
-    const std::string dir = std::string(ZO_TEST_DATA_DIR) + "/fuzz/level_file/";
-    std::vector<std::pair<std::string, std::string>> seeds;
+    struct Seed
+    {
+        std::string name;
+        std::string text;
+        std::shared_ptr<LevelLayout> layout;  // the written layout; null for texts written by hand
+    };
+    std::vector<Seed> seeds;
     for (const BadInput& row : BadInputs())
-        seeds.emplace_back("table_" + row.name + ".plist", row.text);
-    seeds.emplace_back("writer_small.plist", LevelText().Text());
-    {
-        const std::unique_ptr<Containers::DataDictionary> written(LLU::GetDictionary(*MaximalLayout()));
+        seeds.push_back(Seed{"table_" + row.name + ".plist", row.text, nullptr});
+    seeds.push_back(Seed{"text_small.plist", LevelText().Text(), nullptr});
+    auto addWritten = [&seeds](const std::string& name, const LevelLayout& layout) {
+        const std::unique_ptr<Containers::DataDictionary> d(LLU::GetDictionary(layout));
         lang::String text;
-        written->ToString(text);
-        seeds.emplace_back("writer_maximal.plist", std::string(text.c_str(), text.length()));
-    }
+        d->ToString(text);
+        seeds.push_back(Seed{name, std::string(text.c_str(), text.length()), std::make_shared<LevelLayout>(layout)});
+    };
+    addWritten("writer_maximal.plist", *MaximalLayout());
+    // Levels that build, so that the seeds reach the physics.
+    const std::unique_ptr<LevelLayout> buildable = BuildableLayout();
+    addWritten("writer_buildable.plist", *buildable);
+    buildable->version = 4;
+    buildable->backgroundIndex = 3;
+    buildable->goal.type = GoalType::InSensor;
+    buildable->goal.itemCount = 3;
+    buildable->goal.itemHandles[1] = buildable->itemInfos[4].handle;
+    buildable->goal.itemHandles[2] = buildable->itemInfos[5].handle;
+    addWritten("writer_buildable_version4.plist", *buildable);
+
+    const std::string dir = std::string(ZO_TEST_DATA_DIR) + "/fuzz/level_file/";
     const bool write = std::getenv("ZO_WRITE_LEVEL_SEEDS") != nullptr;
-    for (const auto& seed : seeds)
+    for (const Seed& seed : seeds)
     {
-        SCOPED_TRACE(seed.first);
+        SCOPED_TRACE(seed.name);
         if (write)
-            storetest::WriteFile(dir + seed.first, seed.second);
-        else
-            EXPECT_EQ(seed.second, storetest::ReadFile(dir + seed.first));
+        {
+            storetest::WriteFile(dir + seed.name, seed.text);
+            continue;
+        }
+        const std::string stored = storetest::ReadFile(dir + seed.name);
+        if (!seed.layout)
+        {
+            EXPECT_EQ(seed.text, stored);
+            continue;
+        }
+        std::unique_ptr<LevelLayout> read(new LevelLayout());
+        std::string reason;
+        ASSERT_TRUE(ReadText(stored, *read, seed.layout->levelIndex, &reason)) << reason;
+        EXPECT_EQ(Describe(*seed.layout), Describe(*read));
     }
 }
 

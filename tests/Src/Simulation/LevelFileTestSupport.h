@@ -168,6 +168,57 @@ inline std::unique_ptr<LevelLayout> MaximalLayout()
     return l;
 }
 
+// An item entry with its handle (counter 2) and `points` attachment entries
+// in use, all free.
+inline LevelLayout::ItemInfo Entry(unsigned kind, unsigned slot, gw::Vec2 center, uint32_t flags = 0, int points = 0)
+{
+    LevelLayout::ItemInfo item;
+    item.type = static_cast<int32_t>(kind);
+    item.handle = MakeHandle(slot, 2, kind);
+    item.center = center;
+    item.angle = 0.25f;
+    item.flags = flags;
+    item.attachmentCount = points;
+    return item;
+}
+
+// A level of kinds the program builds: the world bound, two hooks tied to
+// each other (each has one point), a fixed tennis ball, a mirrored box and a
+// soccer ball; a tray of two kinds; the goal is the tennis ball falling below
+// 0.5 m.
+inline std::unique_ptr<LevelLayout> BuildableLayout()
+{
+    std::unique_ptr<LevelLayout> l(new LevelLayout());
+    std::strcpy(l->title, "Buildable");
+    std::strcpy(l->authorName, "Author");
+    std::strcpy(l->description, "Two hooks");
+    l->backgroundIndex = 2;
+    l->rewardId = 4;
+    l->tested = true;
+    l->levelIndex = 6;
+    const LevelLayout::ItemInfo items[] = {
+        Entry(ItemType::WorldBound, 40, gw::Vec2{0.0f, 0.0f}),
+        Entry(ItemType::Hook, 41, gw::Vec2{1.0f, 2.0f}, LevelLayout::ItemFixed, 1),
+        Entry(ItemType::TennisBall, 7, gw::Vec2{1.5f, 1.0f}, LevelLayout::ItemFixed),
+        Entry(ItemType::Hook, 3, gw::Vec2{1.0f, 1.9f}, 0, 1),
+        Entry(ItemType::SmallBox, 100, gw::Vec2{2.5f, 0.5f}, LevelLayout::ItemMirrored),
+        Entry(ItemType::SoccerBall, 9, gw::Vec2{0.5f, 0.5f}),
+    };
+    l->itemCount = 6;
+    for (int i = 0; i < 6; ++i)
+        l->itemInfos[i] = items[i];
+    l->itemInfos[1].attachments[0] = LevelLayout::Attachment{2, 3, 0};
+    l->itemInfos[3].attachments[0] = LevelLayout::Attachment{2, 1, 0};
+    l->toolboxSlotCount = 2;
+    l->toolboxSlots[0] = LevelLayout::ToolboxSlot{ItemType::SmallBox, 2};
+    l->toolboxSlots[1] = LevelLayout::ToolboxSlot{ItemType::TennisBall, -1};
+    l->goal.type = gw::GoalType::BelowHeight;
+    l->goal.itemCount = 1;
+    l->goal.itemHandles[0] = l->itemInfos[2].handle;
+    l->goal.height = 0.5f;
+    return l;
+}
+
 // A level-file dictionary written by hand: keys and their XML values in
 // order. Values are set and erased key by key to make damaged files.
 class Dict

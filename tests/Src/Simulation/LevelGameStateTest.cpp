@@ -25,59 +25,10 @@ using namespace gw;
 using namespace leveltest;
 namespace LLU = gw::LevelLayoutUtils;
 
-// An item entry of a buildable kind, its points free.
-LevelLayout::ItemInfo Entry(unsigned kind, unsigned slot, Vec2 center, uint32_t flags = 0)
-{
-    LevelLayout::ItemInfo item;
-    item.type = static_cast<int32_t>(kind);
-    item.handle = MakeHandle(slot, 2, kind);
-    item.center = center;
-    item.angle = 0.25f;
-    item.flags = flags;
-    item.attachmentCount = PhysicsObjectTemplates[kind].attachmentCount;
-    return item;
-}
-
 class LevelGameStateTest : public ::testing::Test
 {
 protected:
     void SetUp() override { storetest::ResetAppData(); }
-
-    // A level of buildable kinds: the world bound, two hooks tied to each
-    // other, a fixed tennis ball, a mirrored box and a soccer ball; a tray
-    // of two kinds; a goal on the tennis ball.
-    std::unique_ptr<LevelLayout> BuildableLayout()
-    {
-        std::unique_ptr<LevelLayout> l(new LevelLayout());
-        std::strcpy(l->title, "Buildable");
-        std::strcpy(l->authorName, "Author");
-        std::strcpy(l->description, "Two hooks");
-        l->backgroundIndex = 2;
-        l->rewardId = 4;
-        l->tested = true;
-        l->levelIndex = 6;
-        const LevelLayout::ItemInfo items[] = {
-            Entry(ItemType::WorldBound, 40, Vec2{0.0f, 0.0f}),
-            Entry(ItemType::Hook, 41, Vec2{1.0f, 2.0f}, LevelLayout::ItemFixed),
-            Entry(ItemType::TennisBall, 7, Vec2{1.5f, 1.0f}, LevelLayout::ItemFixed),
-            Entry(ItemType::Hook, 3, Vec2{1.0f, 1.9f}),
-            Entry(ItemType::SmallBox, 100, Vec2{2.5f, 0.5f}, LevelLayout::ItemMirrored),
-            Entry(ItemType::SoccerBall, 9, Vec2{0.5f, 0.5f}),
-        };
-        l->itemCount = 6;
-        for (int i = 0; i < 6; ++i)
-            l->itemInfos[i] = items[i];
-        l->itemInfos[1].attachments[0] = LevelLayout::Attachment{2, 3, 0};
-        l->itemInfos[3].attachments[0] = LevelLayout::Attachment{2, 1, 0};
-        l->toolboxSlotCount = 2;
-        l->toolboxSlots[0] = LevelLayout::ToolboxSlot{ItemType::SmallBox, 2};
-        l->toolboxSlots[1] = LevelLayout::ToolboxSlot{ItemType::TennisBall, -1};
-        l->goal.type = GoalType::BelowHeight;
-        l->goal.itemCount = 1;
-        l->goal.itemHandles[0] = l->itemInfos[2].handle;
-        l->goal.height = 0.5f;
-        return l;
-    }
 
     test::LevelHarness sim{PhysicsMode::Setup};
 };
@@ -154,12 +105,12 @@ TEST_F(LevelGameStateTest, ApplyRefusesKindsItCannotBuildBeforeAddingAnItem)
         {"kind 43", [](LevelLayout& l) { l.itemInfos[4].handle = MakeHandle(100, 2, 43); }, "kind 43"},
         {"rope not built yet",
          [](LevelLayout& l) {
-             l.itemInfos[5] = Entry(ItemType::Rope, 9, Vec2{1.0f, 1.0f});
+             l.itemInfos[5] = Entry(ItemType::Rope, 9, Vec2{1.0f, 1.0f}, 0, 2);
          },
          "(Rope)"},
         {"truck not built yet",
          [](LevelLayout& l) {
-             l.itemInfos[5] = Entry(ItemType::Truck, 9, Vec2{1.0f, 1.0f});
+             l.itemInfos[5] = Entry(ItemType::Truck, 9, Vec2{1.0f, 1.0f}, 0, 1);
          },
          "(Truck)"},
         {"point beyond the hook's one point",

@@ -1,0 +1,162 @@
+// Fuzzes level files from their property-list text, as a downloaded level
+// arrives: the text is parsed, read as a level (upgrade and checks
+// included), and a level that reads is built into the game state in set-up
+// mode, stepped once and torn down. Whatever the text holds, nothing asserts
+// or crashes; a refusal leaves the layout untouched and says why; what reads
+// is within every limit, writes out and reads back, and builds exactly when
+// the program can build its kinds.
+
+#include <support/TestTexts.h>
+
+#include <ActionQueue.h>
+#include <CountedArray.h>
+#include <FrameTable.h>
+#include <GamePhysicsWorld.h>
+#include <GameScreen.h>
+#include <GameState.h>
+#include <LevelLayout.h>
+#include <LevelLayoutUtils.h>
+#include <PhysicsObjectUtils.h>
+#include <SpritePage.h>
+#include <WorldState.h>
+
+#include <DataDictionary/DataDictionary.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+namespace LLU = gw::LevelLayoutUtils;
+using gw::LevelLayout;
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+bool Terminated(const char* field, size_t size)
+{
+    return std::memchr(field, 0, size) != nullptr;
+}
+
+// The item page's frame table of the game's content, found from ZO_TEST_DATA
+// (the repository's tests/data) or else from this file's place.
+std::string ItemFramesPath()
+{
+    const char* data = std::getenv("ZO_TEST_DATA");
+    if (data != nullptr && *data != '\0')
+        return std::string(data) + "/../../content/sprites/GameItems.frames";
+    const std::string here = __FILE__;  // <repo>/tests/fuzz/level_file.cpp
+    const size_t at = here.rfind("/tests/fuzz/");
+    return (at == std::string::npos ? std::string(".") : here.substr(0, at)) + "/content/sprites/GameItems.frames";
+}
+
+// What the game has before a level is loaded: its texts, the kinds'
+// templates, the game state and the action queue; made once per process.
+struct Game
+{
+    Game()
+    {
+        test::initTestLocalization();
+        static gw::CountedArrayStorage<gw::Frame, 256> frames;
+        std::string error;
+        if (!gw::FrameTableUtils::LoadFile(ItemFramesPath(), frames, error))
+        {
+            std::fprintf(stderr, "level_file: %s\n", error.c_str());
+            std::abort();
+        }
+        Check(gw::PhysicsObjectsUtils::CanInitializeTemplates(frames));
+        gw::PhysicsObjectsUtils::InitializePhysicsObjectTemplates(frames);
+        state.reset(new gw::GameState());
+        actions.reset(new gw::ActionQueue());
+    }
+
+    std::unique_ptr<gw::GameState> state;
+    std::unique_ptr<gw::ActionQueue> actions;
+};
+
+Game& TheGame()
+{
+    static Game* game = new Game();
+    return *game;
+}
+
+void CheckLimits(const LevelLayout& l)
+{
+    Check(LLU::Validate(l));
+    Check(Terminated(l.title, sizeof(l.title)) && Terminated(l.description, sizeof(l.description)) &&
+          Terminated(l.authorName, sizeof(l.authorName)) && Terminated(l.serverPath, sizeof(l.serverPath)));
+    Check(l.toolboxSlotCount >= 0 && l.toolboxSlotCount <= LevelLayout::MaxToolboxSlots);
+    Check(l.itemCount >= 0 && l.itemCount <= LevelLayout::MaxItems);
+    Check(l.goal.itemCount >= 0 && l.goal.itemCount <= gw::Goal::MaxItems);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 1 << 20)
+        return 0;
+    Game& game = TheGame();
+
+    Containers::DataDictionary file;
+    if (!file.FromString(lang::String(reinterpret_cast<const char*>(data), static_cast<unsigned>(size))))
+        return 0;
+
+    // A refusal changes nothing and says why.
+    std::unique_ptr<LevelLayout> layout(new LevelLayout());
+    const std::unique_ptr<LevelLayout> before(new LevelLayout(*layout));
+    std::string reason;
+    if (!LLU::ReadDictionary(file, *layout, 4, &reason))
+    {
+        Check(!reason.empty());
+        Check(std::memcmp(before.get(), layout.get(), sizeof(LevelLayout)) == 0);
+        return 0;
+    }
+    CheckLimits(*layout);
+    Check(layout->levelIndex == 4);
+
+    // What was read writes out and reads back.
+    {
+        const std::unique_ptr<Containers::DataDictionary> written(LLU::GetDictionary(*layout));
+        lang::String text;
+        written->ToString(text);
+        Containers::DataDictionary again;
+        Check(again.FromString(text));
+        std::unique_ptr<LevelLayout> reread(new LevelLayout());
+        Check(LLU::ReadDictionary(again, *reread, 4));
+        Check(reread->itemCount == layout->itemCount && reread->toolboxSlotCount == layout->toolboxSlotCount);
+    }
+
+    // Into the game state in set-up mode, one paused step, then torn down.
+    gw::GameState& state = *game.state;
+    std::string applyReason;
+    const bool buildable = LLU::CanApply(*layout);
+    const bool created = gw::GameStateUtils::CreateNew(state, *game.actions, *layout, &applyReason);
+    Check(created == buildable);
+    if (created)
+    {
+        Check(state.world.physicsWorld != nullptr);
+        Check(state.world.objects.count == layout->itemCount);
+        gw::GameScreen::UpdatePaused(1.0f / 60.0f, state);
+        std::unique_ptr<LevelLayout> got(new LevelLayout());
+        LLU::Get(*got, state);
+        Check(got->itemCount == layout->itemCount);
+        CheckLimits(*got);
+    }
+    else
+    {
+        Check(!applyReason.empty());
+        Check(state.world.physicsWorld == nullptr && state.world.objects.count == 0);
+    }
+    gw::GamePhysicsUtils::DestroyWorld(state.world);
+    game.actions->count = 0;
+    return 0;
+}
