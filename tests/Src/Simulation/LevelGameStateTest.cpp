@@ -67,6 +67,22 @@ TEST_F(LevelGameStateTest, GetAfterApplyKeepsTheItemsInOrderWithTheirFlagsAndTie
     EXPECT_TRUE(LLU::Validate(*got));
 }
 
+// The layout holds 126 items; the game screen never lets a world grow
+// beyond, so a larger world is a programming error.
+TEST_F(LevelGameStateTest, GetOfAWorldBeyond126ObjectsIsAProgrammingError)
+{
+    ASSERT_TRUE(GameStateUtils::CreateNew(*sim.state, *sim.actions, *BuildableLayout()));
+    for (int i = 6; i < LevelLayout::MaxItems; ++i)
+        WorldStateUtils::AddNewItem(sim.World(), ItemType::SmallBox, Vec2{1.0f, 1.0f}, 0.0f, false);
+    std::unique_ptr<LevelLayout> got(new LevelLayout());
+    LLU::Get(*got, *sim.state);
+    EXPECT_EQ(LevelLayout::MaxItems, got->itemCount);
+
+    WorldStateUtils::AddNewItem(sim.World(), ItemType::SmallBox, Vec2{1.0f, 1.0f}, 0.0f, false);
+    std::unique_ptr<LevelLayout> tooMany(new LevelLayout());
+    EXPECT_DEATH(LLU::Get(*tooMany, *sim.state), "world.objects.count <= LevelLayout::MaxItems");
+}
+
 TEST_F(LevelGameStateTest, CreateNewTwiceLeavesOneWorldWithTheSecondLevelsBodies)
 {
     const std::unique_ptr<LevelLayout> l = BuildableLayout();
