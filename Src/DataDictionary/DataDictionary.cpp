@@ -210,14 +210,19 @@ void DataDictionary::Insert(const lang::String& key, DictionaryObject* newObject
 
 void DataDictionary::TakeEntries(DataDictionary& other)
 {
-    while (other.m_keys.size() > 0)
+    // In key order, one pass: taking keys off the front of the list would
+    // shift the rest each time, which is quadratic in the entry count of a
+    // file. A value handed over leaves a null in other's table, so that if
+    // an insertion throws, other still owns exactly what was not moved.
+    for (int i = 0; i < other.m_keys.size(); ++i)
     {
-        const lang::String key = other.m_keys[0];
+        const lang::String& key = other.m_keys[i];
         DictionaryObject* object = other.Lookup(key);
-        other.m_table.remove(key);
-        other.m_keys.remove(0);
+        other.m_table.put(key, nullptr);
         Insert(key, object);
     }
+    other.m_table.clear();
+    other.m_keys.clear();
 }
 
 // Getters

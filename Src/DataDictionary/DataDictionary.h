@@ -135,8 +135,8 @@ public:
      * when the text does not parse or is refused: no root element, a root
      * whose first child is not an element, an element name that is not a
      * tag, an "integer" or "real" without text, an integer outside 32 bits,
-     * a real that is not finite, nesting deeper than MaxDepth, or a UTF-8
-     * sequence cut short.
+     * a real that is not finite, nesting deeper than MaxDepth, an element
+     * with more than 16 attributes, or a UTF-8 sequence cut short.
      */
     bool FromString(const lang::String& text);
 

@@ -8,6 +8,13 @@ namespace Containers
 namespace
 {
 
+/**
+ * Most attributes one element may have. TinyXML looks every new attribute up
+ * among the earlier ones of its element, so a tag of many attributes costs
+ * quadratic time; our files carry one ("version" on the root).
+ */
+const int MaxAttributes = 16;
+
 bool IsSpace(unsigned char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -73,11 +80,21 @@ bool SequencesComplete(const unsigned char* p)
     return true;
 }
 
-/** Position just past terminator, searched from p; null when absent. */
+/**
+ * Position just past terminator, searched from p; null when absent. A plain
+ * scan that stops at the match: strstr may measure the whole rest of the
+ * text on every call (sanitizer builds do), which makes a document of many
+ * end tags quadratic.
+ */
 const unsigned char* SkipPast(const unsigned char* p, const char* terminator)
 {
-    const char* found = std::strstr(reinterpret_cast<const char*>(p), terminator);
-    return found ? reinterpret_cast<const unsigned char*>(found) + std::strlen(terminator) : nullptr;
+    const std::size_t length = std::strlen(terminator);
+    for (; *p; ++p)
+    {
+        if (StartsWith(p, terminator))
+            return p + length;
+    }
+    return nullptr;
 }
 
 /**
@@ -123,10 +140,13 @@ const unsigned char* SkipDeclaration(const unsigned char* p)
 /**
  * An element's start tag from just after its name's first byte to its '>';
  * quotes enclose values, which may hold anything but their own quote.
- * Returns the position of the '>', or null to refuse.
+ * Returns the position of the '>', or null to refuse, also when the tag has
+ * more than MaxAttributes '=' signs outside quotes (every attribute TinyXML
+ * reads has one).
  */
 const unsigned char* FindTagEnd(const unsigned char* p)
 {
+    int equals = 0;
     for (;;)
     {
         const unsigned char c = *p;
@@ -134,6 +154,8 @@ const unsigned char* FindTagEnd(const unsigned char* p)
             return nullptr;
         if (c == '>')
             return p;
+        if (c == '=' && ++equals > MaxAttributes)
+            return nullptr;
         if (IsQuote(c))
         {
             const unsigned char* q = p + 1;

@@ -13,6 +13,8 @@ namespace Containers
  * returns false when:
  * - a multi-byte UTF-8 sequence is cut short (also by the end of the text);
  * - elements nest deeper than maxDepth;
+ * - a start tag has more than 16 attributes (TinyXML's check for repeated
+ *   attribute names is quadratic in their number);
  * - a comment, CDATA section or quoted attribute value is not closed;
  * - an XML declaration ("<?xml", in any case) is not a plain list of
  *   name="value" pairs whose values hold no white space, '<' or '>'.

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -189,6 +190,21 @@ TEST(DataDictionaryRoundTrip, SavedFileIsTheEncipheredText)
 namespace
 {
 
+/** count attributes, " a0=\"0\" a1=\"1\" ...". */
+std::string AttributeList(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    return text;
+}
+
+/** A root element with the given number of attributes around an empty dictionary. */
+std::string Attributes(int count)
+{
+    return "<plist" + AttributeList(count) + "><dict/></plist>";
+}
+
 std::string Nest(int arrays)
 {
     std::string text = "<plist><dict><key>k</key>";
@@ -241,6 +257,8 @@ TEST(DataDictionaryRefusal, TextsThatGiveFalse)
         {"value refused deep inside", Doc("<key>a</key><array><dict><key>b</key><real>-inf</real></dict></array>")},
         {"nesting of 65", Nest(63)},
         {"nesting of 100000", Nest(100000)},
+        {"root with 17 attributes", Attributes(17)},
+        {"value element with 17 attributes", Doc("<key>a</key><integer" + AttributeList(17) + ">1</integer>")},
         {"cut UTF-8 sequence", Doc("<key>a</key><string>\xC3</string>")},
         {"UTF-8 sequence cut by the end", valid + "\xE2\x82"},
         {"cut UTF-8 sequence before a quote", "<plist version=\"1.0\xE2\"><dict/></plist>"},
@@ -274,6 +292,41 @@ TEST(DataDictionaryRefusal, NestingUpToTheLimitIsAccepted)
         ++arrays;
     }
     EXPECT_EQ(62, arrays);
+}
+
+TEST(DataDictionaryRefusal, SixteenAttributesAreAccepted)
+{
+    DataDictionary dictionary;
+    EXPECT_TRUE(Parse(dictionary, Attributes(16)));
+    // Quoted '=' signs are values, not attributes.
+    EXPECT_TRUE(Parse(dictionary, "<plist version=\"a=b=c=d=e=f=g=h=i=j=k=l=m=n=o=p=q=r\"><dict/></plist>"));
+}
+
+TEST(DataDictionaryReading, ManyEntriesReadInTimeLinearInTheirCount)
+{
+    // Each entry is handed over once and each end tag found by one forward
+    // scan: a file of many entries must not take time quadratic in them
+    // (200,000 entries would take minutes then).
+    const int count = 200000;
+    std::string entries;
+    for (int i = 0; i < count; ++i)
+        entries += "<key>k" + std::to_string(i) + "</key><integer>" + std::to_string(i) + "</integer>";
+    DataDictionary dictionary;
+    dictionary.AddValueInteger("first", -1);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Parse(dictionary, Doc(entries)));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 30.0);
+
+    ASSERT_EQ(count + 1, dictionary.Size());
+    ASSERT_EQ(count + 1, dictionary.GetKeys().size());
+    EXPECT_EQ("first", std::string(dictionary.GetKeys()[0].c_str()));
+    for (int i : {0, 1, count / 2, count - 1})
+    {
+        const std::string key = "k" + std::to_string(i);
+        EXPECT_EQ(key, std::string(dictionary.GetKeys()[i + 1].c_str()));
+        EXPECT_EQ(i, dictionary.GetValueInteger(key.c_str()));
+    }
 }
 
 TEST(DataDictionaryRefusal, FilesThatGiveFalse)
