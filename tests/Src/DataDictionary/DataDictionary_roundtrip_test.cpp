@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include <cfloat>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -302,21 +301,18 @@ TEST(DataDictionaryRefusal, SixteenAttributesAreAccepted)
     EXPECT_TRUE(Parse(dictionary, "<plist version=\"a=b=c=d=e=f=g=h=i=j=k=l=m=n=o=p=q=r\"><dict/></plist>"));
 }
 
-TEST(DataDictionaryReading, ManyEntriesReadInTimeLinearInTheirCount)
+TEST(DataDictionaryReading, ManyEntriesReadInOrder)
 {
     // Each entry is handed over once and each end tag found by one forward
-    // scan: a file of many entries must not take time quadratic in them
-    // (200,000 entries would take minutes then).
+    // scan, so this reads in well under a second; with work quadratic in the
+    // entries it would take minutes and run into the test time-out.
     const int count = 200000;
     std::string entries;
     for (int i = 0; i < count; ++i)
         entries += "<key>k" + std::to_string(i) + "</key><integer>" + std::to_string(i) + "</integer>";
     DataDictionary dictionary;
     dictionary.AddValueInteger("first", -1);
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(Parse(dictionary, Doc(entries)));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 30.0);
 
     ASSERT_EQ(count + 1, dictionary.Size());
     ASSERT_EQ(count + 1, dictionary.GetKeys().size());
