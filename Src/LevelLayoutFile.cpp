@@ -375,6 +375,11 @@ bool CheckItems(const LevelLayout& layout, const int (&points)[LevelLayout::MaxI
         if (usedIndex[item.handle.Index()])
             return Refuse(reason, ItemName(i) + ": its handle repeats the slot of another item's");
         usedIndex[item.handle.Index()] = true;
+        // The handle table finds an entry by its slot and counter alone, so
+        // the empty handle (0, which links and goals use for "none") would
+        // find an item saved in slot 0 with counter 0.
+        if (item.handle.Index() == 0 && item.handle.Counter() == 0)
+            return Refuse(reason, ItemName(i) + ": its handle has slot 0 and counter 0, which the empty handle finds");
         if (!std::isfinite(item.center.x) || !std::isfinite(item.center.y) || !std::isfinite(item.angle) ||
             !std::isfinite(item.ropeEndPos.x) || !std::isfinite(item.ropeEndPos.y))
             return Refuse(reason, ItemName(i) + ": a number is not finite");

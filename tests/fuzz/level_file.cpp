@@ -1,17 +1,21 @@
 // Fuzzes level files from their property-list text, as a downloaded level
 // arrives: the text is parsed, read as a level (upgrade and checks
 // included), and a level that reads is built into the game state in set-up
-// mode, stepped once and torn down. Whatever the text holds, nothing asserts
-// or crashes; a refusal leaves the layout untouched and says why; what reads
-// is within every limit, writes out and reads back, and builds exactly when
-// the program can build its kinds.
+// mode and stepped once, then captured and rebuilt for the run the way the
+// game screen starts it, run for a few frames and torn down. Whatever the
+// text holds, nothing asserts or crashes; a refusal leaves the layout
+// untouched and says why; what reads is within every limit, writes out and
+// reads back, and builds exactly when the program can build its kinds.
 
 #include <support/TestTexts.h>
 
+#include <ActionProcessor.h>
 #include <ActionQueue.h>
+#include <AudioSystem.h>
 #include <CountedArray.h>
 #include <FrameTable.h>
 #include <GamePhysicsWorld.h>
+#include <GameResources.h>
 #include <GameScreen.h>
 #include <GameState.h>
 #include <LevelLayout.h>
@@ -76,11 +80,67 @@ struct Game
         gw::PhysicsObjectsUtils::InitializePhysicsObjectTemplates(frames);
         state.reset(new gw::GameState());
         actions.reset(new gw::ActionQueue());
+        previous.reset(new gw::WorldState());
+        render.reset(new gw::WorldState());
     }
 
     std::unique_ptr<gw::GameState> state;
     std::unique_ptr<gw::ActionQueue> actions;
+    std::unique_ptr<gw::WorldState> previous;
+    std::unique_ptr<gw::WorldState> render;
+    gw::GameResources resources;
+    gw::AudioSystem audio;
 };
+
+// Processes the queue as the game screen's controller does: the simulation's
+// own actions are carried out, a reached goal is noted, the rest dropped.
+class Processor : public ActionProcessor
+{
+public:
+    explicit Processor(Game& game) : m_game(game) {}
+
+    void processActions(gw::ActionQueue& queue) override
+    {
+        for (int i = 0; i < queue.count; ++i)
+        {
+            const gw::Action action = queue.actions[i];
+            if (!gw::GameScreen::ProcessSimulationAction(action, *m_game.state, m_game.resources, m_game.audio,
+                                                         queue) &&
+                action.type == gw::ActionType::GoalReached)
+                m_game.state->goalState.reached = true;
+        }
+        queue.count = 0;
+    }
+
+private:
+    Game& m_game;
+};
+
+// The run: the set-up captured, the world rebuilt from it in simulation
+// mode, a few frames of 1/30 s, each followed by the removal of invalidated
+// items and the stop of runaway objects.
+void Run(Game& game, const LevelLayout& setUp)
+{
+    gw::GameState& state = *game.state;
+    gw::GamePhysicsUtils::DestroyWorld(state.world);
+    gw::WorldStateUtils::PartialReset(state.world);
+    Check(gw::LevelLayoutUtils::Apply(state, setUp));
+    gw::GamePhysicsUtils::CreateWorld(state, *game.actions, gw::PhysicsMode::Simulation);
+    gw::GamePhysicsUtils::CreateDynamicPhysics(state.world, gw::PhysicsMode::Simulation);
+    gw::GamePhysicsUtils::CreateAttachments(state.world);
+    gw::WorldStateUtils::CopyWorld(*game.previous, state.world);
+    game.audio.playing.clear();
+    Processor processor(game);
+    float leftover = 0.0f;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        leftover = gw::GameScreen::UpdateSimulation(leftover + 0.8f / 30.0f, state, *game.render, *game.previous,
+                                                    *game.actions, &processor);
+        gw::WorldStateUtils::RemoveInvalidItems(state.world);
+        gw::GamePhysicsUtils::StopRunawayObjects(state.world);
+    }
+    gw::GamePhysicsUtils::HasMovingObjects(state.world);
+}
 
 Game& TheGame()
 {
@@ -150,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         LLU::Get(*got, state);
         Check(got->itemCount == layout->itemCount);
         CheckLimits(*got);
+        Run(game, *got);
     }
     else
     {

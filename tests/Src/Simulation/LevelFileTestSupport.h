@@ -466,6 +466,11 @@ inline std::vector<BadInput> BadInputs()
             l.items[1].Set("handle", Int(static_cast<int32_t>(MakeHandle(2, 5, ItemType::TennisBall).value)));
         }),
         false, "repeats");
+    add("handle_found_by_the_empty_handle",
+        Changed([](LevelText& l) {
+            l.items[0].Set("handle", Int(static_cast<int32_t>(MakeHandle(0, 0, ItemType::WorldBound).value)));
+        }),
+        false, "which the empty handle finds");
     add("type_not_handle_kind", Changed([](LevelText& l) { l.items[1].Set("type", Int(ItemType::Billboard)); }),
         false, "not the kind of its handle");
     add("tray_kind_0", Changed([](LevelText& l) { l.slots[1].Set("type", Int(0)); }), false, "kind 0");

@@ -119,6 +119,9 @@ TEST_F(LevelGameStateTest, ApplyRefusesKindsItCannotBuildBeforeAddingAnItem)
     const Row rows[] = {
         {"kind 0", [](LevelLayout& l) { l.itemInfos[4].handle = MakeHandle(100, 2, 0); }, "kind 0"},
         {"kind 43", [](LevelLayout& l) { l.itemInfos[4].handle = MakeHandle(100, 2, 43); }, "kind 43"},
+        {"slot 0 with counter 0",
+         [](LevelLayout& l) { l.itemInfos[4].handle = MakeHandle(0, 0, ItemType::SmallBox); },
+         "which the empty handle finds"},
         {"rope not built yet",
          [](LevelLayout& l) {
              l.itemInfos[5] = Entry(ItemType::Rope, 9, Vec2{1.0f, 1.0f}, 0, 2);
