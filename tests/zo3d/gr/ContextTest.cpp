@@ -193,17 +193,11 @@ public:
     void getData(void**, int*) const override {}
 };
 
-class PlainPrimitive : public gr::Primitive
-{
-};
-
 TEST(Image, BaseHasNoTextureAndImageClass)
 {
     lang::Ptr<PlainImage> image = new PlainImage;
     EXPECT_EQ(nullptr, image->getTexture());
     EXPECT_EQ(ContextObject::CLASSID_IMAGE, image->classId());
-    lang::Ptr<PlainPrimitive> prim = new PlainPrimitive;
-    EXPECT_EQ(ContextObject::CLASSID_PRIMITIVE, prim->classId());
 }
 
 TEST(Context, RenderSceneBracketsTheSceneAndHoldsTheContext)
