@@ -1,0 +1,276 @@
+#include "AudioTestSupport.h"
+
+#include <audio/AudioClip.h>
+#include <audio/AudioOutput.h>
+#include <audio/iPhone/AudioOutputImpl_IPHONE.h>
+#include <audio/iPhone/AudioSession.h>
+
+#include <lang/Exception.h>
+#include <lang/Ptr.h>
+#include <lang/Thread.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using audio::AudioClip;
+using audio::AudioConfiguration;
+using audio::AudioOutput;
+using audio::AudioOutputImpl;
+
+const AudioConfiguration GAME(2, 16, 44100);
+
+// Waits up to timeoutMs for the condition.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (condition())
+            return true;
+        lang::Thread::sleep(5);
+    }
+    return condition();
+}
+
+// A stereo 16-bit sine of the given length at the game's rate.
+lang::Ptr<AudioClip> toneClip(double seconds, double hz = 441.0, double amplitude = 10000.0)
+{
+    const int frames = static_cast<int>(44100 * seconds);
+    std::vector<int16_t> s(static_cast<size_t>(frames) * 2);
+    for (int i = 0; i < frames; ++i)
+    {
+        const int16_t v = static_cast<int16_t>(amplitude * std::sin(2 * M_PI * hz * i / 44100.0));
+        s[2 * static_cast<size_t>(i)] = v;
+        s[2 * static_cast<size_t>(i) + 1] = v;
+    }
+    const audiotest::Bytes pcm = audiotest::pcm16(s);
+    return new AudioClip(nullptr, pcm.data(), static_cast<int>(pcm.size()), GAME);
+}
+
+TEST(AudioOutputTest, ConfigurationsTheOutputCannotPlayAreRefused)
+{
+    const struct
+    {
+        AudioConfiguration configuration;
+        const char* message;
+    } rows[] = {
+        {AudioConfiguration(3, 16, 44100), "Unsupported count of channels while creating AudioOutput"},
+        {AudioConfiguration(0, 12, 44000), "Unsupported count of channels while creating AudioOutput"},
+        {AudioConfiguration(2, 12, 44100), "Unsupported bits per sample while creating AudioOutput"},
+        {AudioConfiguration(2, 16, 44000), "Unsupported samples per second while creating AudioOutput"},
+    };
+    for (const auto& row : rows)
+    {
+        try
+        {
+            AudioOutput output(row.configuration);
+            ADD_FAILURE() << "made an output for " << row.message;
+        }
+        catch (const lang::Exception& e)
+        {
+            EXPECT_EQ(row.message, audiotest::message(e));
+        }
+    }
+}
+
+TEST(AudioOutputTest, BuffersHoldAFortiethOfASecondRaisedToAPowerOfTwo)
+{
+    EXPECT_EQ(256, AudioOutputImpl::computeBufferSize(AudioConfiguration(1, 8, 8000)));
+    EXPECT_EQ(8192, AudioOutputImpl::computeBufferSize(AudioConfiguration(2, 16, 48000)));
+    EXPECT_EQ(8192, AudioOutputImpl::computeBufferSize(GAME));
+    EXPECT_EQ(1024, AudioOutputImpl::computeBufferSize(AudioConfiguration(1, 16, 11025))); // 551 -> 552 -> 1024
+    lang::Ptr<AudioOutputImpl> output = new AudioOutputImpl(AudioConfiguration(1, 8, 8000));
+    EXPECT_EQ(256, output->bufferSize());
+}
+
+TEST(AudioOutputTest, StartedOutputPlaysClipsToTheirEndOnItsThread)
+{
+    lang::Ptr<AudioOutput> output = new AudioOutput(GAME);
+    AudioOutputImpl* impl = output->impl();
+    EXPECT_TRUE(impl->hasDevice()); // the null device of the tests
+    const int started = AudioOutputImpl::outputStartedCount();
+    lang::Ptr<AudioClip> clip = toneClip(0.1);
+    EXPECT_EQ(-1, output->playClip(clip, 1.0f, false, 0));
+
+    EXPECT_TRUE(output->startOutput());
+    EXPECT_TRUE(output->startOutput());
+    EXPECT_EQ(started + 1, AudioOutputImpl::outputStartedCount());
+    EXPECT_TRUE(audio::AudioSessionIsActive());
+    EXPECT_EQ(audio::kAudioSessionCategory_AmbientSound, audio::AudioSessionGetCategory());
+    EXPECT_EQ(1.0f, impl->gain()); // the source's maximum gain
+
+    const int id = output->playClip(clip, 1.0f, false, 0);
+    EXPECT_EQ(0, id);
+    EXPECT_TRUE(output->isClipPlaying(id));
+    EXPECT_TRUE(waitFor([&] { return !output->isClipPlaying(id); }));
+
+    // A looping clip plays until it is stopped.
+    const int loop = output->playClip(clip, 0.5f, true, 1);
+    EXPECT_TRUE(waitFor([&] { return impl->mixer().getClipPosition(loop) > 0; }));
+    lang::Thread::sleep(150);
+    EXPECT_TRUE(output->isClipPlaying(loop));
+    output->stopClip(clip.ptr());
+    EXPECT_FALSE(output->isClipPlaying(loop));
+
+    output->stopOutput();
+    output->stopOutput();
+    EXPECT_EQ(started, AudioOutputImpl::outputStartedCount());
+    EXPECT_FALSE(audio::AudioSessionIsActive());
+    EXPECT_FALSE(impl->isRunning());
+    EXPECT_EQ(-1, output->playClip(clip, 1.0f, false, 0));
+
+    // Started again, the same output plays again.
+    output->startOutput();
+    const int again = output->playClip(clip, 1.0f, false, 0);
+    EXPECT_EQ(2, again);
+    EXPECT_TRUE(waitFor([&] { return !output->isClipPlaying(again); }));
+    output->stopOutput();
+}
+
+TEST(AudioOutputTest, InterruptionStopsTheOutputAndItsEndResumesWhereTheMusicWas)
+{
+    lang::Ptr<AudioOutput> output = new AudioOutput(GAME);
+    AudioOutputImpl* impl = output->impl();
+    lang::Ptr<AudioClip> music = toneClip(3.0);
+    output->startOutput();
+    const int id = output->playClip(music, 1.0f, false, 1);
+    ASSERT_TRUE(waitFor([&] { return impl->mixer().getClipPosition(id) > 0; }));
+
+    audio::AudioSessionInterrupt(true);
+    EXPECT_FALSE(impl->isRunning());
+    EXPECT_FALSE(audio::AudioSessionIsActive());
+    EXPECT_EQ(-1, output->playClip(music, 1.0f, false, 0));
+    const int paused = impl->mixer().getClipPosition(id);
+    lang::Thread::sleep(100);
+    EXPECT_EQ(paused, impl->mixer().getClipPosition(id));
+    EXPECT_TRUE(output->isClipPlaying(id));
+
+    audio::AudioSessionInterrupt(false);
+    EXPECT_TRUE(impl->isRunning());
+    EXPECT_TRUE(audio::AudioSessionIsActive());
+    EXPECT_TRUE(waitFor([&] { return impl->mixer().getClipPosition(id) > paused; }));
+    output->stopOutput();
+
+    // A destroyed output hears no more interruptions.
+    output = nullptr;
+    audio::AudioSessionInterrupt(false);
+    audio::AudioSessionInterrupt(true);
+}
+
+// Runs body in a fresh process (OpenAL reads its configuration once per
+// process) and expects it to exit with code 0.
+#define EXPECT_IN_FRESH_PROCESS(body)                                            \
+    do                                                                           \
+    {                                                                            \
+        GTEST_FLAG_SET(death_test_style, "threadsafe");                          \
+        EXPECT_EXIT({ std::exit((body) ? 0 : 1); }, ::testing::ExitedWithCode(0), ""); \
+    } while (0)
+
+bool playsSilentlyWithoutADevice()
+{
+    setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+    lang::Ptr<AudioOutput> output = new AudioOutput(GAME);
+    if (output->impl()->hasDevice())
+        return false;
+    lang::Ptr<AudioClip> clip = toneClip(0.2);
+    output->startOutput();
+    const auto begin = std::chrono::steady_clock::now();
+    const int id = output->playClip(clip, 1.0f, false, 0);
+    if (id != 0 || !waitFor([&] { return !output->isClipPlaying(id); }))
+        return false;
+    // Mixed at the pace it would be heard, not all at once.
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+    output->stopOutput();
+    return ms.count() >= 150 && !output->impl()->isRunning();
+}
+
+TEST(AudioOutputTest, WithoutADeviceTheOutputRunsSilently)
+{
+    EXPECT_IN_FRESH_PROCESS(playsSilentlyWithoutADevice());
+}
+
+bool captureTone(const std::string& dir)
+{
+    const std::string conf = dir + "/alsoft.conf";
+    audiotest::writeFile(conf, [&] {
+        const std::string text = "[general]\nfrequency = 44100\nchannels = stereo\nsample-type = int16\n"
+                                 "[wave]\nfile = " + dir + "/capture.wav\n";
+        return audiotest::Bytes(text.begin(), text.end());
+    }());
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    lang::Ptr<AudioOutput> output = new AudioOutput(GAME);
+    if (!output->impl()->hasDevice())
+        return false;
+    lang::Ptr<AudioClip> clip = toneClip(0.3, 441.0, 10000.0);
+    output->startOutput();
+    const int id = output->playClip(clip, 1.0f, false, 0);
+    const bool ended = waitFor([&] { return !output->isClipPlaying(id); });
+    lang::Thread::sleep(400); // let the queued buffers reach the file
+    output->stopOutput();
+    output = nullptr; // closes the device and the file
+    return ended;
+}
+
+// The samples of the "data" chunk of a 16-bit stereo capture.
+std::vector<int16_t> captured(const audiotest::Bytes& wav)
+{
+    for (size_t p = 12; p + 8 <= wav.size();)
+    {
+        const unsigned size = wav[p + 4] | (wav[p + 5] << 8) | (wav[p + 6] << 16) | (static_cast<unsigned>(wav[p + 7]) << 24);
+        if (std::string(wav.begin() + static_cast<long>(p), wav.begin() + static_cast<long>(p) + 4) == "data")
+        {
+            const size_t n = std::min<size_t>(size, wav.size() - p - 8);
+            return audiotest::samples16(wav.data() + p + 8, static_cast<int>(n));
+        }
+        p += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+TEST(AudioOutputTest, WaveDeviceCapturesTheMix)
+{
+    // The fresh process runs this test again from its start: it finds the
+    // folder to write to in the environment it inherits.
+    audiotest::TempDir dir;
+    const char* inherited = std::getenv("ZO_AUDIO_CAPTURE_DIR");
+    const std::string folder = inherited ? inherited : dir.path();
+    setenv("ZO_AUDIO_CAPTURE_DIR", folder.c_str(), 1);
+    EXPECT_IN_FRESH_PROCESS(captureTone(folder));
+    unsetenv("ZO_AUDIO_CAPTURE_DIR");
+    const std::vector<int16_t> s = captured(audiotest::readFile(folder + "/capture.wav"));
+    std::remove((folder + "/capture.wav").c_str());
+    std::remove((folder + "/alsoft.conf").c_str());
+    ASSERT_GT(s.size(), 2u * 44100 * 3 / 10);
+
+    // Find the tone: the loudest stretch of 0.1 s holds a 441 Hz sine of
+    // amplitude 10000 on both channels.
+    size_t first = 0;
+    while (first < s.size() && std::abs(s[first]) < 1000)
+        ++first;
+    first = (first / 2) * 2 + 2 * 4410; // 0.05 s into the tone
+    ASSERT_LT(first + 2 * 4410, s.size());
+    double sum = 0;
+    int crossings = 0;
+    for (size_t i = first; i < first + 2 * 4410; i += 2)
+    {
+        sum += static_cast<double>(s[i]) * s[i];
+        if ((s[i] < 0) != (s[i + 2] < 0))
+            ++crossings;
+        EXPECT_NEAR(s[i], s[i + 1], 2);
+    }
+    const double rms = std::sqrt(sum / 4410);
+    EXPECT_NEAR(10000 / std::sqrt(2.0), rms, 800);
+    EXPECT_NEAR(88, crossings, 3);
+}
+
+} // namespace
