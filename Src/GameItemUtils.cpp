@@ -5,6 +5,7 @@
 #include "PhysicsObjectUtils.h"
 #include "RadioController.h"
 #include "Rope.h"
+#include "RopeUtils.h"
 #include "Slingshot.h"
 #include "Trapdoor.h"
 #include "TrapdoorLever.h"
@@ -35,7 +36,6 @@ void KindCodeMissing(ItemType::Enum kind)
     switch (kind)
     {
     case ItemType::Scissors: ZO_ASSERT(!"item code of kind Scissors is not built yet"); break;
-    case ItemType::Rope: ZO_ASSERT(!"item code of kind Rope is not built yet"); break;
     case ItemType::Piggy: ZO_ASSERT(!"item code of kind Piggy is not built yet"); break;
     case ItemType::Book: ZO_ASSERT(!"item code of kind Book is not built yet"); break;
     case ItemType::Plane: ZO_ASSERT(!"item code of kind Plane is not built yet"); break;
@@ -55,15 +55,35 @@ bool PartnerIsRope(const AttachmentPoint& point, const PhysicsObjectCollection& 
     return objects.objects[point.partnerObject].kind == ItemType::Rope;
 }
 
-// Re-poses the ropes tied to the object after it moved or turned; a rope that
-// cannot reach its point any more lets go. That is the rope's own code.
-void UpdateAttachedRopes(PhysicsObject& object, PhysicsObjectCollection& objects)
+// The rope record and object tied to the point, or null.
+Rope* TiedRope(const AttachmentPoint& point, HandleManager& handles, PhysicsObjectCollection& objects,
+               PhysicsObject*& ropeObject)
+{
+    PhysicsObject& partner = objects.objects[point.partnerObject];
+    ropeObject = &partner;
+    return static_cast<Rope*>(handles.Get(partner.itemHandle));
+}
+
+// Re-poses the ropes tied to the object after it moved or turned; a rope
+// whose end cannot reach its point any more lets go.
+void UpdateAttachedRopes(PhysicsObject& object, HandleManager& handles, PhysicsObjectCollection& objects)
 {
     for (int i = 0; i < object.attachmentCount; ++i)
     {
         const AttachmentPoint& point = object.attachments[i];
-        if (point.state == AttachmentState::Attached && PartnerIsRope(point, objects))
-            KindCodeMissing(ItemType::Rope);
+        if (point.state != AttachmentState::Attached || !PartnerIsRope(point, objects))
+            continue;
+        PhysicsObject* ropeObject = nullptr;
+        Rope* rope = TiedRope(point, handles, objects, ropeObject);
+        if (rope == nullptr)
+            continue;
+        const Vec2 p = AttachmentUtils::GetPosWS(object, i);
+        const Vec2 c = RopeUtils::GetConstrainedPos(*rope, *ropeObject, point.partnerPoint + 1, p);
+        const Vec2 d = c - p;
+        if (d.x * d.x + d.y * d.y > 0.0001f)
+            AttachmentUtils::Detach(object, i, objects, handles);
+        else
+            RopeUtils::UpdatePosFromAttachedObjects(*rope, *ropeObject, objects);
     }
 }
 
@@ -90,12 +110,12 @@ template <typename T> const T& As(const GameItem& record)
 
 } // namespace
 
-void ManipulationStarted(GameItem& /*record*/, PhysicsObject& object, int /*partIndex*/, HandleManager& handles,
+void ManipulationStarted(GameItem& /*record*/, PhysicsObject& object, int partIndex, HandleManager& handles,
                          PhysicsObjectCollection& objects)
 {
     if (object.kind == ItemType::Rope)
     {
-        KindCodeMissing(object.kind);
+        RopeUtils::ManipulationStarted(object, partIndex, objects, handles);
         return;
     }
     for (int i = 0; i < object.attachmentCount; ++i)
@@ -200,11 +220,10 @@ void SetInitialState(GameItem& /*record*/, PhysicsObject& object, bool /*fromTra
     }
 }
 
-void AttachmentChanged(GameItem& /*record*/, PhysicsObject& object, int /*pointIndex*/,
-                       PhysicsObjectCollection& /*objects*/)
+void AttachmentChanged(GameItem& record, PhysicsObject& object, int pointIndex, PhysicsObjectCollection& objects)
 {
     if (object.kind == ItemType::Rope)
-        KindCodeMissing(object.kind);
+        RopeUtils::AttachmentChanged(As<Rope>(record), object, pointIndex, objects);
 }
 
 void Break(GameItem& /*record*/, PhysicsObject& object, const Vec2& /*impulse*/, ActionQueue& /*actions*/)
@@ -242,7 +261,7 @@ void SetPos(GameItem& /*record*/, PhysicsObject& object, const Vec2& position)
     object.pos = position;
 }
 
-void UpdateAngle(GameItem& /*record*/, PhysicsObject& object, float angle, HandleManager& /*handles*/,
+void UpdateAngle(GameItem& /*record*/, PhysicsObject& object, float angle, HandleManager& handles,
                  PhysicsObjectCollection& objects)
 {
     if (object.kind == ItemType::Rope)
@@ -259,17 +278,21 @@ void UpdateAngle(GameItem& /*record*/, PhysicsObject& object, float angle, Handl
         body->SetTransform(b2Vec2(q.x, q.y), body->GetAngle() + turn);
     }
     object.angle = angle;
-    UpdateAttachedRopes(object, objects);
+    UpdateAttachedRopes(object, handles, objects);
 }
 
-void UpdatePos(GameItem& /*record*/, PhysicsObject& object, const TouchState& touch, bool snapPipes,
-               HandleManager& /*handles*/, PhysicsObjectCollection& objects, ActionQueue& /*actions*/)
+void UpdatePos(GameItem& record, PhysicsObject& object, const TouchState& touch, bool snapPipes,
+               HandleManager& handles, PhysicsObjectCollection& objects, ActionQueue& /*actions*/)
 {
     switch (object.kind)
     {
+    case ItemType::Rope:
+        if (touch.fingerDelta.x != 0.0f || touch.fingerDelta.y != 0.0f)
+            RopeUtils::UpdatePos(As<Rope>(record), object, touch.bodyIndex, touch.targetPosition, touch.fingerDelta,
+                                 touch.referencePosition, objects);
+        return;
     case ItemType::ZipLine:
     case ItemType::Slingshot:
-    case ItemType::Rope:
         KindCodeMissing(object.kind);
         return;
     default:
@@ -315,7 +338,7 @@ void UpdatePos(GameItem& /*record*/, PhysicsObject& object, const TouchState& to
     MoveBodies(object, newPos - oldPos, newAngle - oldAngle);
     object.pos = newPos;
     object.angle = newAngle;
-    UpdateAttachedRopes(object, objects);
+    UpdateAttachedRopes(object, handles, objects);
 
     // Loading the dragged item into a slingshot's pouch near the touch is the
     // slingshot's own code.
@@ -334,6 +357,8 @@ void ManipulationEnded(GameItem& record, PhysicsObject& object, WorldState& worl
     switch (object.kind)
     {
     case ItemType::Rope:
+        RopeUtils::ManipulationEnded(As<Rope>(record), object, world.handles, world.objects);
+        return;
     case ItemType::Trapdoor:
     case ItemType::Truck:
     case ItemType::Helicopter:
@@ -349,8 +374,11 @@ void ManipulationEnded(GameItem& record, PhysicsObject& object, WorldState& worl
         const AttachmentPoint& point = object.attachments[i];
         // The partners still attached are ropes (ManipulationStarted untied
         // every other); each runs its end-of-drag handler.
-        if (point.state == AttachmentState::Attached && PartnerIsRope(point, world.objects))
-            KindCodeMissing(ItemType::Rope);
+        if (point.state != AttachmentState::Attached || !PartnerIsRope(point, world.objects))
+            continue;
+        PhysicsObject* ropeObject = nullptr;
+        if (Rope* rope = TiedRope(point, world.handles, world.objects, ropeObject))
+            RopeUtils::ManipulationEnded(*rope, *ropeObject, world.handles, world.objects);
     }
 
     if (object.bodyCount > 0)

@@ -8,6 +8,7 @@
 #include "PhysicsObjectUtils.h"
 #include "RadioController.h"
 #include "Rope.h"
+#include "RopeUtils.h"
 #include "Seesaw.h"
 #include "Skateboard.h"
 #include "TrapdoorLever.h"
@@ -158,9 +159,11 @@ void CreateAttachments(WorldState& world)
                 AttachmentUtils::CreateJoint(object, p, world.objects, world.handles);
         }
     }
-    // Ropes are then re-posed from the items they are tied to, by the rope's
-    // own code; a rope cannot enter a world until that code is in place.
-    ZO_ASSERT(world.items.count[ItemType::Rope] == 0);
+    // Ropes are then re-posed from the items they are tied to.
+    int count = 0;
+    Rope* ropes = Records<Rope>(world, ItemType::Rope, count);
+    for (int i = 0; i < count; ++i)
+        RopeUtils::UpdatePosFromAttachedObjects(ropes[i], WorldStateUtils::GetObject(world, ropes[i]), world.objects);
 }
 
 void GetStateFromPhysics(WorldState& world)

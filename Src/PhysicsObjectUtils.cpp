@@ -2,6 +2,7 @@
 
 #include "CollisionFilters.h"
 #include "GameParams.h"
+#include "RopeUtils.h"
 
 #include <lang/assert.h>
 
@@ -376,6 +377,7 @@ bool CanCreatePhysics(ItemType::Enum kind)
     case ItemType::BowlingBall:
     case ItemType::SoccerBall:
     case ItemType::Hook:
+    case ItemType::Rope:
     case ItemType::MediumBox:
     case ItemType::SmallBox:
     case ItemType::FishBowl:
@@ -429,7 +431,13 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
     GW_REFUSE_KIND(Balloon)
     GW_REFUSE_KIND(Scissors)
     GW_REFUSE_KIND(Bucket)
-    GW_REFUSE_KIND(Rope)
+    case ItemType::Rope:
+    {
+        const auto* record = static_cast<const Rope*>(handles.Get(object.itemHandle));
+        ZO_ASSERT(record != nullptr);
+        RopeUtils::CreatePhysics(*record, object, world, mode);
+        break;
+    }
     GW_REFUSE_KIND(Piggy)
     GW_REFUSE_KIND(BoxingGlove)
     GW_REFUSE_KIND(Book)

@@ -362,8 +362,6 @@ TEST_F(GameItemUtilsTest, RemovingOneOfALinkedPairRemovesTheOther)
 
 TEST_F(GameItemUtilsTest, KindsWhoseItemCodeIsMissingAssertWithTheirName)
 {
-    GameItem& rope = AddRecord(ItemType::Rope);
-    EXPECT_DEATH(GameItemUtils::ManipulationStarted(rope, Object(rope), 0, world->handles, world->objects), "Rope");
     GameItem& piggy = AddRecord(ItemType::Piggy);
     EXPECT_DEATH(GameItemUtils::Break(piggy, Object(piggy), Vec2{0.0f, 4.0f}, actions), "Piggy");
     GameItem& scissors = AddRecord(ItemType::Scissors);

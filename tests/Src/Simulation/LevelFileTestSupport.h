@@ -219,6 +219,44 @@ inline std::unique_ptr<LevelLayout> BuildableLayout()
     return l;
 }
 
+// A level with a rope: the world bound, two fixed hooks 0.5 m apart and a
+// rope whose ends are tied to them, laid straight from the first hook's
+// point to the second's, and a tennis ball; the goal is the ball falling
+// below 0.5 m.
+inline std::unique_ptr<LevelLayout> RopeLayout()
+{
+    std::unique_ptr<LevelLayout> l(new LevelLayout());
+    std::strcpy(l->title, "Rope");
+    std::strcpy(l->authorName, "Author");
+    l->backgroundIndex = 2;
+    l->levelIndex = 2;
+    const float pointY = 2.0f - 0.03f;  // a hook's point lies 0.03 m below it
+    LevelLayout::ItemInfo items[] = {
+        Entry(ItemType::WorldBound, 40, gw::Vec2{0.0f, 0.0f}),
+        Entry(ItemType::Hook, 41, gw::Vec2{1.0f, 2.0f}, LevelLayout::ItemFixed, 1),
+        Entry(ItemType::Hook, 42, gw::Vec2{1.5f, 2.0f}, LevelLayout::ItemFixed, 1),
+        Entry(ItemType::Rope, 5, gw::Vec2{1.0f, pointY}, 0, 2),
+        Entry(ItemType::TennisBall, 7, gw::Vec2{2.5f, 1.0f}, LevelLayout::ItemFixed),
+    };
+    for (LevelLayout::ItemInfo& item : items)
+        item.angle = 0.0f;
+    items[3].ropeEndPos = gw::Vec2{0.5f, 0.0f};
+    l->itemCount = 5;
+    for (int i = 0; i < 5; ++i)
+        l->itemInfos[i] = items[i];
+    l->itemInfos[1].attachments[0] = LevelLayout::Attachment{2, 3, 0};
+    l->itemInfos[3].attachments[0] = LevelLayout::Attachment{2, 1, 0};
+    l->itemInfos[2].attachments[0] = LevelLayout::Attachment{2, 3, 1};
+    l->itemInfos[3].attachments[1] = LevelLayout::Attachment{2, 2, 0};
+    l->toolboxSlotCount = 1;
+    l->toolboxSlots[0] = LevelLayout::ToolboxSlot{ItemType::Rope, 1};
+    l->goal.type = gw::GoalType::BelowHeight;
+    l->goal.itemCount = 1;
+    l->goal.itemHandles[0] = l->itemInfos[4].handle;
+    l->goal.height = 0.5f;
+    return l;
+}
+
 // A level-file dictionary written by hand: keys and their XML values in
 // order. Values are set and erased key by key to make damaged files.
 class Dict

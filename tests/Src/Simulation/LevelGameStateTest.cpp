@@ -122,11 +122,6 @@ TEST_F(LevelGameStateTest, ApplyRefusesKindsItCannotBuildBeforeAddingAnItem)
         {"slot 0 with counter 0",
          [](LevelLayout& l) { l.itemInfos[4].handle = MakeHandle(0, 0, ItemType::SmallBox); },
          "which the empty handle finds"},
-        {"rope not built yet",
-         [](LevelLayout& l) {
-             l.itemInfos[5] = Entry(ItemType::Rope, 9, Vec2{1.0f, 1.0f}, 0, 2);
-         },
-         "(Rope)"},
         {"truck not built yet",
          [](LevelLayout& l) {
              l.itemInfos[5] = Entry(ItemType::Truck, 9, Vec2{1.0f, 1.0f}, 0, 1);
