@@ -201,6 +201,8 @@ TEST(VertexFormat, Packed5551)
 
     VertexFormat::setData(VertexFormat::DF_V4_5551, &word, math::float4(0.f, 0.f, 0.f, 0.5f));
     EXPECT_EQ(0, word); // w truncates to zero
+    VertexFormat::setData(VertexFormat::DF_V4_5551, &word, math::float4(0.f, 0.f, 0.f, 4294967296.f));
+    EXPECT_EQ(0x8000, word); // non-zero even though its low 32 bits are zero
 }
 
 TEST(VertexFormat, HalfFloats)

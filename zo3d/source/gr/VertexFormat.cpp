@@ -261,7 +261,7 @@ void VertexFormat::setData(DataFormat df, void* dst, const math::float4& in)
     {
         uint32_t w = (truncatedBits(v[0]) & 0x1F) | ((truncatedBits(v[1]) & 0x1F) << 5) |
                      ((truncatedBits(v[2]) & 0x1F) << 10);
-        if (truncatedBits(v[3]) != 0)
+        if (!std::isnan(v[3]) && std::trunc(v[3]) != 0.f)
             w |= 0x8000u;
         const uint16_t word = static_cast<uint16_t>(w);
         std::memcpy(bytes, &word, 2);
