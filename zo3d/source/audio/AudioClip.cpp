@@ -4,6 +4,8 @@
 #include <io/FileFormat.h>
 #include <io/FileInputStream.h>
 
+#include <climits>
+
 namespace audio
 {
 
@@ -29,13 +31,18 @@ AudioClip::~AudioClip()
 int AudioClip::getData(void* buffer, int bytes, AudioClipCursor* cursor)
 {
     ZO_ASSERT(cursor != nullptr);
+    const int position = cursor->position();
+    // A clip ends where a byte offset no longer fits the cursor.
+    if (bytes > INT_MAX - position)
+        bytes = INT_MAX - position;
     if (bytes <= 0)
         return 0;
-    const int n = m_reader->readData(buffer, cursor->position(), bytes);
+    const int n = m_reader->readData(buffer, position, bytes);
     if (n <= 0)
         return 0;
-    cursor->setPosition(cursor->position() + n);
-    return n;
+    const int count = n < bytes ? n : bytes;
+    cursor->setPosition(position + count);
+    return count;
 }
 
 } // namespace audio
