@@ -44,6 +44,9 @@ using Containers::DataDictionary;
 // need to stay far inside float range.
 constexpr double MaxCoordinate = 100.0;
 constexpr double MaxOtherReal = 1.0e6;
+// A rope the player lays can be stretched to about 1 m; a level whose rope
+// is longer than the level is wide and high is not one the editor wrote.
+constexpr double MaxRopeLength = 5.0;
 
 constexpr uint32_t KindBitsMask = Handle::TYPE_MASK << Handle::TYPE_SHIFT;
 
@@ -457,6 +460,10 @@ bool Validate(const LevelLayout& layout, Reason* reason)
         if (!(std::fabs(item.center.x) <= MaxCoordinate && std::fabs(item.center.y) <= MaxCoordinate &&
               std::fabs(item.ropeEndPos.x) <= MaxCoordinate && std::fabs(item.ropeEndPos.y) <= MaxCoordinate))
             return Refuse(reason, ItemName(i) + ": a position lies beyond 100 m");
+        if (item.handle.Type() == ItemType::Rope &&
+            !(std::hypot(static_cast<double>(item.ropeEndPos.x), static_cast<double>(item.ropeEndPos.y)) <=
+              MaxRopeLength))
+            return Refuse(reason, ItemName(i) + ": the rope is longer than 5 m");
     }
     if (layout.goal.itemCount < 0 || layout.goal.itemCount > Goal::MaxItems)
         return Refuse(reason, "goal: \"itemCount\" is " + std::to_string(layout.goal.itemCount) + ", not 0 to 9");

@@ -51,8 +51,9 @@ using Reason = std::string;
 // whose kind is not 1 to 42 or that repeats a kind; an item whose handle
 // carries no kind of 1 to 42, whose "type" is not that kind, whose handle
 // index repeats another item's, or whose handle has slot 0 and counter 0 (the
-// empty handle would find it); a position or rope end beyond 100 m, or
-// another number beyond 1e6; an attachment state outside 0 to 2, an attached
+// empty handle would find it); a position or rope end beyond 100 m, a rope
+// longer than 5 m, or another number beyond 1e6; an attachment state outside
+// 0 to 2, an attached
 // or snapped point whose partner is not another item of the file, or a pair
 // that does not point back; a link of a truck, radio controller, trapdoor,
 // lever or helicopter that is not 0 and does not name an item of the partner

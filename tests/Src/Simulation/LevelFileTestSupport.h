@@ -454,6 +454,13 @@ inline std::vector<BadInput> BadInputs()
     add("version_8", Changed([](LevelText& l) { l.top.Set("version", Int(8)); }), false, "version 8");
     add("version_minus_1", Changed([](LevelText& l) { l.top.Set("version", Int(-1)); }), false, "version -1");
     add("no_version", Changed([](LevelText& l) { l.top.Erase("version"); }), true, "");
+    auto withRope = [](const std::string& x, const std::string& y) {
+        return Changed([&](LevelText& l) {
+            l.items.push_back(Item(ItemType::Rope, 6, "1", "1").Set("ropeEndPos_x", Real(x)).Set("ropeEndPos_y", Real(y)));
+        });
+    };
+    add("rope_5_m_long", withRope("3", "-4"), true, "");
+    add("rope_5_01_m_long", withRope("3", "-4.01"), false, "the rope is longer than 5 m");
     add("item_count_127", Changed([](LevelText& l) { l.itemCountKey = 127; }), false, "\"itemCount\" is 127");
     add("item_count_minus_1",
         Replaced(LevelText().Text(), "<key>itemCount</key><integer>6</integer>",
