@@ -382,6 +382,12 @@ TEST(Rope, DraggingMovesEndsWithinReachSnapsAndTies)
     EXPECT_EQ(AttachmentState::Attached, rope.attachments[1].state);
     ExpectNear(AttachmentUtils::GetPosWS(hookB, 0), rope.pos + RopeOf(sim, rope).endOffset);
     ExpectNear(AttachmentUtils::GetPosWS(hookB, 0), Pos(rope.bodies[2]));
+    // Dropping the hook renews the rope's limit for its new length.
+    GameItemUtils::ManipulationEnded(sim.Record(hookB), hookB, world);
+    ASSERT_NE(nullptr, RopeOf(sim, rope).joint);
+    EXPECT_NEAR(1.04f * 0.7f, RopeOf(sim, rope).joint->GetMaxLength(), 1e-5f);
+    EXPECT_EQ(12, rope.bodyCount);  // 11 links for 0.7 m
+    GameItemUtils::ManipulationStarted(sim.Record(hookB), hookB, 0, world.handles, world.objects);
     touch.targetPosition = Vec2{3.2f, 2.0f};
     GameItemUtils::UpdatePos(sim.Record(hookB), hookB, touch, false, world.handles, world.objects, actions);
     EXPECT_EQ(AttachmentState::Free, rope.attachments[1].state);
