@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -82,11 +84,16 @@ TEST(Version, IsTheProgramVersion)
 
 TEST(TimeUtils, AbsoluteTimeIsTheWallClockInSeconds)
 {
-    const double before = static_cast<double>(std::time(nullptr));
+    // Bounds from the precise wall clock (std::time may read a coarse clock
+    // that lags it by a tick); the time is kept in whole milliseconds.
+    const auto now = [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    const double before = now();
     const double t = gw::TimeUtils::GetAbsoluteTime();
-    const double after = static_cast<double>(std::time(nullptr));
-    EXPECT_GE(t, before);
-    EXPECT_LT(t, after + 1.0);
+    const double after = now();
+    EXPECT_GE(t, before - 0.001);
+    EXPECT_LE(t, after);
 }
 
 std::string keyBytes()
