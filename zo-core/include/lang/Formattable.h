@@ -37,13 +37,13 @@ public:
     /**
      * Writes the text of this argument into dst (dstsize bytes, cut and
      * NUL-terminated when it does not fit) and returns its full length. For a
-     * number, the specification starts at pattern[specpos] and runs to the
+     * number, the number format starts at pattern[specpos] and runs to the
      * next '}':
      * - '0' before a '.' adds one digit of zero-padded width, '#' before it
      *   just asks for fixed-point output; '0' or '#' after it adds a decimal;
      * - 'd', 'i', 'x' or 'X' prints the number as a 32-bit integer (truncated,
      *   saturated, NaN as 0) with that printf conversion;
-     * - anything else is ignored; an empty specification prints with %g.
+     * - anything else is ignored; an empty number format prints with %g.
      */
     int format(char* dst, int dstsize, const String& pattern, int specpos) const;
 
