@@ -1,0 +1,8 @@
+#include <gr/Palette.h>
+
+namespace gr
+{
+
+Palette::~Palette() = default;
+
+} // namespace gr

@@ -1,0 +1,10 @@
+#include <gr/Texture.h>
+
+namespace gr
+{
+
+BaseTexture::~BaseTexture() = default;
+
+Texture::~Texture() = default;
+
+} // namespace gr

@@ -1,0 +1,8 @@
+#include <gr/ogles/EGL_TextureOwner.h>
+
+namespace gr
+{
+
+EGL_TextureOwner::~EGL_TextureOwner() = default;
+
+} // namespace gr
