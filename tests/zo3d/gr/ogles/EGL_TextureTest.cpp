@@ -218,6 +218,11 @@ TEST_F(EGL_TextureTest, ImagesGetPowerOfTwoTexturesAndKeepTheirOwnSize)
     EXPECT_EQ(gr::Rect(0, 0, 128, 64), image->getTexture()->rect());
     EXPECT_EQ(SurfaceFormat(SurfaceFormat::SURFACE_A8B8G8R8), image->format());
     EXPECT_EQ(0, static_cast<EGL_Texture*>(image->getTexture())->flags());
+    EXPECT_EQ(gr::ContextObject::CLASSID_IMAGE, image->classId());
+    EXPECT_EQ(gr::ContextObject::CLASSID_TEXTURE, image->getTexture()->classId());
+    EXPECT_TRUE(image->getTexture()->getName().empty());
+    image->getTexture()->setName("thumbnails/level-12.jpg");
+    EXPECT_EQ(lang::String("thumbnails/level-12.jpg"), image->getTexture()->getName());
 
     lang::Ptr<EGL_Image> square = new PixelImage(&owner, 64, 64, 0, SurfaceFormat::SURFACE_R5G6B5, nullptr);
     EXPECT_EQ(64, square->getTexture()->width());
