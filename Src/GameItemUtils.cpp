@@ -6,6 +6,8 @@
 #include "RadioController.h"
 #include "Rope.h"
 #include "RopeUtils.h"
+#include "Scissors.h"
+#include "ScissorsUtils.h"
 #include "Slingshot.h"
 #include "Trapdoor.h"
 #include "TrapdoorLever.h"
@@ -35,7 +37,6 @@ void KindCodeMissing(ItemType::Enum kind)
 {
     switch (kind)
     {
-    case ItemType::Scissors: ZO_ASSERT(!"item code of kind Scissors is not built yet"); break;
     case ItemType::Piggy: ZO_ASSERT(!"item code of kind Piggy is not built yet"); break;
     case ItemType::Book: ZO_ASSERT(!"item code of kind Book is not built yet"); break;
     case ItemType::Plane: ZO_ASSERT(!"item code of kind Plane is not built yet"); break;
@@ -201,11 +202,13 @@ Vec2 GetMagneticCenter(const PhysicsObject& object)
     return Vec2{c.x, c.y};
 }
 
-void SetInitialState(GameItem& /*record*/, PhysicsObject& object, bool /*fromTray*/)
+void SetInitialState(GameItem& record, PhysicsObject& object, bool /*fromTray*/)
 {
     switch (object.kind)
     {
     case ItemType::Scissors:
+        ScissorsUtils::SetInitialState(As<Scissors>(record));
+        break;
     case ItemType::Book:
     case ItemType::Dart:
     case ItemType::Truck:
@@ -235,12 +238,14 @@ void Break(GameItem& /*record*/, PhysicsObject& object, const Vec2& /*impulse*/,
         KindCodeMissing(object.kind);
 }
 
-void Flip(GameItem& /*record*/, PhysicsObject& object, HandleManager& handles, PhysicsObjectCollection& objects,
+void Flip(GameItem& record, PhysicsObject& object, HandleManager& handles, PhysicsObjectCollection& objects,
           ActionQueue& actions)
 {
+    // Scissors turn half round instead of mirroring.
     if (object.kind == ItemType::Scissors)
     {
-        KindCodeMissing(object.kind);
+        object.angle += 3.14159265358979f;
+        ScissorsUtils::UpdateAngle(As<Scissors>(record), object);
         return;
     }
     const PhysicsObject before = object;
@@ -261,12 +266,18 @@ void SetPos(GameItem& /*record*/, PhysicsObject& object, const Vec2& position)
     object.pos = position;
 }
 
-void UpdateAngle(GameItem& /*record*/, PhysicsObject& object, float angle, HandleManager& handles,
+void UpdateAngle(GameItem& record, PhysicsObject& object, float angle, HandleManager& handles,
                  PhysicsObjectCollection& objects)
 {
     if (object.kind == ItemType::Rope)
     {
         object.angle = angle;
+        return;
+    }
+    if (object.kind == ItemType::Scissors)
+    {
+        object.angle = angle;
+        ScissorsUtils::UpdateAngle(As<Scissors>(record), object);
         return;
     }
     const float turn = angle - object.angle;
@@ -338,6 +349,10 @@ void UpdatePos(GameItem& record, PhysicsObject& object, const TouchState& touch,
     MoveBodies(object, newPos - oldPos, newAngle - oldAngle);
     object.pos = newPos;
     object.angle = newAngle;
+    // The blades sit off the object's origin: a turn about their own origins
+    // would part them, so they are posed afresh.
+    if (object.kind == ItemType::Scissors)
+        ScissorsUtils::UpdateAngle(As<Scissors>(record), object);
     UpdateAttachedRopes(object, handles, objects);
 
     // Loading the dragged item into a slingshot's pouch near the touch is the

@@ -20,7 +20,7 @@ struct WorldState;
 // screen, the contact handling, the action processing and the world call
 // them without knowing the kind.
 //
-// Kinds whose own code is not built yet (scissors, piggy bank, book,
+// Kinds whose own code is not built yet (piggy bank, book,
 // paper plane, dart, slingshot, truck, helicopter, trapdoor, zip line) never
 // get bodies and so never reach their branches in a running game; reaching
 // one is a programming error whose assertion names the kind. The operations

@@ -7,7 +7,10 @@
 #include "GamePhysicsWorld.h"
 #include "GameState.h"
 #include "GoalStar.h"
+#include "GoalStarUtils.h"
 #include "GoalStateUtils.h"
+#include "Scissors.h"
+#include "ScissorsUtils.h"
 #include "VisualWorldState.h"
 #include "WorldState.h"
 
@@ -46,12 +49,20 @@ void UpdateKindsBeforeStep(float /*h*/, GameState& state, ActionQueue& /*actions
     ZO_ASSERT(items.count[ItemType::Seesaw] == 0);
 }
 
-// After each physics step: scissors, then collectable stars.
-void UpdateKindsAfterStep(float /*h*/, GameState& state, ActionQueue& /*actions*/)
+template <typename T> T* Run(GameItemCollection& items, ItemType::Enum kind)
 {
-    const GameItemCollection& items = state.world.items;
-    ZO_ASSERT(items.count[ItemType::Scissors] == 0);
-    ZO_ASSERT(items.count[ItemType::Star] == 0);
+    return static_cast<T*>(GameItemCollectionUtils::GetStartOfType(items, kind));
+}
+
+// After each physics step: scissors, then collectable stars.
+void UpdateKindsAfterStep(float h, GameState& state, ActionQueue& actions)
+{
+    WorldState& world = state.world;
+    GameItemCollection& items = world.items;
+    ScissorsUtils::Update(h, Run<Scissors>(items, ItemType::Scissors), items.count[ItemType::Scissors],
+                          world.handles, world.objects, state.random, actions);
+    GoalStarUtils::Update(h, Run<GoalStar>(items, ItemType::Star), items.count[ItemType::Star], state.goalState,
+                          world.handles, world.objects, actions, state.visualWorldState);
 }
 
 // Once per call with the whole time: piggy banks, then the darts' set-up.
@@ -63,11 +74,12 @@ void UpdateKindsPerCall(float /*t*/, GameState& state)
 }
 
 // While the player edits: slingshots, scissors, darts.
-void UpdateKindsPaused(float /*dt*/, GameState& state)
+void UpdateKindsPaused(float dt, GameState& state)
 {
-    const GameItemCollection& items = state.world.items;
+    GameItemCollection& items = state.world.items;
     ZO_ASSERT(items.count[ItemType::Slingshot] == 0);
-    ZO_ASSERT(items.count[ItemType::Scissors] == 0);
+    ScissorsUtils::UpdateSetUpMode(dt, Run<Scissors>(items, ItemType::Scissors), items.count[ItemType::Scissors],
+                                   state.random);
     ZO_ASSERT(items.count[ItemType::Dart] == 0);
 }
 

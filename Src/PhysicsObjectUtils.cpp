@@ -2,7 +2,9 @@
 
 #include "CollisionFilters.h"
 #include "GameParams.h"
+#include "GoalStarUtils.h"
 #include "RopeUtils.h"
+#include "ScissorsUtils.h"
 
 #include <lang/assert.h>
 
@@ -376,12 +378,14 @@ bool CanCreatePhysics(ItemType::Enum kind)
     case ItemType::TennisBall:
     case ItemType::BowlingBall:
     case ItemType::SoccerBall:
+    case ItemType::Scissors:
     case ItemType::Hook:
     case ItemType::Rope:
     case ItemType::MediumBox:
     case ItemType::SmallBox:
     case ItemType::FishBowl:
     case ItemType::BilliardsBall:
+    case ItemType::Star:
     case ItemType::Pinball:
     case ItemType::WorldBound:
     case ItemType::ReturnItemArea:
@@ -429,7 +433,13 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
         break;
     }
     GW_REFUSE_KIND(Balloon)
-    GW_REFUSE_KIND(Scissors)
+    case ItemType::Scissors:
+    {
+        const auto* record = static_cast<const Scissors*>(handles.Get(object.itemHandle));
+        ZO_ASSERT(record != nullptr);
+        ScissorsUtils::CreatePhysics(*record, object, world, mode);
+        break;
+    }
     GW_REFUSE_KIND(Bucket)
     case ItemType::Rope:
     {
@@ -447,7 +457,9 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
     GW_REFUSE_KIND(Skateboard)
     GW_REFUSE_KIND(Pulley)
     GW_REFUSE_KIND(Seesaw)
-    GW_REFUSE_KIND(Star)
+    case ItemType::Star:
+        GoalStarUtils::CreatePhysics(object, world, mode);
+        break;
     GW_REFUSE_KIND(Billboard)
     GW_REFUSE_KIND(Magnet)
     GW_REFUSE_KIND(Plane)

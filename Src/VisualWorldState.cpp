@@ -56,5 +56,14 @@ int GetStarIndexForHandle(const VisualGoalStarState* stars, Handle item)
     return -1;
 }
 
+bool StartSparkle(VisualWorldState& visual, const Vec2& position)
+{
+    if (visual.sparkleCount < 0 || visual.sparkleCount >= VisualWorldState::MaxSparkles)
+        return false;
+    SparkleEffectUtils::Start(visual.sparkles[visual.sparkleCount], position);
+    ++visual.sparkleCount;
+    return true;
+}
+
 } // namespace VisualWorldStateUtils
 } // namespace gw

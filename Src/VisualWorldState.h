@@ -86,7 +86,7 @@ struct VisualWorldState
     ConfettiVertex confettiVertices[MaxConfettiVertices] = {};
     unsigned short confettiIndices[MaxConfettiIndices] = {};
     VisualGoalStarState stars[MaxStars];
-    int sparkleCount = 0;       // sparkle effects started
+    int sparkleCount = 0;       // sparkle effects started, 0 to MaxSparkles
     SparkleEffect sparkles[MaxSparkles];
     int sparkleQuadCount = 0;
     SparkleVertex sparkleVertices[MaxSparkleVertices] = {};
@@ -106,6 +106,11 @@ void UpdateStars(float dt, VisualWorldState& visual, const GoalStar* stars, int 
 
 // The index (0 to 3) of the star entry of `item`, or -1.
 int GetStarIndexForHandle(const VisualGoalStarState* stars, Handle item);
+
+// Starts the next sparkle effect not yet started (the one at sparkleCount)
+// at the position and counts it. When all four are in use nothing starts and
+// the result is false: a level may hold more stars than there are effects.
+bool StartSparkle(VisualWorldState& visual, const Vec2& position);
 
 } // namespace VisualWorldStateUtils
 

@@ -3,6 +3,8 @@
 #include "GameItemContacts.h"
 #include "GameState.h"
 #include "PhysicsObjectUtils.h"
+#include "Scissors.h"
+#include "ScissorsUtils.h"
 
 #include <lang/assert.h>
 
@@ -87,9 +89,9 @@ void DartStab(const Side& dart, const Side& /*target*/, const b2Vec2& /*p*/, con
     ZO_ASSERT(dart.object->kind != ItemType::Dart);
 }
 
-void ScissorsCollision(const Side& scissors, b2Body* /*other*/, float /*speed*/, ActionQueue& /*actions*/)
+void ScissorsCollision(const Side& scissors, b2Body* other, float speed, ActionQueue& actions)
 {
-    ZO_ASSERT(scissors.object->kind != ItemType::Scissors);
+    ScissorsUtils::HandleCollision(static_cast<Scissors&>(*scissors.item), *scissors.object, *other, speed, actions);
 }
 
 void BumperCollision(const Side& bumper, const Side& /*other*/, const b2Vec2& /*p*/, const b2Vec2& /*n*/,

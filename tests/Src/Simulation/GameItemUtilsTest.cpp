@@ -364,9 +364,6 @@ TEST_F(GameItemUtilsTest, KindsWhoseItemCodeIsMissingAssertWithTheirName)
 {
     GameItem& piggy = AddRecord(ItemType::Piggy);
     EXPECT_DEATH(GameItemUtils::Break(piggy, Object(piggy), Vec2{0.0f, 4.0f}, actions), "Piggy");
-    GameItem& scissors = AddRecord(ItemType::Scissors);
-    EXPECT_DEATH(GameItemUtils::Flip(scissors, Object(scissors), world->handles, world->objects, actions),
-                 "Scissors");
 }
 
 } // namespace

@@ -257,6 +257,49 @@ inline std::unique_ptr<LevelLayout> RopeLayout()
     return l;
 }
 
+// A level with scissors and stars: the world bound; a fixed hook at
+// (1, 2.5) with a 0.6 m rope hanging from it (first end tied, second free);
+// open scissors at (0.925, 2.2) pointing right, so that their cut circle
+// (radius half their size of about 0.15 m) is centred on the rope; a tennis
+// ball above the scissors' handle rings that falls onto them; three stars
+// stacked at x = 2 under a second tennis ball that falls through all of
+// them. The goal is the second ball falling below 0.3 m.
+inline std::unique_ptr<LevelLayout> ScissorsStarsLayout()
+{
+    std::unique_ptr<LevelLayout> l(new LevelLayout());
+    std::strcpy(l->title, "Scissors");
+    std::strcpy(l->authorName, "Author");
+    l->backgroundIndex = 1;
+    l->levelIndex = 3;
+    LevelLayout::ItemInfo items[] = {
+        Entry(ItemType::WorldBound, 40, gw::Vec2{0.0f, 0.0f}),
+        Entry(ItemType::Hook, 41, gw::Vec2{1.0f, 2.5f}, LevelLayout::ItemFixed, 1),
+        Entry(ItemType::Rope, 5, gw::Vec2{1.0f, 2.47f}, 0, 2),
+        Entry(ItemType::Scissors, 6, gw::Vec2{0.925f, 2.2f}, LevelLayout::ItemFixed),
+        Entry(ItemType::TennisBall, 7, gw::Vec2{0.835f, 2.45f}, LevelLayout::ItemFixed),
+        Entry(ItemType::Star, 8, gw::Vec2{2.0f, 1.2f}, LevelLayout::ItemFixed),
+        Entry(ItemType::Star, 9, gw::Vec2{2.0f, 0.9f}, LevelLayout::ItemFixed),
+        Entry(ItemType::Star, 10, gw::Vec2{2.0f, 0.6f}, LevelLayout::ItemFixed),
+        Entry(ItemType::TennisBall, 11, gw::Vec2{2.0f, 1.6f}, LevelLayout::ItemFixed),
+    };
+    for (LevelLayout::ItemInfo& item : items)
+        item.angle = 0.0f;
+    items[2].ropeEndPos = gw::Vec2{0.0f, -0.6f};
+    l->itemCount = 9;
+    for (int i = 0; i < 9; ++i)
+        l->itemInfos[i] = items[i];
+    l->itemInfos[1].attachments[0] = LevelLayout::Attachment{2, 2, 0};
+    l->itemInfos[2].attachments[0] = LevelLayout::Attachment{2, 1, 0};
+    l->toolboxSlotCount = 2;
+    l->toolboxSlots[0] = LevelLayout::ToolboxSlot{ItemType::Scissors, 1};
+    l->toolboxSlots[1] = LevelLayout::ToolboxSlot{ItemType::Star, 1};
+    l->goal.type = gw::GoalType::BelowHeight;
+    l->goal.itemCount = 1;
+    l->goal.itemHandles[0] = l->itemInfos[8].handle;
+    l->goal.height = 0.3f;
+    return l;
+}
+
 // A level-file dictionary written by hand: keys and their XML values in
 // order. Values are set and erased key by key to make damaged files.
 class Dict

@@ -117,6 +117,25 @@ TEST(VisualWorldState, OnlyTheFirstFourStarsTwinkle)
     EXPECT_FALSE(visual->sparkles[0].active);
 }
 
+// Sparkles start one after another; a fifth finds no free effect and
+// leaves the four started ones and the count alone.
+TEST(VisualWorldState, SparklesStartInTurnAndStopAtFour)
+{
+    std::unique_ptr<VisualWorldState> visual(new VisualWorldState);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE(Visual::StartSparkle(*visual, gw::Vec2{static_cast<float>(i), 1.0f}));
+        EXPECT_EQ(visual->sparkleCount, i + 1);
+        EXPECT_TRUE(visual->sparkles[i].active);
+        EXPECT_NEAR(visual->sparkles[i].particles[0].x, static_cast<float>(i), 0.011f);
+    }
+    const float x = visual->sparkles[3].particles[0].x;
+    EXPECT_FALSE(Visual::StartSparkle(*visual, gw::Vec2{9.0f, 9.0f}));
+    EXPECT_EQ(visual->sparkleCount, 4);
+    EXPECT_EQ(visual->sparkles[3].particles[0].x, x);
+    EXPECT_EQ(visual->sparkleQuadCount, 0);  // the field after the effects is untouched
+}
+
 TEST(SparkleEffect, StartSpawnsThirtyTwoParticlesInTheirRanges)
 {
     namespace Sparkle = gw::SparkleEffectUtils;
