@@ -2,6 +2,7 @@
 
 #include "AttachmentUtils.h"
 #include "Book.h"
+#include "BookUtils.h"
 #include "PhysicsObjectUtils.h"
 #include "RadioController.h"
 #include "Rope.h"
@@ -38,7 +39,6 @@ void KindCodeMissing(ItemType::Enum kind)
     switch (kind)
     {
     case ItemType::Piggy: ZO_ASSERT(!"item code of kind Piggy is not built yet"); break;
-    case ItemType::Book: ZO_ASSERT(!"item code of kind Book is not built yet"); break;
     case ItemType::Plane: ZO_ASSERT(!"item code of kind Plane is not built yet"); break;
     case ItemType::Dart: ZO_ASSERT(!"item code of kind Dart is not built yet"); break;
     case ItemType::Slingshot: ZO_ASSERT(!"item code of kind Slingshot is not built yet"); break;
@@ -206,10 +206,12 @@ void SetInitialState(GameItem& record, PhysicsObject& object, bool /*fromTray*/)
 {
     switch (object.kind)
     {
+    case ItemType::Book:
+        BookUtils::SetInitialState(As<Book>(record));
+        break;
     case ItemType::Scissors:
         ScissorsUtils::SetInitialState(As<Scissors>(record));
         break;
-    case ItemType::Book:
     case ItemType::Dart:
     case ItemType::Truck:
     case ItemType::Trapdoor:

@@ -4,6 +4,7 @@
 #include "LevelLayout.h"
 #include "LevelLayoutUtils.h"
 
+#include "BookUtils.h"
 #include "GameItem.h"
 #include "ItemInfos.h"
 #include "PhysicsObject.h"
@@ -386,6 +387,10 @@ bool CheckItems(const LevelLayout& layout, const int (&points)[LevelLayout::MaxI
         if (!std::isfinite(item.center.x) || !std::isfinite(item.center.y) || !std::isfinite(item.angle) ||
             !std::isfinite(item.ropeEndPos.x) || !std::isfinite(item.ropeEndPos.y))
             return Refuse(reason, ItemName(i) + ": a number is not finite");
+        // A book's item data chooses one of its sizes; there is no other.
+        if (kind == ItemType::Book && (item.itemData < 0 || item.itemData >= BookUtils::VariantCount))
+            return Refuse(reason, ItemName(i) + ": the book's size " + std::to_string(item.itemData) +
+                                      " is not 0 to 3");
     }
     for (int i = 0; i < layout.itemCount; ++i)
     {

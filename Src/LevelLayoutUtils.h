@@ -52,7 +52,8 @@ using Reason = std::string;
 // carries no kind of 1 to 42, whose "type" is not that kind, whose handle
 // index repeats another item's, or whose handle has slot 0 and counter 0 (the
 // empty handle would find it); a position or rope end beyond 100 m, a rope
-// longer than 5 m, or another number beyond 1e6; an attachment state outside
+// longer than 5 m, or another number beyond 1e6; a book whose item data (its
+// size) is not 0 to 3; an attachment state outside
 // 0 to 2, an attached
 // or snapped point whose partner is not another item of the file, or a pair
 // that does not point back; a link of a truck, radio controller, trapdoor,
@@ -93,8 +94,9 @@ bool LoadLevel(GameState& state, const lang::String& path, int levelIndex, bool 
 
 // Whether Apply can build every item of the layout in this program: each
 // item's kind (from its handle) is 1 to 42 and has its bodies
-// (PhysicsObjectUtils::CanCreatePhysics), and every attached or snapped point
-// names a point that exists on both items. Expects a layout that passed
+// (PhysicsObjectUtils::CanCreatePhysics), every book has a size of 0 to 3,
+// and every attached or snapped point names a point that exists on both
+// items. Expects a layout that passed
 // Validate for anything beyond the kinds.
 bool CanApply(const LevelLayout& layout, Reason* reason = nullptr);
 

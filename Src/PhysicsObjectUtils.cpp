@@ -1,8 +1,14 @@
 #include "PhysicsObjectUtils.h"
 
+#include "BillboardUtils.h"
+#include "BookUtils.h"
+#include "BucketUtils.h"
 #include "CollisionFilters.h"
 #include "GameParams.h"
 #include "GoalStarUtils.h"
+#include "HangingLampUtils.h"
+#include "LaundryBasketUtils.h"
+#include "PipeUtils.h"
 #include "RopeUtils.h"
 #include "ScissorsUtils.h"
 
@@ -390,6 +396,13 @@ bool CanCreatePhysics(ItemType::Enum kind)
     case ItemType::WorldBound:
     case ItemType::ReturnItemArea:
     case ItemType::BouncyBall:
+    case ItemType::Bucket:
+    case ItemType::Book:
+    case ItemType::Pipe:
+    case ItemType::Pipe90:
+    case ItemType::Billboard:
+    case ItemType::Lamp:
+    case ItemType::Basket:
         return true;
     default:
         return false;
@@ -440,7 +453,9 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
         ScissorsUtils::CreatePhysics(*record, object, world, mode);
         break;
     }
-    GW_REFUSE_KIND(Bucket)
+    case ItemType::Bucket:
+        BucketUtils::CreatePhysics(object, world, mode);
+        break;
     case ItemType::Rope:
     {
         const auto* record = static_cast<const Rope*>(handles.Get(object.itemHandle));
@@ -450,9 +465,19 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
     }
     GW_REFUSE_KIND(Piggy)
     GW_REFUSE_KIND(BoxingGlove)
-    GW_REFUSE_KIND(Book)
-    GW_REFUSE_KIND(Pipe)
-    GW_REFUSE_KIND(Pipe90)
+    case ItemType::Book:
+    {
+        const auto* record = static_cast<const Book*>(handles.Get(object.itemHandle));
+        ZO_ASSERT(record != nullptr);
+        BookUtils::CreatePhysics(*record, object, world, mode);
+        break;
+    }
+    case ItemType::Pipe:
+        PipeUtils::CreatePhysicsStraight(object, world, mode);
+        break;
+    case ItemType::Pipe90:
+        PipeUtils::CreatePhysics90(object, world, mode);
+        break;
     GW_REFUSE_KIND(Doll)
     GW_REFUSE_KIND(Skateboard)
     GW_REFUSE_KIND(Pulley)
@@ -460,13 +485,19 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
     case ItemType::Star:
         GoalStarUtils::CreatePhysics(object, world, mode);
         break;
-    GW_REFUSE_KIND(Billboard)
+    case ItemType::Billboard:
+        BillboardUtils::CreatePhysics(object, world, mode);
+        break;
     GW_REFUSE_KIND(Magnet)
     GW_REFUSE_KIND(Plane)
     GW_REFUSE_KIND(Spring)
     GW_REFUSE_KIND(Dart)
-    GW_REFUSE_KIND(Lamp)
-    GW_REFUSE_KIND(Basket)
+    case ItemType::Lamp:
+        HangingLampUtils::CreatePhysics(object, world, mode);
+        break;
+    case ItemType::Basket:
+        LaundryBasketUtils::CreatePhysics(object, world, mode);
+        break;
     GW_REFUSE_KIND(Bumper)
     GW_REFUSE_KIND(Slingshot)
     GW_REFUSE_KIND(Truck)

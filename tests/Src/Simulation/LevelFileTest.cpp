@@ -272,6 +272,7 @@ TEST_F(LevelFileTest, TheFuzzCorpusHoldsTheTableAndTheWritersOutput)
     buildable->goal.itemHandles[2] = buildable->itemInfos[5].handle;
     addWritten("writer_buildable_version4.plist", *buildable);
     addWritten("writer_rope.plist", *RopeLayout());
+    addWritten("writer_shapes.plist", *ShapesLayout());
     addWritten("writer_scissors_stars.plist", *ScissorsStarsLayout());
 
     const std::string dir = std::string(ZO_TEST_DATA_DIR) + "/fuzz/level_file/";

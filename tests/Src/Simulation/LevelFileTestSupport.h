@@ -300,6 +300,47 @@ inline std::unique_ptr<LevelLayout> ScissorsStarsLayout()
     return l;
 }
 
+// A level of the kinds that are only shapes: the world bound, a bucket on
+// the floor with a pinball above it, a book of size 2, a fixed straight pipe
+// snapped to a 90-degree pipe, a billboard with item data 5, a lamp and a
+// basket; the goal is the ball lying in the bucket.
+inline std::unique_ptr<LevelLayout> ShapesLayout()
+{
+    std::unique_ptr<LevelLayout> l(new LevelLayout());
+    std::strcpy(l->title, "Shapes");
+    std::strcpy(l->authorName, "Author");
+    l->backgroundIndex = 1;
+    l->levelIndex = 4;
+    LevelLayout::ItemInfo items[] = {
+        Entry(ItemType::WorldBound, 40, gw::Vec2{0.0f, 0.0f}),
+        Entry(ItemType::Bucket, 1, gw::Vec2{1.0f, 0.1f}, LevelLayout::ItemFixed, 1),
+        Entry(ItemType::Book, 2, gw::Vec2{0.5f, 0.2f}),
+        Entry(ItemType::Pipe, 3, gw::Vec2{2.0f, 1.2f}, LevelLayout::ItemFixed, 2),
+        Entry(ItemType::Pipe90, 4, gw::Vec2{2.3f, 1.2f}, LevelLayout::ItemMirrored, 2),
+        Entry(ItemType::Billboard, 5, gw::Vec2{1.7f, 2.0f}, LevelLayout::ItemFixed),
+        Entry(ItemType::Lamp, 6, gw::Vec2{2.7f, 0.2f}, 0, 1),
+        Entry(ItemType::Basket, 7, gw::Vec2{3.1f, 0.1f}),
+        Entry(ItemType::Pinball, 8, gw::Vec2{1.0f, 0.6f}),
+    };
+    for (LevelLayout::ItemInfo& item : items)
+        item.angle = 0.0f;
+    items[2].itemData = 2;
+    items[5].itemData = 5;
+    l->itemCount = 9;
+    for (int i = 0; i < 9; ++i)
+        l->itemInfos[i] = items[i];
+    l->itemInfos[3].attachments[0] = LevelLayout::Attachment{1, 4, 1};
+    l->itemInfos[4].attachments[1] = LevelLayout::Attachment{1, 3, 0};
+    l->toolboxSlotCount = 2;
+    l->toolboxSlots[0] = LevelLayout::ToolboxSlot{ItemType::Pipe90, 1};
+    l->toolboxSlots[1] = LevelLayout::ToolboxSlot{ItemType::Book, 2};
+    l->goal.type = gw::GoalType::InSensor;
+    l->goal.itemCount = 1;
+    l->goal.itemHandles[0] = l->itemInfos[1].handle;
+    l->goal.itemHandles2[0] = l->itemInfos[8].handle;
+    return l;
+}
+
 // A level-file dictionary written by hand: keys and their XML values in
 // order. Values are set and erased key by key to make damaged files.
 class Dict
@@ -504,6 +545,12 @@ inline std::vector<BadInput> BadInputs()
     };
     add("rope_5_m_long", withRope("3", "-4"), true, "");
     add("rope_5_01_m_long", withRope("3", "-4.01"), false, "the rope is longer than 5 m");
+    auto withBook = [](int size) {
+        return Changed([size](LevelText& l) { l.items.push_back(Item(ItemType::Book, 6, "1", "1").Set("itemData", Int(size))); });
+    };
+    add("book_size_3", withBook(3), true, "");
+    add("book_size_4", withBook(4), false, "the book's size 4 is not 0 to 3");
+    add("book_size_minus_1", withBook(-1), false, "the book's size -1 is not 0 to 3");
     add("item_count_127", Changed([](LevelText& l) { l.itemCountKey = 127; }), false, "\"itemCount\" is 127");
     add("item_count_minus_1",
         Replaced(LevelText().Text(), "<key>itemCount</key><integer>6</integer>",

@@ -247,7 +247,6 @@ TEST_F(CreatePhysicsTest, WorldBoundFloorTypes)
 TEST_F(CreatePhysicsTest, KindsWithTheirOwnCodeAreRefusedByName)
 {
     EXPECT_FALSE(PhysicsObjectUtils::CanCreatePhysics(ItemType::Balloon));
-    EXPECT_FALSE(PhysicsObjectUtils::CanCreatePhysics(ItemType::Pipe90));
     EXPECT_TRUE(PhysicsObjectUtils::CanCreatePhysics(ItemType::Hook));
     EXPECT_TRUE(PhysicsObjectUtils::CanCreatePhysics(ItemType::WorldBound));
     PhysicsObject balloon = PhysicsObjectTemplates[ItemType::Balloon];
