@@ -306,6 +306,31 @@ TEST(Scissors, TheCutSeversTheChainAtTheLinksBetweenTheBlades)
     EXPECT_EQ(0, f.sim.actions->count);
 }
 
+// Seventeen ropes of length 0, each with its two end links at one point,
+// lie between the blades: at most 16 links are looked at, so at least one
+// rope stays whole.
+TEST(Scissors, ACutLooksAtSixteenLinksAtMost)
+{
+    CutFixture f;
+    const float s = PhysicsObjectTemplates[ItemType::Scissors].size;
+    const Vec2 pivot{1.0f, 2.0f};
+    std::vector<PhysicsObject*> ropes;
+    for (int i = 0; i < 17; ++i)
+    {
+        const float x = pivot.x + 0.5f * s - 0.064f + 0.008f * static_cast<float>(i);
+        ropes.push_back(&AddRope(f.sim, Vec2{x, pivot.y + 0.01f}, Vec2{0.0f, 0.0f}));
+        ASSERT_EQ(1, ChainJointCount(*ropes.back()));
+    }
+    f.Add(pivot);
+    f.Close();
+    int cut = 0;
+    for (const PhysicsObject* rope : ropes)
+        cut += ChainJointCount(*rope) == 0 ? 1 : 0;
+    EXPECT_GE(cut, 8);
+    EXPECT_LE(cut, 16);
+    EXPECT_EQ(1u, Sounds(*f.sim.actions).size());
+}
+
 TEST(Scissors, GlintRunsAlongTheBladeThenTwinklesThenPauses)
 {
     test::SimulationHarness sim(PhysicsMode::Setup);
