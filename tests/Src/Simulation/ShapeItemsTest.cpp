@@ -12,7 +12,10 @@
 #include <Book.h>
 #include <BookUtils.h>
 #include <CollisionFilters.h>
+#include <AttachmentUtils.h>
+#include <AudioId.h>
 #include <GameItemUtils.h>
+#include <GameTouchHandler.h>
 #include <GoalStateUtils.h>
 #include <IntersectionQueries.h>
 #include <LevelLayoutUtils.h>
@@ -483,9 +486,19 @@ protected:
     test::SimulationHarness sim{kSim};
 };
 
+// The sounds of an item's impacts, in order.
+std::vector<int> SoundsOf(const test::SimulationHarness& sim, const PhysicsObject& object)
+{
+    std::vector<int> sounds;
+    for (const Action& action : sim.processor->Processed(ActionType::PlaySound))
+        if (action.item == object.itemHandle)
+            sounds.push_back(action.p0.i);
+    return sounds;
+}
+
 // A ball dropped into a bucket standing on the floor falls through the inner
-// sensor to the bottom and stays; the bucket stays upright and the goal of
-// kind 7 is met.
+// sensor to the bottom and stays; the bucket stays upright, sounds its impact
+// and the goal of kind 7 is met.
 TEST_F(ContainerGoal, ABucketHoldsABallDroppedIntoIt)
 {
     sim.AddWorldBound(0);
@@ -504,6 +517,9 @@ TEST_F(ContainerGoal, ABucketHoldsABallDroppedIntoIt)
     EXPECT_LT(ball.bodies[0]->GetLinearVelocity().Length(), 0.05f);
     EXPECT_LT(std::fabs(bucket.angle), 0.1f);
     EXPECT_TRUE(sim.state->goalState.reached);
+    const std::vector<int> sounds = SoundsOf(sim, bucket);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(AudioId::BucketImpact, sounds[0]);
 }
 
 // A basket holds a ball too; the goal is met only after the ball has lain in
@@ -612,6 +628,9 @@ TEST(ShapeItemsRun, AStraightPipeGuidesABall)
     EXPECT_TRUE(out);
     EXPECT_GT(inside.bodies[0]->GetLinearVelocity().x, 0.0f);
     EXPECT_EQ(b2_staticBody, pipe.bodies[0]->GetType());
+    // The balls sound their impacts on the pipe; the pipe makes none.
+    EXPECT_FALSE(SoundsOf(sim, onTop).empty());
+    EXPECT_TRUE(SoundsOf(sim, pipe).empty());
 }
 
 // A ball dropped into the 90-degree pipe's top opening comes out of its left
@@ -640,6 +659,38 @@ TEST(ShapeItemsRun, ABentPipeTurnsAFallingBallSideways)
     }
     EXPECT_TRUE(out);
     EXPECT_LT(ball.bodies[0]->GetLinearVelocity().x, 0.0f);
+}
+
+// In set-up a 90-degree pipe dragged with its left opening near a straight
+// pipe's end snaps onto it: the two ends meet and both points are snapped.
+// Without the snap-pipes flag it does not.
+TEST(ShapeItemsRun, ADraggedPipeSnapsToAnotherPipesEnd)
+{
+    test::SimulationHarness sim(kSetUp);
+    PhysicsObject& straight = Add(sim, ItemType::Pipe, Vec2{1.5f, 1.0f});
+    PhysicsObject& bend = Add(sim, ItemType::Pipe90, Vec2{2.5f, 1.5f});
+    const AttachmentPoint& left = bend.attachments[1];
+    const Vec2 end = AttachmentUtils::GetPosWS(straight, 0);
+    TouchState touch;
+    touch.bodyIndex = 0;
+    touch.angle = 0.1f;  // within 45 degrees of facing the straight pipe's end
+    touch.targetPosition = Vec2{end.x - left.x + 0.02f, end.y - left.y + 0.01f};
+
+    GameItemUtils::UpdatePos(sim.Record(bend), bend, touch, false, sim.World().handles, sim.World().objects,
+                             *sim.actions);
+    EXPECT_EQ(AttachmentState::Free, bend.attachments[1].state);
+
+    GameItemUtils::UpdatePos(sim.Record(bend), bend, touch, true, sim.World().handles, sim.World().objects,
+                             *sim.actions);
+    ASSERT_EQ(AttachmentState::Snapped, bend.attachments[1].state);
+    EXPECT_EQ(straight.index, bend.attachments[1].partnerObject);
+    EXPECT_EQ(AttachmentState::Snapped, straight.attachments[0].state);
+    const Vec2 met = AttachmentUtils::GetPosWS(bend, 1);
+    EXPECT_NEAR(end.x, met.x, 1e-4f);
+    EXPECT_NEAR(end.y, met.y, 1e-4f);
+    EXPECT_NEAR(0.0f, bend.angle, 1e-5f);
+    EXPECT_FLOAT_EQ(bend.pos.x, Pos(bend).x);
+    EXPECT_FLOAT_EQ(bend.pos.y, Pos(bend).y);
 }
 
 // A billboard never stops or deflects anything; touches find it unless
