@@ -3,6 +3,9 @@
 #include "AttachmentUtils.h"
 #include "Book.h"
 #include "BookUtils.h"
+#include "Dart.h"
+#include "DartUtils.h"
+#include "PaperPlaneUtils.h"
 #include "PhysicsObjectUtils.h"
 #include "RadioController.h"
 #include "Rope.h"
@@ -39,8 +42,6 @@ void KindCodeMissing(ItemType::Enum kind)
     switch (kind)
     {
     case ItemType::Piggy: ZO_ASSERT(!"item code of kind Piggy is not built yet"); break;
-    case ItemType::Plane: ZO_ASSERT(!"item code of kind Plane is not built yet"); break;
-    case ItemType::Dart: ZO_ASSERT(!"item code of kind Dart is not built yet"); break;
     case ItemType::Slingshot: ZO_ASSERT(!"item code of kind Slingshot is not built yet"); break;
     case ItemType::Truck: ZO_ASSERT(!"item code of kind Truck is not built yet"); break;
     case ItemType::Trapdoor: ZO_ASSERT(!"item code of kind Trapdoor is not built yet"); break;
@@ -192,11 +193,10 @@ Handle RemoveRelatedItems(const GameItem& record, WorldState& world, Toolbox& tr
 
 Vec2 GetMagneticCenter(const PhysicsObject& object)
 {
-    if (object.kind == ItemType::Dart || object.kind == ItemType::Plane)
-    {
-        KindCodeMissing(object.kind);
-        return object.pos;
-    }
+    if (object.kind == ItemType::Dart)
+        return DartUtils::GetMagneticCenter(object);
+    if (object.kind == ItemType::Plane)
+        return PaperPlaneUtils::GetMagneticCenter(object);
     ZO_ASSERT(object.bodyCount > 0);
     const b2Vec2 c = object.bodies[0]->GetWorldCenter();
     return Vec2{c.x, c.y};
@@ -213,6 +213,8 @@ void SetInitialState(GameItem& record, PhysicsObject& object, bool /*fromTray*/)
         ScissorsUtils::SetInitialState(As<Scissors>(record));
         break;
     case ItemType::Dart:
+        DartUtils::SetInitialState(As<Dart>(record));
+        break;
     case ItemType::Truck:
     case ItemType::Trapdoor:
     case ItemType::Helicopter:

@@ -57,9 +57,10 @@ Handle RemoveRelatedItems(const GameItem& record, WorldState& world, Toolbox& tr
 Vec2 GetMagneticCenter(const PhysicsObject& object);
 
 // Gives a new item its initial state; fromTray is true when the player takes
-// it from the tray and false when a level is loaded. Scissors, books, darts,
-// trucks, trapdoors and helicopters set theirs in their own code; until that
-// code is built their records keep the kind's defaults.
+// it from the tray and false when a level is loaded. Scissors, books and
+// darts set theirs in their own code, as will trucks, trapdoors and
+// helicopters; until that code is built their records keep the kind's
+// defaults.
 void SetInitialState(GameItem& record, PhysicsObject& object, bool fromTray);
 
 // One of the object's attachment points was tied or untied: ropes rebuild

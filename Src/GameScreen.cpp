@@ -2,6 +2,8 @@
 
 #include "ApplyForcesUtils.h"
 #include "AudioSystem.h"
+#include "Dart.h"
+#include "DartUtils.h"
 #include "GameItemContacts.h"
 #include "GameItemUtils.h"
 #include "GamePhysicsWorld.h"
@@ -9,6 +11,7 @@
 #include "GoalStar.h"
 #include "GoalStarUtils.h"
 #include "GoalStateUtils.h"
+#include "PaperPlaneUtils.h"
 #include "Scissors.h"
 #include "ScissorsUtils.h"
 #include "VisualWorldState.h"
@@ -33,16 +36,18 @@ namespace
 // run is empty.
 
 // Before each physics step, in this order.
-void UpdateKindsBeforeStep(float /*h*/, GameState& state, ActionQueue& /*actions*/)
+void UpdateKindsBeforeStep(float h, GameState& state, ActionQueue& actions)
 {
-    const GameItemCollection& items = state.world.items;
+    WorldState& world = state.world;
+    GameItemCollection& items = world.items;
     ZO_ASSERT(items.count[ItemType::Balloon] == 0);
     ZO_ASSERT(items.count[ItemType::BoxingGlove] == 0);
     ZO_ASSERT(items.count[ItemType::RadioController] == 0);
     ZO_ASSERT(items.count[ItemType::Helicopter] == 0);
     ZO_ASSERT(items.count[ItemType::Slingshot] == 0);
     ZO_ASSERT(items.count[ItemType::Magnet] == 0);
-    ZO_ASSERT(items.count[ItemType::Plane] == 0);
+    PaperPlaneUtils::Update(h, GameItemCollectionUtils::GetStartOfType(items, ItemType::Plane),
+                            items.count[ItemType::Plane], world.handles, world.objects, actions);
     ZO_ASSERT(items.count[ItemType::Spring] == 0);
     ZO_ASSERT(items.count[ItemType::Bumper] == 0);
     ZO_ASSERT(items.count[ItemType::TrapdoorLever] == 0);
@@ -66,11 +71,11 @@ void UpdateKindsAfterStep(float h, GameState& state, ActionQueue& actions)
 }
 
 // Once per call with the whole time: piggy banks, then the darts' set-up.
-void UpdateKindsPerCall(float /*t*/, GameState& state)
+void UpdateKindsPerCall(float t, GameState& state)
 {
-    const GameItemCollection& items = state.world.items;
+    GameItemCollection& items = state.world.items;
     ZO_ASSERT(items.count[ItemType::Piggy] == 0);
-    ZO_ASSERT(items.count[ItemType::Dart] == 0);
+    DartUtils::UpdateSetUpMode(t, Run<Dart>(items, ItemType::Dart), items.count[ItemType::Dart], state.random);
 }
 
 // While the player edits: slingshots, scissors, darts.
@@ -80,7 +85,7 @@ void UpdateKindsPaused(float dt, GameState& state)
     ZO_ASSERT(items.count[ItemType::Slingshot] == 0);
     ScissorsUtils::UpdateSetUpMode(dt, Run<Scissors>(items, ItemType::Scissors), items.count[ItemType::Scissors],
                                    state.random);
-    ZO_ASSERT(items.count[ItemType::Dart] == 0);
+    DartUtils::UpdateSetUpMode(dt, Run<Dart>(items, ItemType::Dart), items.count[ItemType::Dart], state.random);
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 #include "BookUtils.h"
 #include "BucketUtils.h"
 #include "CollisionFilters.h"
+#include "DartUtils.h"
 #include "GameParams.h"
 #include "GoalStarUtils.h"
 #include "HangingLampUtils.h"
 #include "LaundryBasketUtils.h"
+#include "PaperPlaneUtils.h"
 #include "PipeUtils.h"
 #include "RopeUtils.h"
 #include "ScissorsUtils.h"
@@ -403,6 +405,8 @@ bool CanCreatePhysics(ItemType::Enum kind)
     case ItemType::Billboard:
     case ItemType::Lamp:
     case ItemType::Basket:
+    case ItemType::Plane:
+    case ItemType::Dart:
         return true;
     default:
         return false;
@@ -489,9 +493,13 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
         BillboardUtils::CreatePhysics(object, world, mode);
         break;
     GW_REFUSE_KIND(Magnet)
-    GW_REFUSE_KIND(Plane)
+    case ItemType::Plane:
+        PaperPlaneUtils::CreatePhysics(object, world, mode);
+        break;
     GW_REFUSE_KIND(Spring)
-    GW_REFUSE_KIND(Dart)
+    case ItemType::Dart:
+        DartUtils::CreatePhysics(object, world, mode);
+        break;
     case ItemType::Lamp:
         HangingLampUtils::CreatePhysics(object, world, mode);
         break;

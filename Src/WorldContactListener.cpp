@@ -1,5 +1,7 @@
 #include "WorldContactListener.h"
 
+#include "Dart.h"
+#include "DartUtils.h"
 #include "GameItemContacts.h"
 #include "GameState.h"
 #include "PhysicsObjectUtils.h"
@@ -83,10 +85,14 @@ bool SlingshotShouldCollide(const GameItem& /*record*/, const PhysicsObject& obj
     return true;
 }
 
-void DartStab(const Side& dart, const Side& /*target*/, const b2Vec2& /*p*/, const b2Vec2& /*v*/,
-              const b2Vec2& /*n*/, ActionQueue& /*actions*/)
+// Only a dart's tip carries the tip group.
+void DartStab(const Side& dart, const Side& target, const b2Vec2& p, const b2Vec2& v, const b2Vec2& n,
+              ActionQueue& actions)
 {
-    ZO_ASSERT(dart.object->kind != ItemType::Dart);
+    ZO_ASSERT(dart.object->kind == ItemType::Dart);
+    DartUtils::HandleStabCollision(static_cast<Dart&>(*dart.item), *dart.object, *target.object, dart.bodyIndex,
+                                   target.bodyIndex, dart.fixture, Vec2{p.x, p.y}, Vec2{v.x, v.y}, Vec2{n.x, n.y},
+                                   actions);
 }
 
 void ScissorsCollision(const Side& scissors, b2Body* other, float speed, ActionQueue& actions)

@@ -341,6 +341,44 @@ inline std::unique_ptr<LevelLayout> ShapesLayout()
     return l;
 }
 
+// A level with darts and paper planes: the world bound; two fixed shelves
+// at y = 0.8 with a dart 0.7 m above each, pointing down: the first plain,
+// the second mirrored (its tip on its local -x side, turned by +pi/2); a
+// paper plane and a mirrored one high up. The goal is the first dart
+// touching the shelf under it.
+inline std::unique_ptr<LevelLayout> DartPlaneLayout()
+{
+    std::unique_ptr<LevelLayout> l(new LevelLayout());
+    std::strcpy(l->title, "Darts");
+    std::strcpy(l->authorName, "Author");
+    l->backgroundIndex = 2;
+    l->levelIndex = 5;
+    LevelLayout::ItemInfo items[] = {
+        Entry(ItemType::WorldBound, 40, gw::Vec2{0.0f, 0.0f}),
+        Entry(ItemType::Shelf, 1, gw::Vec2{1.0f, 0.8f}, LevelLayout::ItemFixed),
+        Entry(ItemType::Dart, 2, gw::Vec2{1.0f, 1.5f}),
+        Entry(ItemType::Dart, 3, gw::Vec2{2.0f, 1.5f}, LevelLayout::ItemMirrored),
+        Entry(ItemType::Plane, 4, gw::Vec2{0.5f, 2.5f}),
+        Entry(ItemType::Shelf, 5, gw::Vec2{2.0f, 0.8f}, LevelLayout::ItemFixed),
+        Entry(ItemType::Plane, 6, gw::Vec2{3.0f, 2.5f}, LevelLayout::ItemMirrored),
+    };
+    for (LevelLayout::ItemInfo& item : items)
+        item.angle = 0.0f;
+    items[2].angle = -1.5707963f;
+    items[3].angle = 1.5707963f;
+    l->itemCount = 7;
+    for (int i = 0; i < 7; ++i)
+        l->itemInfos[i] = items[i];
+    l->toolboxSlotCount = 2;
+    l->toolboxSlots[0] = LevelLayout::ToolboxSlot{ItemType::Dart, 1};
+    l->toolboxSlots[1] = LevelLayout::ToolboxSlot{ItemType::Plane, 2};
+    l->goal.type = gw::GoalType::TouchItem;
+    l->goal.itemCount = 1;
+    l->goal.itemHandles[0] = l->itemInfos[2].handle;
+    l->goal.itemHandles2[0] = l->itemInfos[1].handle;
+    return l;
+}
+
 // A level-file dictionary written by hand: keys and their XML values in
 // order. Values are set and erased key by key to make damaged files.
 class Dict
