@@ -341,9 +341,13 @@ TEST(DartRun, ADartRestingOnAStabbableItemNeverSticks)
     PhysicsObject& shelf = AddItem(sim, ItemType::Shelf, Vec2{1.0f, 0.5f}, 0.0f);
     const float dartSize = PhysicsObjectTemplates[ItemType::Dart].size;
     AddItem(sim, ItemType::Dart, Vec2{1.0f, 0.5f + 0.05f * shelf.size + dartSize + 0.001f}, -kPi / 2.0f);
+    PhysicsObject& dart = sim.World().objects.objects[sim.World().objects.count - 1];
     sim.Start();
+    sim.Frame(1.0f / 60.0f);
+    EXPECT_TRUE(PhysicsObjectUtils::IsCollidingWithAnother(dart, shelf));
     sim.RunFrames(60, 1.0f / 60.0f);
     EXPECT_TRUE(sim.processor->Processed(ActionType::StickDart).empty());
+    EXPECT_FALSE(DartOf(sim, dart).stuck);
 }
 
 // ---------------------------------------------------------------------------
