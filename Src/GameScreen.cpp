@@ -2,6 +2,8 @@
 
 #include "ApplyForcesUtils.h"
 #include "AudioSystem.h"
+#include "Balloon.h"
+#include "BalloonUtils.h"
 #include "Dart.h"
 #include "DartUtils.h"
 #include "GameItemContacts.h"
@@ -11,6 +13,8 @@
 #include "GoalStar.h"
 #include "GoalStarUtils.h"
 #include "GoalStateUtils.h"
+#include "Magnet.h"
+#include "MagnetUtils.h"
 #include "PaperPlaneUtils.h"
 #include "Scissors.h"
 #include "ScissorsUtils.h"
@@ -40,12 +44,14 @@ void UpdateKindsBeforeStep(float h, GameState& state, ActionQueue& actions)
 {
     WorldState& world = state.world;
     GameItemCollection& items = world.items;
-    ZO_ASSERT(items.count[ItemType::Balloon] == 0);
+    BalloonUtils::Update(h, static_cast<Balloon*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::Balloon)),
+                         items.count[ItemType::Balloon], world.objects, world.handles, actions);
     ZO_ASSERT(items.count[ItemType::BoxingGlove] == 0);
     ZO_ASSERT(items.count[ItemType::RadioController] == 0);
     ZO_ASSERT(items.count[ItemType::Helicopter] == 0);
     ZO_ASSERT(items.count[ItemType::Slingshot] == 0);
-    ZO_ASSERT(items.count[ItemType::Magnet] == 0);
+    MagnetUtils::Update(h, static_cast<Magnet*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::Magnet)),
+                        items.count[ItemType::Magnet], world.handles, world.objects, actions);
     PaperPlaneUtils::Update(h, GameItemCollectionUtils::GetStartOfType(items, ItemType::Plane),
                             items.count[ItemType::Plane], world.handles, world.objects, actions);
     ZO_ASSERT(items.count[ItemType::Spring] == 0);

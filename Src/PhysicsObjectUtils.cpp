@@ -1,5 +1,6 @@
 #include "PhysicsObjectUtils.h"
 
+#include "BalloonUtils.h"
 #include "BillboardUtils.h"
 #include "BookUtils.h"
 #include "BucketUtils.h"
@@ -9,6 +10,7 @@
 #include "GoalStarUtils.h"
 #include "HangingLampUtils.h"
 #include "LaundryBasketUtils.h"
+#include "MagnetUtils.h"
 #include "PaperPlaneUtils.h"
 #include "PipeUtils.h"
 #include "RopeUtils.h"
@@ -404,6 +406,8 @@ bool CanCreatePhysics(ItemType::Enum kind)
     case ItemType::Pipe90:
     case ItemType::Billboard:
     case ItemType::Lamp:
+    case ItemType::Balloon:
+    case ItemType::Magnet:
     case ItemType::Basket:
     case ItemType::Plane:
     case ItemType::Dart:
@@ -449,7 +453,9 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
         WorldBoundUtils::CreatePhysics(*record, object, world, mode);
         break;
     }
-    GW_REFUSE_KIND(Balloon)
+    case ItemType::Balloon:
+        BalloonUtils::CreatePhysics(object, world);
+        break;
     case ItemType::Scissors:
     {
         const auto* record = static_cast<const Scissors*>(handles.Get(object.itemHandle));
@@ -492,7 +498,9 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
     case ItemType::Billboard:
         BillboardUtils::CreatePhysics(object, world, mode);
         break;
-    GW_REFUSE_KIND(Magnet)
+    case ItemType::Magnet:
+        MagnetUtils::CreatePhysics(object, world, mode);
+        break;
     case ItemType::Plane:
         PaperPlaneUtils::CreatePhysics(object, world, mode);
         break;

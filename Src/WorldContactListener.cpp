@@ -1,5 +1,7 @@
 #include "WorldContactListener.h"
 
+#include "Balloon.h"
+#include "BalloonUtils.h"
 #include "Dart.h"
 #include "DartUtils.h"
 #include "GameItemContacts.h"
@@ -74,9 +76,9 @@ bool Present(const Side& side)
 // provides its handler; until it is in place the kind's bodies cannot be
 // built, so no contact can reach these.
 
-void PopBalloon(GameItem& /*record*/, PhysicsObject& object)
+void PopBalloon(GameItem& record, PhysicsObject& object, ActionQueue& actions)
 {
-    ZO_ASSERT(object.kind != ItemType::Balloon);
+    BalloonUtils::Pop(static_cast<Balloon&>(record), object, actions);
 }
 
 bool SlingshotShouldCollide(const GameItem& /*record*/, const PhysicsObject& object, Handle /*other*/)
@@ -157,10 +159,10 @@ void WorldContactListener::BeginContact(b2Contact* contact)
     const int16_t groupB = Group(b.fixture);
     if ((groupA == DartTipGroup || groupA == SharpGroup) && Present(a) && Present(b) &&
         b.object->kind == ItemType::Balloon)
-        PopBalloon(*b.item, *b.object);
+        PopBalloon(*b.item, *b.object, m_actions);
     else if ((groupB == DartTipGroup || groupB == SharpGroup) && Present(b) && Present(a) &&
              a.object->kind == ItemType::Balloon)
-        PopBalloon(*a.item, *a.object);
+        PopBalloon(*a.item, *a.object, m_actions);
 }
 
 void WorldContactListener::PreSolve(b2Contact* contact, const b2Manifold* oldManifold)

@@ -274,6 +274,7 @@ TEST_F(LevelFileTest, TheFuzzCorpusHoldsTheTableAndTheWritersOutput)
     addWritten("writer_rope.plist", *RopeLayout());
     addWritten("writer_shapes.plist", *ShapesLayout());
     addWritten("writer_scissors_stars.plist", *ScissorsStarsLayout());
+    addWritten("writer_balloon_magnet.plist", *BalloonMagnetLayout());
     addWritten("writer_dart_plane.plist", *DartPlaneLayout());
 
     const std::string dir = std::string(ZO_TEST_DATA_DIR) + "/fuzz/level_file/";

@@ -341,6 +341,47 @@ inline std::unique_ptr<LevelLayout> ShapesLayout()
     return l;
 }
 
+// A level with a balloon and a magnet: the world bound; a balloon at
+// (1, 1.5) whose tie point holds the first end of a 0.5 m rope, whose other
+// end holds a bucket; fixed open scissors high above, their lower tip over
+// the balloon; a fixed magnet at (2.6, 1.2) mirrored to face left, with a
+// pinball 0.4 m to its left. The goal is the bucket rising above 1 m.
+inline std::unique_ptr<LevelLayout> BalloonMagnetLayout()
+{
+    std::unique_ptr<LevelLayout> l(new LevelLayout());
+    std::strcpy(l->title, "Balloon");
+    std::strcpy(l->authorName, "Author");
+    l->backgroundIndex = 1;
+    l->levelIndex = 5;
+    LevelLayout::ItemInfo items[] = {
+        Entry(ItemType::WorldBound, 40, gw::Vec2{0.0f, 0.0f}),
+        Entry(ItemType::Balloon, 1, gw::Vec2{1.0f, 1.5f}, 0, 1),
+        Entry(ItemType::Rope, 2, gw::Vec2{1.0f, 1.25f}, 0, 2),
+        Entry(ItemType::Bucket, 3, gw::Vec2{1.0f, 0.49f}, 0, 1),
+        Entry(ItemType::Scissors, 4, gw::Vec2{0.875f, 2.4f}, LevelLayout::ItemFixed),
+        Entry(ItemType::Magnet, 5, gw::Vec2{2.6f, 1.2f}, LevelLayout::ItemFixed | LevelLayout::ItemMirrored),
+        Entry(ItemType::Pinball, 6, gw::Vec2{2.2f, 1.2f}),
+    };
+    for (LevelLayout::ItemInfo& item : items)
+        item.angle = 0.0f;
+    items[2].ropeEndPos = gw::Vec2{0.0f, -0.5f};
+    l->itemCount = 7;
+    for (int i = 0; i < 7; ++i)
+        l->itemInfos[i] = items[i];
+    l->itemInfos[1].attachments[0] = LevelLayout::Attachment{2, 2, 0};
+    l->itemInfos[2].attachments[0] = LevelLayout::Attachment{2, 1, 0};
+    l->itemInfos[2].attachments[1] = LevelLayout::Attachment{2, 3, 0};
+    l->itemInfos[3].attachments[0] = LevelLayout::Attachment{2, 2, 1};
+    l->toolboxSlotCount = 2;
+    l->toolboxSlots[0] = LevelLayout::ToolboxSlot{ItemType::Balloon, 1};
+    l->toolboxSlots[1] = LevelLayout::ToolboxSlot{ItemType::Magnet, -1};
+    l->goal.type = gw::GoalType::AboveHeight;
+    l->goal.itemCount = 1;
+    l->goal.itemHandles[0] = l->itemInfos[3].handle;
+    l->goal.height = 1.0f;
+    return l;
+}
+
 // A level with darts and paper planes: the world bound; two fixed shelves
 // at y = 0.8 with a dart 0.7 m above each, pointing down: the first plain,
 // the second mirrored (its tip on its local -x side, turned by +pi/2); a

@@ -246,11 +246,9 @@ TEST_F(CreatePhysicsTest, WorldBoundFloorTypes)
 
 TEST_F(CreatePhysicsTest, KindsWithTheirOwnCodeAreRefusedByName)
 {
-    EXPECT_FALSE(PhysicsObjectUtils::CanCreatePhysics(ItemType::Balloon));
+    EXPECT_FALSE(PhysicsObjectUtils::CanCreatePhysics(ItemType::ZipLine));
     EXPECT_TRUE(PhysicsObjectUtils::CanCreatePhysics(ItemType::Hook));
     EXPECT_TRUE(PhysicsObjectUtils::CanCreatePhysics(ItemType::WorldBound));
-    PhysicsObject balloon = PhysicsObjectTemplates[ItemType::Balloon];
-    EXPECT_DEATH(PhysicsObjectUtils::CreatePhysics(balloon, world, *handles, kSetUp), "ItemType::Balloon");
     PhysicsObject zipLine = PhysicsObjectTemplates[ItemType::ZipLine];
     EXPECT_DEATH(PhysicsObjectUtils::CreatePhysics(zipLine, world, *handles, kSim), "ItemType::ZipLine");
 }
