@@ -1,6 +1,8 @@
 #include "GameItemContacts.h"
 
 #include "AudioId.h"
+#include "BoxingGlove.h"
+#include "BoxingGloveUtils.h"
 #include "TimeUtils.h"
 
 #include <Core/Random.h>
@@ -81,12 +83,17 @@ bool GetImpactSound(ItemType::Enum kind, float speed, int& sound, float& volume)
     }
 }
 
-void HandleCollisionSounds(const GameItem& /*record*/, const PhysicsObject& object, int /*bodyIndex*/, float speed,
+void HandleCollisionSounds(const GameItem& record, const PhysicsObject& object, int bodyIndex, float speed,
                            ActionQueue& actions)
 {
-    // The boxing glove and the doll make their own impact sounds with their
-    // own code; until it is in place they cannot enter a world.
-    ZO_ASSERT(object.kind != ItemType::BoxingGlove);
+    // The boxing glove and the doll make their own impact sounds; the doll's
+    // code is not in place yet, so it cannot enter a world.
+    if (object.kind == ItemType::BoxingGlove)
+    {
+        BoxingGloveUtils::HandleCollisionSounds(static_cast<const BoxingGlove&>(record), object, bodyIndex, speed,
+                                                actions);
+        return;
+    }
     ZO_ASSERT(object.kind != ItemType::Doll);
 
     int sound = 0;

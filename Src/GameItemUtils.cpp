@@ -7,9 +7,13 @@
 #include "DartUtils.h"
 #include "PaperPlaneUtils.h"
 #include "PhysicsObjectUtils.h"
+#include "PiggyBank.h"
+#include "PiggyBankUtils.h"
 #include "RadioController.h"
 #include "Rope.h"
 #include "RopeUtils.h"
+#include "Spring.h"
+#include "SpringUtils.h"
 #include "Scissors.h"
 #include "ScissorsUtils.h"
 #include "Slingshot.h"
@@ -41,7 +45,6 @@ void KindCodeMissing(ItemType::Enum kind)
 {
     switch (kind)
     {
-    case ItemType::Piggy: ZO_ASSERT(!"item code of kind Piggy is not built yet"); break;
     case ItemType::Slingshot: ZO_ASSERT(!"item code of kind Slingshot is not built yet"); break;
     case ItemType::Truck: ZO_ASSERT(!"item code of kind Truck is not built yet"); break;
     case ItemType::Trapdoor: ZO_ASSERT(!"item code of kind Trapdoor is not built yet"); break;
@@ -215,6 +218,9 @@ void SetInitialState(GameItem& record, PhysicsObject& object, bool /*fromTray*/)
     case ItemType::Dart:
         DartUtils::SetInitialState(As<Dart>(record));
         break;
+    case ItemType::Spring:
+        SpringUtils::SetInitialState(As<Spring>(record));
+        break;
     case ItemType::Truck:
     case ItemType::Trapdoor:
     case ItemType::Helicopter:
@@ -233,13 +239,13 @@ void AttachmentChanged(GameItem& record, PhysicsObject& object, int pointIndex, 
         RopeUtils::AttachmentChanged(As<Rope>(record), object, pointIndex, objects);
 }
 
-void Break(GameItem& /*record*/, PhysicsObject& object, const Vec2& /*impulse*/, ActionQueue& /*actions*/)
+void Break(GameItem& record, PhysicsObject& object, const Vec2& impulse, ActionQueue& actions)
 {
     if ((object.stateFlags & PhysicsObjectStateFlags::Broken) != 0)
         return;
     object.stateFlags |= PhysicsObjectStateFlags::Broken;
     if (object.kind == ItemType::Piggy)
-        KindCodeMissing(object.kind);
+        PiggyBankUtils::Break(As<PiggyBank>(record), object, impulse, actions);
 }
 
 void Flip(GameItem& record, PhysicsObject& object, HandleManager& handles, PhysicsObjectCollection& objects,

@@ -4,6 +4,10 @@
 #include "AudioSystem.h"
 #include "Balloon.h"
 #include "BalloonUtils.h"
+#include "BoxingGlove.h"
+#include "BoxingGloveUtils.h"
+#include "Bumper.h"
+#include "BumperUtils.h"
 #include "Dart.h"
 #include "DartUtils.h"
 #include "GameItemContacts.h"
@@ -16,8 +20,12 @@
 #include "Magnet.h"
 #include "MagnetUtils.h"
 #include "PaperPlaneUtils.h"
+#include "PiggyBank.h"
+#include "PiggyBankUtils.h"
 #include "Scissors.h"
 #include "ScissorsUtils.h"
+#include "Spring.h"
+#include "SpringUtils.h"
 #include "VisualWorldState.h"
 #include "WorldState.h"
 
@@ -46,7 +54,9 @@ void UpdateKindsBeforeStep(float h, GameState& state, ActionQueue& actions)
     GameItemCollection& items = world.items;
     BalloonUtils::Update(h, static_cast<Balloon*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::Balloon)),
                          items.count[ItemType::Balloon], world.objects, world.handles, actions);
-    ZO_ASSERT(items.count[ItemType::BoxingGlove] == 0);
+    BoxingGloveUtils::Update(
+        h, static_cast<BoxingGlove*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::BoxingGlove)),
+        items.count[ItemType::BoxingGlove], world.objects);
     ZO_ASSERT(items.count[ItemType::RadioController] == 0);
     ZO_ASSERT(items.count[ItemType::Helicopter] == 0);
     ZO_ASSERT(items.count[ItemType::Slingshot] == 0);
@@ -54,8 +64,10 @@ void UpdateKindsBeforeStep(float h, GameState& state, ActionQueue& actions)
                         items.count[ItemType::Magnet], world.handles, world.objects, actions);
     PaperPlaneUtils::Update(h, GameItemCollectionUtils::GetStartOfType(items, ItemType::Plane),
                             items.count[ItemType::Plane], world.handles, world.objects, actions);
-    ZO_ASSERT(items.count[ItemType::Spring] == 0);
-    ZO_ASSERT(items.count[ItemType::Bumper] == 0);
+    SpringUtils::Update(h, static_cast<Spring*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::Spring)),
+                        items.count[ItemType::Spring], world.objects, actions);
+    BumperUtils::Update(h, static_cast<Bumper*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::Bumper)),
+                        items.count[ItemType::Bumper], world.objects, actions);
     ZO_ASSERT(items.count[ItemType::TrapdoorLever] == 0);
     ZO_ASSERT(items.count[ItemType::Seesaw] == 0);
 }
@@ -80,7 +92,7 @@ void UpdateKindsAfterStep(float h, GameState& state, ActionQueue& actions)
 void UpdateKindsPerCall(float t, GameState& state)
 {
     GameItemCollection& items = state.world.items;
-    ZO_ASSERT(items.count[ItemType::Piggy] == 0);
+    PiggyBankUtils::Update(t, Run<PiggyBank>(items, ItemType::Piggy), items.count[ItemType::Piggy], state.world.objects);
     DartUtils::UpdateSetUpMode(t, Run<Dart>(items, ItemType::Dart), items.count[ItemType::Dart], state.random);
 }
 

@@ -1,6 +1,9 @@
 #include "PhysicsObjectUtils.h"
 
 #include "BalloonUtils.h"
+#include "BumperUtils.h"
+#include "BoxingGlove.h"
+#include "BoxingGloveUtils.h"
 #include "BillboardUtils.h"
 #include "BookUtils.h"
 #include "BucketUtils.h"
@@ -11,7 +14,9 @@
 #include "HangingLampUtils.h"
 #include "LaundryBasketUtils.h"
 #include "MagnetUtils.h"
+#include "SpringUtils.h"
 #include "PaperPlaneUtils.h"
+#include "PiggyBankUtils.h"
 #include "PipeUtils.h"
 #include "RopeUtils.h"
 #include "ScissorsUtils.h"
@@ -411,6 +416,10 @@ bool CanCreatePhysics(ItemType::Enum kind)
     case ItemType::Basket:
     case ItemType::Plane:
     case ItemType::Dart:
+    case ItemType::Spring:
+    case ItemType::Bumper:
+    case ItemType::Piggy:
+    case ItemType::BoxingGlove:
         return true;
     default:
         return false;
@@ -473,8 +482,16 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
         RopeUtils::CreatePhysics(*record, object, world, mode);
         break;
     }
-    GW_REFUSE_KIND(Piggy)
-    GW_REFUSE_KIND(BoxingGlove)
+    case ItemType::Piggy:
+        PiggyBankUtils::CreatePhysics(object, world, mode);
+        break;
+    case ItemType::BoxingGlove:
+    {
+        auto* record = static_cast<BoxingGlove*>(handles.Get(object.itemHandle));
+        ZO_ASSERT(record != nullptr);
+        BoxingGloveUtils::CreatePhysics(*record, object, world, mode);
+        break;
+    }
     case ItemType::Book:
     {
         const auto* record = static_cast<const Book*>(handles.Get(object.itemHandle));
@@ -504,7 +521,9 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
     case ItemType::Plane:
         PaperPlaneUtils::CreatePhysics(object, world, mode);
         break;
-    GW_REFUSE_KIND(Spring)
+    case ItemType::Spring:
+        SpringUtils::CreatePhysics(object, world, mode);
+        break;
     case ItemType::Dart:
         DartUtils::CreatePhysics(object, world, mode);
         break;
@@ -514,7 +533,9 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
     case ItemType::Basket:
         LaundryBasketUtils::CreatePhysics(object, world, mode);
         break;
-    GW_REFUSE_KIND(Bumper)
+    case ItemType::Bumper:
+        BumperUtils::CreatePhysics(object, world, mode);
+        break;
     GW_REFUSE_KIND(Slingshot)
     GW_REFUSE_KIND(Truck)
     GW_REFUSE_KIND(RadioController)

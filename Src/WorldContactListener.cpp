@@ -2,6 +2,10 @@
 
 #include "Balloon.h"
 #include "BalloonUtils.h"
+#include "Bumper.h"
+#include "BumperUtils.h"
+#include "BoxingGlove.h"
+#include "BoxingGloveUtils.h"
 #include "Dart.h"
 #include "DartUtils.h"
 #include "GameItemContacts.h"
@@ -102,10 +106,11 @@ void ScissorsCollision(const Side& scissors, b2Body* other, float speed, ActionQ
     ScissorsUtils::HandleCollision(static_cast<Scissors&>(*scissors.item), *scissors.object, *other, speed, actions);
 }
 
-void BumperCollision(const Side& bumper, const Side& /*other*/, const b2Vec2& /*p*/, const b2Vec2& /*n*/,
-                     ActionQueue& /*actions*/)
+void BumperCollision(const Side& bumper, const Side& other, const b2Vec2& p, const b2Vec2& n, ActionQueue& actions)
 {
-    ZO_ASSERT(bumper.object->kind != ItemType::Bumper);
+    ZO_ASSERT(bumper.object->kind == ItemType::Bumper);
+    BumperUtils::HandleCollision(static_cast<Bumper&>(*bumper.item), *bumper.object, *other.object, other.bodyIndex,
+                                 Vec2{p.x, p.y}, Vec2{n.x, n.y}, actions);
 }
 
 void HelicopterCollision(const Side& helicopter, const Side& /*other*/, const b2Vec2& /*p*/,
@@ -114,9 +119,12 @@ void HelicopterCollision(const Side& helicopter, const Side& /*other*/, const b2
     ZO_ASSERT(helicopter.object->kind != ItemType::Helicopter);
 }
 
-void BoxingGloveCollision(const Side& glove, const Side& /*other*/, float /*speed*/, ActionQueue& /*actions*/)
+// Only a boxing glove's trigger carries the trigger group.
+void BoxingGloveCollision(const Side& glove, const Side& other, float speed, ActionQueue& actions)
 {
-    ZO_ASSERT(glove.object->kind != ItemType::BoxingGlove);
+    ZO_ASSERT(glove.object->kind == ItemType::BoxingGlove);
+    BoxingGloveUtils::HandleCollision(static_cast<BoxingGlove&>(*glove.item), *glove.object, *other.object,
+                                      other.bodyIndex, speed, actions);
 }
 
 // Contact goals (kinds 1 and 2): whether the first goal item, touching with a

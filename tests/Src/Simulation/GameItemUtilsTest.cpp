@@ -360,10 +360,13 @@ TEST_F(GameItemUtilsTest, RemovingOneOfALinkedPairRemovesTheOther)
     ExpectConsistent();
 }
 
-TEST_F(GameItemUtilsTest, KindsWhoseItemCodeIsMissingAssertWithTheirName)
+TEST_F(GameItemUtilsTest, APiggyBankWithoutBodiesOnlyTakesTheBrokenBit)
 {
     GameItem& piggy = AddRecord(ItemType::Piggy);
-    EXPECT_DEATH(GameItemUtils::Break(piggy, Object(piggy), Vec2{0.0f, 4.0f}, actions), "Piggy");
+    GameItemUtils::Break(piggy, Object(piggy), Vec2{0.0f, 4.0f}, actions);
+    EXPECT_TRUE(Object(piggy).stateFlags & PhysicsObjectStateFlags::Broken);
+    EXPECT_EQ(Object(piggy).bodyCount, 0);
+    EXPECT_EQ(actions.count, 0);
 }
 
 } // namespace

@@ -420,6 +420,39 @@ inline std::unique_ptr<LevelLayout> DartPlaneLayout()
     return l;
 }
 
+// A level with a boxing glove and piggy banks: the world bound; a fixed
+// glove low over the floor with a billiards ball above its trigger and a
+// piggy bank in front of its fist; a fixed mirrored glove high up and a
+// mirrored piggy bank behind the first glove. The goal is the first piggy bank touching anything.
+inline std::unique_ptr<LevelLayout> GlovePiggyLayout()
+{
+    std::unique_ptr<LevelLayout> l(new LevelLayout());
+    std::strcpy(l->title, "Punch");
+    std::strcpy(l->authorName, "Author");
+    l->backgroundIndex = 0;
+    l->levelIndex = 5;
+    LevelLayout::ItemInfo items[] = {
+        Entry(ItemType::WorldBound, 40, gw::Vec2{0.0f, 0.0f}),
+        Entry(ItemType::BoxingGlove, 1, gw::Vec2{1.0f, 0.25f}, LevelLayout::ItemFixed),
+        Entry(ItemType::BilliardsBall, 2, gw::Vec2{0.8f, 1.2f}),
+        Entry(ItemType::Piggy, 3, gw::Vec2{1.8f, 0.3f}),
+        Entry(ItemType::BoxingGlove, 4, gw::Vec2{3.0f, 2.0f}, LevelLayout::ItemFixed | LevelLayout::ItemMirrored),
+        Entry(ItemType::Piggy, 5, gw::Vec2{0.4f, 0.3f}, LevelLayout::ItemMirrored),
+    };
+    for (LevelLayout::ItemInfo& item : items)
+        item.angle = 0.0f;
+    l->itemCount = 6;
+    for (int i = 0; i < 6; ++i)
+        l->itemInfos[i] = items[i];
+    l->toolboxSlotCount = 2;
+    l->toolboxSlots[0] = LevelLayout::ToolboxSlot{ItemType::BoxingGlove, 1};
+    l->toolboxSlots[1] = LevelLayout::ToolboxSlot{ItemType::Piggy, 2};
+    l->goal.type = gw::GoalType::TouchAnything;
+    l->goal.itemCount = 1;
+    l->goal.itemHandles[0] = l->itemInfos[3].handle;
+    return l;
+}
+
 // A level-file dictionary written by hand: keys and their XML values in
 // order. Values are set and erased key by key to make damaged files.
 class Dict
