@@ -1,0 +1,108 @@
+#ifndef GR_OGLES_EGL_RENDERBATCHER_H
+#define GR_OGLES_EGL_RENDERBATCHER_H
+
+#include <gr/Image.h>
+#include <gr/RenderState2D.h>
+#include <gr/Shader.h>
+#include <lang/Array.h>
+#include <lang/Ptr.h>
+#include <math/float2.h>
+#include <math/float3.h>
+#include <math/float4.h>
+
+namespace gr
+{
+
+class EGL_RenderBatcherContext;
+
+/**
+ * Collects the lines and quads of the two-dimensional drawing and draws each
+ * run of elements that share kind, image, clip rectangle and opacity (and,
+ * for lines, line width) with one draw call through one of the context's
+ * dynamic primitives.
+ *
+ * Positions arrive already transformed, so a batch is drawn under the
+ * orthographic projection with identity world and view matrices. A batch is
+ * drawn with the shader of its first element; shaders are not compared.
+ * The clip rectangle and the alpha factor are those of the context's render
+ * state when the batch's first element was added.
+ *
+ * The arrays grow as elements arrive and keep their storage after a flush,
+ * so once they are large enough nothing is allocated per frame.
+ *
+ * A flush that happens while a flush or reset runs (a shader's begin()
+ * flushes the batcher) does nothing. Main thread only.
+ */
+class EGL_RenderBatcher
+{
+public:
+    enum Type
+    {
+        /** One line: 2 vertices. */
+        TYPE_LINE = 0,
+        /** One untextured quad: 6 vertices. */
+        TYPE_FILL = 1,
+        /** One textured quad of an image: 6 vertices. */
+        TYPE_IMAGE = 2
+    };
+
+    /** The context is not counted; it must outlive the batcher. */
+    explicit EGL_RenderBatcher(EGL_RenderBatcherContext* context);
+    ~EGL_RenderBatcher();
+
+    EGL_RenderBatcher(const EGL_RenderBatcher&) = delete;
+    EGL_RenderBatcher& operator=(const EGL_RenderBatcher&) = delete;
+
+    /**
+     * Adds one element, first drawing the pending batch when the element
+     * cannot join it. positions holds 2 points for TYPE_LINE and 4 corners
+     * (top left, top right, bottom left, bottom right) otherwise; uv and
+     * colours (channels 0 to 255) hold as many entries or are null.
+     * An element whose uv or colours are present where the batch's are not
+     * (or the other way round) also starts a new batch.
+     */
+    void render(Type type, Shader* shader, const math::float3* positions, const math::float2* uv,
+                const math::float4* colours, Image* image, int lineWidth);
+
+    /**
+     * Appends one element without checking whether it belongs to the
+     * pending batch; every element of a batch must agree on the presence
+     * of uv and colours.
+     */
+    void add(Type type, Shader* shader, const math::float3* positions, const math::float2* uv,
+             const math::float4* colours, Image* image, int lineWidth);
+
+    /** Draws the pending batch and empties it; a batch without a shader is emptied undrawn. */
+    void flush();
+
+    /** Empties the batch without drawing. */
+    void reset();
+
+    /** The image of the pending batch, null when none. */
+    Image* getImage() const { return m_image; }
+    /** True while elements wait to be drawn. */
+    bool pending() const { return m_positions.size() > 0; }
+    /** The kind of the pending (or last) batch. */
+    Type type() const { return m_type; }
+    /** Vertices waiting to be drawn. */
+    int vertexCount() const { return m_positions.size(); }
+
+private:
+    RenderState2D m_state;
+    Type m_type;
+    /** Not counted. */
+    EGL_RenderBatcherContext* m_context;
+    lang::Ptr<Image> m_image;
+    lang::Ptr<Shader> m_shader;
+    int m_lineWidth;
+    lang::Array<math::float3> m_positions;
+    lang::Array<math::float2> m_uv;
+    lang::Array<math::float4> m_colours;
+    bool m_ready;
+
+    void draw();
+};
+
+} // namespace gr
+
+#endif
