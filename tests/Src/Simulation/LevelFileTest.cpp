@@ -276,6 +276,7 @@ TEST_F(LevelFileTest, TheFuzzCorpusHoldsTheTableAndTheWritersOutput)
     addWritten("writer_scissors_stars.plist", *ScissorsStarsLayout());
     addWritten("writer_balloon_magnet.plist", *BalloonMagnetLayout());
     addWritten("writer_dart_plane.plist", *DartPlaneLayout());
+    addWritten("writer_spring_bumper.plist", *SpringBumperLayout());
     addWritten("writer_glove_piggy.plist", *GlovePiggyLayout());
 
     const std::string dir = std::string(ZO_TEST_DATA_DIR) + "/fuzz/level_file/";

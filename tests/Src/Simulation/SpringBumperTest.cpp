@@ -442,33 +442,6 @@ TEST(Bumper, KicksOnlyTheFirstTouchingItemPerRest)
     EXPECT_EQ(other.itemHandle, kick->item);
 }
 
-// A level with a spring and a bumper: the world bound, a bowling ball above
-// a spring and a tennis ball above a fixed bumper.
-std::unique_ptr<LevelLayout> SpringBumperLayout()
-{
-    std::unique_ptr<LevelLayout> l(new LevelLayout());
-    std::strcpy(l->title, "Springs");
-    std::strcpy(l->authorName, "Author");
-    l->backgroundIndex = 2;
-    l->levelIndex = 7;
-    LevelLayout::ItemInfo items[] = {
-        Entry(ItemType::WorldBound, 40, gw::Vec2{0.0f, 0.0f}),
-        Entry(ItemType::Spring, 1, gw::Vec2{1.0f, 0.6f}),
-        Entry(ItemType::BowlingBall, 2, gw::Vec2{1.0f, 2.0f}),
-        Entry(ItemType::Bumper, 3, gw::Vec2{3.0f, 1.0f}, LevelLayout::ItemFixed),
-        Entry(ItemType::TennisBall, 4, gw::Vec2{3.0f, 2.0f}),
-    };
-    for (LevelLayout::ItemInfo& item : items)
-        item.angle = 0.0f;
-    l->itemCount = 5;
-    for (int i = 0; i < 5; ++i)
-        l->itemInfos[i] = items[i];
-    l->toolboxSlotCount = 2;
-    l->toolboxSlots[0] = LevelLayout::ToolboxSlot{ItemType::Spring, 2};
-    l->toolboxSlots[1] = LevelLayout::ToolboxSlot{ItemType::Bumper, 1};
-    return l;
-}
-
 TEST(SpringBumper, ALevelRoundTripsAndThrowsBothBalls)
 {
     test::LevelHarness sim(PhysicsMode::Setup);
