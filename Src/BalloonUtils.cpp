@@ -4,6 +4,7 @@
 #include "AudioId.h"
 #include "CollisionFilters.h"
 #include "PhysicsObjectUtils.h"
+#include "ShapeBuilder.h"
 
 #include <lang/assert.h>
 
@@ -96,13 +97,7 @@ void ApplyLiftAndDrag(float dt, PhysicsObject& object, const PhysicsObjectCollec
 
 void CreatePhysics(PhysicsObject& object, b2World& world)
 {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position.Set(object.pos.x, object.pos.y);
-    def.angle = object.angle;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&object);
-    b2Body* body = world.CreateBody(&def);
-    PhysicsObjectUtils::AddBody(object, body);
+    b2Body* body = ShapeBuilder::CreateBody(object, world, b2_dynamicBody);
 
     b2CircleShape circle;
     circle.m_radius = object.size;

@@ -3,6 +3,7 @@
 #include "AudioId.h"
 #include "CollisionFilters.h"
 #include "PhysicsObjectUtils.h"
+#include "ShapeBuilder.h"
 
 #include <lang/assert.h>
 
@@ -54,13 +55,7 @@ void KickFirstTouching(Bumper& bumper, const PhysicsObject& object, ActionQueue&
 void CreatePhysics(PhysicsObject& object, b2World& world, PhysicsMode::Enum mode)
 {
     const bool simulation = mode == PhysicsMode::Simulation;
-    b2BodyDef def;
-    def.type = simulation ? b2_staticBody : b2_dynamicBody;
-    def.position.Set(object.pos.x, object.pos.y);
-    def.angle = object.angle;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&object);
-    b2Body* body = world.CreateBody(&def);
-    PhysicsObjectUtils::AddBody(object, body);
+    b2Body* body = ShapeBuilder::CreateBody(object, world, simulation ? b2_staticBody : b2_dynamicBody);
 
     b2CircleShape circle;
     circle.m_radius = (simulation ? kSimulationRadius : kSetupRadius) * object.size;

@@ -4,6 +4,7 @@
 #include "CollisionFilters.h"
 #include "GameParams.h"
 #include "PhysicsObjectUtils.h"
+#include "ShapeBuilder.h"
 
 #include <lang/assert.h>
 
@@ -62,13 +63,7 @@ void Collect(const PhysicsObject& object, GoalState& goal, ActionQueue& actions,
 
 void CreatePhysics(PhysicsObject& object, b2World& world, PhysicsMode::Enum mode)
 {
-    b2BodyDef def;
-    def.type = mode == PhysicsMode::Simulation ? b2_staticBody : b2_dynamicBody;
-    def.position.Set(object.pos.x, object.pos.y);
-    def.angle = object.angle;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&object);
-    b2Body* body = world.CreateBody(&def);
-    PhysicsObjectUtils::AddBody(object, body);
+    b2Body* body = ShapeBuilder::CreateBody(object, world, ShapeBuilder::StaticInSimulation(mode));
     AddCircle(body, 1.1f * object.size, true, CollisionFilters::Dynamic);
     if (mode == PhysicsMode::Setup)
         AddCircle(body, GameParams::MinSelectionRadius, false, CollisionFilters::Selection);

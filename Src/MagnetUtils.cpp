@@ -3,6 +3,7 @@
 #include "CollisionFilters.h"
 #include "GameItemUtils.h"
 #include "PhysicsObjectUtils.h"
+#include "ShapeBuilder.h"
 
 #include <lang/assert.h>
 
@@ -102,13 +103,7 @@ void Pull(float dt, Magnet& magnet, const PhysicsObject& object, PhysicsObjectCo
 
 void CreatePhysics(PhysicsObject& object, b2World& world, PhysicsMode::Enum mode)
 {
-    b2BodyDef def;
-    def.type = mode == PhysicsMode::Simulation ? b2_staticBody : b2_dynamicBody;
-    def.position.Set(object.pos.x, object.pos.y);
-    def.angle = object.angle;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&object);
-    b2Body* body = world.CreateBody(&def);
-    PhysicsObjectUtils::AddBody(object, body);
+    b2Body* body = ShapeBuilder::CreateBody(object, world, ShapeBuilder::StaticInSimulation(mode));
 
     const float s = object.size;
     const float sigma = object.scale.x;

@@ -3,6 +3,7 @@
 #include "AudioId.h"
 #include "CollisionFilters.h"
 #include "PhysicsObjectUtils.h"
+#include "ShapeBuilder.h"
 
 #include <lang/assert.h>
 
@@ -61,13 +62,7 @@ b2Body* AddDebrisBody(PhysicsObject& object, b2World& world, const b2Shape& shap
 
 void CreatePhysics(PhysicsObject& object, b2World& world, PhysicsMode::Enum /*mode*/)
 {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position.Set(object.pos.x, object.pos.y);
-    def.angle = object.angle;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&object);
-    b2Body* body = world.CreateBody(&def);
-    PhysicsObjectUtils::AddBody(object, body);
+    b2Body* body = ShapeBuilder::CreateBody(object, world, b2_dynamicBody);
 
     const float s = object.size;
     const float sigma = object.scale.x;
