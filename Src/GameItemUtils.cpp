@@ -19,6 +19,7 @@
 #include "Slingshot.h"
 #include "Trapdoor.h"
 #include "TrapdoorLever.h"
+#include "TrapdoorUtils.h"
 #include "Truck.h"
 #include "Helicopter.h"
 #include "WorldState.h"
@@ -205,7 +206,7 @@ Vec2 GetMagneticCenter(const PhysicsObject& object)
     return Vec2{c.x, c.y};
 }
 
-void SetInitialState(GameItem& record, PhysicsObject& object, bool /*fromTray*/)
+void SetInitialState(GameItem& record, PhysicsObject& object, bool fromTray)
 {
     switch (object.kind)
     {
@@ -221,8 +222,10 @@ void SetInitialState(GameItem& record, PhysicsObject& object, bool /*fromTray*/)
     case ItemType::Spring:
         SpringUtils::SetInitialState(As<Spring>(record));
         break;
-    case ItemType::Truck:
     case ItemType::Trapdoor:
+        TrapdoorUtils::SetInitialState(As<Trapdoor>(record), fromTray);
+        break;
+    case ItemType::Truck:
     case ItemType::Helicopter:
         // Their own initial state comes with their item code; until then the
         // record keeps the kind's defaults. These kinds cannot get bodies
@@ -385,6 +388,8 @@ void ManipulationEnded(GameItem& record, PhysicsObject& object, WorldState& worl
         RopeUtils::ManipulationEnded(As<Rope>(record), object, world.handles, world.objects);
         return;
     case ItemType::Trapdoor:
+        TrapdoorUtils::ManipulationEnded(As<Trapdoor>(record), object, world);
+        break;
     case ItemType::Truck:
     case ItemType::Helicopter:
     case ItemType::ZipLine:

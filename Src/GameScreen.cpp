@@ -26,6 +26,8 @@
 #include "ScissorsUtils.h"
 #include "Spring.h"
 #include "SpringUtils.h"
+#include "TrapdoorLever.h"
+#include "TrapdoorUtils.h"
 #include "VisualWorldState.h"
 #include "WorldState.h"
 
@@ -68,7 +70,9 @@ void UpdateKindsBeforeStep(float h, GameState& state, ActionQueue& actions)
                         items.count[ItemType::Spring], world.objects, actions);
     BumperUtils::Update(h, static_cast<Bumper*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::Bumper)),
                         items.count[ItemType::Bumper], world.objects, actions);
-    ZO_ASSERT(items.count[ItemType::TrapdoorLever] == 0);
+    TrapdoorLeverUtils::Update(
+        h, static_cast<TrapdoorLever*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::TrapdoorLever)),
+        items.count[ItemType::TrapdoorLever], world.objects, world.handles, actions);
     ZO_ASSERT(items.count[ItemType::Seesaw] == 0);
 }
 

@@ -15,6 +15,7 @@
 #include "LaundryBasketUtils.h"
 #include "MagnetUtils.h"
 #include "SpringUtils.h"
+#include "TrapdoorUtils.h"
 #include "PaperPlaneUtils.h"
 #include "PiggyBankUtils.h"
 #include "PipeUtils.h"
@@ -420,6 +421,8 @@ bool CanCreatePhysics(ItemType::Enum kind)
     case ItemType::Bumper:
     case ItemType::Piggy:
     case ItemType::BoxingGlove:
+    case ItemType::Trapdoor:
+    case ItemType::TrapdoorLever:
         return true;
     default:
         return false;
@@ -539,8 +542,20 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
     GW_REFUSE_KIND(Slingshot)
     GW_REFUSE_KIND(Truck)
     GW_REFUSE_KIND(RadioController)
-    GW_REFUSE_KIND(Trapdoor)
-    GW_REFUSE_KIND(TrapdoorLever)
+    case ItemType::Trapdoor:
+    {
+        auto* record = static_cast<Trapdoor*>(handles.Get(object.itemHandle));
+        ZO_ASSERT(record != nullptr && record->GetType() == ItemType::Trapdoor);
+        TrapdoorUtils::CreatePhysics(*record, object, world, mode);
+        break;
+    }
+    case ItemType::TrapdoorLever:
+    {
+        auto* record = static_cast<TrapdoorLever*>(handles.Get(object.itemHandle));
+        ZO_ASSERT(record != nullptr && record->GetType() == ItemType::TrapdoorLever);
+        TrapdoorLeverUtils::CreatePhysics(*record, object, world, mode);
+        break;
+    }
     GW_REFUSE_KIND(Helicopter)
     GW_REFUSE_KIND(ZipLine)
     case ItemType::None:
