@@ -28,6 +28,8 @@
 #include "SpringUtils.h"
 #include "TrapdoorLever.h"
 #include "TrapdoorUtils.h"
+#include "Seesaw.h"
+#include "SeesawUtils.h"
 #include "VisualWorldState.h"
 #include "WorldState.h"
 
@@ -73,7 +75,8 @@ void UpdateKindsBeforeStep(float h, GameState& state, ActionQueue& actions)
     TrapdoorLeverUtils::Update(
         h, static_cast<TrapdoorLever*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::TrapdoorLever)),
         items.count[ItemType::TrapdoorLever], world.objects, world.handles, actions);
-    ZO_ASSERT(items.count[ItemType::Seesaw] == 0);
+    SeesawUtils::Update(h, static_cast<Seesaw*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::Seesaw)),
+                        items.count[ItemType::Seesaw], world.objects, actions);
 }
 
 template <typename T> T* Run(GameItemCollection& items, ItemType::Enum kind)

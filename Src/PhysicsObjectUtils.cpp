@@ -21,6 +21,9 @@
 #include "PipeUtils.h"
 #include "RopeUtils.h"
 #include "ScissorsUtils.h"
+#include "PulleyUtils.h"
+#include "Seesaw.h"
+#include "SeesawUtils.h"
 
 #include <lang/assert.h>
 
@@ -423,6 +426,8 @@ bool CanCreatePhysics(ItemType::Enum kind)
     case ItemType::BoxingGlove:
     case ItemType::Trapdoor:
     case ItemType::TrapdoorLever:
+    case ItemType::Pulley:
+    case ItemType::Seesaw:
         return true;
     default:
         return false;
@@ -510,8 +515,16 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
         break;
     GW_REFUSE_KIND(Doll)
     GW_REFUSE_KIND(Skateboard)
-    GW_REFUSE_KIND(Pulley)
-    GW_REFUSE_KIND(Seesaw)
+    case ItemType::Pulley:
+        PulleyUtils::CreatePhysics(object, world, mode);
+        break;
+    case ItemType::Seesaw:
+    {
+        auto* record = static_cast<Seesaw*>(handles.Get(object.itemHandle));
+        ZO_ASSERT(record != nullptr);
+        SeesawUtils::CreatePhysics(*record, object, world, mode);
+        break;
+    }
     case ItemType::Star:
         GoalStarUtils::CreatePhysics(object, world, mode);
         break;
