@@ -8,10 +8,13 @@
 // replays as seeds.
 
 #include <GameItem.h>
+#include <GameState.h>
 #include <LevelLayout.h>
 #include <LevelLayoutUtils.h>
 
 #include <DataDictionary/DataDictionary.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
@@ -807,6 +810,22 @@ inline bool ReadText(const std::string& text, LevelLayout& layout, int levelInde
         return false;
     }
     return gw::LevelLayoutUtils::ReadDictionary(file, layout, levelIndex, reason);
+}
+
+// Captures the world that the game state holds and checks it gives `level`
+// back, then writes it as file text and reads that into `read`, which must
+// equal `level` too.
+inline void ExpectCapturedAndReadBack(const LevelLayout& level, gw::GameState& state, LevelLayout& read)
+{
+    std::unique_ptr<LevelLayout> got(new LevelLayout());
+    gw::LevelLayoutUtils::Get(*got, state);
+    EXPECT_EQ(Describe(level), Describe(*got));
+    const std::unique_ptr<Containers::DataDictionary> d(gw::LevelLayoutUtils::GetDictionary(*got));
+    lang::String text;
+    d->ToString(text);
+    std::string reason;
+    ASSERT_TRUE(ReadText(std::string(text.c_str(), text.length()), read, level.levelIndex, &reason)) << reason;
+    EXPECT_EQ(Describe(level), Describe(read));
 }
 
 } // namespace leveltest

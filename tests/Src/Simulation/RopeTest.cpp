@@ -411,19 +411,12 @@ TEST(Rope, ALevelWithARopeBuildsPlaysAndReadsBack)
     ASSERT_NE(nullptr, RopeOf(sim, rope).joint);
     ExpectNear(AttachmentUtils::GetPosWS(sim.World().objects.objects[2], 0), Pos(rope.bodies[2]));
 
-    std::unique_ptr<LevelLayout> got(new LevelLayout());
-    LevelLayoutUtils::Get(*got, *sim.state);
-    EXPECT_EQ(Describe(*level), Describe(*got));
-    const std::unique_ptr<Containers::DataDictionary> d(LevelLayoutUtils::GetDictionary(*got));
-    lang::String text;
-    d->ToString(text);
     std::unique_ptr<LevelLayout> read(new LevelLayout());
-    ASSERT_TRUE(ReadText(std::string(text.c_str(), text.length()), *read, level->levelIndex, &reason)) << reason;
-    EXPECT_EQ(Describe(*level), Describe(*read));
+    ASSERT_NO_FATAL_FAILURE(ExpectCapturedAndReadBack(*level, *sim.state, *read));
 
     // The run: the chain sags between the hooks and its ends stay on their
     // points.
-    ASSERT_TRUE(sim.Build(*got, PhysicsMode::Simulation, &reason)) << reason;
+    ASSERT_TRUE(sim.Build(*read, PhysicsMode::Simulation, &reason)) << reason;
     PhysicsObject& played = sim.World().objects.objects[3];
     ASSERT_NE(nullptr, RopeOf(sim, played).joint);
     sim.RunFrames(180, 1.0f / 60.0f);

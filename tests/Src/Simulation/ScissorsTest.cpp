@@ -401,15 +401,8 @@ TEST(Scissors, ALevelWithScissorsCutsItsRopeWhenABallFallsOnThem)
     EXPECT_EQ(0, ScissorsOf(sim, setUp).state);
     ExpectPosed(setUp, kOpen);
 
-    std::unique_ptr<LevelLayout> got(new LevelLayout());
-    LevelLayoutUtils::Get(*got, *sim.state);
-    EXPECT_EQ(Describe(*level), Describe(*got));
-    const std::unique_ptr<Containers::DataDictionary> d(LevelLayoutUtils::GetDictionary(*got));
-    lang::String text;
-    d->ToString(text);
     std::unique_ptr<LevelLayout> read(new LevelLayout());
-    ASSERT_TRUE(ReadText(std::string(text.c_str(), text.length()), *read, level->levelIndex, &reason)) << reason;
-    EXPECT_EQ(Describe(*level), Describe(*read));
+    ASSERT_NO_FATAL_FAILURE(ExpectCapturedAndReadBack(*level, *sim.state, *read));
 
     ASSERT_TRUE(sim.Build(*read, PhysicsMode::Simulation, &reason)) << reason;
     PhysicsObject& scissors = sim.World().objects.objects[3];

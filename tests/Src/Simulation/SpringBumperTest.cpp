@@ -453,15 +453,8 @@ TEST(SpringBumper, ALevelRoundTripsAndThrowsBothBalls)
     for (int i = 0; i < 10; ++i)
         GameScreen::UpdatePaused(1.0f / 60.0f, *sim.state);
 
-    std::unique_ptr<LevelLayout> got(new LevelLayout());
-    LevelLayoutUtils::Get(*got, *sim.state);
-    EXPECT_EQ(Describe(*level), Describe(*got));
-    const std::unique_ptr<Containers::DataDictionary> d(LevelLayoutUtils::GetDictionary(*got));
-    lang::String text;
-    d->ToString(text);
     std::unique_ptr<LevelLayout> read(new LevelLayout());
-    ASSERT_TRUE(ReadText(std::string(text.c_str(), text.length()), *read, level->levelIndex, &reason)) << reason;
-    EXPECT_EQ(Describe(*level), Describe(*read));
+    ASSERT_NO_FATAL_FAILURE(ExpectCapturedAndReadBack(*level, *sim.state, *read));
 
     ASSERT_TRUE(sim.Build(*read, PhysicsMode::Simulation, &reason)) << reason;
     WorldState& world = sim.World();
