@@ -812,6 +812,18 @@ inline bool ReadText(const std::string& text, LevelLayout& layout, int levelInde
     return gw::LevelLayoutUtils::ReadDictionary(file, layout, levelIndex, reason);
 }
 
+// Writes `level` as file text and reads that into `read`, which must equal
+// `level`.
+inline void ExpectWrittenAndReadBack(const LevelLayout& level, LevelLayout& read)
+{
+    const std::unique_ptr<Containers::DataDictionary> d(gw::LevelLayoutUtils::GetDictionary(level));
+    lang::String text;
+    d->ToString(text);
+    std::string reason;
+    ASSERT_TRUE(ReadText(std::string(text.c_str(), text.length()), read, level.levelIndex, &reason)) << reason;
+    EXPECT_EQ(Describe(level), Describe(read));
+}
+
 // Captures the world that the game state holds and checks it gives `level`
 // back, then writes it as file text and reads that into `read`, which must
 // equal `level` too.
@@ -820,12 +832,7 @@ inline void ExpectCapturedAndReadBack(const LevelLayout& level, gw::GameState& s
     std::unique_ptr<LevelLayout> got(new LevelLayout());
     gw::LevelLayoutUtils::Get(*got, state);
     EXPECT_EQ(Describe(level), Describe(*got));
-    const std::unique_ptr<Containers::DataDictionary> d(gw::LevelLayoutUtils::GetDictionary(*got));
-    lang::String text;
-    d->ToString(text);
-    std::string reason;
-    ASSERT_TRUE(ReadText(std::string(text.c_str(), text.length()), read, level.levelIndex, &reason)) << reason;
-    EXPECT_EQ(Describe(level), Describe(read));
+    ExpectWrittenAndReadBack(*got, read);
 }
 
 } // namespace leveltest

@@ -736,12 +736,8 @@ TEST(ShapeItemsLevel, ALevelWithTheseKindsBuildsPlaysAndReadsBack)
     std::string reason;
     ASSERT_TRUE(LLU::Validate(*level, &reason)) << reason;
 
-    const std::unique_ptr<Containers::DataDictionary> d(LLU::GetDictionary(*level));
-    lang::String text;
-    d->ToString(text);
     std::unique_ptr<LevelLayout> read(new LevelLayout());
-    ASSERT_TRUE(ReadText(std::string(text.c_str(), text.length()), *read, level->levelIndex, &reason)) << reason;
-    EXPECT_EQ(Describe(*level), Describe(*read));
+    ASSERT_NO_FATAL_FAILURE(ExpectWrittenAndReadBack(*level, *read));
 
     for (PhysicsMode::Enum mode : {kSetUp, kSim})
     {
