@@ -18,19 +18,19 @@
 
 #include "../tests/support/Zo3dWriter.h"
 
-#include <ActionProcessor.h>
-#include <ActionQueue.h>
-#include <AudioSystem.h>
-#include <CountedArray.h>
-#include <FrameTable.h>
-#include <GamePhysicsWorld.h>
-#include <GameResources.h>
-#include <GameScreen.h>
-#include <GameState.h>
-#include <PhysicsObjectUtils.h>
+#include <Simulation/ActionProcessor.h>
+#include <Simulation/ActionQueue.h>
+#include <GameScreen/AudioSystem.h>
+#include <Simulation/CountedArray.h>
+#include <Simulation/FrameTable.h>
+#include <Simulation/Physics/GamePhysicsWorld.h>
+#include <GameScreen/GameResources.h>
+#include <GameScreen/GameScreen.h>
+#include <Simulation/GameState.h>
+#include <Simulation/Physics/PhysicsObjectUtils.h>
 #include <WDLocalization.h>
-#include <WorldBound.h>
-#include <WorldState.h>
+#include <Simulation/Items/WorldBound.h>
+#include <Simulation/WorldState.h>
 #include <game/TextGroupSet.h>
 
 #include <benchmark/benchmark.h>

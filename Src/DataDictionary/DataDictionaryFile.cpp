@@ -3,7 +3,7 @@
 
 #include <DataDictionary/DataDictionary.h>
 
-#include <GameParams.h>
+#include <Simulation/GameParams.h>
 
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>

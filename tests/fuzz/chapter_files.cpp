@@ -2,11 +2,11 @@
 // whatever the text holds, the records read from it stay within their limits.
 
 #include <DataDictionary/DataDictionary.h>
-#include <Goal.h>
-#include <LocationInfo.h>
-#include <LocationInfoUtils.h>
-#include <LocationState.h>
-#include <LocationStateUtils.h>
+#include <Simulation/Goal.h>
+#include <Simulation/Levels/LocationInfo.h>
+#include <Simulation/Levels/LocationInfoUtils.h>
+#include <Simulation/Levels/LocationState.h>
+#include <Simulation/Levels/LocationStateUtils.h>
 
 #include <cstdint>
 #include <cstdlib>

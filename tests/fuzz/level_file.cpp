@@ -9,20 +9,20 @@
 
 #include <support/TestTexts.h>
 
-#include <ActionProcessor.h>
-#include <ActionQueue.h>
-#include <AudioSystem.h>
-#include <CountedArray.h>
-#include <FrameTable.h>
-#include <GamePhysicsWorld.h>
-#include <GameResources.h>
-#include <GameScreen.h>
-#include <GameState.h>
-#include <LevelLayout.h>
-#include <LevelLayoutUtils.h>
-#include <PhysicsObjectUtils.h>
-#include <SpritePage.h>
-#include <WorldState.h>
+#include <Simulation/ActionProcessor.h>
+#include <Simulation/ActionQueue.h>
+#include <GameScreen/AudioSystem.h>
+#include <Simulation/CountedArray.h>
+#include <Simulation/FrameTable.h>
+#include <Simulation/Physics/GamePhysicsWorld.h>
+#include <GameScreen/GameResources.h>
+#include <GameScreen/GameScreen.h>
+#include <Simulation/GameState.h>
+#include <Simulation/Levels/LevelLayout.h>
+#include <Simulation/Levels/LevelLayoutUtils.h>
+#include <Simulation/Physics/PhysicsObjectUtils.h>
+#include <GameScreen/SpritePage.h>
+#include <Simulation/WorldState.h>
 
 #include <DataDictionary/DataDictionary.h>
 

@@ -4,11 +4,11 @@
 // key as the game stores it. Whatever the content, loading never asserts,
 // the records stay within their limits, and what is saved again loads back.
 
-#include <AppConfig.h>
-#include <GameKeys.h>
-#include <GameParams.h>
-#include <GameProgress.h>
-#include <Settings.h>
+#include <Simulation/Storage/AppConfig.h>
+#include <Simulation/Storage/GameKeys.h>
+#include <Simulation/GameParams.h>
+#include <Simulation/Storage/GameProgress.h>
+#include <Simulation/Storage/Settings.h>
 
 #include <io/AppData.h>
 #include <io/AppDataInputStream.h>

@@ -14,13 +14,13 @@
 
 #include <support/SimulationHarness.h>
 
-#include <GameMode.h>
-#include <GamePhysicsWorld.h>
-#include <LevelInfo.h>
-#include <LevelLayout.h>
-#include <LevelLayoutUtils.h>
-#include <Toolbox.h>
-#include <WorldState.h>
+#include <Simulation/GameMode.h>
+#include <Simulation/Physics/GamePhysicsWorld.h>
+#include <Simulation/Levels/LevelInfo.h>
+#include <Simulation/Levels/LevelLayout.h>
+#include <Simulation/Levels/LevelLayoutUtils.h>
+#include <GameScreen/Toolbox.h>
+#include <Simulation/WorldState.h>
 
 #include <memory>
 #include <string>

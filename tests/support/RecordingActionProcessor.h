@@ -1,8 +1,8 @@
 #ifndef TESTS_SUPPORT_RECORDING_ACTION_PROCESSOR_H
 #define TESTS_SUPPORT_RECORDING_ACTION_PROCESSOR_H
 
-#include <ActionProcessor.h>
-#include <ActionQueue.h>
+#include <Simulation/ActionProcessor.h>
+#include <Simulation/ActionQueue.h>
 
 #include <functional>
 #include <vector>

@@ -20,19 +20,19 @@
 // templates are sized from the content's frame table.
 
 #include <support/TestTexts.h>
-#include <Src/Simulation/PhysicsTestSupport.h>
+#include <Src/Simulation/Physics/PhysicsTestSupport.h>
 
-#include <ActionProcessor.h>
-#include <ActionQueue.h>
-#include <AudioSystem.h>
-#include <GameMode.h>
-#include <GamePhysicsWorld.h>
-#include <GameResources.h>
-#include <GameScreen.h>
-#include <GameState.h>
-#include <PhysicsObjectUtils.h>
-#include <WorldBound.h>
-#include <WorldState.h>
+#include <Simulation/ActionProcessor.h>
+#include <Simulation/ActionQueue.h>
+#include <GameScreen/AudioSystem.h>
+#include <Simulation/GameMode.h>
+#include <Simulation/Physics/GamePhysicsWorld.h>
+#include <GameScreen/GameResources.h>
+#include <GameScreen/GameScreen.h>
+#include <Simulation/GameState.h>
+#include <Simulation/Physics/PhysicsObjectUtils.h>
+#include <Simulation/Items/WorldBound.h>
+#include <Simulation/WorldState.h>
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

@@ -15,10 +15,10 @@
 // the keys a test found back when it ends, so later tests of the same
 // process see them unchanged.
 
-#include <GameApp.h>
-#include <GameKeys.h>
-#include <GameParams.h>
-#include <GameState.h>
+#include <App/GameApp.h>
+#include <Simulation/Storage/GameKeys.h>
+#include <Simulation/GameParams.h>
+#include <Simulation/GameState.h>
 
 #include <framework/OSInterface.h>
 

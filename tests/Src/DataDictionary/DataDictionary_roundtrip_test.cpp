@@ -6,7 +6,7 @@
 #include "External/zo-extensions/io/app_data_environment.h"
 
 #include <DataDictionary/DataDictionary.h>
-#include <GameParams.h>
+#include <Simulation/GameParams.h>
 
 #include <io/AppDataOutputStream.h>
 #include <io/IOException.h>

@@ -1,5 +1,5 @@
-#include <Action.h>
-#include <ActionQueue.h>
+#include <Simulation/Action.h>
+#include <Simulation/ActionQueue.h>
 #include <support/RecordingActionProcessor.h>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include <CubicInterpolator.h>
+#include <Simulation/CubicInterpolator.h>
 
 #include <gtest/gtest.h>
 

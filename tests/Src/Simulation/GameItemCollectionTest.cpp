@@ -1,8 +1,8 @@
-#include <Balloon.h>
-#include <GameItemCollection.h>
-#include <ItemInfos.h>
-#include <Rope.h>
-#include <Truck.h>
+#include <Simulation/Items/Balloon.h>
+#include <Simulation/GameItemCollection.h>
+#include <Simulation/ItemInfos.h>
+#include <Simulation/Items/Rope.h>
+#include <Simulation/Items/Truck.h>
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "WorldTestSupport.h"
 
-#include <AudioId.h>
-#include <Book.h>
-#include <GameItemUtils.h>
-#include <RadioController.h>
-#include <Rope.h>
-#include <Slingshot.h>
-#include <Truck.h>
-#include <ZipLine.h>
+#include <GameScreen/AudioId.h>
+#include <Simulation/Items/Book.h>
+#include <Simulation/GameItemUtils.h>
+#include <Simulation/Items/RadioController.h>
+#include <Simulation/Items/Rope.h>
+#include <Simulation/Items/Slingshot.h>
+#include <Simulation/Items/Truck.h>
+#include <Simulation/Items/ZipLine.h>
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "StoredDataTestSupport.h"
+#include "Src/Simulation/Storage/StoredDataTestSupport.h"
 
-#include <GameApp.h>
-#include <GameKeys.h>
-#include <GamePhysicsWorld.h>
-#include <GameParams.h>
-#include <GameState.h>
-#include <GameStateUtils.h>
-#include <Rewards.h>
+#include <App/GameApp.h>
+#include <Simulation/Storage/GameKeys.h>
+#include <Simulation/Physics/GamePhysicsWorld.h>
+#include <Simulation/GameParams.h>
+#include <Simulation/GameState.h>
+#include <Simulation/GameStateUtils.h>
+#include <Simulation/Storage/Rewards.h>
 
 #include <support/TestGameApp.h>
 #include <support/TestTexts.h>

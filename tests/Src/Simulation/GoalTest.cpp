@@ -1,10 +1,10 @@
 #include "WorldTestSupport.h"
 
-#include <CollisionFilters.h>
-#include <GameItemUtils.h>
-#include <GamePhysicsUtils.h>
-#include <GoalStateUtils.h>
-#include <LevelInfo.h>
+#include <Simulation/Physics/CollisionFilters.h>
+#include <Simulation/GameItemUtils.h>
+#include <Simulation/Physics/GamePhysicsUtils.h>
+#include <Simulation/GoalStateUtils.h>
+#include <Simulation/Levels/LevelInfo.h>
 
 #include <support/TestTexts.h>
 

@@ -1,14 +1,14 @@
-#include <BoxingGlove.h>
-#include <Dart.h>
-#include <ItemInfos.h>
-#include <Magnet.h>
-#include <RadioController.h>
-#include <Rope.h>
-#include <Scissors.h>
-#include <Skateboard.h>
-#include <Slingshot.h>
-#include <Spring.h>
-#include <ZipLine.h>
+#include <Simulation/Items/BoxingGlove.h>
+#include <Simulation/Items/Dart.h>
+#include <Simulation/ItemInfos.h>
+#include <Simulation/Items/Magnet.h>
+#include <Simulation/Items/RadioController.h>
+#include <Simulation/Items/Rope.h>
+#include <Simulation/Items/Scissors.h>
+#include <Simulation/Items/Skateboard.h>
+#include <Simulation/Items/Slingshot.h>
+#include <Simulation/Items/Spring.h>
+#include <Simulation/Items/ZipLine.h>
 
 #include <gtest/gtest.h>
 

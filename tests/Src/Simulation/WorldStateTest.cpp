@@ -1,8 +1,8 @@
 #include "WorldTestSupport.h"
 
-#include <GameParams.h>
-#include <Toolbox.h>
-#include <WorldState.h>
+#include <Simulation/GameParams.h>
+#include <GameScreen/Toolbox.h>
+#include <Simulation/WorldState.h>
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 // AddNewItem and given bodies through CreatePhysics; kinds whose bodies are
 // not built yet can still be added without bodies.
 
-#include <AttachmentUtils.h>
-#include <CollisionFilters.h>
-#include <CountedArray.h>
-#include <FrameTable.h>
-#include <PhysicsObjectUtils.h>
-#include <WorldBound.h>
-#include <WorldState.h>
+#include <Simulation/Physics/AttachmentUtils.h>
+#include <Simulation/Physics/CollisionFilters.h>
+#include <Simulation/CountedArray.h>
+#include <Simulation/FrameTable.h>
+#include <Simulation/Physics/PhysicsObjectUtils.h>
+#include <Simulation/Items/WorldBound.h>
+#include <Simulation/WorldState.h>
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

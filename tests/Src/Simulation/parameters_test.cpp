@@ -1,9 +1,9 @@
-#include <DeviceParams.h>
-#include <GameKeys.h>
-#include <GameParams.h>
-#include <ThumbnailUtils.h>
-#include <TimeUtils.h>
-#include <Version.h>
+#include <Simulation/DeviceParams.h>
+#include <Simulation/Storage/GameKeys.h>
+#include <Simulation/GameParams.h>
+#include <Simulation/ThumbnailUtils.h>
+#include <Simulation/TimeUtils.h>
+#include <Simulation/Version.h>
 
 #include <lang/AESUtil.h>
 #include <lang/Exception.h>

@@ -1,0 +1,192 @@
+#include <Simulation/Levels/LocationInfoUtils.h>
+
+#include <Simulation/Storage/AppConfig.h>
+#include <DataDictionary/DataDictionary.h>
+#include <DataDictionary/TypeConverter.h>
+#include <Simulation/Storage/SerializationUtils.h>
+#include <Simulation/Utf8Text.h>
+
+#include <lang/Format.h>
+#include <lang/assert.h>
+
+#include <uuid/uuid.h>
+
+#include <cstring>
+#include <memory>
+
+namespace gw
+{
+
+namespace LocationInfoUtils
+{
+
+namespace
+{
+
+UuidSource g_uuidSource = nullptr;
+
+bool IsLevelNameChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+bool IsDocsFolder(const char* folder)
+{
+    return std::strcmp(folder, AppConfig::SandboxDir) == 0 || std::strcmp(folder, AppConfig::DownloadedDir) == 0 ||
+           std::strcmp(folder, AppConfig::FeaturedDir) == 0;
+}
+
+void BeginLoad(LocationInfo& info, const char* folder)
+{
+    info.Reset();
+    CopyUtf8Cut(info.folder, LocationInfo::FolderSize, folder);
+}
+
+} // namespace
+
+bool IsValidLevelName(const char* name)
+{
+    if (!name)
+        return false;
+    int n = 0;
+    for (; name[n] != 0; ++n)
+    {
+        if (n >= LocationInfo::LevelNameSize - 1 || !IsLevelNameChar(name[n]))
+            return false;
+    }
+    return n > 0;
+}
+
+bool ReadList(LocationInfo& info, const Containers::DataDictionary& list)
+{
+    if (list.GetValueType("levels") != Containers::OBJECT_TYPE_ARRAY)
+        return false;
+
+    if (list.GetValueType("name") == Containers::OBJECT_TYPE_STRING)
+        CopyUtf8Cut(info.name, LocationInfo::NameSize, list.GetValueString("name").c_str());
+
+    const Containers::DataDictionary* levels = list.GetValueArray("levels");
+    const lang::Array<lang::String>& keys = levels->GetKeys();
+    for (int i = 0; i < keys.size() && info.count < LocationInfo::MaxLevels; ++i)
+    {
+        if (levels->GetValueType(keys[i]) != Containers::OBJECT_TYPE_STRING)
+            continue;
+        const lang::String name = levels->GetValueString(keys[i]);
+        // A NUL inside the text would hide the rest from the check.
+        if (static_cast<int>(std::strlen(name.c_str())) != name.length() || !IsValidLevelName(name.c_str()))
+            continue;
+        CopyUtf8Cut(info.levels[info.count], LocationInfo::LevelNameSize, name.c_str());
+        ++info.count;
+    }
+    return true;
+}
+
+void Load(LocationInfo& info, int chapter)
+{
+    ZO_ASSERT(chapter >= 0 && chapter < BuiltInChapterCount);
+    BeginLoad(info, LocationFolders[chapter]);
+
+    const lang::String path = SerializationUtils::AllocPathFromBundle(
+        lang::Format("Levels/{0}/0_Location{1}", info.folder, ".plist").format());
+    std::unique_ptr<Containers::DataDictionary> list = SerializationUtils::LoadDictionary(path, true);
+    if (list)
+        ReadList(info, *list);
+    info.index = chapter;
+}
+
+void LoadFromDocs(LocationInfo& info, const lang::String& folder)
+{
+    BeginLoad(info, folder.c_str());
+
+    const lang::String path = SerializationUtils::AllocPathFromDocs(info.folder, ListFileName);
+    std::unique_ptr<Containers::DataDictionary> list = SerializationUtils::LoadDictionaryFromDocs(path);
+    // A file that loads but is no chapter list is kept for inspection
+    // rather than left for the next save to replace.
+    if (list && !ReadList(info, *list))
+        SerializationUtils::SetAsideDamagedFile(path);
+}
+
+void Save(const LocationInfo& info, const lang::String& folder)
+{
+    ZO_ASSERT(info.count >= 0 && info.count <= LocationInfo::MaxLevels);
+
+    std::unique_ptr<Containers::DataDictionary> levels(new Containers::DataDictionary);
+    for (int i = 0; i < info.count; ++i)
+    {
+        char key[TypeConverter::IntegerBufferSize];
+        TypeConverter::IntegerToString(i, key);
+        levels->AddValueString(key, info.levels[i]);
+    }
+
+    Containers::DataDictionary list;
+    list.AddValueString("name", info.name);
+    list.AddValueArray("levels", levels.release());
+    SerializationUtils::SaveDictionary(list, SerializationUtils::AllocPathFromDocs(folder, ListFileName));
+}
+
+lang::String CreateLevelPathName(const LocationInfo& info, int level)
+{
+    ZO_ASSERT(level >= 0 && level < info.count);
+    if (IsDocsFolder(info.folder))
+        return SerializationUtils::AllocPathFromDocs(info.folder, info.levels[level]);
+    return SerializationUtils::AllocPathFromBundle(
+        lang::Format("Levels/{0}/{1}", info.folder, info.levels[level]).format());
+}
+
+int GetLevelIndex(const LocationInfo& info, const char* name)
+{
+    ZO_ASSERT(name);
+    const lang::String wanted = lang::String(name).toLowerCase();
+    for (int i = 0; i < info.count; ++i)
+    {
+        if (lang::String(info.levels[i]).toLowerCase() == wanted)
+            return i;
+    }
+    return -1;
+}
+
+void GenerateUniqueFilename(const LocationInfo& info, char* buffer)
+{
+    ZO_ASSERT(buffer);
+    do
+    {
+        uuid_t uuid;
+        if (g_uuidSource)
+            g_uuidSource(uuid);
+        else
+            uuid_generate_random(uuid);
+        uuid_unparse(uuid, buffer);
+    } while (GetLevelIndex(info, buffer) >= 0);
+}
+
+void SetUuidSource(UuidSource source)
+{
+    g_uuidSource = source;
+}
+
+bool AddLevel(LocationInfo& info, const char* name)
+{
+    if (info.count < 0 || info.count >= LocationInfo::MaxLevels || !IsValidLevelName(name))
+        return false;
+    CopyUtf8Cut(info.levels[info.count], LocationInfo::LevelNameSize, name);
+    ++info.count;
+    return true;
+}
+
+void RemoveLevel(LocationInfo& info, int level)
+{
+    ZO_ASSERT(level >= 0 && level < info.count);
+    for (int i = level; i + 1 < info.count; ++i)
+        std::memcpy(info.levels[i], info.levels[i + 1], LocationInfo::LevelNameSize);
+    --info.count;
+    std::memset(info.levels[info.count], 0, LocationInfo::LevelNameSize);
+}
+
+int GetMaxStarCount(const LocationInfo& info)
+{
+    return 3 * info.count;
+}
+
+} // namespace LocationInfoUtils
+
+} // namespace gw

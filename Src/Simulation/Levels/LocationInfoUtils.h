@@ -1,0 +1,116 @@
+#ifndef GW_LOCATIONINFOUTILS_H
+#define GW_LOCATIONINFOUTILS_H
+
+#include <Simulation/Levels/LocationInfo.h>
+
+#include <lang/String.h>
+
+namespace Containers
+{
+class DataDictionary;
+}
+
+namespace gw
+{
+
+/**
+ * Loading, saving and editing of chapter lists.
+ *
+ * A chapter's list file is the property list "0_Location.plist" in the
+ * chapter's folder: "name" (string) and "levels" (array of strings, the level
+ * file names in play order).
+ *
+ * Level names become file names (level, solution and thumbnail files, and
+ * delete targets), so only names that pass IsValidLevelName ever enter a
+ * list: AddLevel refuses others, and loading skips them.
+ */
+namespace LocationInfoUtils
+{
+
+/** Name of a chapter's list file, in the chapter's folder. */
+constexpr const char* ListFileName = "0_Location.plist";
+
+/** Length of a generated level name (a UUID in text form), without terminator. */
+constexpr int UniqueNameLength = 36;
+
+/**
+ * Whether name may be a level name: 1 to 63 characters, each a letter A-Z or
+ * a-z, a digit, "_" or "-". A null name is not valid.
+ */
+bool IsValidLevelName(const char* name);
+
+/**
+ * Loads built-in chapter 0 to 3 from the bundle and sets index to chapter.
+ * A missing or unreadable list leaves the chapter empty with its folder set.
+ */
+void Load(LocationInfo& info, int chapter);
+
+/**
+ * Loads an application-data chapter from folder; index stays -1 for the
+ * caller to set. A missing list leaves the chapter empty with its folder set
+ * and writes nothing. A list that exists but cannot be read (does not load,
+ * or has no "levels" array) is moved aside to "0_Location.plist.bad" and the
+ * chapter is left empty, so a later save cannot overwrite the player's list.
+ */
+void LoadFromDocs(LocationInfo& info, const lang::String& folder);
+
+/**
+ * The reading step of Load and LoadFromDocs: takes the chapter name and the
+ * level names of a loaded list into info, a new record whose folder the
+ * caller has set.
+ * Returns false, taking nothing, when the list has no "levels" array. A
+ * "name" that is not a string leaves the name empty; elements of "levels"
+ * that are not strings or not valid level names are skipped, and valid names
+ * after the first MaxLevels are dropped. Texts are cut to their fields on a
+ * character boundary.
+ */
+bool ReadList(LocationInfo& info, const Containers::DataDictionary& list);
+
+/** Writes the chapter's list into folder of the application data; io::IOException on failure. */
+void Save(const LocationInfo& info, const lang::String& folder);
+
+/**
+ * The path of level's file without extension: for a chapter whose folder is
+ * the own, downloaded or featured folder, the application-data path
+ * "<folder>/<level>"; for any other folder the bundle path
+ * "Levels/<folder>/<level>". level must be below count.
+ */
+lang::String CreateLevelPathName(const LocationInfo& info, int level);
+
+/** Position of name among the first count level names, ignoring case; the first match, or -1. */
+int GetLevelIndex(const LocationInfo& info, const char* name);
+
+/** Room GenerateUniqueFilename needs: the UUID text and its terminator. */
+constexpr int UniqueNameBufferSize = UniqueNameLength + 1;
+
+/**
+ * Writes a new random UUID in its 36-character text form into buffer (room
+ * for UniqueNameBufferSize bytes), repeating until no level name of the
+ * chapter equals it ignoring case. The result is a valid level name.
+ */
+void GenerateUniqueFilename(const LocationInfo& info, char* buffer);
+
+/**
+ * Source of the 16 random bytes of GenerateUniqueFilename; null restores
+ * uuid_generate_random. For tests.
+ */
+typedef void (*UuidSource)(unsigned char uuid[16]);
+void SetUuidSource(UuidSource source);
+
+/**
+ * Appends a level name. Returns false, changing nothing, when the name is
+ * not a valid level name or the list already holds MaxLevels names.
+ */
+[[nodiscard]] bool AddLevel(LocationInfo& info, const char* name);
+
+/** Removes the name at level (below count), moving the later names down. */
+void RemoveLevel(LocationInfo& info, int level);
+
+/** 3 stars per level: 3 * count. */
+int GetMaxStarCount(const LocationInfo& info);
+
+} // namespace LocationInfoUtils
+
+} // namespace gw
+
+#endif

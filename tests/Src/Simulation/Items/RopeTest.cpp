@@ -1,0 +1,430 @@
+#include "Src/Simulation/Levels/LevelFileTestSupport.h"
+#include "Src/Simulation/Storage/StoredDataTestSupport.h"
+
+#include <support/LevelHarness.h>
+
+#include <Simulation/Physics/AttachmentUtils.h>
+#include <Simulation/Physics/CollisionFilters.h>
+#include <Simulation/GameItemUtils.h>
+#include <GameScreen/GameTouchHandler.h>
+#include <Simulation/Levels/LevelLayoutUtils.h>
+#include <Simulation/Physics/PhysicsObjectUtils.h>
+#include <Simulation/Items/Rope.h>
+#include <Simulation/Items/RopeUtils.h>
+#include <Simulation/WorldState.h>
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace gw;
+using namespace leveltest;
+
+namespace
+{
+
+constexpr float kTwoPi = 6.2831853f;
+
+// A rope whose first end lies at `first` and second at first + offset, with
+// its bodies in the harness's mode.
+PhysicsObject& AddRope(test::SimulationHarness& sim, Vec2 first, Vec2 offset)
+{
+    GameItem* record = WorldStateUtils::AddNewItem(sim.World(), ItemType::Rope, first, 0.0f, false);
+    static_cast<Rope*>(record)->endOffset = offset;
+    PhysicsObject& object = WorldStateUtils::GetObject(sim.World(), *record);
+    PhysicsObjectUtils::CreatePhysics(object, sim.Physics(), sim.World().handles, sim.mode);
+    return object;
+}
+
+Rope& RopeOf(test::SimulationHarness& sim, const PhysicsObject& object)
+{
+    return static_cast<Rope&>(sim.Record(object));
+}
+
+Vec2 Pos(const b2Body* body)
+{
+    return Vec2{body->GetPosition().x, body->GetPosition().y};
+}
+
+// The distance joints between two bodies of the object (its chain).
+std::vector<b2DistanceJoint*> ChainJoints(b2World& world, const PhysicsObject& object)
+{
+    std::vector<b2DistanceJoint*> joints;
+    for (b2Joint* joint = world.GetJointList(); joint != nullptr; joint = joint->GetNext())
+        if (joint->GetType() == e_distanceJoint && GetPhysicsObject(joint->GetBodyA()) == &object &&
+            GetPhysicsObject(joint->GetBodyB()) == &object)
+            joints.push_back(static_cast<b2DistanceJoint*>(joint));
+    return joints;
+}
+
+// Stiffness of a 60 Hz spring between two bodies of the mass.
+float ChainStiffness(float mass)
+{
+    const float omega = kTwoPi * 60.0f;
+    return 0.5f * mass * omega * omega;
+}
+
+void ExpectNear(Vec2 expected, Vec2 actual, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance);
+    EXPECT_NEAR(expected.y, actual.y, tolerance);
+}
+
+// The largest distance of the polygon's vertices from the body origin.
+float BoxReach(const b2Fixture* fixture)
+{
+    const auto* shape = static_cast<const b2PolygonShape*>(fixture->GetShape());
+    float reach = 0.0f;
+    for (int i = 0; i < shape->m_count; ++i)
+        reach = std::fmax(reach, shape->m_vertices[i].Length());
+    return reach;
+}
+
+TouchState Touch(int part, Vec2 target, Vec2 delta)
+{
+    TouchState touch;
+    touch.bodyIndex = part;
+    touch.targetPosition = target;
+    touch.fingerDelta = delta;
+    return touch;
+}
+
+} // namespace
+
+TEST(Rope, LengthGivesTheLinkCountAndTheChainIsLaidStraight)
+{
+    struct Row
+    {
+        float length;
+        int links;
+    };
+    const Row rows[] = {{0.0f, 2}, {0.067f, 2}, {0.2f, 3}, {0.5f, 8}, {1.0f, 15}, {3.0f, 15}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.length);
+        EXPECT_EQ(row.links, RopeUtils::GetLinkCount(row.length));
+        test::SimulationHarness sim(PhysicsMode::Setup);
+        const Vec2 first{1.0f, 2.0f};
+        const Vec2 offset{0.0f, -row.length};
+        PhysicsObject& rope = AddRope(sim, first, offset);
+        ASSERT_EQ(row.links + 1, rope.bodyCount);
+        EXPECT_EQ(1, rope.attachments[0].bodyIndex);
+        EXPECT_EQ(2, rope.attachments[1].bodyIndex);
+
+        const std::vector<b2DistanceJoint*> joints = ChainJoints(sim.Physics(), rope);
+        ASSERT_EQ(static_cast<size_t>(row.links - 1), joints.size());
+        for (b2DistanceJoint* joint : joints)
+        {
+            EXPECT_NEAR(std::fmax(row.length / (row.links - 1), b2_linearSlop), joint->GetLength(), 1e-6f);
+            EXPECT_NEAR(ChainStiffness(0.01f), joint->GetStiffness(), 0.01f);
+            EXPECT_FALSE(joint->GetCollideConnected());
+        }
+        for (int b = 0; b < rope.bodyCount; ++b)
+            EXPECT_FLOAT_EQ(0.01f, rope.bodies[b]->GetMass());
+
+        ExpectNear(first + 0.5f * offset, Pos(rope.bodies[0]));
+        ExpectNear(first, Pos(rope.bodies[1]));
+        ExpectNear(first + offset, Pos(rope.bodies[2]));
+        for (int b = 3; b < rope.bodyCount; ++b)
+        {
+            const float t = static_cast<float>(b - 2) / static_cast<float>(rope.bodyCount - 2);
+            const float nudge = (b % 2 == 1) ? 0.0001f : -0.0001f;
+            ExpectNear(first + t * offset + Vec2{nudge, 0.0f}, Pos(rope.bodies[b]));
+        }
+
+        // Set-up: the handle's selection box spans the rope (a rope shorter
+        // than 0.4 m keeps a small box), the ends carry selection circles.
+        b2Fixture* box = rope.bodies[0]->GetFixtureList();
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(3u, box->GetUserData().pointer);
+        EXPECT_EQ(CollisionFilters::Selection.categoryBits, box->GetFilterData().categoryBits);
+        const float half = std::fmax(0.5f * row.length - 0.2f, 0.01f);
+        EXPECT_NEAR(std::sqrt(half * half + 0.04f), BoxReach(box), 1e-5f);
+        for (int end = 1; end <= 2; ++end)
+        {
+            b2Fixture* circle = rope.bodies[end]->GetFixtureList();
+            ASSERT_NE(nullptr, circle);
+            EXPECT_EQ(static_cast<uintptr_t>(end), circle->GetUserData().pointer);
+            EXPECT_FLOAT_EQ(0.2f, circle->GetShape()->m_radius);
+            ASSERT_NE(nullptr, circle->GetNext());
+            EXPECT_EQ(CollisionFilters::Rope.categoryBits, circle->GetNext()->GetFilterData().categoryBits);
+        }
+    }
+
+    // In the simulation the handle body has no fixture and the ends only
+    // their links.
+    test::SimulationHarness sim;
+    PhysicsObject& rope = AddRope(sim, Vec2{1.0f, 2.0f}, Vec2{0.0f, -0.6f});
+    EXPECT_EQ(nullptr, rope.bodies[0]->GetFixtureList());
+    EXPECT_EQ(nullptr, rope.bodies[1]->GetFixtureList()->GetNext());
+}
+
+TEST(Rope, StripGeometry)
+{
+    int order[16] = {};
+    RopeRenderUtils::CalculateBodyIndices(order, 3);
+    EXPECT_EQ(1, order[0]);
+    EXPECT_EQ(2, order[1]);
+    RopeRenderUtils::CalculateBodyIndices(order, 6);
+    const int expected[] = {1, 3, 4, 5, 2};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(expected[i], order[i]);
+
+    // A zero-length segment gets the upward normal; the last point repeats
+    // the normal before it.
+    const Vec2 points[] = {{0.0f, 0.0f}, {2.0f, 0.0f}, {2.0f, 0.0f}, {2.0f, 3.0f}};
+    Vec2 normals[4];
+    RopeRenderUtils::CalculateNormals(4, points, normals);
+    ExpectNear(Vec2{0.0f, 1.0f}, normals[0]);
+    ExpectNear(Vec2{0.0f, 1.0f}, normals[1]);
+    ExpectNear(Vec2{-1.0f, 0.0f}, normals[2]);
+    ExpectNear(Vec2{-1.0f, 0.0f}, normals[3]);
+
+    RopeRenderUtils::Vertex vertices[12];
+    const Rect uv{0.25f, 0.75f, 0.1f, 0.9f};  // top, bottom, left, right
+    RopeRenderUtils::AddVertices(points, normals, 4, 0.5f, uv, vertices);
+    const RopeRenderUtils::Vertex first[] = {
+        {0.0f, 0.5f, 0.9f, 0.25f}, {0.0f, -0.5f, 0.1f, 0.25f}, {2.0f, -0.5f, 0.1f, 0.75f}, {2.0f, 0.5f, 0.9f, 0.75f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(first[i].x, vertices[i].x);
+        EXPECT_FLOAT_EQ(first[i].y, vertices[i].y);
+        EXPECT_FLOAT_EQ(first[i].u, vertices[i].u);
+        EXPECT_FLOAT_EQ(first[i].v, vertices[i].v);
+    }
+    // The last segment runs along its own normal (-1, 0) at both ends.
+    EXPECT_FLOAT_EQ(1.5f, vertices[8].x);
+    EXPECT_FLOAT_EQ(2.5f, vertices[10].x);
+    EXPECT_FLOAT_EQ(3.0f, vertices[10].y);
+
+    // Indices: six per joined pair; a cut pair emits none.
+    test::SimulationHarness sim;
+    PhysicsObject& rope = AddRope(sim, Vec2{1.0f, 2.0f}, Vec2{0.0f, -0.27f});
+    ASSERT_EQ(6, rope.bodyCount);
+    RopeRenderUtils::CalculateBodyIndices(order, rope.bodyCount);
+    unsigned short indices[64] = {};
+    ASSERT_EQ(24, RopeRenderUtils::AddIndices(indices, rope.bodies, order, rope.bodyCount));
+    const unsigned short quad[] = {4, 5, 6, 6, 7, 4};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(quad[i], indices[6 + i]);
+    RopeUtils::Cut(RopeOf(sim, rope), rope, order[1], order[2]);
+    ASSERT_EQ(18, RopeRenderUtils::AddIndices(indices, rope.bodies, order, rope.bodyCount));
+    EXPECT_EQ(0, indices[0]);
+    EXPECT_EQ(8, indices[6]);  // the pair at order positions 1 and 2 is gone
+}
+
+TEST(Rope, CutOnlyBetweenJoinedNeighbours)
+{
+    test::SimulationHarness sim;
+    PhysicsObject& rope = AddRope(sim, Vec2{1.0f, 2.0f}, Vec2{0.0f, -0.5f});
+    ASSERT_EQ(9, rope.bodyCount);
+    const Vec2 before = Pos(rope.bodies[4]);
+
+    // Bodies 1 and 2 are the two ends, not neighbours.
+    RopeUtils::Cut(RopeOf(sim, rope), rope, 1, 2);
+    EXPECT_EQ(0, rope.stateFlags & PhysicsObjectStateFlags::Broken);
+    EXPECT_EQ(7u, ChainJoints(sim.Physics(), rope).size());
+    ExpectNear(before, Pos(rope.bodies[4]), 0.0f);
+
+    RopeUtils::Cut(RopeOf(sim, rope), rope, 3, 4);
+    EXPECT_NE(0, rope.stateFlags & PhysicsObjectStateFlags::Broken);
+    EXPECT_EQ(6u, ChainJoints(sim.Physics(), rope).size());
+    // Bodies 1 to n - 1 are nudged in turn: +, -, +, ...; body 4 is the
+    // fourth.
+    ExpectNear(before + Vec2{-0.001f, 0.0f}, Pos(rope.bodies[4]));
+
+    // Cutting the same place again changes nothing.
+    RopeUtils::Cut(RopeOf(sim, rope), rope, 4, 3);
+    EXPECT_EQ(6u, ChainJoints(sim.Physics(), rope).size());
+}
+
+// Two hooks 0.5 m apart, a rope tied between their points; the second hook
+// is made free to fall, so that only the rope holds it.
+TEST(Rope, ARopeTiedToTwoItemsHoldsThemUntilItIsCut)
+{
+    test::SimulationHarness sim;
+    sim.AddWorldBound(0);
+    PhysicsObject& hookA = sim.AddItem(ItemType::Hook, Vec2{1.0f, 2.0f});
+    PhysicsObject& hookB = sim.AddItem(ItemType::Hook, Vec2{1.5f, 2.0f});
+    const Vec2 pointA = AttachmentUtils::GetPosWS(hookA, 0);
+    PhysicsObject& rope = AddRope(sim, pointA, AttachmentUtils::GetPosWS(hookB, 0) - pointA);
+    WorldState& world = sim.World();
+
+    AttachmentUtils::Attach(rope, 0, hookA, 0, world.objects, world.handles);
+    EXPECT_EQ(nullptr, RopeOf(sim, rope).joint);
+    EXPECT_EQ(0, rope.partFlags[0] & 1);
+    EXPECT_EQ(1, rope.partFlags[1] & 1);
+    AttachmentUtils::Attach(rope, 1, hookB, 0, world.objects, world.handles);
+    b2DistanceJoint* limit = RopeOf(sim, rope).joint;
+    ASSERT_NE(nullptr, limit);
+    EXPECT_EQ(hookA.bodies[0], limit->GetBodyA());
+    EXPECT_EQ(hookB.bodies[0], limit->GetBodyB());
+    EXPECT_NEAR(0.52f, limit->GetMaxLength(), 1e-6f);
+    EXPECT_EQ(0.0f, limit->GetStiffness());
+    EXPECT_TRUE(limit->GetCollideConnected());
+    EXPECT_EQ(0, rope.partFlags[1] & 1);
+
+    // Heavy enough that the chain's springs alone would stretch far.
+    hookB.bodies[0]->SetType(b2_dynamicBody);
+    b2MassData heavy;
+    heavy.mass = 5.0f;
+    heavy.center.SetZero();
+    heavy.I = 0.01f;
+    hookB.bodies[0]->SetMassData(&heavy);
+    sim.Start();
+    float lowest = 2.0f;
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        sim.Frame(1.0f / 60.0f);
+        const float d = Length(AttachmentUtils::GetPosWS(hookB, 0) - AttachmentUtils::GetPosWS(hookA, 0));
+        ASSERT_LT(d, 0.52f + 0.01f) << "frame " << frame;
+        lowest = std::fmin(lowest, hookB.bodies[0]->GetPosition().y);
+    }
+    EXPECT_LT(lowest, 1.6f);  // it swung down on the rope
+
+    int order[16];
+    RopeRenderUtils::CalculateBodyIndices(order, rope.bodyCount);
+    RopeUtils::Cut(RopeOf(sim, rope), rope, order[3], order[4]);
+    EXPECT_EQ(nullptr, RopeOf(sim, rope).joint);
+    sim.RunFrames(60, 1.0f / 60.0f);
+    EXPECT_GT(Length(AttachmentUtils::GetPosWS(hookB, 0) - AttachmentUtils::GetPosWS(hookA, 0)), 1.0f);
+}
+
+TEST(Rope, UntyingDropsTheLimitAndAlightPartnerMakesTheChainLighter)
+{
+    test::SimulationHarness sim(PhysicsMode::Setup);
+    PhysicsObject& hookA = sim.AddItem(ItemType::Hook, Vec2{1.0f, 2.0f});
+    PhysicsObject& hookB = sim.AddItem(ItemType::Hook, Vec2{1.5f, 2.0f});
+    const Vec2 pointA = AttachmentUtils::GetPosWS(hookA, 0);
+    PhysicsObject& rope = AddRope(sim, pointA, AttachmentUtils::GetPosWS(hookB, 0) - pointA);
+    WorldState& world = sim.World();
+    AttachmentUtils::Attach(rope, 0, hookA, 0, world.objects, world.handles);
+    AttachmentUtils::Attach(rope, 1, hookB, 0, world.objects, world.handles);
+    ASSERT_NE(nullptr, RopeOf(sim, rope).joint);
+
+    AttachmentUtils::Detach(hookB, 0, world.objects, world.handles);
+    EXPECT_EQ(nullptr, RopeOf(sim, rope).joint);
+    EXPECT_EQ(1, rope.partFlags[1] & 1);
+    EXPECT_EQ(0, rope.partFlags[0] & 1);
+
+    // A balloon's rope is light, and the chain's springs follow the mass.
+    hookA.kind = ItemType::Balloon;
+    RopeUtils::AttachmentChanged(RopeOf(sim, rope), rope, 0, world.objects);
+    for (int b = 0; b < rope.bodyCount; ++b)
+        EXPECT_FLOAT_EQ(0.001f, rope.bodies[b]->GetMass());
+    for (b2DistanceJoint* joint : ChainJoints(sim.Physics(), rope))
+        EXPECT_NEAR(ChainStiffness(0.001f), joint->GetStiffness(), 0.001f);
+    hookA.kind = ItemType::Hook;
+}
+
+TEST(Rope, DraggingMovesEndsWithinReachSnapsAndTies)
+{
+    test::SimulationHarness sim(PhysicsMode::Setup);
+    PhysicsObject& hookA = sim.AddItem(ItemType::Hook, Vec2{1.0f, 2.0f});
+    PhysicsObject& hookB = sim.AddItem(ItemType::Hook, Vec2{1.6f, 2.0f});
+    const Vec2 pointA = AttachmentUtils::GetPosWS(hookA, 0);
+    const Vec2 pointB = AttachmentUtils::GetPosWS(hookB, 0);
+    PhysicsObject& rope = AddRope(sim, Vec2{2.5f, 1.5f}, Vec2{0.0f, -0.6f});
+    WorldState& world = sim.World();
+    ActionQueue& actions = *sim.actions;
+    auto drag = [&](int part, Vec2 target, Vec2 delta) {
+        GameItemUtils::UpdatePos(RopeOf(sim, rope), rope, Touch(part, target, delta), false, world.handles,
+                                 world.objects, actions);
+    };
+
+    // The first end of an untied rope carries the whole rope.
+    GameItemUtils::ManipulationStarted(RopeOf(sim, rope), rope, 1, world.handles, world.objects);
+    drag(1, Vec2{2.0f, 1.0f}, Vec2{0.1f, 0.0f});
+    ExpectNear(Vec2{2.0f, 1.0f}, rope.pos);
+    ExpectNear(Vec2{0.0f, -0.6f}, RopeOf(sim, rope).endOffset, 0.0f);
+    ExpectNear(Vec2{2.0f, 0.4f}, Pos(rope.bodies[2]));
+    // A touch that did not move does nothing.
+    drag(1, Vec2{2.2f, 1.0f}, Vec2{0.0f, 0.0f});
+    ExpectNear(Vec2{2.0f, 1.0f}, rope.pos);
+
+    // Dropped with its first end on the hook's point, it ties there.
+    drag(1, pointA, Vec2{0.1f, 0.0f});
+    GameItemUtils::ManipulationEnded(RopeOf(sim, rope), rope, world);
+    ASSERT_EQ(AttachmentState::Attached, rope.attachments[0].state);
+    EXPECT_EQ(hookA.index, rope.attachments[0].partnerObject);
+
+    // The second end cannot go farther than 1.0065 m from the tied end; the
+    // chain grows to 15 links.
+    GameItemUtils::ManipulationStarted(RopeOf(sim, rope), rope, 2, world.handles, world.objects);
+    EXPECT_EQ(AttachmentState::Attached, rope.attachments[0].state);
+    drag(2, Vec2{3.0f, 0.5f}, Vec2{0.1f, 0.0f});
+    ExpectNear(pointA, rope.pos, 0.0f);
+    EXPECT_NEAR(1.0065f, Length(RopeOf(sim, rope).endOffset), 1e-5f);
+    EXPECT_EQ(16, rope.bodyCount);
+    ExpectNear(rope.pos + RopeOf(sim, rope).endOffset, Pos(rope.bodies[2]));
+
+    // Moved slowly near the other hook, the end snaps onto its point...
+    drag(2, pointB + Vec2{-0.03f, -0.02f}, Vec2{0.001f, 0.0f});
+    ASSERT_EQ(AttachmentState::Snapped, rope.attachments[1].state);
+    EXPECT_EQ(hookB.index, rope.attachments[1].partnerObject);
+    ExpectNear(pointB, Pos(rope.bodies[2]));
+    EXPECT_EQ(10, rope.bodyCount);  // 0.6 m
+    // ... and dropped, ties there; the rope now holds the hooks together.
+    GameItemUtils::ManipulationEnded(RopeOf(sim, rope), rope, world);
+    EXPECT_EQ(AttachmentState::Attached, rope.attachments[1].state);
+    ASSERT_NE(nullptr, RopeOf(sim, rope).joint);
+    EXPECT_NEAR(1.04f * 0.6f, RopeOf(sim, rope).joint->GetMaxLength(), 1e-5f);
+
+    // A hook dragged a little takes the tied end with it; dragged out of
+    // reach it lets the rope go.
+    TouchState touch = Touch(0, pointB + Vec2{0.1f, 0.03f}, Vec2{0.1f, 0.0f});
+    GameItemUtils::ManipulationStarted(sim.Record(hookB), hookB, 0, world.handles, world.objects);
+    GameItemUtils::UpdatePos(sim.Record(hookB), hookB, touch, false, world.handles, world.objects, actions);
+    EXPECT_EQ(AttachmentState::Attached, rope.attachments[1].state);
+    ExpectNear(AttachmentUtils::GetPosWS(hookB, 0), rope.pos + RopeOf(sim, rope).endOffset);
+    ExpectNear(AttachmentUtils::GetPosWS(hookB, 0), Pos(rope.bodies[2]));
+    // Dropping the hook renews the rope's limit for its new length.
+    GameItemUtils::ManipulationEnded(sim.Record(hookB), hookB, world);
+    ASSERT_NE(nullptr, RopeOf(sim, rope).joint);
+    EXPECT_NEAR(1.04f * 0.7f, RopeOf(sim, rope).joint->GetMaxLength(), 1e-5f);
+    EXPECT_EQ(12, rope.bodyCount);  // 11 links for 0.7 m
+    GameItemUtils::ManipulationStarted(sim.Record(hookB), hookB, 0, world.handles, world.objects);
+    touch.targetPosition = Vec2{3.2f, 2.0f};
+    GameItemUtils::UpdatePos(sim.Record(hookB), hookB, touch, false, world.handles, world.objects, actions);
+    EXPECT_EQ(AttachmentState::Free, rope.attachments[1].state);
+    EXPECT_EQ(nullptr, RopeOf(sim, rope).joint);
+    EXPECT_EQ(AttachmentState::Attached, rope.attachments[0].state);
+}
+
+TEST(Rope, ALevelWithARopeBuildsPlaysAndReadsBack)
+{
+    test::LevelHarness sim(PhysicsMode::Setup);
+    storetest::ResetAppData();
+    const std::unique_ptr<LevelLayout> level = RopeLayout();
+    std::string reason;
+    ASSERT_TRUE(LevelLayoutUtils::Validate(*level, &reason)) << reason;
+    ASSERT_TRUE(LevelLayoutUtils::CanApply(*level, &reason)) << reason;
+
+    ASSERT_TRUE(sim.Build(*level, PhysicsMode::Setup, &reason)) << reason;
+    PhysicsObject& rope = sim.World().objects.objects[3];
+    ASSERT_EQ(ItemType::Rope, rope.kind);
+    EXPECT_EQ(9, rope.bodyCount);
+    ASSERT_NE(nullptr, RopeOf(sim, rope).joint);
+    ExpectNear(AttachmentUtils::GetPosWS(sim.World().objects.objects[2], 0), Pos(rope.bodies[2]));
+
+    std::unique_ptr<LevelLayout> read(new LevelLayout());
+    ASSERT_NO_FATAL_FAILURE(ExpectCapturedAndReadBack(*level, *sim.state, *read));
+
+    // The run: the chain sags between the hooks and its ends stay on their
+    // points.
+    ASSERT_TRUE(sim.Build(*read, PhysicsMode::Simulation, &reason)) << reason;
+    PhysicsObject& played = sim.World().objects.objects[3];
+    ASSERT_NE(nullptr, RopeOf(sim, played).joint);
+    sim.RunFrames(180, 1.0f / 60.0f);
+    ExpectNear(AttachmentUtils::GetPosWS(sim.World().objects.objects[1], 0), Pos(played.bodies[1]), 0.005f);
+    ExpectNear(AttachmentUtils::GetPosWS(sim.World().objects.objects[2], 0), Pos(played.bodies[2]), 0.005f);
+    float lowestLink = 2.0f;
+    for (int b = 1; b < played.bodyCount; ++b)
+        lowestLink = std::fmin(lowestLink, played.bodies[b]->GetPosition().y);
+    EXPECT_GT(lowestLink, 1.97f - 0.3f);
+    EXPECT_LT(lowestLink, 1.97f - 0.005f);
+}

@@ -1,0 +1,285 @@
+#include "Src/Simulation/Physics/PhysicsTestSupport.h"
+
+#include <Simulation/Items/WorldBound.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace gw;
+using gwtest::PhysicsWorldFixture;
+
+namespace
+{
+
+struct FixtureExpect
+{
+    b2Shape::Type shape;
+    float a;  // circle radius, or polygon half-width
+    float b;  // polygon half-height
+    uint16_t category;
+    uint16_t mask;
+    int16_t group;
+    uintptr_t tag;
+    float friction;
+    float restitution;
+    float density;
+};
+
+struct CreateCase
+{
+    const char* name;
+    ItemType::Enum kind;
+    PhysicsMode::Enum mode;
+    float size;
+    b2BodyType type;
+    std::vector<FixtureExpect> fixtures;
+    float mass;
+    float inertia;
+    bool bullet;
+};
+
+// Fixtures of a body in creation order (Box2D lists the newest first).
+std::vector<b2Fixture*> FixturesOf(b2Body* body)
+{
+    std::vector<b2Fixture*> list;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        list.insert(list.begin(), f);
+    return list;
+}
+
+// Half extents of a polygon about its body origin.
+b2Vec2 HalfExtents(const b2PolygonShape& polygon)
+{
+    b2Vec2 h(0.0f, 0.0f);
+    for (int i = 0; i < polygon.m_count; ++i)
+    {
+        h.x = std::max(h.x, std::fabs(polygon.m_vertices[i].x));
+        h.y = std::max(h.y, std::fabs(polygon.m_vertices[i].y));
+    }
+    return h;
+}
+
+const PhysicsMode::Enum kSetUp = PhysicsMode::Setup;
+const PhysicsMode::Enum kSim = PhysicsMode::Simulation;
+const b2Shape::Type Circle = b2Shape::e_circle;
+const b2Shape::Type Box = b2Shape::e_polygon;
+
+} // namespace
+
+class CreatePhysicsTest : public PhysicsWorldFixture
+{
+};
+
+TEST_F(CreatePhysicsTest, BodiesAndFixturesByKindAndMode)
+{
+    const FixtureExpect selectionCircle{Circle, 0.2f, 0, 0x0010, 0, 0, 1, 0.2f, 0.0f, 0.0f};
+    const std::vector<CreateCase> cases = {
+        {"tennis ball, set-up", ItemType::TennisBall, kSetUp, 0.1f, b2_dynamicBody,
+         {{Circle, 0.09f, 0, 0x0012, 0x0103, 0, 1, 0.6f, 0.72f, 1.0f}, selectionCircle}, 0.057f, 0.00006f, true},
+        {"tennis ball, simulation", ItemType::TennisBall, kSim, 0.1f, b2_dynamicBody,
+         {{Circle, 0.09f, 0, 0x0012, 0x0103, 0, 1, 0.6f, 0.72f, 1.0f}}, 0.057f, 0.00006f, true},
+        {"bowling ball", ItemType::BowlingBall, kSim, 0.1f, b2_dynamicBody,
+         {{Circle, 0.09f, 0, 0x0012, 0x0103, 0, 1, 0.5f, 0.2f, 1.0f}}, 7.0f, 0.035f, false},
+        {"big soccer ball needs no selection circle", ItemType::SoccerBall, kSetUp, 0.25f, b2_dynamicBody,
+         {{Circle, 0.225f, 0, 0x0012, 0x0103, 0, 1, 0.5f, 0.78f, 1.0f}}, 0.41f, 0.004f, false},
+        {"billiards ball", ItemType::BilliardsBall, kSim, 0.05f, b2_dynamicBody,
+         {{Circle, 0.045f, 0, 0x0012, 0x0103, 0, 1, 0.5f, 0.5f, 1.0f}}, 0.2f, 0.00025f, true},
+        {"pinball", ItemType::Pinball, kSetUp, 0.04f, b2_dynamicBody,
+         {{Circle, 0.036f, 0, 0x0012, 0x0103, 0, 1, 0.5f, 0.3f, 1.0f}, selectionCircle}, 0.1f, 0.00008f, true},
+        {"bouncy ball", ItemType::BouncyBall, kSim, 0.04f, b2_dynamicBody,
+         {{Circle, 0.036f, 0, 0x0012, 0x0103, 0, 1, 0.9f, 0.99f, 1.0f}}, 0.03f, 0.00002f, true},
+        // Boxes take their mass from density x area: 20 x 0.2 x 0.192, 100 x 0.2 x 0.176.
+        {"small box", ItemType::SmallBox, kSim, 0.1f, b2_dynamicBody,
+         {{Box, 0.1f, 0.096f, 0x0012, 0x0103, 0, 1, 0.6f, 0.0f, 20.0f}}, 0.768f, -1.0f, false},
+        {"fish bowl", ItemType::FishBowl, kSetUp, 0.1f, b2_dynamicBody,
+         {{Box, 0.1f, 0.088f, 0x0012, 0x0103, 0, 1, 0.6f, 0.0f, 100.0f}}, 3.52f, -1.0f, false},
+        {"shelf, simulation", ItemType::Shelf, kSim, 0.3f, b2_staticBody,
+         {{Box, 0.3f, 0.015f, 0x0001, 0xFFFF, 0, 1, 0.2f, 0.0f, 0.0f}}, 0.0f, 0.0f, false},
+        // Set-up bodies of density 0 are dynamic without mass: Box2D 2.4
+        // gives them none, and the set-up world never moves anything.
+        {"shelf, set-up", ItemType::Shelf, kSetUp, 0.35f, b2_dynamicBody,
+         {{Box, 0.35f, 0.0175f, 0x0001, 0xFFFF, 0, 1, 0.2f, 0.0f, 0.0f},
+          {Box, 0.35f, 0.1f, 0x0010, 0, 0, 1, 0.2f, 0.0f, 0.0f}}, 0.0f, 0.0f, false},
+        {"hook, simulation", ItemType::Hook, kSim, 0.03f, b2_staticBody,
+         {{Circle, 0.03f, 0, 0, 0, 0, 0, 0.2f, 0.0f, 1.0f}}, 0.0f, 0.0f, false},
+        {"hook, set-up", ItemType::Hook, kSetUp, 0.03f, b2_dynamicBody,
+         {selectionCircle, {Circle, 0.03f, 0, 0x0010, 0x0100, 0, 1, 0.2f, 0.0f, 0.0f}}, 0.0f, 0.0f, false},
+    };
+
+    for (const CreateCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PhysicsObject& object = objects->objects[objects->count];
+        object = PhysicsObjectTemplates[c.kind];
+        object.index = objects->count++;
+        object.size = c.size;
+        object.pos = Vec2{1.0f, 2.0f};
+        object.angle = 0.3f;
+        PhysicsObjectUtils::CreatePhysics(object, world, *handles, c.mode);
+
+        ASSERT_EQ(object.bodyCount, 1);
+        b2Body* body = object.bodies[0];
+        EXPECT_EQ(body->GetType(), c.type);
+        EXPECT_EQ(GetPhysicsObject(body), &object);
+        EXPECT_FLOAT_EQ(body->GetPosition().x, 1.0f);
+        EXPECT_FLOAT_EQ(body->GetPosition().y, 2.0f);
+        EXPECT_FLOAT_EQ(body->GetAngle(), 0.3f);
+        EXPECT_EQ(body->IsBullet(), c.bullet);
+        if (c.type == b2_dynamicBody)
+        {
+            EXPECT_NEAR(body->GetMass(), c.mass, 1e-5f);
+            if (c.inertia >= 0.0f)
+            {
+                EXPECT_NEAR(body->GetInertia(), c.inertia, 1e-7f);
+            }
+            EXPECT_NEAR(body->GetLocalCenter().x, 0.0f, 1e-6f);
+            EXPECT_NEAR(body->GetLocalCenter().y, 0.0f, 1e-6f);
+        }
+
+        const std::vector<b2Fixture*> fixtures = FixturesOf(body);
+        ASSERT_EQ(fixtures.size(), c.fixtures.size());
+        for (size_t k = 0; k < fixtures.size(); ++k)
+        {
+            SCOPED_TRACE(k);
+            const FixtureExpect& e = c.fixtures[k];
+            const b2Fixture* f = fixtures[k];
+            ASSERT_EQ(f->GetType(), e.shape);
+            if (e.shape == Circle)
+            {
+                EXPECT_FLOAT_EQ(f->GetShape()->m_radius, e.a);
+            }
+            else
+            {
+                const auto* polygon = static_cast<const b2PolygonShape*>(f->GetShape());
+                const b2Vec2 h = HalfExtents(*polygon);
+                EXPECT_FLOAT_EQ(h.x, e.a);
+                EXPECT_FLOAT_EQ(h.y, e.b);
+                EXPECT_FLOAT_EQ(polygon->m_radius, 0.005f);
+            }
+            EXPECT_EQ(f->GetFilterData().categoryBits, e.category);
+            EXPECT_EQ(f->GetFilterData().maskBits, e.mask);
+            EXPECT_EQ(f->GetFilterData().groupIndex, e.group);
+            EXPECT_EQ(const_cast<b2Fixture*>(f)->GetUserData().pointer, e.tag);
+            EXPECT_FLOAT_EQ(f->GetFriction(), e.friction);
+            EXPECT_FLOAT_EQ(f->GetRestitution(), e.restitution);
+            EXPECT_FLOAT_EQ(f->GetDensity(), e.density);
+        }
+        EXPECT_FLOAT_EQ(body->GetAngularDamping(), c.kind == ItemType::BowlingBall || c.kind == ItemType::TennisBall ||
+                                                           c.kind == ItemType::SoccerBall ||
+                                                           c.kind == ItemType::BilliardsBall ||
+                                                           c.kind == ItemType::Pinball ||
+                                                           c.kind == ItemType::BouncyBall
+                                                       ? 0.2f
+                                                       : 0.0f);
+    }
+}
+
+TEST_F(CreatePhysicsTest, ReturnAreaExistsOnlyInSetUp)
+{
+    PhysicsObject& setup = Add(ItemType::ReturnItemArea, Vec2{0.0f, 0.0f}, 0.0f, kSetUp);
+    ASSERT_EQ(setup.bodyCount, 1);
+    b2Body* body = setup.bodies[0];
+    EXPECT_EQ(body->GetType(), b2_staticBody);
+    EXPECT_FLOAT_EQ(body->GetPosition().x, 1.705f);
+    EXPECT_FLOAT_EQ(body->GetPosition().y, -0.5f);
+    const b2Fixture* f = body->GetFixtureList();
+    const b2Vec2 h = HalfExtents(*static_cast<const b2PolygonShape*>(f->GetShape()));
+    EXPECT_FLOAT_EQ(h.x, 2.705f);
+    EXPECT_FLOAT_EQ(h.y, 0.5f);
+    EXPECT_EQ(f->GetFilterData().categoryBits, 0x0100);
+    EXPECT_EQ(f->GetFilterData().maskBits, 0xFFFF);
+    EXPECT_EQ(f->GetFilterData().groupIndex, 0);
+
+    PhysicsObject& simulation = Add(ItemType::ReturnItemArea, Vec2{0.0f, 0.0f}, 0.0f, kSim);
+    EXPECT_EQ(simulation.bodyCount, 0);
+}
+
+TEST_F(CreatePhysicsTest, WorldBoundFloorTypes)
+{
+    struct Expect
+    {
+        float x, y, hx, hy;
+    };
+    const Expect ceiling{1.705f, 30.5f, 1.705f, 0.5f};
+    const Expect right{3.91f, 15.0f, 0.5f, 15.0f};
+    const Expect left{-0.5f, 15.0f, 0.5f, 15.0f};
+    const std::vector<std::vector<Expect>> byType = {
+        {{1.705f, -0.5f, 2.705f, 0.5f}, ceiling, right, left},
+        {{-0.360625f, -0.5f, 1.639375f, 0.5f}, {3.770625f, -0.5f, 1.639375f, 0.5f}, ceiling, right, left},
+    };
+    auto items = std::make_unique<GameItemCollection>();
+    for (int floorType = 0; floorType < 2; ++floorType)
+    {
+        SCOPED_TRACE(floorType);
+        auto* record = static_cast<WorldBound*>(GameItemCollectionUtils::Insert(*items, *handles, ItemType::WorldBound));
+        record->floorType = floorType;
+        PhysicsObject& object = objects->objects[objects->count];
+        object = PhysicsObjectTemplates[ItemType::WorldBound];
+        object.index = objects->count++;
+        object.itemHandle = record->handle;
+        PhysicsObjectUtils::CreatePhysics(object, world, *handles, kSim);
+
+        const std::vector<Expect>& expect = byType[floorType];
+        ASSERT_EQ(object.bodyCount, static_cast<int>(expect.size()));
+        for (int i = 0; i < object.bodyCount; ++i)
+        {
+            b2Body* body = object.bodies[i];
+            EXPECT_EQ(body->GetType(), b2_staticBody);
+            EXPECT_EQ(GetPhysicsObject(body), &object);
+            EXPECT_FLOAT_EQ(body->GetPosition().x, expect[i].x);
+            EXPECT_FLOAT_EQ(body->GetPosition().y, expect[i].y);
+            const b2Fixture* f = body->GetFixtureList();
+            const b2Vec2 h = HalfExtents(*static_cast<const b2PolygonShape*>(f->GetShape()));
+            EXPECT_FLOAT_EQ(h.x, expect[i].hx);
+            EXPECT_FLOAT_EQ(h.y, expect[i].hy);
+            EXPECT_EQ(f->GetFilterData().categoryBits, 0x0001);
+            EXPECT_EQ(f->GetFilterData().maskBits, 0xFFFF);
+            EXPECT_FLOAT_EQ(f->GetFriction(), 0.2f);
+        }
+    }
+    EXPECT_EQ(WorldBoundUtils::GetTypeForBackgroundIndex(3), 1);
+    EXPECT_EQ(WorldBoundUtils::GetTypeForBackgroundIndex(0), 0);
+    EXPECT_EQ(WorldBoundUtils::GetTypeForBackgroundIndex(4), 0);
+}
+
+TEST_F(CreatePhysicsTest, KindsWithTheirOwnCodeAreRefusedByName)
+{
+    EXPECT_FALSE(PhysicsObjectUtils::CanCreatePhysics(ItemType::ZipLine));
+    EXPECT_TRUE(PhysicsObjectUtils::CanCreatePhysics(ItemType::Hook));
+    EXPECT_TRUE(PhysicsObjectUtils::CanCreatePhysics(ItemType::WorldBound));
+    PhysicsObject zipLine = PhysicsObjectTemplates[ItemType::ZipLine];
+    EXPECT_DEATH(PhysicsObjectUtils::CreatePhysics(zipLine, world, *handles, kSim), "ItemType::ZipLine");
+}
+
+TEST_F(CreatePhysicsTest, MassAndBodyQueries)
+{
+    PhysicsObject& box = Add(ItemType::SmallBox, Vec2{1.0f, 1.0f});
+    PhysicsObject& ball = Add(ItemType::BowlingBall, Vec2{2.0f, 1.0f});
+    EXPECT_NEAR(PhysicsObjectUtils::GetMass(ball), 7.0f, 1e-5f);
+    EXPECT_EQ(PhysicsObjectUtils::GetBodyIndex(ball, ball.bodies[0]), 0);
+    EXPECT_EQ(PhysicsObjectUtils::GetBodyIndex(ball, box.bodies[0]), -1);
+
+    PhysicsObjectUtils::SetNonCollidable(box);
+    EXPECT_EQ(box.bodies[0]->GetType(), b2_staticBody);
+    EXPECT_EQ(box.bodies[0]->GetFixtureList()->GetFilterData().categoryBits, 0);
+    EXPECT_EQ(box.bodies[0]->GetFixtureList()->GetFilterData().maskBits, 0);
+}
+
+// A ball dropped on the strip under the floor touches the return area,
+// whichever of the two the contact lists first.
+TEST_F(CreatePhysicsTest, CollidingWithTheReturnArea)
+{
+    PhysicsObject& area = Add(ItemType::ReturnItemArea, Vec2{0.0f, 0.0f});
+    PhysicsObject& onStrip = Add(ItemType::SoccerBall, Vec2{1.0f, 0.05f});
+    PhysicsObject& above = Add(ItemType::SoccerBall, Vec2{2.5f, 1.0f});
+    Step();
+
+    EXPECT_TRUE(PhysicsObjectUtils::IsColliding(onStrip));
+    EXPECT_TRUE(PhysicsObjectUtils::IsCollidingWithAnother(onStrip, area));
+    EXPECT_TRUE(PhysicsObjectUtils::IsCollidingWithAnother(area, onStrip));
+    EXPECT_FALSE(PhysicsObjectUtils::IsColliding(above));
+    EXPECT_FALSE(PhysicsObjectUtils::IsCollidingWithAnother(above, area));
+    EXPECT_FALSE(PhysicsObjectUtils::IsCollidingWithAnother(onStrip, above));
+}
