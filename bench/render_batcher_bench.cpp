@@ -54,6 +54,8 @@ public:
         return new gr::EGL_Texture(this, w, h, mipLevels, format, nullptr, flags);
     }
     void releaseImage(gr::Image*) override {}
+    void drawImage2D(gr::Image*, float, float, float, float, const float2*) override {}
+    unsigned int currentFramebuffer() const override { return 0; }
 };
 
 class BenchImage : public gr::EGL_Image
@@ -66,8 +68,6 @@ public:
         blt(0, 0, texels.data(), 8 * 4, 0, 8, 8, SurfaceFormat::SURFACE_A8B8G8R8, nullptr,
             SurfaceFormat::SURFACE_UNKNOWN);
     }
-    void draw(gr::Context*, float, float, int, int, int, int, float, float) override {}
-    void draw(gr::Context*, float, float, float, float, const float2*) override {}
 };
 
 /** One element of the frame and the state it is drawn under. */

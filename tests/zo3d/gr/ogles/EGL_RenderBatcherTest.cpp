@@ -73,9 +73,12 @@ public:
         return new gr::EGL_Texture(this, w, h, mipLevels, format, nullptr, flags);
     }
     void releaseImage(gr::Image*) override {}
+    // The batcher tests hand images to the batcher themselves.
+    void drawImage2D(gr::Image*, float, float, float, float, const float2*) override { ADD_FAILURE(); }
+    unsigned int currentFramebuffer() const override { return 0; }
 };
 
-/** The image's own draw operations belong to the context's two-dimensional drawing. */
+/** A 2 x 2 image of one colour. */
 class SolidImage : public gr::EGL_Image
 {
 public:
@@ -88,8 +91,6 @@ public:
                                     texel[0], texel[1], texel[2], texel[3], texel[0], texel[1], texel[2], texel[3]};
         blt(0, 0, texels, 8, 0, 2, 2, SurfaceFormat::SURFACE_A8B8G8R8, nullptr, SurfaceFormat::SURFACE_UNKNOWN);
     }
-    void draw(gr::Context*, float, float, int, int, int, int, float, float) override { ADD_FAILURE(); }
-    void draw(gr::Context*, float, float, float, float, const float2*) override { ADD_FAILURE(); }
 };
 
 /** An 0xAARRGGBB colour with channels 0 to 255. */
@@ -260,7 +261,8 @@ TEST_F(EGL_RenderBatcherTest, RunsBreakOnlyWhereTheyMust)
     // The first element of every case is an opaque fill with "sprite-plain"
     // or, where the case says so, an image or a line.
     const Case cases[] = {
-        {"fill, other shader and line width", [&](auto& t, auto& b) { fill(b, t.plain2, q, 5); }, 1},
+        {"fill, other line width", [&](auto& t, auto& b) { fill(b, t.plain, q, 5); }, 1},
+        {"fill, other shader", [&](auto& t, auto& b) { fill(b, t.plain2, q); }, 2},
         {"fill, other translation and scale",
          [&](auto& t, auto& b) {
              t.ctx.state.translation = float2(10, 10);
@@ -316,7 +318,7 @@ TEST_F(EGL_RenderBatcherTest, RunsBreakOnlyWhereTheyMust)
         {"lines of one width",
          [&](auto& t, auto& b) {
              line(b, t.lines, l, 3);
-             line(b, t.plain, l, 3);
+             line(b, t.lines, l, 3);
          },
          2},
     };
@@ -334,24 +336,32 @@ TEST_F(EGL_RenderBatcherTest, RunsBreakOnlyWhereTheyMust)
     }
 }
 
-TEST_F(EGL_RenderBatcherTest, BatchKeepsItsFirstStateAndShader)
+TEST_F(EGL_RenderBatcherTest, BatchKeepsItsFirstStateAndBreaksOnItsShader)
 {
     EGL_RenderBatcher b(&ctx);
-    // Opaque blue then half-transparent green: one run, drawn by
-    // "sprite-plain" (no blending), so the green is written as it is.
+    // Opaque blue with "sprite-plain", then half-transparent green with
+    // "sprite-alphaplain" over a white pixel: two runs, the second blended.
     ctx.state.clip = Rect(0, 0, 40, 40);
+    fill(b, plain, Quad(16, 0, 32, 16, 0xFFFFFFFFu));
+    b.flush();
+    ctx.clips.clear();
+    ctx.stats = Context::Statistics();
     fill(b, plain, Quad(0, 0, 16, 16, BLUE));
     fill(b, plain2, Quad(16, 0, 32, 16, 0x8000FF00u));
-    // A new clip on the context after the run is complete goes with the
+    // A new clip on the context after the runs are complete goes with the
     // next run; the pending one keeps its own.
     ctx.state.clip = Rect(0, 0, 64, 64);
     b.flush();
-    EXPECT_EQ(1u, ctx.stats.renderedPrimitives);
-    ASSERT_EQ(1u, ctx.clips.size());
+    EXPECT_EQ(2u, ctx.stats.renderedPrimitives);
+    ASSERT_EQ(2u, ctx.clips.size());
     EXPECT_TRUE(ctx.clips[0] == Rect(0, 0, 40, 40));
+    EXPECT_TRUE(ctx.clips[1] == Rect(0, 0, 40, 40));
     EXPECT_EQ(BLUE, pixel(8, 8));
-    EXPECT_EQ(0xFF00FF00u, pixel(24, 8) | 0xFF000000u);
-    EXPECT_EQ(0x80u, pixel(24, 8) >> 24);
+    // Green at half strength over white: red and blue keep about half.
+    const uint32_t blended = pixel(24, 8);
+    EXPECT_NEAR(0x7F, static_cast<int>((blended >> 16) & 0xFF), 1);
+    EXPECT_EQ(0xFFu, (blended >> 8) & 0xFF);
+    EXPECT_NEAR(0x7F, static_cast<int>(blended & 0xFF), 1);
 }
 
 TEST_F(EGL_RenderBatcherTest, FlushWithNothingPendingOrInsideAFlushDoesNothing)

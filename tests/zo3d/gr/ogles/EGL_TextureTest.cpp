@@ -53,20 +53,15 @@ public:
 
     void releaseImage(gr::Image* image) override { releasedImages.push_back(image); }
 
+    // These tests never draw; render targets go back to framebuffer 0.
+    void drawImage2D(gr::Image*, float, float, float, float, const math::float2*) override { ADD_FAILURE(); }
+    unsigned int currentFramebuffer() const override { return 0; }
+
     /** A listed texture, as the context's createTexture gives one. */
     lang::Ptr<EGL_Texture> make(int w, int h, int mipLevels, SurfaceFormat::SurfaceFormatType format, int flags = 0)
     {
         return static_cast<EGL_Texture*>(createTexture(w, h, mipLevels, format, nullptr, flags));
     }
-};
-
-/** Drawing belongs to the context's two-dimensional drawing; these tests never draw an image. */
-class PixelImage : public EGL_Image
-{
-public:
-    using EGL_Image::EGL_Image;
-    void draw(gr::Context*, float, float, int, int, int, int, float, float) override { ADD_FAILURE(); }
-    void draw(gr::Context*, float, float, float, float, const math::float2*) override { ADD_FAILURE(); }
 };
 
 std::string messageOf(const lang::Exception& e)
@@ -209,7 +204,7 @@ TEST(EGL_TextureFormats, FullMipChain)
 
 TEST_F(EGL_TextureTest, ImagesGetPowerOfTwoTexturesAndKeepTheirOwnSize)
 {
-    lang::Ptr<EGL_Image> image = new PixelImage(&owner, 100, 50, 0, SurfaceFormat::SURFACE_A8B8G8R8, nullptr);
+    lang::Ptr<EGL_Image> image = new EGL_Image(&owner, 100, 50, 0, SurfaceFormat::SURFACE_A8B8G8R8, nullptr);
     EXPECT_EQ(100, image->width());
     EXPECT_EQ(50, image->height());
     ASSERT_NE(nullptr, image->getTexture());
@@ -224,7 +219,7 @@ TEST_F(EGL_TextureTest, ImagesGetPowerOfTwoTexturesAndKeepTheirOwnSize)
     image->getTexture()->setName("thumbnails/level-12.jpg");
     EXPECT_EQ(lang::String("thumbnails/level-12.jpg"), image->getTexture()->getName());
 
-    lang::Ptr<EGL_Image> square = new PixelImage(&owner, 64, 64, 0, SurfaceFormat::SURFACE_R5G6B5, nullptr);
+    lang::Ptr<EGL_Image> square = new EGL_Image(&owner, 64, 64, 0, SurfaceFormat::SURFACE_R5G6B5, nullptr);
     EXPECT_EQ(64, square->getTexture()->width());
     EXPECT_EQ(64, square->getTexture()->height());
     EXPECT_EQ(2u, owner.textures.size());
@@ -232,7 +227,7 @@ TEST_F(EGL_TextureTest, ImagesGetPowerOfTwoTexturesAndKeepTheirOwnSize)
 
 TEST_F(EGL_TextureTest, DestroyingAnImageReleasesItThenDeletesItsTextureOnce)
 {
-    lang::Ptr<EGL_Image> image = new PixelImage(&owner, 30, 20, 0, SurfaceFormat::SURFACE_A8B8G8R8, nullptr);
+    lang::Ptr<EGL_Image> image = new EGL_Image(&owner, 30, 20, 0, SurfaceFormat::SURFACE_A8B8G8R8, nullptr);
     EGL_Texture* texture = static_cast<EGL_Texture*>(image->getTexture());
     const GLuint name = texture->textureName();
     ASSERT_NE(0u, name);
@@ -271,7 +266,7 @@ TEST_F(EGL_TextureTest, TexturesBeyondTheLimitAreRefusedBeforeAnythingIsMade)
     // image is made, before any pixel memory exists.
     try
     {
-        PixelImage image(&owner, 5000, 3000, 0, SurfaceFormat::SURFACE_B8G8R8, nullptr);
+        EGL_Image image(&owner, 5000, 3000, 0, SurfaceFormat::SURFACE_B8G8R8, nullptr);
         FAIL() << "no exception";
     }
     catch (const gr::GraphicsException& e)
@@ -279,7 +274,7 @@ TEST_F(EGL_TextureTest, TexturesBeyondTheLimitAreRefusedBeforeAnythingIsMade)
         EXPECT_EQ("Texture is too large: 8192x4096, maximum supported size: 4096x4096", messageOf(e));
     }
     // A side that has no power of two in an int is refused the same way.
-    EXPECT_THROW(PixelImage(&owner, (1 << 30) + 1, 1, 0, SurfaceFormat::SURFACE_B8G8R8, nullptr),
+    EXPECT_THROW(EGL_Image(&owner, (1 << 30) + 1, 1, 0, SurfaceFormat::SURFACE_B8G8R8, nullptr),
                  gr::GraphicsException);
     EXPECT_TRUE(owner.textures.empty());
 
@@ -301,7 +296,7 @@ TEST_F(EGL_TextureTest, TheFullMipChainSelectsMipmappedMinification)
 
 TEST_F(EGL_TextureTest, UploadsLandWhereTheyAreWritten)
 {
-    lang::Ptr<EGL_Image> image = new PixelImage(&owner, 100, 50, 0, SurfaceFormat::SURFACE_A8B8G8R8, nullptr);
+    lang::Ptr<EGL_Image> image = new EGL_Image(&owner, 100, 50, 0, SurfaceFormat::SURFACE_A8B8G8R8, nullptr);
     // Bytes R, G, B, A in memory: x in red, y in green.
     std::vector<uint8_t> pixels(100 * 50 * 4);
     for (int y = 0; y < 50; ++y)

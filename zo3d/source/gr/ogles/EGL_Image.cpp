@@ -4,6 +4,7 @@
 #include <gr/ogles/EGL_TextureOwner.h>
 #include <lang/Format.h>
 #include <lang/assert.h>
+#include <math/float2.h>
 
 namespace gr
 {
@@ -45,6 +46,25 @@ EGL_Image::~EGL_Image()
 SurfaceFormat EGL_Image::format() const
 {
     return m_texture->format();
+}
+
+void EGL_Image::draw(Context*, float x, float y, int srcX, int srcY, int srcW, int srcH, float w, float h)
+{
+    const float tw = static_cast<float>(m_texture->width());
+    const float th = static_cast<float>(m_texture->height());
+    const float left = static_cast<float>(srcX) / tw;
+    const float top = static_cast<float>(srcY) / th;
+    const float right = static_cast<float>(srcX + srcW) / tw;
+    const float bottom = static_cast<float>(srcY + srcH) / th;
+    const math::float2 uv[4] = {math::float2(left, top), math::float2(right, top), math::float2(left, bottom),
+                                math::float2(right, bottom)};
+    m_owner->drawImage2D(this, x, y, w, h, uv);
+}
+
+void EGL_Image::draw(Context*, float x, float y, float w, float h, const math::float2* uv)
+{
+    ZO_ASSERT(uv != nullptr);
+    m_owner->drawImage2D(this, x, y, w, h, uv);
 }
 
 void EGL_Image::blt(int x, int y, const void* data, int pitch, int level, int w, int h, const SurfaceFormat& fmt,

@@ -17,9 +17,10 @@ class Palette;
  * texture), made by the owner's createTexture at construction; width() and
  * height() are the image's own size.
  *
- * Drawing (the two draw operations of gr::Image) belongs to the
- * two-dimensional drawing of the OpenGL ES context and is implemented
- * there; this class holds the pixels.
+ * Both draw operations go through the owner that made the image (its
+ * drawImage2D, the context's two-dimensional drawing); the context given
+ * to draw is not read. Source rectangles are in pixels of the texture, so
+ * texture coordinates are taken over the texture's size, not the image's.
  *
  * A side above 2^30 cannot be rounded to a power of two in an int and is
  * refused like any other oversized texture (gr::GraphicsException).
@@ -37,6 +38,15 @@ public:
     int height() const override { return m_height; }
     SurfaceFormat format() const override;
     Texture* getTexture() const override { return m_texture.get(); }
+
+    /**
+     * Draws the source rectangle (in texture pixels) into the screen
+     * rectangle at (x, y) of size w x h.
+     */
+    void draw(Context* context, float x, float y, int srcX, int srcY, int srcW, int srcH, float w,
+              float h) override;
+    /** Draws the screen rectangle with the four texture coordinates of uv. */
+    void draw(Context* context, float x, float y, float w, float h, const math::float2* uv) override;
 
     /** The texture's blt: image pixels live in the top left of the texture. */
     void blt(int x, int y, const void* data, int pitch, int level, int w, int h, const SurfaceFormat& fmt,

@@ -70,7 +70,7 @@ void EGL_RenderBatcher::render(Type type, Shader* shader, const math::float3* po
         const bool uvDiffers = (uv != nullptr) != (m_uv.size() > 0);
         const bool coloursDiffer = (colours != nullptr) != (m_colours.size() > 0);
         if (type != m_type || (type == TYPE_LINE && lineWidth != m_lineWidth) || image != m_image.get() ||
-            !(current.clip == m_state.clip) || !sameBits(current.alphaFactor, m_state.alphaFactor) || uvDiffers ||
+            shader != m_shader.get() || !(current.clip == m_state.clip) || !sameBits(current.alphaFactor, m_state.alphaFactor) || uvDiffers ||
             coloursDiffer)
         {
             flush();

@@ -17,13 +17,15 @@ class EGL_RenderBatcherContext;
 
 /**
  * Collects the lines and quads of the two-dimensional drawing and draws each
- * run of elements that share kind, image, clip rectangle and opacity (and,
- * for lines, line width) with one draw call through one of the context's
- * dynamic primitives.
+ * run of elements that share kind, shader, image, clip rectangle and
+ * opacity (and, for lines, line width) with one draw call through one of
+ * the context's dynamic primitives.
  *
  * Positions arrive already transformed, so a batch is drawn under the
- * orthographic projection with identity world and view matrices. A batch is
- * drawn with the shader of its first element; shaders are not compared.
+ * orthographic projection with identity world and view matrices. Shaders
+ * are compared by pointer (the context hands out one instance of each of
+ * its sprite shaders), so a translucent fill after an opaque one starts a
+ * blended batch of its own.
  * The clip rectangle and the alpha factor are those of the context's render
  * state when the batch's first element was added.
  *

@@ -247,15 +247,22 @@ void EGL_Texture::createRenderTarget(int w, int h)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     ZO_GL_CHECK();
 
+    // The whole target starts magenta, whatever scissor box the drawing
+    // has set.
+    const bool scissor = EGL_State::isEnabled(GL_SCISSOR_TEST);
+    EGL_State::disable(GL_SCISSOR_TEST);
     EGL_State::depthMask(true);
     EGL_State::clearColor(1.f, 0.f, 1.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ZO_GL_CHECK();
     EGL_State::depthMask(false);
+    if (scissor)
+        EGL_State::enable(GL_SCISSOR_TEST);
 
     fb.bindRenderbuffer(GL_RENDERBUFFER_OES, 0);
     ZO_GL_CHECK();
-    fb.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+    // Drawing goes on where it went before the target was made.
+    fb.bindFramebuffer(GL_FRAMEBUFFER_OES, m_owner ? m_owner->currentFramebuffer() : 0);
     ZO_GL_CHECK();
 }
 

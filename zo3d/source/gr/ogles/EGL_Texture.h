@@ -34,7 +34,9 @@ public:
 
 /**
  * An OpenGL ES 2-D texture, and for render targets (flag IS_RENDER_TARGET)
- * a framebuffer with a 16-bit depth buffer drawing into its level 0.
+ * a framebuffer with a 16-bit depth buffer drawing into its level 0. A new
+ * render target is cleared to magenta (scissor test off for the clear) and
+ * leaves the owner's current framebuffer bound.
  *
  * A texture has mipLevels + 1 levels, level i being max(1, w >> i) x
  * max(1, h >> i); mipLevels is at most the full chain, floor(log2(max(w,

@@ -3,6 +3,11 @@
 
 #include <gr/SurfaceFormat.h>
 
+namespace math
+{
+class float2;
+}
+
 namespace gr
 {
 
@@ -36,6 +41,21 @@ public:
      * as its batch image is flushed, since the image's texture goes next.
      */
     virtual void releaseImage(Image* image) = 0;
+
+    /**
+     * Draws the screen rectangle at (x, y) of size w x h with an image, under
+     * the owner's two-dimensional render state; uv holds the texture
+     * coordinates of the top left, top right, bottom left and bottom right
+     * corners. Images draw through the owner that made them.
+     */
+    virtual void drawImage2D(Image* image, float x, float y, float w, float h, const math::float2* uv) = 0;
+
+    /**
+     * The framebuffer drawing goes to: the current render target's, else the
+     * back buffer's. A render target binds it again once its own framebuffer
+     * is set up.
+     */
+    virtual unsigned int currentFramebuffer() const = 0;
 };
 
 } // namespace gr
