@@ -88,6 +88,14 @@ public:
     Type type() const { return m_type; }
     /** Vertices waiting to be drawn. */
     int vertexCount() const { return m_positions.size(); }
+    /** The shader the pending batch will be drawn with, null when none. */
+    Shader* getShader() const { return m_shader; }
+    /** The line width of the pending batch. */
+    int lineWidth() const { return m_lineWidth; }
+    /** The pending vertices in clip space, texture coordinates and colours, in drawing order. */
+    const lang::Array<math::float3>& positions() const { return m_positions; }
+    const lang::Array<math::float2>& textureCoordinates() const { return m_uv; }
+    const lang::Array<math::float4>& colours() const { return m_colours; }
 
 private:
     RenderState2D m_state;
