@@ -412,12 +412,9 @@ TEST_F(Draw2DTest, LandscapeFrameIsDrawnAndWrittenAsJpeg)
     EXPECT_EQ(BLACK, pixel(380, 260));
 
     // The screen, top row first, as A8R8G8B8 words.
-    std::vector<uint32_t> screen(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            screen[static_cast<size_t>(y) * w + x] = pixel(x, y);
+    const std::vector<uint32_t> pixels = screen();
     io::ByteArrayOutputStream out;
-    img::ImageWriter::writeJPG(&out, screen.data(), w, h, SurfaceFormat::SURFACE_A8R8G8B8, 90);
+    img::ImageWriter::writeJPG(&out, pixels.data(), w, h, SurfaceFormat::SURFACE_A8R8G8B8, 90);
     {
         std::ofstream file("draw2d_landscape_frame.jpg", std::ios::binary);
         file.write(reinterpret_cast<const char*>(out.buffer().data()), out.size());

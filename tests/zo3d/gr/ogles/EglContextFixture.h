@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace test
 {
@@ -23,8 +24,8 @@ namespace test
 class EglContextTest : public EglTest
 {
 protected:
-    static const int FB_W = 320;
-    static const int FB_H = 480;
+    static constexpr int FB_W = 320;
+    static constexpr int FB_H = 480;
 
     lang::Ptr<gr::EGL_Context> ctx;
 
@@ -93,6 +94,30 @@ protected:
         int fy = 0;
         framebufferPixel(ctx->orientation(), x, y, &fx, &fy);
         return egl().readPixel(fx, fy);
+    }
+
+    /** The whole screen of the current orientation, top row first, as 0xAARRGGBB words. */
+    std::vector<uint32_t> screen()
+    {
+        std::vector<uint8_t> rgba(static_cast<size_t>(FB_W) * FB_H * 4);
+        glReadPixels(0, 0, FB_W, FB_H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        const int w = ctx->width();
+        const int h = ctx->height();
+        std::vector<uint32_t> words(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+        {
+            for (int x = 0; x < w; ++x)
+            {
+                int fx = 0;
+                int fy = 0;
+                framebufferPixel(ctx->orientation(), x, y, &fx, &fy);
+                const uint8_t* p = &rgba[(static_cast<size_t>(fy) * FB_W + fx) * 4];
+                words[static_cast<size_t>(y) * w + x] = static_cast<uint32_t>(p[3]) << 24 |
+                                                        static_cast<uint32_t>(p[0]) << 16 |
+                                                        static_cast<uint32_t>(p[1]) << 8 | p[2];
+            }
+        }
+        return words;
     }
 
     /** Clears the whole screen (no clip) to an 0xAARRGGBB colour. */

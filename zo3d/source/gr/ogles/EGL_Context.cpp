@@ -541,33 +541,21 @@ Palette* EGL_Context::createPalette(int entries)
     return new EGL_Palette(entries);
 }
 
-Texture* EGL_Context::newTexture(int w, int h, int mipLevels, const SurfaceFormat& format, Palette* palette,
-                                 int flags)
+Texture* EGL_Context::createTexture(int w, int h, int mipLevels, const SurfaceFormat& format, Palette* palette,
+                                    int flags)
 {
     ZO_ASSERT(palette == nullptr);
     EGL_Texture* texture = new EGL_Texture(this, w, h, mipLevels, convertToCompatibleSurfaceFormat(format),
                                            static_cast<EGL_Palette*>(palette), flags);
     m_textures.add(texture);
-    return texture;
-}
-
-Texture* EGL_Context::createTexture(int w, int h, int mipLevels, const SurfaceFormat& format, Palette* palette,
-                                    int flags)
-{
-    Texture* texture = newTexture(w, h, mipLevels, format, palette, flags);
     m_statistics.allocatedTextures += 1;
     m_statistics.allocatedTextureMemory += static_cast<uint32_t>(texture->format().getMemoryUsage(w, h));
     return texture;
 }
 
-Image* EGL_Context::newImage(int w, int h, int mipLevels, const SurfaceFormat& format, Palette* palette)
-{
-    return new EGL_Image(this, w, h, mipLevels, convertToCompatibleSurfaceFormat(format), palette);
-}
-
 Image* EGL_Context::createImage(int w, int h, int mipLevels, const SurfaceFormat& format, Palette* palette)
 {
-    Image* image = newImage(w, h, mipLevels, format, palette);
+    Image* image = new EGL_Image(this, w, h, mipLevels, convertToCompatibleSurfaceFormat(format), palette);
     m_statistics.allocatedImages += 1;
     m_statistics.allocatedImageMemory += static_cast<uint32_t>(image->format().getMemoryUsage(w, h));
     return image;
@@ -582,21 +570,22 @@ Image* EGL_Context::createImage(io::InputStream& in, const lang::String& name)
     checkLoadable(name, *reader, convertToCompatibleSurfaceFormat(readerFormat), imageTextureSide(w),
                   imageTextureSide(h));
     // A side over the limit is refused by the texture, before any level is read.
-    Image* image = newImage(w, h, reader->mipLevels() - 1, readerFormat, nullptr);
+    const Statistics before = m_statistics;
+    Image* image = createImage(w, h, reader->mipLevels() - 1, readerFormat, nullptr);
     try
     {
         image->getTexture()->setName(name);
         lang::Debug::printf("Loading image %s: %dx%d %s (as %dx%d %s) mips: %d\n", name.c_str(), w, h,
                             readerFormat.toString(), image->getTexture()->width(), image->getTexture()->height(),
                             image->format().toString(), reader->mipLevels());
-        const int extraMemory = readLevels(*reader, image, image->format());
-        m_statistics.allocatedImages += 1;
-        m_statistics.allocatedImageMemory +=
-            static_cast<uint32_t>(image->format().getMemoryUsage(w, h) + extraMemory);
+        m_statistics.allocatedImageMemory += static_cast<uint32_t>(readLevels(*reader, image, image->format()));
     }
     catch (...)
     {
+        // A file that cannot be read leaves nothing behind, in the list or
+        // in the counters.
         delete image;
+        forgetAllocations(before);
         throw;
     }
     return image;
@@ -610,23 +599,31 @@ Texture* EGL_Context::createTexture(const lang::String& fileName)
     const int w = reader->surfaceWidth();
     const int h = reader->surfaceHeight();
     checkLoadable(fileName, *reader, convertToCompatibleSurfaceFormat(readerFormat), w, h);
-    Texture* texture = newTexture(w, h, reader->mipLevels() - 1, readerFormat, nullptr, EGL_Texture::FROM_FILE);
+    const Statistics before = m_statistics;
+    Texture* texture = createTexture(w, h, reader->mipLevels() - 1, readerFormat, nullptr, EGL_Texture::FROM_FILE);
     try
     {
         texture->setName(fileName);
         lang::Debug::printf("Loading texture %s: %dx%d %s (as %s) mips: %d\n", fileName.c_str(), w, h,
                             readerFormat.toString(), texture->format().toString(), reader->mipLevels());
-        const int extraMemory = readLevels(*reader, texture, texture->format());
-        m_statistics.allocatedTextures += 1;
         m_statistics.allocatedTextureMemory +=
-            static_cast<uint32_t>(texture->format().getMemoryUsage(w, h) + extraMemory);
+            static_cast<uint32_t>(readLevels(*reader, texture, texture->format()));
     }
     catch (...)
     {
         delete texture;
+        forgetAllocations(before);
         throw;
     }
     return texture;
+}
+
+void EGL_Context::forgetAllocations(const Statistics& before)
+{
+    m_statistics.allocatedTextureMemory = before.allocatedTextureMemory;
+    m_statistics.allocatedTextures = before.allocatedTextures;
+    m_statistics.allocatedImageMemory = before.allocatedImageMemory;
+    m_statistics.allocatedImages = before.allocatedImages;
 }
 
 CubeTexture* EGL_Context::createCubeTexture(const lang::String&)

@@ -270,10 +270,8 @@ private:
     Shader* cachedShader(lang::Ptr<Shader>& slot, const char* templateName);
     /** The framebuffer box (x, y from the bottom, w, h) of a rectangle of the screen or the target. */
     void toFramebufferBox(const Rect& r, int* x, int* y, int* w, int* h) const;
-    /** An image not yet counted in the statistics. */
-    Image* newImage(int w, int h, int mipLevels, const SurfaceFormat& format, Palette* palette);
-    /** A listed texture not yet counted in the statistics. */
-    Texture* newTexture(int w, int h, int mipLevels, const SurfaceFormat& format, Palette* palette, int flags);
+    /** Puts the allocation counters back to what they were before a load that failed. */
+    void forgetAllocations(const Statistics& before);
 
     // Two-dimensional drawing helpers (EGL_Context2D.cpp).
     /** The screen position of the local offset (u, v) of an element anchored at (x, y), before scaling. */
