@@ -155,6 +155,8 @@ TEST_F(Draw2DTest, OperationsHandTheBatcherClipSpaceGeometryAndTheirShader)
              EXPECT_EQ(float2(0.78125f, 0), b.textureCoordinates()[1]);
              EXPECT_EQ(float2(0.78125f, 0.78125f), b.textureCoordinates()[5]);
          }},
+        {"image drawn without a context argument goes to its own",
+         [&](auto&) { wide->draw(nullptr, 0, 0, 0, 0, 100, 50, 100, 50); }, 6, "sprite-alpha", nullptr},
         {"image with angle bits zero ignores the rotation",
          [&](auto& s) {
              s.rotation[0] = 0;

@@ -168,8 +168,8 @@ EGL_Context::~EGL_Context()
     m_templates.clear();
     m_dynamicPrimitives.clear();
     EGL_State::release();
-    // The textures outlive their listing; they must not call back.
-    m_textures.clear();
+    // The texture list goes with the context without touching the textures,
+    // which are gone by now.
 }
 
 EGL_Context* EGL_createContext(int width, int height, Context::OrientationType orientation, void (*present)())
