@@ -68,6 +68,16 @@ protected:
     }
 };
 
+/** A quarter turn (rotation 0, 1, -1, 0) about the middle of a 100 x 50 element; angle left alone. */
+void quarterTurnAboutTheMiddle(gr::RenderState2D& s)
+{
+    s.rotation[0] = 0;
+    s.rotation[1] = 1;
+    s.rotation[2] = -1;
+    s.rotation[3] = 0;
+    s.pivot = float2(50, 25);
+}
+
 void expectNear(const float3& expected, const float3& actual)
 {
     EXPECT_NEAR(expected.x, actual.x, 1e-5f);
@@ -159,11 +169,7 @@ TEST_F(Draw2DTest, OperationsHandTheBatcherClipSpaceGeometryAndTheirShader)
          [&](auto&) { wide->draw(nullptr, 0, 0, 0, 0, 100, 50, 100, 50); }, 6, "sprite-alpha", nullptr},
         {"image with angle bits zero ignores the rotation",
          [&](auto& s) {
-             s.rotation[0] = 0;
-             s.rotation[1] = 1;
-             s.rotation[2] = -1;
-             s.rotation[3] = 0;
-             s.pivot = float2(50, 25);
+             quarterTurnAboutTheMiddle(s);
              wide->draw(ctx, 100, 100, 0, 0, 100, 50, 100, 50);
          },
          6, "sprite-alpha",
@@ -173,11 +179,7 @@ TEST_F(Draw2DTest, OperationsHandTheBatcherClipSpaceGeometryAndTheirShader)
          }},
         {"image with angle -0.0 turns about the pivot",
          [&](auto& s) {
-             s.rotation[0] = 0;
-             s.rotation[1] = 1;
-             s.rotation[2] = -1;
-             s.rotation[3] = 0;
-             s.pivot = float2(50, 25);
+             quarterTurnAboutTheMiddle(s);
              s.angle = -0.0f;
              wide->draw(ctx, 100, 100, 0, 0, 100, 50, 100, 50);
          },

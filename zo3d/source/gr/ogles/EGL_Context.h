@@ -280,6 +280,16 @@ private:
     math::float3 toClip(const math::float2& p) const;
     /** The full transform of the local offset (u, v) of an element anchored at (x, y), into clip space. */
     math::float3 transform2D(float x, float y, float u, float v) const;
+    /** A circle's centre and radii in clip space. */
+    struct Circle2D
+    {
+        math::float3 centre;
+        float rx;
+        float ry;
+        /** The point of the rim at an angle. */
+        math::float3 at(float angle) const;
+    };
+    Circle2D circle2D(int x, int y, int radius) const;
     /** "sprite-alphaplain" for a translucent colour or alpha factor, else "sprite-plain". */
     Shader* plainShaderFor(uint32_t colour);
     /** "sprite-alpha" for a texture with alpha or an alpha factor below 1, else "sprite". */

@@ -104,25 +104,36 @@ void EGL_Context::fillRect2D(uint32_t colour, int x, int y, int w, int h)
     m_batcher->render(EGL_RenderBatcher::TYPE_FILL, plainShaderFor(colour), corners, nullptr, colours, nullptr, 1);
 }
 
+EGL_Context::Circle2D EGL_Context::circle2D(int x, int y, int radius) const
+{
+    // Rotation and pivot move the centre but do not bend the circle.
+    const RenderState2D& s = m_renderState;
+    Circle2D c;
+    c.centre = transform2D(static_cast<float>(x), static_cast<float>(y), 0, 0);
+    c.rx = static_cast<float>(radius) * 2.f * s.scale.x / static_cast<float>(width());
+    c.ry = -static_cast<float>(radius) * 2.f * s.scale.y / static_cast<float>(height());
+    return c;
+}
+
+math::float3 EGL_Context::Circle2D::at(float angle) const
+{
+    return math::float3(centre.x + std::cos(angle) * rx, centre.y + std::sin(angle) * ry, Z_2D);
+}
+
 void EGL_Context::fillCircle2D(uint32_t colour, int x, int y, int radius)
 {
-    const RenderState2D& s = m_renderState;
-    const math::float3 centre = transform2D(static_cast<float>(x), static_cast<float>(y), 0, 0);
-    const float rx = static_cast<float>(radius) * 2.f * s.scale.x / static_cast<float>(width());
-    const float ry = -static_cast<float>(radius) * 2.f * s.scale.y / static_cast<float>(height());
+    const Circle2D circle = circle2D(x, y, radius);
     const float step = fillStep();
-
+    // Each segment is two triangles meeting at the centre.
     math::float3 quads[FILL_SEGMENTS][4];
     float a = 0.f;
     for (auto& q : quads)
     {
-        const float mid = a + step * 0.5f;
-        const float next = a + step;
-        q[0] = math::float3(centre.x + std::cos(a) * rx, centre.y + std::sin(a) * ry, Z_2D);
-        q[1] = centre;
-        q[2] = math::float3(centre.x + std::cos(mid) * rx, centre.y + std::sin(mid) * ry, Z_2D);
-        q[3] = math::float3(centre.x + std::cos(next) * rx, centre.y + std::sin(next) * ry, Z_2D);
-        a = next;
+        q[0] = circle.at(a);
+        q[1] = circle.centre;
+        q[2] = circle.at(a + step * 0.5f);
+        q[3] = circle.at(a + step);
+        a += step;
     }
     if (offScreen(&quads[0][0], FILL_SEGMENTS * 4))
         return;
@@ -135,20 +146,15 @@ void EGL_Context::fillCircle2D(uint32_t colour, int x, int y, int radius)
 
 void EGL_Context::drawCircle2D(uint32_t colour, int x, int y, int radius, int width)
 {
-    const RenderState2D& s = m_renderState;
-    const math::float3 centre = transform2D(static_cast<float>(x), static_cast<float>(y), 0, 0);
-    const float rx = static_cast<float>(radius) * 2.f * s.scale.x / static_cast<float>(this->width());
-    const float ry = -static_cast<float>(radius) * 2.f * s.scale.y / static_cast<float>(height());
+    const Circle2D circle = circle2D(x, y, radius);
     const float step = lineStep();
-
     math::float3 lines[LINE_SEGMENTS][2];
     float a = 0.f;
     for (auto& l : lines)
     {
-        const float next = a + step;
-        l[0] = math::float3(centre.x + std::cos(a) * rx, centre.y + std::sin(a) * ry, Z_2D);
-        l[1] = math::float3(centre.x + std::cos(next) * rx, centre.y + std::sin(next) * ry, Z_2D);
-        a = next;
+        l[0] = circle.at(a);
+        l[1] = circle.at(a + step);
+        a += step;
     }
     if (offScreen(&lines[0][0], LINE_SEGMENTS * 2))
         return;
