@@ -363,6 +363,8 @@ TEST_F(Draw2DTest, OperationsThatDependOnTheBatchFlushItFirst)
         {"clear without buffers", [&] { ctx->clear(0, false, false, false); }, true},
         {"setViewport", [&] { ctx->setViewport(ctx->viewport()); }, true},
         {"flipWindingOrder", [&] { ctx->flipWindingOrder(); }, true},
+        {"setRenderTarget", [&] { ctx->setRenderTarget(nullptr); }, true},
+        {"capture", [&] { Ptr<gr::Image> picture = ctx->capture(static_cast<gr::Image*>(nullptr)); }, true},
         {"a shader's begin",
          [&] {
              shader->begin();

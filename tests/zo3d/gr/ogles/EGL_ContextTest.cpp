@@ -18,6 +18,7 @@
 #include <io/ByteArrayInputStream.h>
 #include <io/ByteArrayOutputStream.h>
 #include <io/IOException.h>
+#include <math/float4.h>
 #include <math/float4x4.h>
 
 #include <GLES/glext.h>
@@ -256,6 +257,37 @@ TEST_F(EGL_ContextTest, ProjectionTurnsWithTheScreenButNotInARenderTarget)
     EXPECT_EQ(GL_CW, glInteger(GL_FRONT_FACE));
 }
 
+TEST_F(EGL_ContextTest, ModelViewIsViewTimesWorldWithScaleAndBias)
+{
+    make(Context::ORIENTATION_PORTRAIT);
+    math::float4x4 view(1.f);
+    view(0, 3) = 10.f; // a move along x
+    math::float4x4 world(1.f);
+    world(1, 1) = 3.f; // y stretched
+    world(2, 3) = 5.f; // a move along z
+    ctx->setViewMatrix(view);
+    ctx->setWorldMatrix(world);
+    EXPECT_EQ(5.f, ctx->worldMatrix()(2, 3));
+
+    // Scale 2 on the first three columns; the bias (1, 2, 3) moves through
+    // view x world into the translation.
+    ctx->applyModelViewMatrix(math::float4(2.f, 1.f, 2.f, 3.f));
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m); // column-major
+    EXPECT_FLOAT_EQ(2.f, m[0]);
+    EXPECT_FLOAT_EQ(6.f, m[5]);
+    EXPECT_FLOAT_EQ(2.f, m[10]);
+    EXPECT_FLOAT_EQ(11.f, m[12]);
+    EXPECT_FLOAT_EQ(6.f, m[13]);
+    EXPECT_FLOAT_EQ(8.f, m[14]);
+    EXPECT_FLOAT_EQ(1.f, m[15]);
+
+    ctx->applyViewMatrix();
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_FLOAT_EQ(1.f, m[5]);
+    EXPECT_FLOAT_EQ(10.f, m[12]);
+}
+
 TEST_F(EGL_ContextTest, ShadersComeFromTheTemplatesByBaseName)
 {
     make(Context::ORIENTATION_LANDSCAPE);
@@ -274,6 +306,15 @@ TEST_F(EGL_ContextTest, ShadersComeFromTheTemplatesByBaseName)
     catch (const gr::GraphicsException& e)
     {
         EXPECT_EQ("Shader template nothing not found", messageOf(e));
+    }
+    try
+    {
+        ctx->createShader("shaders/none.fx", 0);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const gr::GraphicsException& e)
+    {
+        EXPECT_EQ("Shader template shaders/none.fx not found", messageOf(e));
     }
     try
     {
