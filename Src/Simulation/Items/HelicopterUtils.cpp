@@ -2,9 +2,7 @@
 
 #include "GameScreen/AudioId.h"
 #include "Simulation/Action.h"
-#include "Simulation/Items/CarriedPartnerUtils.h"
 #include "Simulation/Items/ItemSound.h"
-#include "Simulation/Items/RadioController.h"
 #include "Simulation/Items/RadioControllerUtils.h"
 #include "Simulation/Items/ShapeBuilder.h"
 
@@ -202,21 +200,10 @@ void Update(float dt, Helicopter* items, int count, PhysicsObjectCollection& obj
 
 void ManipulationEnded(Helicopter& helicopter, PhysicsObject& object, WorldState& world)
 {
-    if (!helicopter.needsController)
-        return;
-    const Handle helicopterHandle = helicopter.handle;
+    // The controller's kind comes before the helicopter's: placing it moves
+    // this record, which is written only as found again by its handle.
     const Vec2 fallback{object.pos.x - 0.5f, object.pos.y - Dbl(0.8, HalfHeight(object.size))};
-    const CarriedPartnerUtils::Pair pair = CarriedPartnerUtils::Place(
-        helicopterHandle, object, CarriedController, fallback, ItemType::RadioController, world);
-    if (pair.partner == nullptr)
-        return;
-    // The controller's kind comes before the helicopter's: its insertion
-    // moved this record, which is written only through the pair.
-    ZO_ASSERT(pair.owner->GetType() == ItemType::Helicopter);
-    auto& owner = static_cast<Helicopter&>(*pair.owner);
-    owner.needsController = false;
-    owner.controller = pair.partner->handle;
-    static_cast<RadioController&>(*pair.partner).target = helicopterHandle;
+    RadioControllerUtils::PlaceCarriedController(helicopter, object, CarriedController, fallback, world);
 }
 
 } // namespace HelicopterUtils

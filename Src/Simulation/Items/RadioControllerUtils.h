@@ -2,11 +2,14 @@
 #define GW_RADIO_CONTROLLER_UTILS_H
 
 #include "Simulation/ActionQueue.h"
+#include "Simulation/Items/CarriedPartnerUtils.h"
 #include "Simulation/Physics/PhysicsObject.h"
 #include "Simulation/Items/RadioController.h"
+#include "Simulation/WorldState.h"
 
 #include <Core/Handle.h>
 #include <Math/Vec2.h>
+#include <lang/assert.h>
 #include <box2d/box2d.h>
 
 namespace gw
@@ -44,6 +47,30 @@ bool IsPressed(float translation);
 // left of the vehicle and `drop` below it, unturned, appended to the
 // vehicle's bodies.
 b2Body* AddCarriedController(PhysicsObject& vehicle, b2World& world, float drop);
+
+// At the end of a drag, a truck or helicopter (Vehicle, with the fields
+// needsController and controller) that still carries its controller as
+// body carriedBody places it there (or at fallback when the body is gone)
+// and links the two both ways. `vehicle` is stale afterwards: adding the
+// controller moves the records of every later kind.
+template <typename Vehicle>
+void PlaceCarriedController(Vehicle& vehicle, PhysicsObject& object, int carriedBody, const Vec2& fallback,
+                            WorldState& world)
+{
+    if (!vehicle.needsController)
+        return;
+    const Handle vehicleHandle = vehicle.handle;
+    const ItemType::Enum kind = vehicle.GetType();
+    const CarriedPartnerUtils::Pair pair =
+        CarriedPartnerUtils::Place(vehicleHandle, object, carriedBody, fallback, ItemType::RadioController, world);
+    if (pair.partner == nullptr)
+        return;
+    ZO_ASSERT(pair.owner->GetType() == kind);
+    auto& owner = static_cast<Vehicle&>(*pair.owner);
+    owner.needsController = false;
+    owner.controller = pair.partner->handle;
+    static_cast<RadioController&>(*pair.partner).target = vehicleHandle;
+}
 
 // Once per simulation step, before the physics step: every controller whose
 // target is a live truck or helicopter (the record's own kind decides; a

@@ -1,11 +1,8 @@
 #include "Simulation/Items/TruckUtils.h"
 
-#include "Simulation/Items/CarriedPartnerUtils.h"
 #include "Simulation/Items/RadioController.h"
 #include "Simulation/Items/RadioControllerUtils.h"
 #include "Simulation/Items/ShapeBuilder.h"
-
-#include <lang/assert.h>
 
 namespace gw
 {
@@ -74,19 +71,8 @@ void SetInitialState(Truck& truck, bool fromTray)
 
 void ManipulationEnded(Truck& truck, PhysicsObject& object, WorldState& world)
 {
-    if (!truck.needsController)
-        return;
-    const Handle truckHandle = truck.handle;
     const Vec2 fallback{object.pos.x - 0.5f, object.pos.y - Dbl(0.8, HalfHeight(object.size))};
-    const CarriedPartnerUtils::Pair pair = CarriedPartnerUtils::Place(
-        truckHandle, object, CarriedController, fallback, ItemType::RadioController, world);
-    if (pair.partner == nullptr)
-        return;
-    ZO_ASSERT(pair.owner->GetType() == ItemType::Truck);
-    auto& owner = static_cast<Truck&>(*pair.owner);
-    owner.needsController = false;
-    owner.controller = pair.partner->handle;
-    static_cast<RadioController&>(*pair.partner).target = truckHandle;
+    RadioControllerUtils::PlaceCarriedController(truck, object, CarriedController, fallback, world);
 }
 
 void UpdateAnimation(float dt, Truck* items, int count, const WorldState& world)
