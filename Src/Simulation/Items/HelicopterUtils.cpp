@@ -70,6 +70,9 @@ void Spin(Helicopter& h, float dt)
 void Fly(Helicopter& h, b2Body& body, float d, float dt)
 {
     const float theta = WrapTilt(d * body.GetAngle());
+    // A body whose pose has blown up gets no force that would spread it.
+    if (!std::isfinite(theta))
+        return;
     const float vy = body.GetLinearVelocity().y;
     const float w = body.GetAngularVelocity() * d;
 

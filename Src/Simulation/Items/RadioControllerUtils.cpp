@@ -51,7 +51,11 @@ void Switch(RadioController& controller, const PhysicsObject& controllerObject, 
 {
     if (target.objectIndex < 0 || target.objectIndex >= objects.count)
         return;
+    // A vehicle removed during the step has lost its bodies, joints and
+    // fixtures: it is left alone until its record goes at the frame's end.
     PhysicsObject& targetObject = objects.objects[target.objectIndex];
+    if (targetObject.bodyCount == 0)
+        return;
     const bool on = pressed && !controller.active;
     const bool off = !pressed && controller.active;
     if (!on && !off)

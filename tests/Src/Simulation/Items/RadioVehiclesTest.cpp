@@ -506,6 +506,34 @@ TEST(RadioController, AStaleOrForeignTargetDoesNothing)
     }
 }
 
+// Items removed during a step keep their records, without bodies, until the
+// frame ends: neither a pressed controller nor its vehicle touches the
+// joints and fixtures that went with them.
+TEST(RadioController, ItemsRemovedDuringTheStepAreLeftAlone)
+{
+    for (ItemType::Enum kind : {ItemType::Truck, ItemType::Helicopter, ItemType::RadioController})
+    {
+        SCOPED_TRACE(kind);
+        test::SimulationHarness sim;
+        sim.Physics().SetGravity(b2Vec2(0.0f, 0.0f));
+        PhysicsObject& controller = Add(sim, Build{ItemType::RadioController, Vec2{0.5f, 1.0f}});
+        const ItemType::Enum vehicleKind = kind == ItemType::RadioController ? ItemType::Truck : kind;
+        PhysicsObject& vehicle = Add(sim, Build{vehicleKind, Vec2{2.0f, 1.0f}});
+        Link(sim, controller, vehicle);
+        PressTo(controller, 0.035f);
+        PhysicsObject& removed = kind == ItemType::RadioController ? controller : vehicle;
+        WorldStateUtils::InvalidateItem(sim.Record(removed), sim.World());
+        UpdateControllers(sim);
+        UpdateHelicopters(sim);
+        EXPECT_FALSE(RecordOf<RadioController>(sim, controller).active);
+        EXPECT_EQ(0, sim.actions->count);
+        if (vehicleKind == ItemType::Helicopter)
+        {
+            EXPECT_FALSE(RecordOf<Helicopter>(sim, vehicle).on);
+        }
+    }
+}
+
 TEST(RadioController, SignalsAndTruckPuffsAtMostThreeAThirdApartGoneAtOne)
 {
     test::SimulationHarness sim;
@@ -754,6 +782,11 @@ TEST(Helicopter, TiltWrapsByWholeTurnsEvenAtAMillionRadians)
         EXPECT_LE(w, twoPi);
         EXPECT_NEAR(0.0, std::remainder(static_cast<double>(big) - w, static_cast<double>(twoPi)), 1e-3) << big;
     }
+
+    // No whole turn can be taken off a pose that has blown up: it is handed
+    // back as it is, not looped over for ever.
+    EXPECT_TRUE(std::isinf(HelicopterUtils::WrapTilt(INFINITY)));
+    EXPECT_TRUE(std::isnan(HelicopterUtils::WrapTilt(NAN)));
 
     // A helicopter turned a million radians flies its step at once.
     test::SimulationHarness sim;
