@@ -23,7 +23,7 @@
 // speed, 1.6 steps per call). Reported only; nothing asserts a time.
 //
 // Measured on an 8-core machine shared with other builds, medians of 3
-// repetitions (--benchmark_repetitions=3): see the figures in bench/README.md.
+// repetitions (--benchmark_repetitions=3): see the figures in README.md.
 
 #include "../tests/support/Zo3dWriter.h"
 
