@@ -5,7 +5,8 @@
 // the read-back of poses, the goal check and the action processing) and once
 // with the contact listener removed, stepped raw with Step(h, 10, 10) and
 // ClearForces(). Both sides link the same patched Box2D. Both run 60
-// warm-up steps, then 1200 timed steps, in one run. Counters:
+// warm-up steps, then 1200 timed steps in blocks of 60 that take turns, in
+// one run. Counters:
 //   game_us_step     mean time of one game step (UpdateSimulation per call / steps per call)
 //   raw_us_step      mean time of one raw step
 //   x_raw            game / raw
@@ -82,6 +83,7 @@ typedef std::chrono::steady_clock Clock;
 constexpr float h = gw::GameScreen::StepTime;
 constexpr int WarmUpSteps = 60;
 constexpr int TimedSteps = 1200;
+constexpr int BlockSteps = 60;
 
 // The localisation needs the default level title before a game state can be
 // built; the kinds' templates need the item page's frame table.
@@ -252,30 +254,35 @@ void SimulationStep(benchmark::State& bench, Level level, float callTime)
             raw.RawStep();
         }
 
-        const Clock::time_point r0 = Clock::now();
-        const unsigned long rawCalls0 = g_clockCalls.load(std::memory_order_relaxed);
-        for (int i = 0; i < TimedSteps; ++i)
-            raw.RawStep();
-        const unsigned long rawCalls1 = g_clockCalls.load(std::memory_order_relaxed);
-        const Clock::time_point r1 = Clock::now();
-
+        // Blocks of raw and game steps take turns, so that a change in the
+        // machine's load falls on both sides alike.
         int steps = 0;
-        const Clock::time_point g0 = Clock::now();
-        const unsigned long long bytes0 = gw::WorldStateUtils::GetCopyStatistics().bytes;
-        const unsigned long calls0 = g_clockCalls.load(std::memory_order_relaxed);
-        while (steps < TimedSteps)
-            steps += game.Update(callTime);
-        const unsigned long calls1 = g_clockCalls.load(std::memory_order_relaxed);
-        const unsigned long long bytes1 = gw::WorldStateUtils::GetCopyStatistics().bytes;
-        const Clock::time_point g1 = Clock::now();
-        benchmark::DoNotOptimize(game.render->objects.objects[1].pos);
+        for (int done = 0; done < TimedSteps; done += BlockSteps)
+        {
+            const Clock::time_point r0 = Clock::now();
+            const unsigned long rawCalls0 = g_clockCalls.load(std::memory_order_relaxed);
+            for (int i = 0; i < BlockSteps; ++i)
+                raw.RawStep();
+            const unsigned long rawCalls1 = g_clockCalls.load(std::memory_order_relaxed);
+            const Clock::time_point r1 = Clock::now();
 
-        rawSeconds += Seconds(r0, r1);
-        gameSeconds += Seconds(g0, g1);
+            const Clock::time_point g0 = Clock::now();
+            const unsigned long long bytes0 = gw::WorldStateUtils::GetCopyStatistics().bytes;
+            const unsigned long calls0 = g_clockCalls.load(std::memory_order_relaxed);
+            while (steps < done + BlockSteps)
+                steps += game.Update(callTime);
+            const unsigned long calls1 = g_clockCalls.load(std::memory_order_relaxed);
+            const unsigned long long bytes1 = gw::WorldStateUtils::GetCopyStatistics().bytes;
+            const Clock::time_point g1 = Clock::now();
+
+            rawSeconds += Seconds(r0, r1);
+            gameSeconds += Seconds(g0, g1);
+            copiedBytes += bytes1 - bytes0;
+            clockCalls += calls1 - calls0;
+            rawClockCalls += rawCalls1 - rawCalls0;
+        }
         gameSteps += steps;
-        copiedBytes += bytes1 - bytes0;
-        clockCalls += calls1 - calls0;
-        rawClockCalls += rawCalls1 - rawCalls0;
+        benchmark::DoNotOptimize(game.render->objects.objects[1].pos);
     }
     const double rawPerStep = rawSeconds / (static_cast<double>(TimedSteps) * static_cast<double>(bench.iterations()));
     const double gamePerStep = gameSeconds / static_cast<double>(gameSteps);
