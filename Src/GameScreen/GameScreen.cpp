@@ -135,7 +135,8 @@ float UpdateSimulation(float t, GameState& state, WorldState& render, WorldState
     world.objects.stepping = true;
     while (t >= StepTime)
     {
-        WorldStateUtils::CopyWorld(previous, world);
+        // Only the poses of the previous world are read (LerpState).
+        WorldStateUtils::CopyPoses(previous, world);
         t -= StepTime;
         UpdateKindsBeforeStep(StepTime, state, actions);
         world.physicsWorld->Step(StepTime, VelocityIterations, PositionIterations);
@@ -155,7 +156,7 @@ float UpdateSimulation(float t, GameState& state, WorldState& render, WorldState
             ActionQueueUtils::Add(actions, Action(ActionType::GoalReached));
     }
 
-    WorldStateUtils::CopyWorld(render, world);
+    WorldStateUtils::CopyWorldInUse(render, world);
     GamePhysicsUtils::LerpState(render, previous, world, t * LerpScale);
     world.objects.stepping = false;
     return t;
