@@ -23,7 +23,7 @@ namespace UI
 {
 
 /** Activation state of a scene. */
-enum SceneState
+enum SceneState : int32_t
 {
     /** Constructed, never initialised. */
     SCENE_STATE_NONE = -1,
