@@ -139,6 +139,19 @@ void EventHandler::PurgeTouches(const View& view)
         _hoveredViews.remove(hovered[i]);
 }
 
+void EventHandler::ForgetView(const View& view)
+{
+    for (ViewTable* table : {&_touchedViews, &_hoveredViews})
+    {
+        lang::Array<int> found;
+        CollectIdentifiers(*table, &view, found);
+        for (int i = 0; i < found.size(); ++i)
+            table->remove(found[i]);
+    }
+    if (_rootView == &view)
+        _rootView = nullptr;
+}
+
 void EventHandler::PurgeBelow(const View& view, lang::Array<int>& touched, lang::Array<int>& hovered)
 {
     const lang::Array<View*> subviews = view.GetSubviews();

@@ -56,6 +56,13 @@ public:
      */
     void PurgeTouches(const View& view);
 
+    /**
+     * Forgets, without telling it, every touch whose origin or hovered view
+     * is the view, and stops serving the tree when the view is its root: the
+     * view is about to be deleted.
+     */
+    void ForgetView(const View& view);
+
     /** The origin of a held touch, or null. */
     View* GetTouchedView(int identifier) const;
     /** The view a held touch was last found over, or null. */

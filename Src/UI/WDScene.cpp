@@ -1,5 +1,7 @@
 #include "WDScene.h"
 
+#include "WDSceneManager.h"
+
 #include <gr/Context.h>
 #include <lang/assert.h>
 
@@ -16,7 +18,19 @@ Scene::Scene()
 
 Scene::~Scene()
 {
+    DeleteRootView();
+}
+
+void Scene::DeleteRootView()
+{
+    if (!_rootView)
+        return;
+    // Purging a scene's views spares its root, so touches that began on
+    // empty space of the screen may still name it.
+    if (SceneManager* manager = SceneManager::ExistingInstance())
+        manager->GetEventHandler().ForgetView(*_rootView);
     delete _rootView;
+    _rootView = nullptr;
 }
 
 void Scene::Init(gr::Context* context, gw::AudioSystem* audioSystem)
@@ -35,8 +49,7 @@ void Scene::DeInit()
     if (_rootView)
     {
         _rootView->ClearSubviews();
-        delete _rootView;
-        _rootView = nullptr;
+        DeleteRootView();
     }
     _initialized = false;
 }

@@ -55,7 +55,7 @@ class Scene : public EventReceiver, public NonCopyable
 public:
     /** State -1, no root view, the next scene identifier. */
     Scene();
-    /** Deletes the root view. */
+    /** Deletes the root view; the scene manager's event handler forgets it first. */
     ~Scene() override;
 
     void TouchesStarted(const Event&) override {}
@@ -75,8 +75,8 @@ public:
     virtual void Init(gr::Context* context, gw::AudioSystem* audioSystem);
     /**
      * Detaches the screen's views from the root view, deletes the root view
-     * and marks the scene not initialised; context, audio system and state
-     * stay.
+     * (which the scene manager's event handler forgets first) and marks the
+     * scene not initialised; context, audio system and state stay.
      */
     virtual void DeInit();
     virtual void SetPaused(bool) {}
@@ -123,6 +123,10 @@ protected:
     int32_t _id;
     gr::Context* _context;
     gw::AudioSystem* _audioSystem;
+
+private:
+    /** Deletes the root view after the scene manager's event handler forgot it. */
+    void DeleteRootView();
 };
 
 /**

@@ -3,7 +3,8 @@
 // screen), keys (the two back keys and another), frames, stack operations
 // that always keep one scene stacked, interaction and keyboard switches,
 // animations whose delegates change the stack and the animation list from
-// their callbacks, and purges, over three scenes with nested views. Whatever
+// their callbacks, purges and scenes de-initialised while touches are held,
+// over three scenes with nested views. Whatever
 // the bytes say, nothing asserts or crashes (AddressSanitizer watches the
 // plain view pointers the event handler and the animator keep), and the
 // stack is never empty.
@@ -264,9 +265,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         default:
         {
-            const int what = in.next() % 4;
+            const int what = in.next() % 5;
+            FuzzScene* scene = scenes[in.next() % 3];
             if (what == 0)
-                manager->GetEventHandler().PurgeTouches(*scenes[in.next() % 3]->GetView());
+            {
+                if (scene->GetView())
+                    manager->GetEventHandler().PurgeTouches(*scene->GetView());
+            }
+            else if (what == 4)
+            {
+                // A loading group going away; the next activation rebuilds it.
+                scene->DeInit();
+            }
             else if (what == 1)
                 manager->Pause(in.next() & 1);
             else if (what == 2)

@@ -261,4 +261,19 @@ TEST_F(SceneManagerTest, DestructionDeletesEveryRegisteredSceneLastFirst)
     EXPECT_EQ((UiLog{"C deleted", "B deleted", "A deleted"}), log);
 }
 
+TEST_F(SceneManagerTest, ATouchHeldOnARootViewOutlivesItsDeinitialisedScene)
+{
+    Settle({"A", "B"});
+    manager->TouchesStarted(TouchEvent(1, 500, 500)); // empty space of B
+    EXPECT_EQ(b->GetView(), manager->GetEventHandler().GetTouchedView(1));
+    EXPECT_TRUE(manager->KeyPressed(KeyEvent(40)));
+    Frame();
+    Frame();
+    b->DeInit(); // its loading group goes; the finger stays down
+    log.clear();
+    manager->TouchesMoved(TouchEvent(1, 110, 110));
+    manager->TouchesFinished(TouchEvent(1, 120, 120));
+    EXPECT_EQ((UiLog{"viewA TouchesMovedEnter 1", "viewA TouchesFinishedInside 1"}), log);
+}
+
 } // namespace
