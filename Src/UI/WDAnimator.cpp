@@ -131,9 +131,10 @@ int Animator::IndexOf(int id) const
 
 void Animator::Update(float dt)
 {
-    // Callbacks may add, remove or finish animations anywhere in the list,
-    // so the walk starts over after every item; the serial makes sure each
-    // animation is advanced at most once, new ones included.
+    // Callbacks may add, remove or finish animations anywhere in the list.
+    // New ones are appended, so everything before a still-listed animation
+    // has been advanced; when one goes, the walk starts over, and the serial
+    // makes sure each animation is advanced once, new ones included.
     ++_updateSerial;
     if (_updateSerial == 0)
         _updateSerial = 1;
@@ -146,8 +147,10 @@ void Animator::Update(float dt)
             continue;
         }
         item->updateSerial = _updateSerial;
+        const int id = item->id;
         Advance(item, dt);
-        i = 0;
+        const int at = IndexOf(id);
+        i = at >= 0 ? at + 1 : 0;
     }
 }
 

@@ -49,6 +49,9 @@ bool View::KeyDown(const Event& event)
 {
     for (int i = _subviews.size() - 1; i >= 0; --i)
     {
+        // A view that took no key may have changed the list.
+        if (i >= _subviews.size())
+            continue;
         View* s = _subviews[i];
         if (s->IsInteractable() && s->IsVisible() && s->KeyDown(event))
             return true;
