@@ -13,6 +13,7 @@
 
 #include <gr/Context.h>
 #include <gr/ogles/EGL_Context.h>
+#include <gr/ogles/EGL_State.h>
 #include <img/ImageWriter.h>
 #include <io/ByteArrayOutputStream.h>
 #include <lang/Array.h>
@@ -32,6 +33,19 @@ namespace
 
 class ViewPixels : public test::EglTest
 {
+protected:
+    lang::Ptr<gr::EGL_Context> context;
+
+    static void Presented() {}
+
+    void TearDown() override
+    {
+        context = nullptr;
+        // Later suites start from the state cache of a fresh process.
+        gr::EGL_State::sm_current = gr::EGL_State();
+        gr::EGL_State::sm_defaults = gr::EGL_State();
+        test::EglTest::TearDown();
+    }
 };
 
 int Channel(uint32_t argb, int shift)
@@ -41,8 +55,8 @@ int Channel(uint32_t argb, int shift)
 
 TEST_F(ViewPixels, ClippedChildUnderAHalfTransparentParent)
 {
-    lang::Ptr<gr::Context> context = gr::EGL_createContext(64, 64, gr::Context::ORIENTATION_PORTRAIT, nullptr);
-    ASSERT_TRUE(context);
+    context = gr::EGL_createContext(64, 64, gr::Context::ORIENTATION_PORTRAIT, &Presented);
+    ASSERT_NE(nullptr, context.get());
 
     UI::View root, parent, child;
     root.Init(UIRect(0, 0, 64, 64));
