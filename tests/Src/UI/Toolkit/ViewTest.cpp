@@ -3,6 +3,8 @@
 
 #include <support/TestContext.h>
 
+#include <Simulation/GameParams.h>
+
 #include <gr/RenderState2D.h>
 
 #include <gtest/gtest.h>
@@ -51,6 +53,45 @@ TEST(View, SnapsPositionsUpAndSizesToTheNearestPixel)
         EXPECT_EQ(c.expectedPivot.x, view.GetPivot().x);
         EXPECT_EQ(c.expectedPivot.y, view.GetPivot().y);
     }
+}
+
+TEST(View, RelativeSettingsUseTheScreenAndPaddingMovesTheRealFrame)
+{
+    const int savedWidth = gw::GameParams::NativeScreenWidth;
+    const int savedHeight = gw::GameParams::NativeScreenHeight;
+    gw::GameParams::NativeScreenWidth = 1024;
+    gw::GameParams::NativeScreenHeight = 768;
+
+    UI::View view;
+    view.Init(UIRect(7, 9, 40, 30));
+    view.SetRelative(true, false, false, true);
+    view.SetRelativePosition(UIPoint(10, 10)); // x only: 102.4, not rounded
+    view.SetRelativeSize(UISize(50, 25));      // height only: 192
+    EXPECT_FLOAT_EQ(102.4f, view.GetFrame().x);
+    EXPECT_EQ(9, view.GetFrame().y);
+    EXPECT_EQ(40, view.GetFrame().width);
+    EXPECT_EQ(192, view.GetFrame().height);
+    EXPECT_EQ(10, view.GetRelativePosition().y);
+
+    view.SetRelativePadding(UIPadding(1, 2, 1, 2));
+    const UIPadding padding = view.GetPadding();
+    EXPECT_FLOAT_EQ(10.24f, padding.left);
+    EXPECT_FLOAT_EQ(20.48f, padding.right);
+    EXPECT_FLOAT_EQ(7.68f, padding.top);
+    EXPECT_FLOAT_EQ(15.36f, padding.bottom);
+
+    view.SetPadding(UIPadding(1, 2, 3, 4));
+    view.SetScale(1.5f);
+    const UIRect real = view.GetRealFrame();
+    EXPECT_EQ(104, real.x); // ceil(102.4) + 1
+    EXPECT_EQ(12, real.y);
+    EXPECT_EQ(62, real.width); // 40 x 1.5 + 2
+    EXPECT_EQ(292, real.height);
+    EXPECT_EQ(20, view.GetCenter().x);
+    EXPECT_EQ(96, view.GetCenter().y);
+
+    gw::GameParams::NativeScreenWidth = savedWidth;
+    gw::GameParams::NativeScreenHeight = savedHeight;
 }
 
 TEST(View, IdentifiersCountViewsAndScenesSeparately)
