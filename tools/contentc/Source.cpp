@@ -67,35 +67,31 @@ std::vector<SourceLine> ReadRecipe(const fs::path& path)
             const bool lineStart = parsed.words.empty() && line.find_first_not_of(" \t") == i;
             if (c == '#' && (lineStart || i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t'))
                 break;
+            // A word runs to the next blank outside quotes; quotes may start anywhere in it.
             std::string word;
-            if (c == '"')
+            bool quoted = false;
+            while (i < line.size())
             {
-                ++i;
-                bool closed = false;
-                while (i < line.size())
+                const char d = line[i];
+                if (quoted && d == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\'))
                 {
-                    if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\'))
-                    {
-                        word += line[i + 1];
-                        i += 2;
-                        continue;
-                    }
-                    if (line[i] == '"')
-                    {
-                        closed = true;
-                        ++i;
-                        break;
-                    }
-                    word += line[i++];
+                    word += line[i + 1];
+                    i += 2;
+                    continue;
                 }
-                if (!closed)
-                    throw SourceError(path.string(), number, "unclosed quote");
+                if (d == '"')
+                {
+                    quoted = !quoted;
+                    ++i;
+                    continue;
+                }
+                if (!quoted && (d == ' ' || d == '\t' || d == '\r'))
+                    break;
+                word += d;
+                ++i;
             }
-            else
-            {
-                while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-                    word += line[i++];
-            }
+            if (quoted)
+                throw SourceError(path.string(), number, "unclosed quote");
             parsed.words.push_back(word);
         }
         if (!parsed.words.empty())

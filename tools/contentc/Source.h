@@ -36,10 +36,10 @@ std::string ReadSource(const fs::path& path);
 
 /**
  * The lines of a recipe file that hold words. Words are separated by blanks;
- * a word in double quotes may hold blanks (\" and \\ inside it stand for "
- * and \). A comment starts with '#' as the first thing on a line or as a
- * word of its own ("# ..."), so colours such as #ff8000 are words. An unclosed quote is a
- * SourceError.
+ * text in double quotes, anywhere in a word, may hold blanks (\" and \\
+ * inside it stand for " and \). A comment starts with '#' as the first
+ * thing on a line or as a word of its own ("# ..."), so colours such as
+ * #ff8000 are words. An unclosed quote is a SourceError.
  */
 std::vector<SourceLine> ReadRecipe(const fs::path& path);
 

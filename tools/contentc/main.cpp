@@ -2,12 +2,17 @@
 // under content/.
 //
 //   contentc --content DIR --fonts DIR --out DIR [--previews DIR]
+//   contentc --content DIR --fonts DIR --measure FONT TEXT
+//
+// The second form prints the width, ascent and tracking FreeType gives a
+// text in one of the recipe's fonts (for checking the built fonts).
 //
 // Everything is written into a temporary folder beside DIR, which replaces
 // DIR only once every file has been written: a bad source stops the build
 // with "file:line: reason" on stderr and exit code 1, and leaves the
 // previous bundle as it was. The same sources always give the same bytes.
 
+#include "Fonts.h"
 #include "Pages.h"
 #include "Source.h"
 #include "Texts.h"
@@ -33,11 +38,14 @@ struct Options
     fs::path fonts;
     fs::path out;
     fs::path previews;
+    std::string measureFont;
+    std::string measureText;
 };
 
 [[noreturn]] void Usage()
 {
-    std::cerr << "usage: contentc --content DIR --fonts DIR --out DIR [--previews DIR]\n";
+    std::cerr << "usage: contentc --content DIR --fonts DIR --out DIR [--previews DIR]\n"
+                 "       contentc --content DIR --fonts DIR --measure FONT TEXT\n";
     std::exit(2);
 }
 
@@ -47,6 +55,12 @@ Options ParseOptions(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
+        if (arg == "--measure" && i + 2 < argc)
+        {
+            options.measureFont = argv[++i];
+            options.measureText = argv[++i];
+            continue;
+        }
         if (i + 1 >= argc)
             Usage();
         const fs::path value = argv[++i];
@@ -61,7 +75,7 @@ Options ParseOptions(int argc, char** argv)
         else
             Usage();
     }
-    if (options.content.empty() || options.out.empty())
+    if (options.content.empty() || options.fonts.empty() || (options.out.empty() == options.measureFont.empty()))
         Usage();
     return options;
 }
@@ -74,6 +88,7 @@ void Build(const Options& options, const fs::path& folder)
 
     const TextSet texts = ReadTexts(options.content / "texts", std::cerr);
     out.write("Common/TEXTS_BASIC.dat", EncodeTexts(texts));
+    BuildFonts(options.content, options.fonts, TextCharacters(texts), out);
     BuildPages(options.content, out, options.previews);
 }
 
@@ -93,6 +108,20 @@ void Replace(const fs::path& built, const fs::path& target)
 int main(int argc, char** argv)
 {
     const Options options = ParseOptions(argc, argv);
+    if (!options.measureFont.empty())
+    {
+        try
+        {
+            const Measure m = MeasureText(options.content, options.fonts, options.measureFont, options.measureText);
+            std::cout << m.width << " " << m.ascent << " " << m.tracking << "\n";
+            return 0;
+        }
+        catch (const std::exception& e)
+        {
+            std::cerr << "contentc: " << e.what() << "\n";
+            return 1;
+        }
+    }
     const fs::path target = fs::absolute(options.out).lexically_normal();
     const fs::path temporary = target.string() + ".tmp-" + std::to_string(getpid());
     std::error_code ec;
