@@ -14,6 +14,7 @@
 
 #include "Fonts.h"
 #include "Pages.h"
+#include "Sheets.h"
 #include "Source.h"
 #include "Texts.h"
 
@@ -89,6 +90,7 @@ void Build(const Options& options, const fs::path& folder)
     const TextSet texts = ReadTexts(options.content / "texts", std::cerr);
     out.write("Common/TEXTS_BASIC.dat", EncodeTexts(texts));
     BuildFonts(options.content, options.fonts, TextCharacters(texts), out);
+    BuildSheetsAndSets(options.content, options.fonts, out);
     BuildPages(options.content, out, options.previews);
 }
 

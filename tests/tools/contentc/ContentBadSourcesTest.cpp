@@ -41,7 +41,10 @@ const BadSource kBadSources[] = {
     {"MissingFontFile", "fonts/fonts.txt",
      [](std::string& t) { replace(t, "FONT_1.dat face=DejaVuSans.ttf", "FONT_1.dat face=NoSuchFace.ttf"); },
      "fonts/fonts.txt:5", "NoSuchFace.ttf not found"},
-    {"UnknownRecipeShape", "sprites/pages/GameItems2.page",
+    {"UnknownSpriteShape", "sprites/sheets/MENU_EDITOR.sheet",
+     [](std::string& t) { replace(t, "EDITOR_SAVE 110 110 round", "EDITOR_SAVE 110 110 star"); },
+     "sprites/sheets/MENU_EDITOR.sheet:3", "unknown shape \"star\""},
+    {"UnknownPageShape", "sprites/pages/GameItems2.page",
      [](std::string& t) { replace(t, "style marker_ring ellipse", "style marker_ring hexagon"); },
      "sprites/pages/GameItems2.page:8", "unknown shape"},
 };
