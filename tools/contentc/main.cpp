@@ -15,6 +15,7 @@
 #include "Fonts.h"
 #include "Pages.h"
 #include "Sheets.h"
+#include "Sounds.h"
 #include "Source.h"
 #include "Texts.h"
 
@@ -92,6 +93,7 @@ void Build(const Options& options, const fs::path& folder)
     BuildFonts(options.content, options.fonts, TextCharacters(texts), out);
     BuildSheetsAndSets(options.content, options.fonts, out);
     BuildPages(options.content, out, options.previews);
+    BuildSounds(options.content, out);
 }
 
 // Puts the finished folder in the place of the old bundle.
