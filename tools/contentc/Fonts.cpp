@@ -47,12 +47,7 @@ std::vector<FontRecipe> ReadFontRecipes(const fs::path& path)
             throw SourceError(path.string(), line.number, "a font's file name ends in .dat and names no folder");
         for (size_t i = 1; i < line.words.size(); ++i)
         {
-            const std::string& word = line.words[i];
-            const size_t eq = word.find('=');
-            if (eq == std::string::npos)
-                throw SourceError(path.string(), line.number, "expected name=value, not \"" + word + "\"");
-            const std::string key = word.substr(0, eq);
-            const std::string value = word.substr(eq + 1);
+            const auto [key, value] = ParseSetting(path, line.number, line.words[i]);
             if (key == "face")
                 font.face = value;
             else if (key == "size")
@@ -114,7 +109,14 @@ std::unique_ptr<GlyphFace> OpenFace(const fs::path& recipePath, const FontRecipe
     std::error_code ec;
     if (!fs::is_regular_file(facePath, ec))
         throw SourceError(recipePath.string(), font.line, "font file " + facePath.string() + " not found");
-    return std::make_unique<GlyphFace>(facePath.string(), font.size);
+    try
+    {
+        return std::make_unique<GlyphFace>(facePath.string(), font.size);
+    }
+    catch (const std::runtime_error& e)
+    {
+        throw SourceError(recipePath.string(), font.line, e.what());
+    }
 }
 
 std::set<uint16_t> CharactersOf(const FontRecipe& font, const std::set<uint16_t>& textCharacters)

@@ -178,20 +178,13 @@ void BuildPage(const fs::path& path, const Output& out, const fs::path& previews
 
     // Line numbers of the frames, for messages about a frame.
     std::vector<int> lines;
+    int number = 0;
+    for (const std::string& line : SplitLines(table))
     {
-        size_t pos = 0;
-        int number = 0;
-        while (pos < table.size())
-        {
-            size_t end = table.find('\n', pos);
-            if (end == std::string::npos)
-                end = table.size();
-            ++number;
-            const size_t first = table.find_first_not_of(" \t\r", pos);
-            if (first != std::string::npos && first < end && table[first] != '#')
-                lines.push_back(number);
-            pos = end + 1;
-        }
+        ++number;
+        const size_t first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && line[first] != '#')
+            lines.push_back(number);
     }
 
     Canvas canvas(recipe.width, recipe.height);

@@ -204,6 +204,11 @@ void BuildSet(const fs::path& path, const std::map<std::string, std::string>& sp
     }
     if (compos.empty())
         throw SourceError(path.string(), 0, "a set needs one composite sprite at least");
+    bool fits = game::ContainerWriter::fitsI16(static_cast<long long>(compos.size()));
+    for (const auto& compo : compos)
+        fits = fits && game::ContainerWriter::fitsI16(static_cast<long long>(compo.second.size()));
+    if (!fits)
+        throw SourceError(path.string(), 0, "more than 32767 composite sprites, or parts of one");
 
     game::ContainerWriter w;
     w.beginContainer();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 namespace contentc
@@ -62,12 +63,7 @@ std::vector<SoundRecipe> ReadSoundRecipes(const fs::path& path)
             throw SourceError(path.string(), line.number, "sound " + s.file + " given twice");
         for (size_t i = 1; i < line.words.size(); ++i)
         {
-            const std::string& word = line.words[i];
-            const size_t eq = word.find('=');
-            if (eq == std::string::npos)
-                throw SourceError(path.string(), line.number, "expected name=value, not \"" + word + "\"");
-            const std::string key = word.substr(0, eq);
-            const std::string value = word.substr(eq + 1);
+            const auto [key, value] = ParseSetting(path, line.number, line.words[i]);
             if (key == "seconds")
                 s.seconds = ParseNumber(path, line.number, value, 0.0, 60.0, "seconds");
             else if (key == "tone")
@@ -82,16 +78,10 @@ std::vector<SoundRecipe> ReadSoundRecipes(const fs::path& path)
                 s.volume = ParseNumber(path, line.number, value, 0.0, 1.0, "volume");
             else if (key == "notes")
             {
-                size_t pos = 0;
-                while (pos < value.size())
+                std::istringstream notes(value);
+                std::string note;
+                while (notes >> note)
                 {
-                    size_t end = value.find(' ', pos);
-                    if (end == std::string::npos)
-                        end = value.size();
-                    const std::string note = value.substr(pos, end - pos);
-                    pos = end + 1;
-                    if (note.empty())
-                        continue;
                     double f = 0.0;
                     if (!NoteFrequency(note, f))
                         throw SourceError(path.string(), line.number, "unknown note \"" + note + "\"");

@@ -37,21 +37,39 @@ std::string ReadSource(const fs::path& path)
     return text;
 }
 
-std::vector<SourceLine> ReadRecipe(const fs::path& path)
+std::vector<std::string> SplitLines(const std::string& text)
 {
-    const std::string text = ReadSource(path);
-    std::vector<SourceLine> lines;
+    std::vector<std::string> lines;
     size_t pos = 0;
-    int number = 0;
     while (pos < text.size())
     {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos)
             end = text.size();
-        const std::string line = text.substr(pos, end - pos);
+        std::string line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
         pos = end + 1;
-        ++number;
+    }
+    return lines;
+}
 
+Setting ParseSetting(const fs::path& file, int line, const std::string& word)
+{
+    const size_t eq = word.find('=');
+    if (eq == std::string::npos)
+        throw SourceError(file.string(), line, "expected name=value, not \"" + word + "\"");
+    return Setting{word.substr(0, eq), word.substr(eq + 1)};
+}
+
+std::vector<SourceLine> ReadRecipe(const fs::path& path)
+{
+    std::vector<SourceLine> lines;
+    int number = 0;
+    for (const std::string& line : SplitLines(ReadSource(path)))
+    {
+        ++number;
         SourceLine parsed;
         parsed.number = number;
         size_t i = 0;

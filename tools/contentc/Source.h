@@ -34,6 +34,17 @@ struct SourceLine
 /** The whole file as bytes; a file that cannot be read is a SourceError. */
 std::string ReadSource(const fs::path& path);
 
+/** The lines of a text, without their line ends ("\n", "\r\n"); line i is number i + 1. */
+std::vector<std::string> SplitLines(const std::string& text);
+
+/** A "name=value" word of a recipe line, split at its first '='; another word is a SourceError. */
+struct Setting
+{
+    std::string key;
+    std::string value;
+};
+Setting ParseSetting(const fs::path& file, int line, const std::string& word);
+
 /**
  * The lines of a recipe file that hold words. Words are separated by blanks;
  * text in double quotes, anywhere in a word, may hold blanks (\" and \\

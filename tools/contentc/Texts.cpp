@@ -32,20 +32,11 @@ struct LanguageFile
 
 LanguageFile ReadLanguage(const fs::path& path)
 {
-    const std::string text = ReadSource(path);
     LanguageFile file;
-    size_t pos = 0;
     int number = 0;
-    while (pos < text.size())
+    for (const std::string& line : SplitLines(ReadSource(path)))
     {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
         ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#')
             continue;
