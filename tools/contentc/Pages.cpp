@@ -63,7 +63,7 @@ PageRecipe ReadPageRecipe(const fs::path& path)
         {
             Expect(path, line, 2, "page PATH");
             recipe.page = line.words[1];
-            if (recipe.page.find("..") != std::string::npos || recipe.page.front() == '/')
+            if (recipe.page.empty() || recipe.page.find("..") != std::string::npos || recipe.page.front() == '/')
                 throw SourceError(path.string(), line.number, "the page path must stay inside the bundle");
         }
         else if (key == "size")

@@ -101,9 +101,20 @@ void Replace(const fs::path& built, const fs::path& target)
 {
     const fs::path old = target.string() + ".old-" + std::to_string(getpid());
     std::error_code ec;
-    if (fs::exists(target))
+    const bool hadOld = fs::exists(target);
+    if (hadOld)
         fs::rename(target, old);
-    fs::rename(built, target);
+    try
+    {
+        fs::rename(built, target);
+    }
+    catch (const fs::filesystem_error&)
+    {
+        // The previous bundle goes back in its place.
+        if (hadOld)
+            fs::rename(old, target, ec);
+        throw;
+    }
     fs::remove_all(old, ec);
 }
 
