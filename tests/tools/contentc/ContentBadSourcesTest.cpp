@@ -91,6 +91,9 @@ TEST(ContentDeterminism, TwoRunsGiveIdenticalTrees)
     const test::ToolRun second = test::runContentTool(ZO_CONTENT_DIR, dir.path() / "second");
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     ASSERT_EQ(second.exitCode, 0) << second.errors;
+    // A text German lacks is filled from English with a warning, not an error.
+    EXPECT_NE(first.errors.find("de_DE.txt: warning: CHAPTER_COMPLETE_ALL_STARS missing"), std::string::npos)
+        << first.errors;
     const auto a = test::readTree(dir.path() / "first");
     const auto b = test::readTree(dir.path() / "second");
     EXPECT_FALSE(a.empty());
