@@ -33,6 +33,12 @@ const BadSource kBadSources[] = {
     {"FrameOutsideItsPage", "sprites/GameItems2.frames",
      [](std::string& t) { replace(t, "25 marker_cross_5 58 246 56 56", "25 marker_cross_5 480 246 56 56"); },
      "sprites/GameItems2.frames:29", "outside"},
+    {"MoreThan256Frames", "sprites/GameItems2.frames",
+     [](std::string& t) {
+         for (int i = 26; i <= 256; ++i)
+             t += std::to_string(i) + " extra_" + std::to_string(i) + " 0 0 1 1\n";
+     },
+     "sprites/GameItems2.frames:260", "more than 256 frames"},
     {"PageOverTheLimit", "sprites/pages/UIElements.page", [](std::string& t) { replace(t, "size 1024 1024", "size 2048 2048"); },
      "sprites/pages/UIElements.page", "4718592"},
     {"KeyOnlyInGerman", "texts/de_DE.txt",

@@ -85,4 +85,12 @@ TEST(PngWriter, SizesOfNothingAndStreamFailuresThrow)
     EXPECT_GT(bytes.size(), 0);
 }
 
+TEST(PngWriterDeathTest, OtherSourceFormatIsAProgrammingError)
+{
+    const uint8_t px[4] = {};
+    lang::Array<unsigned char> bytes;
+    io::ByteArrayOutputStream out(&bytes);
+    EXPECT_DEATH(img::ImageWriter::writePNG(&out, px, 1, 1, SurfaceFormat::SURFACE_X8R8G8B8), "srcformat");
+}
+
 } // namespace
