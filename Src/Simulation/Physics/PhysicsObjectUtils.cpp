@@ -24,6 +24,8 @@
 #include "Simulation/Items/PulleyUtils.h"
 #include "Simulation/Items/Seesaw.h"
 #include "Simulation/Items/SeesawUtils.h"
+#include "Simulation/Items/SlingshotUtils.h"
+#include "Simulation/Items/ZipLineUtils.h"
 
 #include <lang/assert.h>
 
@@ -428,6 +430,8 @@ bool CanCreatePhysics(ItemType::Enum kind)
     case ItemType::TrapdoorLever:
     case ItemType::Pulley:
     case ItemType::Seesaw:
+    case ItemType::Slingshot:
+    case ItemType::ZipLine:
         return true;
     default:
         return false;
@@ -552,7 +556,13 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
     case ItemType::Bumper:
         BumperUtils::CreatePhysics(object, world, mode);
         break;
-    GW_REFUSE_KIND(Slingshot)
+    case ItemType::Slingshot:
+    {
+        const auto* record = static_cast<const Slingshot*>(handles.Get(object.itemHandle));
+        ZO_ASSERT(record != nullptr && record->GetType() == ItemType::Slingshot);
+        SlingshotUtils::CreatePhysics(*record, object, world, mode);
+        break;
+    }
     GW_REFUSE_KIND(Truck)
     GW_REFUSE_KIND(RadioController)
     case ItemType::Trapdoor:
@@ -570,7 +580,13 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
         break;
     }
     GW_REFUSE_KIND(Helicopter)
-    GW_REFUSE_KIND(ZipLine)
+    case ItemType::ZipLine:
+    {
+        auto* record = static_cast<ZipLine*>(handles.Get(object.itemHandle));
+        ZO_ASSERT(record != nullptr && record->GetType() == ItemType::ZipLine);
+        ZipLineUtils::CreatePhysics(*record, object, world, mode);
+        break;
+    }
     case ItemType::None:
     case ItemType::Count:
         ZO_ASSERT(!"CreatePhysics: an object without a kind has no bodies");
