@@ -177,8 +177,17 @@ void UpdatePos(ZipLine& zipLine, PhysicsObject& object, int bodyIndex, const Vec
         SnapResult snap;
         snap.position = touchPosition;
         if (object.bodyCount > HandleBody)
+        {
+            // The search turns the points by the object's angle less body
+            // 0's (other items turn their bodies only after it). The zip
+            // line's shape ignores the object's angle: its points are
+            // searched where they stand.
+            const float angle = object.angle;
+            object.angle = object.bodies[StartAnchor]->GetAngle();
             AttachmentUtils::CalculateSnap(snap, object, touchPosition, touchPosition,
                                            kSnapRadiusFactor * object.size);
+            object.angle = angle;
+        }
         if (snap.snapped)
             AttachmentUtils::Snap(object, snap.pointIndex, *snap.other, snap.otherPoint);
         else

@@ -442,17 +442,10 @@ TEST(Magnet, AnimatesOnlyWhilePulling)
 TEST(BalloonMagnet, ALevelLiftsTheBucketPopsTheBalloonAndPullsTheBall)
 {
     test::LevelHarness sim(PhysicsMode::Setup);
-    storetest::ResetAppData();
     const std::unique_ptr<LevelLayout> level = BalloonMagnetLayout();
-    std::string reason;
-    ASSERT_TRUE(LevelLayoutUtils::Validate(*level, &reason)) << reason;
-    ASSERT_TRUE(sim.Build(*level, PhysicsMode::Setup, &reason)) << reason;
-    for (int i = 0; i < 10; ++i)
-        GameScreen::UpdatePaused(1.0f / 60.0f, *sim.state);
-
-    // Written and read back unchanged.
     std::unique_ptr<LevelLayout> read(new LevelLayout());
-    ASSERT_NO_FATAL_FAILURE(ExpectCapturedAndReadBack(*level, *sim.state, *read));
+    ASSERT_NO_FATAL_FAILURE(sim.ExpectSetUpRoundTrip(*level, *read));
+    std::string reason;
 
     ASSERT_TRUE(sim.Build(*read, PhysicsMode::Simulation, &reason)) << reason;
     WorldState& world = sim.World();

@@ -451,15 +451,10 @@ TEST(Slingshot, AnItemDraggedOntoThePouchLoadsIt)
 TEST(Slingshot, ALevelWithSlingshotsAndZipLinesRoundTripsAndRuns)
 {
     test::LevelHarness sim(PhysicsMode::Setup);
-    storetest::ResetAppData();
     const std::unique_ptr<LevelLayout> level = leveltest::SlingshotZipLineLayout();
-    std::string reason;
-    ASSERT_TRUE(LevelLayoutUtils::Validate(*level, &reason)) << reason;
-    ASSERT_TRUE(sim.Build(*level, PhysicsMode::Setup, &reason)) << reason;
-    for (int i = 0; i < 10; ++i)
-        GameScreen::UpdatePaused(1.0f / 60.0f, *sim.state);
     std::unique_ptr<LevelLayout> read(new LevelLayout());
-    ASSERT_NO_FATAL_FAILURE(leveltest::ExpectCapturedAndReadBack(*level, *sim.state, *read));
+    ASSERT_NO_FATAL_FAILURE(sim.ExpectSetUpRoundTrip(*level, *read));
+    std::string reason;
 
     ASSERT_TRUE(sim.Build(*read, PhysicsMode::Simulation, &reason)) << reason;
     WorldState& world = sim.World();

@@ -1,9 +1,13 @@
+#include "Src/Simulation/Levels/LevelFileTestSupport.h"
+
 #include <support/SimulationHarness.h>
 
 #include <GameScreen/GameTouchHandler.h>
 #include <Simulation/GameItemUtils.h>
 #include <Simulation/Items/ZipLine.h>
 #include <Simulation/Items/ZipLineUtils.h>
+#include <Simulation/Levels/LevelLayout.h>
+#include <Simulation/Levels/LevelLayoutUtils.h>
 #include <Simulation/Physics/AttachmentUtils.h>
 #include <Simulation/Physics/CollisionFilters.h>
 #include <Simulation/Physics/IntersectionQueries.h>
@@ -15,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace gw;
@@ -25,9 +30,10 @@ namespace
 constexpr double kPi = 3.14159265358979323846;
 
 // A zip line with the end offset, its bodies built in the harness's mode.
-PhysicsObject& AddZipLine(test::SimulationHarness& sim, const Vec2& start, const Vec2& endOffset)
+PhysicsObject& AddZipLine(test::SimulationHarness& sim, const Vec2& start, const Vec2& endOffset,
+                          float angle = 0.0f)
 {
-    GameItem* record = WorldStateUtils::AddNewItem(sim.World(), ItemType::ZipLine, start, 0.0f, false);
+    GameItem* record = WorldStateUtils::AddNewItem(sim.World(), ItemType::ZipLine, start, angle, false);
     static_cast<ZipLine*>(record)->endOffset = endOffset;
     PhysicsObject& object = WorldStateUtils::GetObject(sim.World(), *record);
     PhysicsObjectUtils::CreatePhysics(object, sim.Physics(), sim.World().handles, sim.mode);
@@ -305,6 +311,12 @@ TEST(ZipLine, DragsMoveTheEndOrTheWholeWireAndATouchFindsItThere)
     Drag(sim, object, 1, object.pos);
     EXPECT_EQ((Vec2{0.05f, 0.0f}), Record(sim, object).endOffset);
     EXPECT_TRUE(std::isfinite(object.bodies[2]->GetAngle()));
+    // The shortest wire a drag leaves is saved in a level that reads back.
+    std::unique_ptr<LevelLayout> got(new LevelLayout());
+    LevelLayoutUtils::Get(*got, *sim.state);
+    std::unique_ptr<LevelLayout> read(new LevelLayout());
+    ASSERT_NO_FATAL_FAILURE(leveltest::ExpectWrittenAndReadBack(*got, *read));
+    EXPECT_EQ((Vec2{0.05f, 0.0f}), read->itemInfos[0].ropeEndPos);
 
     // Dropped below the floor line, the whole zip line is lifted onto it.
     Drag(sim, object, 1, object.pos + Vec2{1.0f, -0.2f});
@@ -317,30 +329,36 @@ TEST(ZipLine, DragsMoveTheEndOrTheWholeWireAndATouchFindsItThere)
 }
 
 // Dragged near a free rope end, the handle's tie point snaps to it; dropped
-// there, the two are tied.
+// there, the two are tied. The object's angle, which the zip line's shape
+// ignores, changes nothing.
 TEST(ZipLine, TheHandleSnapsToARopeEndAndTiesOnDrop)
 {
-    test::SimulationHarness sim(PhysicsMode::Setup);
-    PhysicsObject& rope = sim.AddItem(ItemType::Rope, Vec2{2.0f, 1.0f});
-    const Vec2 ropeEnd = AttachmentUtils::GetPosWS(rope, 0);
-    PhysicsObject& object = AddZipLine(sim, Vec2{0.5f, 2.0f}, Vec2{1.0f, -0.2f});
-    const Vec2 offset = ZipLineUtils::GetTiePosWS(Vec2{0.0f, 0.0f}, Vec2{1.0f, -0.2f});
+    for (float angle : {0.0f, 0.25f})
+    {
+        SCOPED_TRACE(testing::Message() << "angle " << angle);
+        test::SimulationHarness sim(PhysicsMode::Setup);
+        PhysicsObject& rope = sim.AddItem(ItemType::Rope, Vec2{2.0f, 1.0f});
+        const Vec2 ropeEnd = AttachmentUtils::GetPosWS(rope, 0);
+        PhysicsObject& object = AddZipLine(sim, Vec2{0.5f, 2.0f}, Vec2{1.0f, -0.2f}, angle);
+        const Vec2 offset = ZipLineUtils::GetTiePosWS(Vec2{0.0f, 0.0f}, Vec2{1.0f, -0.2f});
 
-    // The start dragged so that the tie point falls 0.05 from the rope end.
-    const Vec2 near = ropeEnd - offset + Vec2{0.03f, 0.04f};
-    GameItemUtils::ManipulationStarted(sim.Record(object), object, 0, sim.World().handles, sim.World().objects);
-    Drag(sim, object, 0, near);
-    ASSERT_EQ(AttachmentState::Snapped, object.attachments[0].state);
-    EXPECT_EQ(rope.index, object.attachments[0].partnerObject);
-    const Vec2 tie = AttachmentUtils::GetPosWS(object, 0);
-    EXPECT_NEAR(ropeEnd.x, tie.x, 1e-4f);
-    EXPECT_NEAR(ropeEnd.y, tie.y, 1e-4f);
-    EXPECT_NEAR(1.0f, Record(sim, object).endOffset.x, 1e-6f);
+        // The start dragged so that the tie point falls 0.05 from the rope end.
+        const Vec2 near = ropeEnd - offset + Vec2{0.03f, 0.04f};
+        GameItemUtils::ManipulationStarted(sim.Record(object), object, 0, sim.World().handles,
+                                           sim.World().objects);
+        Drag(sim, object, 0, near);
+        ASSERT_EQ(AttachmentState::Snapped, object.attachments[0].state);
+        EXPECT_EQ(rope.index, object.attachments[0].partnerObject);
+        const Vec2 tie = AttachmentUtils::GetPosWS(object, 0);
+        EXPECT_NEAR(ropeEnd.x, tie.x, 1e-4f);
+        EXPECT_NEAR(ropeEnd.y, tie.y, 1e-4f);
+        EXPECT_NEAR(1.0f, Record(sim, object).endOffset.x, 1e-6f);
 
-    GameItemUtils::ManipulationEnded(sim.Record(object), object, sim.World());
-    EXPECT_EQ(AttachmentState::Attached, object.attachments[0].state);
-    EXPECT_NE(nullptr, object.attachments[0].joint);
-    EXPECT_EQ(AttachmentState::Attached, rope.attachments[object.attachments[0].partnerPoint].state);
+        GameItemUtils::ManipulationEnded(sim.Record(object), object, sim.World());
+        EXPECT_EQ(AttachmentState::Attached, object.attachments[0].state);
+        EXPECT_NE(nullptr, object.attachments[0].joint);
+        EXPECT_EQ(AttachmentState::Attached, rope.attachments[object.attachments[0].partnerPoint].state);
+    }
 
     // Away from any free point nothing snaps.
     test::SimulationHarness lone(PhysicsMode::Setup);
