@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -252,6 +255,31 @@ TEST(BitmapFontTest, ContainerCases)
 TEST(CompoSpriteSetTest, ContainerCases)
 {
     runCases(COMPO);
+}
+
+// The fuzz corpora of the three readers are the rows of the table. With
+// ZO_WRITE_ASSET_SEEDS set the test writes them; otherwise it checks that
+// they hold exactly these bytes.
+TEST(SpriteSheetTest, FuzzCorporaHoldTheContainerCasesOfEachReader)
+{
+    const bool write = std::getenv("ZO_WRITE_ASSET_SEEDS") != nullptr;
+    const char* const corpus[] = {"sprite_sheet", "bitmap_font", "compo_sprite_set"};
+    for (const Case& row : cases())
+    {
+        const std::string path =
+            std::string(ZO_TEST_DATA_DIR) + "/fuzz/" + corpus[row.reader] + "/" + row.name + ".dat";
+        SCOPED_TRACE(path);
+        if (write)
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(row.file.data()), static_cast<std::streamsize>(row.file.size()));
+            ASSERT_TRUE(out.good());
+            continue;
+        }
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in.good());
+        EXPECT_EQ(row.file, Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
 }
 
 } // namespace
