@@ -4,7 +4,6 @@
 
 #include <gr/Context.h>
 #include <io/ByteArrayInputStream.h>
-#include <io/PathName.h>
 #include <lang/ByteTempBuffer.h>
 #include <lang/UTFConverter.h>
 #include <lang/assert.h>
@@ -72,22 +71,14 @@ void BitmapFont::read(gr::Context* context, io::InputStream* memory, const lang:
 {
     ZO_ASSERT(context);
     ContainerReader reader(memory, fileName);
-    if (!reader.readHeader(ContainerReader::LENGTH_UNSIGNED))
-    {
-        readGlyphs(context, reader);
-        return;
-    }
-    reader.readChunks(ContainerReader::TAG_FONT, [](int version) { return version == 1; },
-                      [&](int) { readGlyphs(context, reader); });
+    reader.readVersion1OrHeaderless(ContainerReader::TAG_FONT, ContainerReader::LENGTH_UNSIGNED,
+                                    [&](int) { readGlyphs(context, reader); });
 }
 
 void BitmapFont::readGlyphs(gr::Context* context, ContainerReader& reader)
 {
     io::DataInputStream& in = reader.in();
-    const lang::String imageName = in.readUTF();
-    const io::PathName folder = io::PathName(reader.fileName()).parent();
-    const io::PathName path(lang::String(folder.toString()), imageName);
-    lang::Ptr<gr::Image> image = context->createImage(lang::String(path.toString()));
+    lang::Ptr<gr::Image> image = SpriteSheet::createImage(context, reader.fileName(), in.readUTF());
 
     // A later chunk replaces the font whole: the old table would point at
     // the sprites of the sheet released below.

@@ -151,6 +151,24 @@ public:
         }
     }
 
+    /**
+     * For readers whose older headerless files hold one chunk's payload
+     * without its version: reads the header (checking the length as check
+     * says) and then either the headerless payload from offset 0 with
+     * read(0), or every chunk of tag and version 1 with read(1) as
+     * readChunks does.
+     */
+    template <class Read>
+    void readVersion1OrHeaderless(int tag, LengthCheck check, Read read)
+    {
+        if (!readHeader(check))
+        {
+            read(0);
+            return;
+        }
+        readChunks(tag, [](int version) { return version == 1; }, read);
+    }
+
     /** Reads a signed 16-bit count; a negative count is malformed. */
     int readCount16();
 

@@ -53,48 +53,53 @@ lang::String Resources::resolve(const lang::String& fileName) const
     return io::PathName(lang::String(m_path.toString()), lang::String(name.toString())).toString();
 }
 
-SpriteSheet* Resources::createSpriteSheet(const lang::String& fileName, bool reload)
+template <class T, class Make>
+T* Resources::createRegistered(lang::Hashtable<lang::String, lang::Ptr<T>>& table, const lang::String& fileName,
+                               bool reload, Make make)
 {
     const lang::String key = keyOf(fileName);
-    if (!reload && m_sheets.containsKey(key))
-        return held(m_sheets, key);
-    lang::Ptr<SpriteSheet> sheet = new SpriteSheet(m_context, resolve(fileName));
-    if (SpriteSheet* old = held(m_sheets, key))
+    if (!reload && table.containsKey(key))
+        return held(table, key);
+    // A reader's exception leaves the registry as it was.
+    lang::Ptr<T> object = make(resolve(fileName));
+    if (T* old = held(table, key))
         removeSpritesFromRegistry(old);
-    addSpritesToRegistry(sheet, key);
-    m_sheets.put(key, sheet);
-    return sheet;
+    addSpritesToRegistry(object, key);
+    table.put(key, object);
+    return object;
+}
+
+template <class T>
+void Resources::releaseRegistered(lang::Hashtable<lang::String, lang::Ptr<T>>& table, const lang::String& fileName)
+{
+    const lang::String key = keyOf(fileName);
+    if (T* object = held(table, key))
+    {
+        removeSpritesFromRegistry(object);
+        table.remove(key);
+    }
+}
+
+SpriteSheet* Resources::createSpriteSheet(const lang::String& fileName, bool reload)
+{
+    return createRegistered(m_sheets, fileName, reload,
+                            [this](const lang::String& file) { return new SpriteSheet(m_context, file); });
 }
 
 void Resources::releaseSpriteSheet(const lang::String& fileName)
 {
-    const lang::String key = keyOf(fileName);
-    if (!m_sheets.containsKey(key))
-        return;
-    removeSpritesFromRegistry(held(m_sheets, key));
-    m_sheets.remove(key);
+    releaseRegistered(m_sheets, fileName);
 }
 
 CompoSpriteSet* Resources::createCompoSpriteSet(const lang::String& fileName, bool reload)
 {
-    const lang::String key = keyOf(fileName);
-    if (!reload && m_compoSets.containsKey(key))
-        return held(m_compoSets, key);
-    lang::Ptr<CompoSpriteSet> set = new CompoSpriteSet(resolve(fileName), this);
-    if (CompoSpriteSet* old = held(m_compoSets, key))
-        removeSpritesFromRegistry(old);
-    addSpritesToRegistry(set, key);
-    m_compoSets.put(key, set);
-    return set;
+    return createRegistered(m_compoSets, fileName, reload,
+                            [this](const lang::String& file) { return new CompoSpriteSet(file, this); });
 }
 
 void Resources::releaseCompoSpriteSet(const lang::String& fileName)
 {
-    const lang::String key = keyOf(fileName);
-    if (!m_compoSets.containsKey(key))
-        return;
-    removeSpritesFromRegistry(held(m_compoSets, key));
-    m_compoSets.remove(key);
+    releaseRegistered(m_compoSets, fileName);
 }
 
 IFont* Resources::createBitmapFont(const lang::String& fileName, bool reload)
@@ -134,38 +139,45 @@ CompoSpriteSet* Resources::findCompoSpriteSet(const lang::String& name) const
     return entry.kind == SpriteEntry::COMPOSPRITE ? held(m_compoSets, entry.owner) : nullptr;
 }
 
-void Resources::addSpritesToRegistry(SpriteSheet* sheet, const lang::String& key)
+template <class T>
+void Resources::registerNames(const lang::Hashtable<lang::String, lang::Ptr<T>>& names, int kind,
+                              const lang::String& key)
 {
-    for (const auto& pair : sheet->getSprites())
+    for (const auto& pair : names)
     {
         SpriteEntry& entry = m_registry[pair.key];
-        entry.kind = SpriteEntry::SPRITE;
+        entry.kind = kind;
         entry.owner = key;
         entry.object = pair.value.ptr();
     }
+}
+
+template <class T>
+void Resources::unregisterNames(const lang::Hashtable<lang::String, lang::Ptr<T>>& names)
+{
+    // Whoever registered a name last, the object that defines it takes it along.
+    for (const auto& pair : names)
+        m_registry.remove(pair.key);
+}
+
+void Resources::addSpritesToRegistry(SpriteSheet* sheet, const lang::String& key)
+{
+    registerNames(sheet->getSprites(), SpriteEntry::SPRITE, key);
 }
 
 void Resources::addSpritesToRegistry(CompoSpriteSet* set, const lang::String& key)
 {
-    for (const auto& pair : set->getCompoSprites())
-    {
-        SpriteEntry& entry = m_registry[pair.key];
-        entry.kind = SpriteEntry::COMPOSPRITE;
-        entry.owner = key;
-        entry.object = pair.value.ptr();
-    }
+    registerNames(set->getCompoSprites(), SpriteEntry::COMPOSPRITE, key);
 }
 
 void Resources::removeSpritesFromRegistry(SpriteSheet* sheet)
 {
-    for (const auto& pair : sheet->getSprites())
-        m_registry.remove(pair.key);
+    unregisterNames(sheet->getSprites());
 }
 
 void Resources::removeSpritesFromRegistry(CompoSpriteSet* set)
 {
-    for (const auto& pair : set->getCompoSprites())
-        m_registry.remove(pair.key);
+    unregisterNames(set->getCompoSprites());
 }
 
 audio::AudioOutput* Resources::requireOutput(const char* message) const

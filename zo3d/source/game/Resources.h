@@ -171,6 +171,27 @@ private:
     /** The file read for a file name: the normalised name joined to the base path. */
     lang::String resolve(const lang::String& fileName) const;
 
+    /**
+     * The object held under the file's key in table, made by make(file)
+     * first when none is held or when reload is true; its names replace the
+     * old object's in the sprite registry.
+     */
+    template <class T, class Make>
+    T* createRegistered(lang::Hashtable<lang::String, lang::Ptr<T>>& table, const lang::String& fileName,
+                        bool reload, Make make);
+
+    /** Drops the object held under the file's key in table, and its names. */
+    template <class T>
+    void releaseRegistered(lang::Hashtable<lang::String, lang::Ptr<T>>& table, const lang::String& fileName);
+
+    /** Registers every name of a sheet's or set's table as kind, owned by key. */
+    template <class T>
+    void registerNames(const lang::Hashtable<lang::String, lang::Ptr<T>>& names, int kind, const lang::String& key);
+
+    /** Removes every name of a sheet's or set's table from the registry. */
+    template <class T>
+    void unregisterNames(const lang::Hashtable<lang::String, lang::Ptr<T>>& names);
+
     void addSpritesToRegistry(SpriteSheet* sheet, const lang::String& key);
     void addSpritesToRegistry(CompoSpriteSet* set, const lang::String& key);
     void removeSpritesFromRegistry(SpriteSheet* sheet);

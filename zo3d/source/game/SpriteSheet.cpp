@@ -30,22 +30,22 @@ void SpriteSheet::read(gr::Context* context, io::InputStream* memory, const lang
 {
     ZO_ASSERT(context);
     ContainerReader reader(memory, fileName);
-    if (!reader.readHeader(ContainerReader::LENGTH_UNSIGNED))
-    {
-        readSprites(context, reader);
-        return;
-    }
-    reader.readChunks(ContainerReader::TAG_SPRT, [](int version) { return version == 1; },
-                      [&](int) { readSprites(context, reader); });
+    reader.readVersion1OrHeaderless(ContainerReader::TAG_SPRT, ContainerReader::LENGTH_UNSIGNED,
+                                    [&](int) { readSprites(context, reader); });
+}
+
+gr::Image* SpriteSheet::createImage(gr::Context* context, const lang::String& fileName,
+                                    const lang::String& imageName)
+{
+    const io::PathName folder = io::PathName(fileName).parent();
+    const io::PathName path(lang::String(folder.toString()), imageName);
+    return context->createImage(lang::String(path.toString()));
 }
 
 void SpriteSheet::readSprites(gr::Context* context, ContainerReader& reader)
 {
     io::DataInputStream& in = reader.in();
-    const lang::String imageName = in.readUTF();
-    const io::PathName folder = io::PathName(reader.fileName()).parent();
-    const io::PathName path(lang::String(folder.toString()), imageName);
-    m_image = context->createImage(lang::String(path.toString()));
+    m_image = createImage(context, reader.fileName(), in.readUTF());
 
     // A count of 0 or less holds no sprites.
     const int count = in.readShort();

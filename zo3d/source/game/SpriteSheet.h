@@ -94,6 +94,12 @@ public:
     void drawSprite(gr::Context* context, const Sprite* sprite, float x, float y, float width, float height,
                     Anchor anchor) const;
 
+    /**
+     * The image of an asset file: imageName joined to the folder that holds
+     * fileName, made by Context::createImage.
+     */
+    static gr::Image* createImage(gr::Context* context, const lang::String& fileName, const lang::String& imageName);
+
 private:
     lang::Ptr<gr::Image> m_image;
     lang::Hashtable<lang::String, lang::Ptr<Sprite>> m_sprites;
