@@ -10,23 +10,17 @@
 #include <WDView.h>
 
 #include <support/EglTestContext.h>
+#include <support/FrameFiles.h>
 
 #include <gr/Context.h>
 #include <gr/ogles/EGL_Context.h>
 #include <gr/ogles/EGL_State.h>
-#include <img/ImageWriter.h>
-#include <io/ByteArrayOutputStream.h>
-#include <lang/Array.h>
 #include <lang/Ptr.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace
 {
@@ -90,27 +84,10 @@ TEST_F(ViewPixels, ClippedChildUnderAHalfTransparentParent)
         EXPECT_EQ(0, Channel(shown, 16));
         EXPECT_EQ(0, Channel(clipped, 8));
 
-        // The frame as a JPEG: rows top-down, A8R8G8B8 words (B, G, R, A).
-        std::vector<uint8_t> rgba(64 * 64 * 4);
-        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        std::vector<uint8_t> argb(rgba.size());
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-            {
-                const uint8_t* s = &rgba[((63 - y) * 64 + x) * 4];
-                uint8_t* d = &argb[(y * 64 + x) * 4];
-                d[0] = s[2], d[1] = s[1], d[2] = s[0], d[3] = 0xFF;
-            }
-        lang::Array<unsigned char> jpeg;
-        {
-            io::ByteArrayOutputStream out(&jpeg);
-            img::ImageWriter::writeJPG(&out, argb.data(), 64, 64, gr::SurfaceFormat::SURFACE_A8R8G8B8, 95);
-        }
-        char folder[] = "/tmp/view_pixels_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(folder));
-        const std::string path = std::string(folder) + "/view_tree.jpg";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), jpeg.size());
-        EXPECT_GT(jpeg.size(), 0);
+        const std::string folder = test::MakeFrameFolder("view_pixels");
+        ASSERT_FALSE(folder.empty());
+        const std::string path = folder + "/view_tree.jpg";
+        EXPECT_GT(test::WriteFrameJpeg(64, 64, path), 0u);
         std::printf("view tree frame written to %s\n", path.c_str());
     }
 }
