@@ -4,10 +4,13 @@
 // that always keep one scene stacked, interaction and keyboard switches,
 // animations whose delegates change the stack and the animation list from
 // their callbacks, purges and scenes de-initialised while touches are held,
-// over three scenes with nested views. Whatever
-// the bytes say, nothing asserts or crashes (AddressSanitizer watches the
-// plain view pointers the event handler and the animator keep), and the
-// stack is never empty.
+// over three scenes with nested views; the second scene also holds a paged
+// scroll view full of views that take touches. Touches carry the time of the
+// frames so far, so that several moves share one time, and a frame byte of
+// 255 turns the clock back. Whatever the bytes say, nothing asserts or
+// crashes (AddressSanitizer watches the plain view pointers the event
+// handler and the animator keep), the stack is never empty, and every
+// frame and scroll offset stays finite.
 
 #include <support/TestContext.h>
 
@@ -15,10 +18,12 @@
 #include <WDEvent.h>
 #include <WDScene.h>
 #include <WDSceneManager.h>
+#include <WDScrollView.h>
 #include <WDView.h>
 
 #include <pf/TextInput.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -47,9 +52,28 @@ private:
 
 const char* const SceneNames[] = {"Menu", "Levels", "Game", "Nowhere"};
 
+bool Finite(const UIRect& r)
+{
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
+}
+
+/** Every frame in the tree is finite. */
+bool FramesFinite(const UI::View& view)
+{
+    if (!Finite(view.GetFrame()))
+        return false;
+    const lang::Array<UI::View*>& subviews = view.GetSubviews();
+    for (int i = 0; i < subviews.size(); ++i)
+        if (!FramesFinite(*subviews[i]))
+            return false;
+    return true;
+}
+
 /**
  * A screen with a clipping panel holding a box with a nested child, a box
  * that does not take touches, a hidden box and a rotated, scaled badge.
+ * The second screen's panel also holds a horizontal strip of three pages
+ * with tap strips at its ends, each page holding two tiles.
  */
 class FuzzScene : public UI::Scene
 {
@@ -82,15 +106,40 @@ public:
         panel.AddSubview(untouchable);
         panel.AddSubview(hidden);
         panel.AddSubview(badge);
+        if (m_index == 1)
+        {
+            strip.Init(UIRect(20, 170, 480, 200));
+            strip.SetViewName("Strip");
+            strip.SetVerticalScrolling(false);
+            strip.SetPaging(true);
+            strip.setScrollingByTap(true);
+            strip.SetPageControlAreaLength(60);
+            strip.SetContentSize(UISize(1440, 200));
+            for (int i = 0; i < 6; ++i)
+            {
+                tiles[i].Init(UIRect(40 + 240 * i, 40, 160, 120));
+                strip.AddSubview(tiles[i]);
+            }
+            panel.AddSubview(strip);
+        }
     }
 
     UI::View* ViewAt(int i)
     {
-        UI::View* views[] = {&panel, &box, &child, &untouchable, &hidden, &badge};
-        return views[i % 6];
+        UI::View* views[] = {&panel, &box, &child, &untouchable, &hidden, &badge, &strip.GetContentView(), &tiles[0]};
+        return views[i % (m_index == 1 ? 8 : 6)];
+    }
+
+    bool Finite()
+    {
+        const UIPoint offset = strip.GetContentOffset();
+        return std::isfinite(offset.x) && std::isfinite(offset.y) && (!GetView() || FramesFinite(*GetView())) &&
+               FramesFinite(strip);
     }
 
     UI::View panel, box, child, untouchable, hidden, badge;
+    UI::ScrollView strip;
+    UI::View tiles[6];
 
 private:
     int m_index;
@@ -141,9 +190,10 @@ struct FuzzDelegate : UI::AnimatorDelegate
     }
 };
 
-UI::Event Touch(Bytes& in)
+UI::Event Touch(Bytes& in, double time)
 {
     UI::Event e;
+    e.time = time;
     e.kind = UI::Event::KIND_TOUCH;
     e.identifier = in.next() & 3;
     e.x = in.next() * (1152.0f / 255.0f) - 64.0f;
@@ -172,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FuzzDelegate delegates[4];
     pf::TextInput input;
+    double clock = 0.0;
 
     Check(manager->SetRootScene(SceneNames[0]));
     manager->Update(0.016f);
@@ -183,16 +234,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         switch (op)
         {
         case 0:
-            manager->TouchesStarted(Touch(in));
+            manager->TouchesStarted(Touch(in, clock));
             break;
         case 1:
-            manager->TouchesMoved(Touch(in));
+            manager->TouchesMoved(Touch(in, clock));
             break;
         case 2:
-            manager->TouchesFinished(Touch(in));
+            manager->TouchesFinished(Touch(in, clock));
             break;
         case 3:
-            manager->TouchesCancel(Touch(in));
+            manager->TouchesCancel(Touch(in, clock));
             break;
         case 4:
         {
@@ -204,10 +255,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 5:
-            manager->Update(in.next() / 2550.0f);
+        {
+            const int ticks = in.next();
+            clock += ticks == 255 ? -1.0 : ticks / 2550.0;
+            manager->Update(ticks / 2550.0f);
             context.log.clear();
             manager->Draw();
             break;
+        }
         case 6:
             manager->PushScene(SceneNames[in.next() % 4]);
             break;
@@ -288,6 +343,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         Check(!manager->GetSceneStack().empty());
         Check(manager->GetActiveScene() != nullptr);
+        for (FuzzScene* scene : scenes)
+            Check(scene->Finite());
     }
 
     // The application's order: the animator first, the scene manager last.
