@@ -93,7 +93,7 @@ TEST_F(ScrollViewPixels, AFlickShowsTheSecondPageAndNothingOutsideTheClip)
     ASSERT_FALSE(folder.empty());
 
     // A 96 x 48 window at (16, 8) onto three pages of 96 pixels.
-    UI::View root, parent, red, green, blue;
+    UI::View root, parent, pages[3];
     UI::ScrollView scroll;
     root.Init(UIRect(0, 0, W, H));
     root.SetBackgroundColor(BLACK);
@@ -103,17 +103,15 @@ TEST_F(ScrollViewPixels, AFlickShowsTheSecondPageAndNothingOutsideTheClip)
     scroll.SetVerticalScrolling(false);
     scroll.SetPaging(true);
     scroll.SetContentSize(UISize(288, 48));
-    red.Init(UIRect(0, 0, 96, 48));
-    red.SetBackgroundColor(RED);
-    green.Init(UIRect(96, 0, 96, 48));
-    green.SetBackgroundColor(GREEN);
-    blue.Init(UIRect(192, 0, 96, 48));
-    blue.SetBackgroundColor(BLUE);
     root.AddSubview(parent);
     parent.AddSubview(scroll);
-    scroll.AddSubview(red);
-    scroll.AddSubview(green);
-    scroll.AddSubview(blue);
+    const uint32_t colours[] = {RED, GREEN, BLUE};
+    for (int i = 0; i < 3; ++i)
+    {
+        pages[i].Init(UIRect(96.0f * i, 0, 96, 48));
+        pages[i].SetBackgroundColor(colours[i]);
+        scroll.AddSubview(pages[i]);
+    }
 
     UI::EventHandler touches;
     touches.SetRootView(root);
