@@ -2,7 +2,7 @@
 // caching of textures and particle systems, uncached shaders, refusals that
 // cache nothing, texture file names with a suffix, and installation in the
 // scene globals from launch to termination.
-#include "zo3d/gr/ogles/EglContextFixture.h"
+#include "SceneContextFixture.h"
 
 #include <gr/GraphicsException.h>
 #include <gr/Shader.h>
@@ -32,32 +32,12 @@ public:
     }
 };
 
-std::string data(const char* name)
-{
-    return std::string(ZO_TEST_DATA_DIR) + "/" + name;
-}
-
-class DefaultResourceManagerTest : public test::EglContextTest
-{
-protected:
-    void SetUp() override
-    {
-        EglContextTest::SetUp();
-        hgr::Globals::cleanup();
-        make(gr::Context::ORIENTATION_LANDSCAPE);
-    }
-
-    void TearDown() override
-    {
-        hgr::Globals::cleanup();
-        EglContextTest::TearDown();
-    }
-};
+using DefaultResourceManagerTest = test::SceneContextTest;
 
 TEST_F(DefaultResourceManagerTest, TexturesAreMadeOnceAndRefusalsAreNotCached)
 {
     Ptr<DefaultResourceManager> manager = new DefaultResourceManager(ctx);
-    const lang::String name = data("hgr/spark.png").c_str();
+    const lang::String name = sceneData("spark.png").c_str();
     Ptr<gr::Texture> first = manager->getTexture(name);
     ASSERT_NE(nullptr, first.ptr());
     EXPECT_EQ(first, manager->getTexture(name));
@@ -66,7 +46,7 @@ TEST_F(DefaultResourceManagerTest, TexturesAreMadeOnceAndRefusalsAreNotCached)
 
     // A missing file reaches the caller every time, and nothing is listed.
     for (int attempt = 0; attempt < 2; ++attempt)
-        EXPECT_THROW(manager->getTexture(data("hgr/missing.png").c_str()), io::IOException);
+        EXPECT_THROW(manager->getTexture(sceneData("missing.png").c_str()), io::IOException);
     EXPECT_EQ(1, ctx->textures().size());
 
     try
@@ -95,7 +75,7 @@ TEST_F(DefaultResourceManagerTest, ShadersAreNewInstancesEveryTime)
 TEST_F(DefaultResourceManagerTest, ParticleSystemsAreCachedByBaseNameThenCopied)
 {
     Ptr<DefaultResourceManager> manager = new DefaultResourceManager(ctx);
-    const lang::String name = data("hgr/spark.txt").c_str();
+    const lang::String name = sceneData("spark.txt").c_str();
     Ptr<hgr::ParticleSystem> cached = manager->getParticleSystem(name, "", "");
     ASSERT_NE(nullptr, cached.ptr());
     // The cache holds it too.
@@ -117,7 +97,7 @@ TEST_F(DefaultResourceManagerTest, ParticleSystemsAreCachedByBaseNameThenCopied)
 
     // A system that fails to load leaves no entry: the next request reads the file again.
     for (int attempt = 0; attempt < 2; ++attempt)
-        EXPECT_THROW(manager->getParticleSystem(data("hgr/missing.txt").c_str(), "", ""), io::IOException);
+        EXPECT_THROW(manager->getParticleSystem(sceneData("missing.txt").c_str(), "", ""), io::IOException);
 }
 
 TEST_F(DefaultResourceManagerTest, TextureFileNamesSwapAFourCharacterExtensionForTheSuffix)
@@ -141,10 +121,10 @@ TEST_F(DefaultResourceManagerTest, TextureFileNamesSwapAFourCharacterExtensionFo
 
     // Textures are read from the mapped name and cached under the asked one.
     Ptr<SuffixResourceManager> toPng = new SuffixResourceManager(ctx, ".png");
-    Ptr<gr::Texture> texture = toPng->getTexture(data("hgr/spark.bmp").c_str());
+    Ptr<gr::Texture> texture = toPng->getTexture(sceneData("spark.bmp").c_str());
     ASSERT_NE(nullptr, texture.ptr());
     EXPECT_EQ(2, texture->width());
-    EXPECT_EQ(texture, toPng->getTexture(data("hgr/spark.bmp").c_str()));
+    EXPECT_EQ(texture, toPng->getTexture(sceneData("spark.bmp").c_str()));
 }
 
 TEST_F(DefaultResourceManagerTest, SetReleasesTheManagerItReplaces)
@@ -180,7 +160,7 @@ TEST_F(DefaultResourceManagerTest, LaunchInstallsOneManagerAndTerminationRelease
     ASSERT_NE(nullptr, manager);
     EXPECT_EQ(manager, DefaultResourceManager::get(nullptr));
     EXPECT_EQ(1, manager->references());
-    ASSERT_NE(nullptr, manager->getTexture(data("hgr/spark.png").c_str()).ptr());
+    ASSERT_NE(nullptr, manager->getTexture(sceneData("spark.png").c_str()).ptr());
     EXPECT_EQ(1, ctx->textures().size());
 
     hgr::Globals::cleanup();

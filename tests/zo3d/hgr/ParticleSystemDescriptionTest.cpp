@@ -6,12 +6,14 @@
 #include <hgr/DefaultResourceManager.h>
 #include <hgr/ParticleSystem.h>
 #include <io/IOException.h>
+#include <lang/ByteTempBuffer.h>
 #include <lang/Ptr.h>
 #include <math/Domain.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,27 @@ TEST_F(ParticleSystemDescriptionTest, LoadsOrRefusesEachRow)
 {
     for (const Row& row : rows())
         run(row, test::descriptionText(row.edits) + row.extra);
+}
+
+TEST_F(ParticleSystemDescriptionTest, ReadsWhileTheScratchMemoryIsInUse)
+{
+    struct Case
+    {
+        const char* name;
+        int buffers;
+        int bytes;
+    };
+    // Nearly all the scratch memory taken, then every scratch buffer taken.
+    const Case cases[] = {{"memory", 1, 65000}, {"buffers", lang::ByteTempBuffer::MAX_TEMP_BUFFERS, 16}};
+    for (const Case& c : cases)
+    {
+        std::vector<std::unique_ptr<lang::ByteTempBuffer>> held;
+        for (int i = 0; i < c.buffers; ++i)
+            held.emplace_back(new lang::ByteTempBuffer(c.bytes));
+        run(Row{c.name, {}, nullptr,
+                [](const ParticleSystem& ps) { EXPECT_FLOAT_EQ(1.5f, ps.description()->gravity); }},
+            test::descriptionText({{"Gravity", "1.5"}}));
+    }
 }
 
 TEST_F(ParticleSystemDescriptionTest, AMissingFileIsRefusedWithTheStreamsMessage)

@@ -3,7 +3,7 @@
 // reserved particle storage, restart, copies, the release of the shared
 // description, and drawing nothing on this context.
 #include "ParticleTestSupport.h"
-#include "zo3d/gr/ogles/EglContextFixture.h"
+#include "SceneContextFixture.h"
 
 #include <gr/Shader.h>
 #include <gr/Texture.h>
@@ -25,23 +25,10 @@ using hgr::ParticleSystem;
 namespace
 {
 
-class ParticleSystemTest : public test::EglContextTest
+class ParticleSystemTest : public test::SceneContextTest
 {
 protected:
-    void SetUp() override
-    {
-        EglContextTest::SetUp();
-        hgr::Globals::cleanup();
-        make(gr::Context::ORIENTATION_PORTRAIT);
-    }
-
-    void TearDown() override
-    {
-        hgr::Globals::cleanup();
-        EglContextTest::TearDown();
-    }
-
-    static std::string sparks() { return std::string(ZO_TEST_DATA_DIR) + "/hgr/spark.txt"; }
+    static std::string sparks() { return sceneData("spark.txt"); }
 };
 
 TEST_F(ParticleSystemTest, LoadsThroughTheInstalledManagerAndGoesCleanlyAtTermination)
@@ -61,7 +48,7 @@ TEST_F(ParticleSystemTest, LoadsThroughTheInstalledManagerAndGoesCleanlyAtTermin
     EXPECT_EQ(desc.texture.ptr(), ctx->textures()[0]);
     // The same texture from the manager: the system's request was cached.
     EXPECT_EQ(desc.texture.ptr(), hgr::DefaultResourceManager::get(nullptr)
-                                      ->getTexture((std::string(ZO_TEST_DATA_DIR) + "/hgr/spark.png").c_str())
+                                      ->getTexture(sceneData("spark.png").c_str())
                                       .ptr());
 
     // A "sprite-alpha" shader with the texture as its base map.

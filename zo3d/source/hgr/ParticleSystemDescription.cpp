@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace hgr
 {
@@ -159,10 +160,15 @@ void ParticleSystem::Description::read(io::InputStream* in)
     const lang::lang_Globals& scratch = lang::lang_Globals::get();
     const bool fitsScratch = scratch.tempBufferCount < lang::ByteTempBuffer::MAX_TEMP_BUFFERS &&
                              available + 16 <= scratch.tempBufferMemTotal - scratch.tempBufferMemUsed;
-    lang::ByteTempBuffer scratchBuffer(fitsScratch ? available + 1 : 0);
+    std::optional<lang::ByteTempBuffer> scratchBuffer;
     lang::Array<char> heapBuffer;
-    char* text = reinterpret_cast<char*>(scratchBuffer.data());
-    if (!fitsScratch)
+    char* text = nullptr;
+    if (fitsScratch)
+    {
+        scratchBuffer.emplace(available + 1);
+        text = reinterpret_cast<char*>(scratchBuffer->data());
+    }
+    else
     {
         heapBuffer.resize(available + 1);
         text = heapBuffer.data();

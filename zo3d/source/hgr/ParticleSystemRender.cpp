@@ -288,17 +288,21 @@ private:
         shader->end();
     }
 
+    /** Four-float positions of the given type, colour words and two-float texture coordinates. */
+    static gr::VertexFormat sixVertexFormat(gr::VertexFormat::DataType positionType)
+    {
+        gr::VertexFormat vf;
+        vf.setDataFormat(positionType, gr::VertexFormat::DF_V4_32);
+        vf.addDiffuse(gr::VertexFormat::DF_V4_8).addTextureCoordinate(gr::VertexFormat::DF_V2_32);
+        return vf;
+    }
+
     /** Six vertices a quad: clip-space positions, colours and texture coordinates. */
     void drawProgrammable()
     {
         if (!m_system.m_primitive)
-        {
-            gr::VertexFormat vf;
-            vf.addPosition(gr::VertexFormat::DF_V4_32)
-                .addDiffuse(gr::VertexFormat::DF_V4_8)
-                .addTextureCoordinate(gr::VertexFormat::DF_V2_32);
-            m_system.m_primitive = m_context->getDynamicPrimitive(gr::Primitive::PRIM_TRI, vf, capacity() * 6, 0);
-        }
+            m_system.m_primitive = m_context->getDynamicPrimitive(
+                gr::Primitive::PRIM_TRI, sixVertexFormat(gr::VertexFormat::DT_POSITION), capacity() * 6, 0);
         drawSixVertexQuads(gr::VertexFormat::DT_POSITION, [](const math::float4& clip) { return clip; });
     }
 
@@ -306,14 +310,9 @@ private:
     void drawPreTransformed()
     {
         if (!m_system.m_primitive)
-        {
-            gr::VertexFormat vf;
-            vf.addTransformedPosition(gr::VertexFormat::DF_V4_32)
-                .addDiffuse(gr::VertexFormat::DF_V4_8)
-                .addTextureCoordinate(gr::VertexFormat::DF_V2_32);
-            m_system.m_primitive = m_context->createPrimitive(gr::Primitive::PRIM_TRI, vf, capacity() * 6, 0,
-                                                              static_cast<gr::Context::UsageFlags>(2));
-        }
+            m_system.m_primitive =
+                m_context->createPrimitive(gr::Primitive::PRIM_TRI, sixVertexFormat(gr::VertexFormat::DT_POSITIONT),
+                                           capacity() * 6, 0, static_cast<gr::Context::UsageFlags>(2));
         drawSixVertexQuads(gr::VertexFormat::DT_POSITIONT,
                            [this](const math::float4& clip) { return toScreen(clip); });
     }
