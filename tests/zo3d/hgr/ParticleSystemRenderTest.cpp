@@ -290,6 +290,27 @@ TEST_F(ParticleSystemRenderTest, ElasticQuadsStretchAlongTheVelocityAndAreSkippe
     }
 }
 
+TEST_F(ParticleSystemRenderTest, QuadsAlignedToTheUserNormalLieAcrossIt)
+{
+    // A floor-like quad: across the normal (0, 1, 0) it spans x and z.
+    load(5, {{"ParticleAlignedToUserNormal", "1"}, {"ParticleUserNormal", "0 1 0"}});
+    // The first reaches behind the front plane with its near edge.
+    place({particle(float3(0.f, 0.f, 0.5f)), particle(float3(0.f, 0.f, 5.f))});
+    system->render(context, camera, PRIORITY);
+
+    ASSERT_NE(nullptr, primitive());
+    EXPECT_EQ(6, primitive()->vertexRangeEnd());
+    // Corners (0.5, 0, 4.5), (0.5, 0, 5.5), (-0.5, 0, 5.5), (-0.5, 0, 4.5).
+    const float x[4] = {0.5f / 4.5f, 0.5f / 5.5f, -0.5f / 5.5f, -0.5f / 4.5f};
+    const int vertexOfCorner[4] = {0, 1, 2, 5};
+    for (int c = 0; c < 4; ++c)
+    {
+        SCOPED_TRACE(c);
+        EXPECT_NEAR(x[c], projected(vertexOfCorner[c]).x, 1e-6f);
+        EXPECT_NEAR(0.f, projected(vertexOfCorner[c]).y, 1e-6f);
+    }
+}
+
 TEST_F(ParticleSystemRenderTest, WorldUpQuadsTurnWithTheCamerasRoll)
 {
     struct Case

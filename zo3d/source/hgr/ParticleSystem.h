@@ -259,7 +259,16 @@ public:
 
     /**
      * Draws every particle of every emission when the description's shader
-     * has this priority; see the class comment for the platforms.
+     * has this priority and an emission exists; see the class comment for
+     * the platforms. A particle is skipped when it (or, for quads that do
+     * not face the camera, a corner of its quad) lies less than 0.00001 in
+     * front of the camera's front plane. Quads face the camera, turned by
+     * the particle's rotation (and, for VIEW_WORLDUP, by the camera's roll
+     * against the world's up axis); with elasticity in use they are
+     * stretched along the particle's velocity instead, and with
+     * particleAlignedToUserNormal they lie across the user normal. The
+     * fixed-point path cannot align quads to the user normal and draws
+     * nothing for such a description.
      */
     void render(gr::Context* context, Camera* camera, int priority) override;
 
