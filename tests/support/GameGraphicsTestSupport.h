@@ -10,10 +10,12 @@
 #include <Graphics/Texture.h>
 
 #include <support/EglTestContext.h>
+#include <zo3d/gr/ogles/EglContextFixture.h>
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
+#include <climits>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -22,12 +24,15 @@
 namespace test
 {
 
-/** A PVR version 2 file: header then pixels; dataLength -1 announces the pixels' size. */
+/** MakePvr's data length when the header announces the pixels' own size. */
+constexpr int PixelsLength = INT_MIN;
+
+/** A PVR version 2 file: header then pixels. */
 inline std::vector<unsigned char> MakePvr(int pixelType, int width, int height, const std::vector<unsigned char>& pixels,
-                                          int alphaMask = 0xFF, int mipmaps = 0, int dataLength = -1)
+                                          int alphaMask = 0xFF, int mipmaps = 0, int dataLength = PixelsLength)
 {
     const int words[13] = {52, height, width, mipmaps, pixelType | 0x8000,
-                           dataLength < 0 ? static_cast<int>(pixels.size()) : dataLength,
+                           dataLength == PixelsLength ? static_cast<int>(pixels.size()) : dataLength,
                            pixelType == 0x12 ? 32 : 16, 0, 0, 0, alphaMask, 0x21525650, 1};
     std::vector<unsigned char> file;
     for (int word : words)
