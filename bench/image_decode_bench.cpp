@@ -1,8 +1,12 @@
 // Image decoding through img::ImageReader over a 1024 x 1024 image, PNG and
-// JPEG. Each benchmark times the reader (header, decode and delivery of the
-// surface in its stored format) and, in the same run, the bare library
-// decode of the same file from memory; the counters "x_libpng" and
-// "x_libjpeg" are reader time divided by library time.
+// JPEG. Each benchmark times the reader (its copy of the file in an
+// io::ByteArrayInputStream, header, decode and delivery of the surface in
+// its stored format) and, in the same run, the bare library decode of the
+// same file from memory into the same output; the counters "x_libpng" and
+// "x_libjpeg" are reader time divided by library time. The three decoding
+// functions are kept out of line, so that instruction counts
+// (valgrind --tool=callgrind) show each side on its own when timings are
+// noisy. Figures: README.md.
 
 #include <img/ImageReader.h>
 #include <img/ImageWriter.h>
@@ -119,7 +123,7 @@ void readPngMemory(png_structp png, png_bytep out, size_t length)
 }
 
 // libpng alone: the whole image into rows of a caller's buffer.
-void bareDecodePng(const std::vector<uint8_t>& file, std::vector<uint8_t>& out, std::vector<png_bytep>& rows)
+__attribute__((noinline)) void bareDecodePng(const std::vector<uint8_t>& file, std::vector<uint8_t>& out, std::vector<png_bytep>& rows)
 {
     MemoryInput in = {file.data(), file.size()};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -141,7 +145,7 @@ void bareDecodePng(const std::vector<uint8_t>& file, std::vector<uint8_t>& out, 
 }
 
 // libjpeg alone: every scanline into a caller's buffer.
-void bareDecodeJpeg(const std::vector<uint8_t>& file, std::vector<uint8_t>& out)
+__attribute__((noinline)) void bareDecodeJpeg(const std::vector<uint8_t>& file, std::vector<uint8_t>& out)
 {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr err;
@@ -160,7 +164,7 @@ void bareDecodeJpeg(const std::vector<uint8_t>& file, std::vector<uint8_t>& out)
     jpeg_destroy_decompress(&cinfo);
 }
 
-void readerDecode(const std::vector<uint8_t>& file, io::FileFormat kind, std::vector<uint8_t>& out)
+__attribute__((noinline)) void readerDecode(const std::vector<uint8_t>& file, io::FileFormat kind, std::vector<uint8_t>& out)
 {
     io::ByteArrayInputStream in(file.data(), static_cast<int>(file.size()));
     img::ImageReader reader(&in, kind);

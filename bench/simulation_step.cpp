@@ -4,17 +4,27 @@
 // (the simulation's contact listener, the previous- and render-world copies,
 // the read-back of poses, the goal check and the action processing) and once
 // with the contact listener removed, stepped raw with Step(h, 10, 10) and
-// ClearForces(). Both run 60 warm-up steps, then 1200 timed steps, in one
-// run. Counters:
-//   game_us_step   mean time of one game step (UpdateSimulation per call / steps per call)
-//   raw_us_step    mean time of one raw step
-//   x_raw          game / raw
-//   copy_bytes_step  bytes of world copies per step: one previous-world copy per
-//                  step and one render copy per call
+// ClearForces(). Both sides link the same patched Box2D. Both run 60
+// warm-up steps, then 1200 timed steps in blocks of 60 that take turns, in
+// one run. Counters:
+//   game_us_step     mean time of one game step (UpdateSimulation per call / steps per call)
+//   raw_us_step      mean time of one raw step
+//   x_raw            game / raw
+//   copy_bytes_step  bytes of world copies per game step, as counted by the
+//                    copy operations themselves (previous-world poses each
+//                    step, the render world's used parts each call)
+//   clock_calls_step calls of the system clock (gettimeofday, which Box2D's
+//                    profiling timer used) per raw step: Box2D's own, counted
+//                    by a wrapper around the C library's function
+//   game_clock_calls_step  the same per game step; the game reads the clock
+//                    itself when an impact may sound (the sounds' spacing)
 // "small" is a world bound with a dozen balls, boxes and shelves; "busy" about
 // 124 balls and boxes piled up, which keeps the contact listener busy. The
 // call time is one step (1/120 s) or 0.8/60 s (a 60 Hz frame at the game's
 // speed, 1.6 steps per call). Reported only; nothing asserts a time.
+//
+// Measured on an 8-core machine shared with other builds, medians of 3
+// repetitions (--benchmark_repetitions=3): see the figures in README.md.
 
 #include "../tests/support/Zo3dWriter.h"
 
@@ -36,12 +46,31 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <dlfcn.h>
+#include <sys/time.h>
+
+namespace
+{
+std::atomic<unsigned long> g_clockCalls{0};
+}
+
+// Counts the calls of the system clock that Box2D's profiling timer makes,
+// then asks the C library's own function for the time.
+extern "C" int gettimeofday(struct timeval* __restrict tv, void* __restrict tz) noexcept
+{
+    typedef int (*Function)(struct timeval*, void*);
+    static const Function next = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "gettimeofday"));
+    g_clockCalls.fetch_add(1, std::memory_order_relaxed);
+    return next != nullptr ? next(tv, tz) : -1;
+}
 
 namespace
 {
@@ -54,6 +83,7 @@ typedef std::chrono::steady_clock Clock;
 constexpr float h = gw::GameScreen::StepTime;
 constexpr int WarmUpSteps = 60;
 constexpr int TimedSteps = 1200;
+constexpr int BlockSteps = 60;
 
 // The localisation needs the default level title before a game state can be
 // built; the kinds' templates need the item page's frame table.
@@ -210,7 +240,9 @@ void SimulationStep(benchmark::State& bench, Level level, float callTime)
     double gameSeconds = 0.0;
     double rawSeconds = 0.0;
     long gameSteps = 0;
-    long gameCalls = 0;
+    unsigned long long copiedBytes = 0;
+    unsigned long clockCalls = 0;
+    unsigned long rawClockCalls = 0;
     for (auto _ : bench)
     {
         BenchWorld game(level);
@@ -222,34 +254,45 @@ void SimulationStep(benchmark::State& bench, Level level, float callTime)
             raw.RawStep();
         }
 
-        const Clock::time_point r0 = Clock::now();
-        for (int i = 0; i < TimedSteps; ++i)
-            raw.RawStep();
-        const Clock::time_point r1 = Clock::now();
-
+        // Blocks of raw and game steps take turns, so that a change in the
+        // machine's load falls on both sides alike.
         int steps = 0;
-        int calls = 0;
-        const Clock::time_point g0 = Clock::now();
-        while (steps < TimedSteps)
+        for (int done = 0; done < TimedSteps; done += BlockSteps)
         {
-            steps += game.Update(callTime);
-            ++calls;
-        }
-        const Clock::time_point g1 = Clock::now();
-        benchmark::DoNotOptimize(game.render->objects.objects[1].pos);
+            const Clock::time_point r0 = Clock::now();
+            const unsigned long rawCalls0 = g_clockCalls.load(std::memory_order_relaxed);
+            for (int i = 0; i < BlockSteps; ++i)
+                raw.RawStep();
+            const unsigned long rawCalls1 = g_clockCalls.load(std::memory_order_relaxed);
+            const Clock::time_point r1 = Clock::now();
 
-        rawSeconds += Seconds(r0, r1);
-        gameSeconds += Seconds(g0, g1);
+            const Clock::time_point g0 = Clock::now();
+            const unsigned long long bytes0 = gw::WorldStateUtils::GetCopyStatistics().bytes;
+            const unsigned long calls0 = g_clockCalls.load(std::memory_order_relaxed);
+            while (steps < done + BlockSteps)
+                steps += game.Update(callTime);
+            const unsigned long calls1 = g_clockCalls.load(std::memory_order_relaxed);
+            const unsigned long long bytes1 = gw::WorldStateUtils::GetCopyStatistics().bytes;
+            const Clock::time_point g1 = Clock::now();
+
+            rawSeconds += Seconds(r0, r1);
+            gameSeconds += Seconds(g0, g1);
+            copiedBytes += bytes1 - bytes0;
+            clockCalls += calls1 - calls0;
+            rawClockCalls += rawCalls1 - rawCalls0;
+        }
         gameSteps += steps;
-        gameCalls += calls;
+        benchmark::DoNotOptimize(game.render->objects.objects[1].pos);
     }
     const double rawPerStep = rawSeconds / (static_cast<double>(TimedSteps) * static_cast<double>(bench.iterations()));
     const double gamePerStep = gameSeconds / static_cast<double>(gameSteps);
     bench.counters["game_us_step"] = gamePerStep * 1e6;
     bench.counters["raw_us_step"] = rawPerStep * 1e6;
     bench.counters["x_raw"] = gamePerStep / rawPerStep;
-    bench.counters["copy_bytes_step"] =
-        static_cast<double>(sizeof(gw::WorldState)) * (1.0 + static_cast<double>(gameCalls) / gameSteps);
+    bench.counters["copy_bytes_step"] = static_cast<double>(copiedBytes) / static_cast<double>(gameSteps);
+    bench.counters["clock_calls_step"] =
+        static_cast<double>(rawClockCalls) / (static_cast<double>(TimedSteps) * static_cast<double>(bench.iterations()));
+    bench.counters["game_clock_calls_step"] = static_cast<double>(clockCalls) / static_cast<double>(gameSteps);
 }
 
 void BM_SmallLevelOneStepPerCall(benchmark::State& bench)

@@ -2,6 +2,8 @@
 
 #include <lang/assert.h>
 
+#include <cstring>
+
 namespace gw
 {
 
@@ -16,7 +18,7 @@ uint32_t MakeWord(uint32_t next, uint32_t counter, bool active, bool end)
 } // namespace
 
 HandleManager::HandleManager()
-    : m_firstFree(0)
+    : m_firstFree(0), m_inUse(0)
 {
     for (uint32_t i = 0; i < MAX_ENTRIES; ++i)
     {
@@ -36,6 +38,7 @@ Handle HandleManager::Add(void* p, unsigned type)
     m_firstFree = e.IsEndOfList() ? static_cast<uint32_t>(NO_FREE_ENTRY) : e.NextFree();
     e.word = MakeWord(0, counter, true, false);
     e.pointer = p;
+    Touch(index);
     return Handle(index, counter, type);
 }
 
@@ -66,6 +69,7 @@ bool HandleManager::Set(Handle h, void* p)
         Entry& pe = m_entries[prev];
         if (pe.IsEndOfList())
             return false;
+        Touch(prev);
         if (e.IsEndOfList())
             pe.word = MakeWord(0, pe.Counter(), false, true);
         else
@@ -74,6 +78,7 @@ bool HandleManager::Set(Handle h, void* p)
 
     e.word = MakeWord(0, h.Counter(), true, false);
     e.pointer = p;
+    Touch(index);
     return true;
 }
 
@@ -93,11 +98,25 @@ void HandleManager::PushFree(uint32_t index)
     else
         e.word = MakeWord(m_firstFree, e.Counter(), false, false);
     m_firstFree = index;
+    Touch(index);
 }
 
 void HandleManager::Update(Handle h, void* p)
 {
     m_entries[h.Index()].pointer = p;
+    Touch(h.Index());
+}
+
+size_t HandleManager::CopyInUse(const HandleManager& from)
+{
+    if (&from == this)
+        return 0;
+    // Beyond both marks the two tables hold the same untouched entries.
+    const uint32_t count = from.m_inUse > m_inUse ? from.m_inUse : m_inUse;
+    std::memcpy(static_cast<void*>(m_entries), from.m_entries, count * sizeof(Entry));
+    m_firstFree = from.m_firstFree;
+    m_inUse = from.m_inUse;
+    return count * sizeof(Entry) + sizeof(m_firstFree) + sizeof(m_inUse);
 }
 
 void* HandleManager::Get(Handle h) const

@@ -1,6 +1,7 @@
 #ifndef GW_CORE_HANDLE_H
 #define GW_CORE_HANDLE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -113,9 +114,28 @@ public:
     uint32_t FirstFree() const { return m_firstFree; }
     const Entry& GetEntry(uint32_t index) const { return m_entries[index & Handle::INDEX_MASK]; }
 
+    // Entries [0, EntriesInUse()) may have changed since the table was made;
+    // every entry from there on is still as the constructor left it. Entries
+    // are taken from the front, so this stays near the number of handles a
+    // world has ever held.
+    uint32_t EntriesInUse() const { return m_inUse; }
+
+    // Makes this table equal to `from`, entry for entry (the same as a byte
+    // copy), copying only the entries that either table has in use. Returns
+    // the number of bytes copied.
+    size_t CopyInUse(const HandleManager& from);
+
 private:
     Entry m_entries[MAX_ENTRIES];
     uint32_t m_firstFree;
+    uint32_t m_inUse;
+
+    // Notes that the entry at index has been written.
+    void Touch(uint32_t index)
+    {
+        if (index >= m_inUse)
+            m_inUse = index + 1;
+    }
 
     // Pushes a free entry onto the front of the free list.
     void PushFree(uint32_t index);

@@ -17,11 +17,15 @@
 #include "Simulation/Items/GoalStar.h"
 #include "Simulation/Items/GoalStarUtils.h"
 #include "Simulation/GoalStateUtils.h"
+#include "Simulation/Items/Helicopter.h"
+#include "Simulation/Items/HelicopterUtils.h"
 #include "Simulation/Items/Magnet.h"
 #include "Simulation/Items/MagnetUtils.h"
 #include "Simulation/Items/PaperPlaneUtils.h"
 #include "Simulation/Items/PiggyBank.h"
 #include "Simulation/Items/PiggyBankUtils.h"
+#include "Simulation/Items/RadioController.h"
+#include "Simulation/Items/RadioControllerUtils.h"
 #include "Simulation/Items/Scissors.h"
 #include "Simulation/Items/ScissorsUtils.h"
 #include "Simulation/Items/Spring.h"
@@ -30,6 +34,8 @@
 #include "Simulation/Items/TrapdoorUtils.h"
 #include "Simulation/Items/Seesaw.h"
 #include "Simulation/Items/SeesawUtils.h"
+#include "Simulation/Items/Truck.h"
+#include "Simulation/Items/TruckUtils.h"
 #include "GameScreen/VisualWorldState.h"
 #include "Simulation/WorldState.h"
 
@@ -61,8 +67,12 @@ void UpdateKindsBeforeStep(float h, GameState& state, ActionQueue& actions)
     BoxingGloveUtils::Update(
         h, static_cast<BoxingGlove*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::BoxingGlove)),
         items.count[ItemType::BoxingGlove], world.objects);
-    ZO_ASSERT(items.count[ItemType::RadioController] == 0);
-    ZO_ASSERT(items.count[ItemType::Helicopter] == 0);
+    RadioControllerUtils::Update(
+        h, static_cast<RadioController*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::RadioController)),
+        items.count[ItemType::RadioController], world.objects, world.handles, actions);
+    HelicopterUtils::Update(
+        h, static_cast<Helicopter*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::Helicopter)),
+        items.count[ItemType::Helicopter], world.objects, world.handles, actions);
     ZO_ASSERT(items.count[ItemType::Slingshot] == 0);
     MagnetUtils::Update(h, static_cast<Magnet*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::Magnet)),
                         items.count[ItemType::Magnet], world.handles, world.objects, actions);
@@ -125,7 +135,8 @@ float UpdateSimulation(float t, GameState& state, WorldState& render, WorldState
     world.objects.stepping = true;
     while (t >= StepTime)
     {
-        WorldStateUtils::CopyWorld(previous, world);
+        // Only the poses of the previous world are read (LerpState).
+        WorldStateUtils::CopyPoses(previous, world);
         t -= StepTime;
         UpdateKindsBeforeStep(StepTime, state, actions);
         world.physicsWorld->Step(StepTime, VelocityIterations, PositionIterations);
@@ -145,7 +156,7 @@ float UpdateSimulation(float t, GameState& state, WorldState& render, WorldState
             ActionQueueUtils::Add(actions, Action(ActionType::GoalReached));
     }
 
-    WorldStateUtils::CopyWorld(render, world);
+    WorldStateUtils::CopyWorldInUse(render, world);
     GamePhysicsUtils::LerpState(render, previous, world, t * LerpScale);
     world.objects.stepping = false;
     return t;
@@ -200,10 +211,10 @@ void UpdateAnimations(float dt, WorldState& world, VisualWorldState& visual)
     const GoalStar* stars =
         static_cast<const GoalStar*>(GameItemCollectionUtils::GetStartOfType(world.items, ItemType::Star));
     VisualWorldStateUtils::UpdateStars(dt, visual, stars, world.items.count[ItemType::Star]);
-    // The radio controllers' and the trucks' animations come with their own
-    // code; neither kind can enter a world before it is in place.
-    ZO_ASSERT(world.items.count[ItemType::RadioController] == 0);
-    ZO_ASSERT(world.items.count[ItemType::Truck] == 0);
+    RadioControllerUtils::UpdateAnimation(dt, Run<RadioController>(world.items, ItemType::RadioController),
+                                          world.items.count[ItemType::RadioController]);
+    TruckUtils::UpdateAnimation(dt, Run<Truck>(world.items, ItemType::Truck), world.items.count[ItemType::Truck],
+                                world);
 }
 
 } // namespace GameScreen

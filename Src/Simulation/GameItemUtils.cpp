@@ -21,7 +21,9 @@
 #include "Simulation/Items/TrapdoorLever.h"
 #include "Simulation/Items/TrapdoorUtils.h"
 #include "Simulation/Items/Truck.h"
+#include "Simulation/Items/TruckUtils.h"
 #include "Simulation/Items/Helicopter.h"
+#include "Simulation/Items/HelicopterUtils.h"
 #include "Simulation/WorldState.h"
 #include "Simulation/Items/ZipLine.h"
 
@@ -47,9 +49,7 @@ void KindCodeMissing(ItemType::Enum kind)
     switch (kind)
     {
     case ItemType::Slingshot: ZO_ASSERT(!"item code of kind Slingshot is not built yet"); break;
-    case ItemType::Truck: ZO_ASSERT(!"item code of kind Truck is not built yet"); break;
     case ItemType::Trapdoor: ZO_ASSERT(!"item code of kind Trapdoor is not built yet"); break;
-    case ItemType::Helicopter: ZO_ASSERT(!"item code of kind Helicopter is not built yet"); break;
     case ItemType::ZipLine: ZO_ASSERT(!"item code of kind ZipLine is not built yet"); break;
     default: ZO_ASSERT(!"item code of this kind is not built yet"); break;
     }
@@ -226,10 +226,10 @@ void SetInitialState(GameItem& record, PhysicsObject& object, bool fromTray)
         TrapdoorUtils::SetInitialState(As<Trapdoor>(record), fromTray);
         break;
     case ItemType::Truck:
+        TruckUtils::SetInitialState(As<Truck>(record), fromTray);
+        break;
     case ItemType::Helicopter:
-        // Their own initial state comes with their item code; until then the
-        // record keeps the kind's defaults. These kinds cannot get bodies
-        // yet, so such an item never plays.
+        HelicopterUtils::SetInitialState(As<Helicopter>(record), fromTray);
         break;
     default:
         break;
@@ -390,8 +390,14 @@ void ManipulationEnded(GameItem& record, PhysicsObject& object, WorldState& worl
     case ItemType::Trapdoor:
         TrapdoorUtils::ManipulationEnded(As<Trapdoor>(record), object, world);
         break;
+    // The two vehicles place the controller they carry; the records move,
+    // so `record` is not used after them.
     case ItemType::Truck:
+        TruckUtils::ManipulationEnded(As<Truck>(record), object, world);
+        break;
     case ItemType::Helicopter:
+        HelicopterUtils::ManipulationEnded(As<Helicopter>(record), object, world);
+        break;
     case ItemType::ZipLine:
         KindCodeMissing(object.kind);
         return;

@@ -21,7 +21,7 @@ struct WorldState;
 // them without knowing the kind.
 //
 // Kinds whose own code is not built yet (piggy bank, book,
-// paper plane, dart, slingshot, truck, helicopter, trapdoor, zip line) never
+// paper plane, dart, slingshot, trapdoor, zip line) never
 // get bodies and so never reach their branches in a running game; reaching
 // one is a programming error whose assertion names the kind. The operations
 // that only read or copy item records (CopySetUpData, RemoveRelatedItems)
@@ -57,10 +57,8 @@ Handle RemoveRelatedItems(const GameItem& record, WorldState& world, Toolbox& tr
 Vec2 GetMagneticCenter(const PhysicsObject& object);
 
 // Gives a new item its initial state; fromTray is true when the player takes
-// it from the tray and false when a level is loaded. Scissors, books and
-// darts set theirs in their own code, as will trucks, trapdoors and
-// helicopters; until that code is built their records keep the kind's
-// defaults.
+// it from the tray and false when a level is loaded. Scissors, books,
+// darts, trucks, trapdoors and helicopters set theirs in their own code.
 void SetInitialState(GameItem& record, PhysicsObject& object, bool fromTray);
 
 // One of the object's attachment points was tied or untied: ropes rebuild

@@ -8,6 +8,7 @@
 
 #include <lang/assert.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -17,10 +18,85 @@ namespace gw
 namespace WorldStateUtils
 {
 
+namespace
+{
+
+CopyStatistics g_copyStatistics;
+
+void Count(size_t bytes)
+{
+    g_copyStatistics.bytes += bytes;
+    g_copyStatistics.copies += 1;
+}
+
+} // namespace
+
 void CopyWorld(WorldState& to, const WorldState& from)
 {
     if (&to != &from)
         std::memcpy(static_cast<void*>(&to), &from, sizeof(WorldState));
+}
+
+void CopyWorldInUse(WorldState& to, const WorldState& from)
+{
+    if (&to == &from)
+        return;
+    size_t bytes = 0;
+
+    // Items: the store is zero beyond `used` in both records, so copying up
+    // to the larger of the two leaves `to`'s store equal to `from`'s.
+    GameItemCollection& items = to.items;
+    const int storeBytes = std::max(items.used, from.items.used);
+    items.used = from.items.used;
+    std::memcpy(items.start, from.items.start, sizeof(items.start));
+    std::memcpy(items.count, from.items.count, sizeof(items.count));
+    std::memcpy(items.store, from.items.store, static_cast<size_t>(storeBytes));
+    bytes += sizeof(items.used) + sizeof(items.start) + sizeof(items.count) + static_cast<size_t>(storeBytes);
+
+    // Objects: default objects beyond `count` in both records.
+    PhysicsObjectCollection& objects = to.objects;
+    const int slots = std::max(objects.count, from.objects.count);
+    objects.stepping = from.objects.stepping;
+    objects.count = from.objects.count;
+    std::memcpy(static_cast<void*>(objects.objects), from.objects.objects, slots * sizeof(PhysicsObject));
+    bytes += sizeof(objects.stepping) + sizeof(objects.count) + slots * sizeof(PhysicsObject);
+
+    bytes += to.handles.CopyInUse(from.handles);
+
+    to.toolbox = from.toolbox;
+    to.camera = from.camera;
+    to.physicsWorld = from.physicsWorld;
+    to.contactListener = from.contactListener;
+    bytes += sizeof(Toolbox) + sizeof(Camera) + sizeof(from.physicsWorld) + sizeof(from.contactListener);
+    Count(bytes);
+}
+
+void CopyPoses(WorldState& to, const WorldState& from)
+{
+    if (&to == &from)
+        return;
+    const int live = from.objects.count;
+    size_t bytes = sizeof(to.objects.count);
+    for (int i = 0; i < live; ++i)
+    {
+        PhysicsObject& object = to.objects.objects[i];
+        const PhysicsObject& source = from.objects.objects[i];
+        object.pos = source.pos;
+        object.angle = source.angle;
+    }
+    bytes += static_cast<size_t>(live) * (sizeof(Vec2) + sizeof(float));
+    // Slots `to` still used are default objects in `from`.
+    for (int i = live; i < to.objects.count; ++i)
+        to.objects.objects[i] = from.objects.objects[i];
+    if (to.objects.count > live)
+        bytes += static_cast<size_t>(to.objects.count - live) * sizeof(PhysicsObject);
+    to.objects.count = live;
+    Count(bytes);
+}
+
+const CopyStatistics& GetCopyStatistics()
+{
+    return g_copyStatistics;
 }
 
 float GetPixelToMetersFactor(const WorldState& /*world*/)

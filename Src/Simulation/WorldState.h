@@ -20,9 +20,10 @@ namespace gw
 // One world: the item records, their physics objects, the tray, the handle
 // table, the camera and the physics world with its contact listener.
 //
-// The record is flat so that the simulation's previous-step and render
-// copies are single memory copies. It is large (about 230 KB): keep worlds
-// and their copies on the heap, never on a thread's stack. Bodies hold the
+// The record is flat, so copies of it are plain memory copies; the
+// simulation copies only the parts in use (CopyWorldInUse, CopyPoses). It is
+// large (about 230 KB): keep worlds and their copies on the heap, never on a
+// thread's stack. Bodies hold the
 // address of their physics object, so the live world never moves once it has
 // bodies. Copies share the live world's physics world, bodies, joints and
 // listener by pointer; only their poses are their own. They are read for
@@ -52,9 +53,38 @@ namespace WorldStateUtils
 // Metres per level pixel: 3.41 / 1024.
 constexpr float PixelToMeters = 0.0033300782f;
 
-// Makes `to` a byte copy of `from` (the simulation's previous-step and render
-// worlds). The copy shares the live world's physics by pointer.
+// Makes `to` a byte copy of `from`, the whole record (the previous world
+// when the simulation starts). The copy shares the live world's physics by
+// pointer.
 void CopyWorld(WorldState& to, const WorldState& from);
+
+// Makes `to` equal to `from` in everything a reader of the world sees, as
+// CopyWorld does, while copying only the parts in use: the used bytes of the
+// item store, the live objects and the handle entries in use, with the
+// tray, the camera and the pointers (the render world of each frame). Parts
+// that `to` still holds from a larger world are overwritten too, so every
+// field of the result equals that of a whole-record copy. The unused parts
+// of a world are kept as a new world has them (a zero store beyond `used`,
+// default objects beyond `count`, untouched handle entries), which both
+// records must hold, as every world and every copy of one does.
+void CopyWorldInUse(WorldState& to, const WorldState& from);
+
+// Copies the object count and the poses (position and angle) of the live
+// objects of `from` into `to`; slots that `to` used beyond `from`'s count
+// become default objects, as they are in `from`. Nothing else of `to`
+// changes. Every pose of the result equals that of a whole-record copy
+// (the previous world of each step, which is read only for its poses).
+void CopyPoses(WorldState& to, const WorldState& from);
+
+// Bytes the two copies above have copied since the program started, and
+// how many copies they made: a statistic for the benchmarks. Main thread
+// only, like every world.
+struct CopyStatistics
+{
+    unsigned long long bytes = 0;
+    unsigned long long copies = 0;
+};
+const CopyStatistics& GetCopyStatistics();
 
 // Metres per level pixel, the same for every world.
 float GetPixelToMetersFactor(const WorldState& world);

@@ -6,6 +6,7 @@
 // the values the kinds list (friction, restitution, density, part tag,
 // filter, sensor flag).
 
+#include "Simulation/Physics/CollisionFilters.h"
 #include "Simulation/Physics/PhysicsObject.h"
 #include "Simulation/Physics/PhysicsObjectUtils.h"
 
@@ -45,18 +46,32 @@ inline b2Filter WithGroup(b2Filter filter, int16_t group)
     return filter;
 }
 
-// A body of the type at the object's position and angle, with the object as
-// its user data, appended to the object's bodies.
-inline b2Body* CreateBody(PhysicsObject& object, b2World& world, b2BodyType type)
+// A filter whose fixtures a touch can pick.
+inline b2Filter WithSelectionBit(b2Filter filter)
+{
+    filter.categoryBits |= CollisionFilters::SelectionBit;
+    return filter;
+}
+
+// A body of the type at the position and angle, with the object as its
+// user data, appended to the object's bodies.
+inline b2Body* CreateBodyAt(PhysicsObject& object, b2World& world, b2BodyType type, const Vec2& position,
+                            float angle)
 {
     b2BodyDef def;
     def.type = type;
-    def.position.Set(object.pos.x, object.pos.y);
-    def.angle = object.angle;
+    def.position.Set(position.x, position.y);
+    def.angle = angle;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&object);
     b2Body* body = world.CreateBody(&def);
     PhysicsObjectUtils::AddBody(object, body);
     return body;
+}
+
+// A body of the type at the object's position and angle.
+inline b2Body* CreateBody(PhysicsObject& object, b2World& world, b2BodyType type)
+{
+    return CreateBodyAt(object, world, type, object.pos, object.angle);
 }
 
 // Static in the simulation, dynamic (so that it can be dragged) in set-up.
@@ -103,6 +118,25 @@ inline b2Fixture* AddCircle(b2Body* body, float radius, const FixtureValues& v,
     circle.m_radius = radius;
     circle.m_p = centre;
     return AddShape(body, circle, v);
+}
+
+// A wheel hung from the chassis on a sprung line joint: the wheel's centre
+// slides along the axis fixed in the chassis, held by a spring of the
+// frequency and damping ratio, and the wheel turns freely (or by its motor,
+// speed 0 until set). The spring's stiffness comes from both bodies' masses,
+// so both must have their fixtures first.
+inline b2WheelJoint* AddWheelJoint(b2World& world, b2Body* chassis, b2Body* wheel, const b2Vec2& axis,
+                                   float frequency, float dampingRatio, float maxMotorTorque,
+                                   bool collideConnected)
+{
+    b2WheelJointDef def;
+    def.Initialize(chassis, wheel, wheel->GetWorldCenter(), axis);
+    b2LinearStiffness(def.stiffness, def.damping, frequency, dampingRatio, chassis, wheel);
+    def.enableMotor = maxMotorTorque > 0.0f;
+    def.maxMotorTorque = maxMotorTorque;
+    def.motorSpeed = 0.0f;
+    def.collideConnected = collideConnected;
+    return static_cast<b2WheelJoint*>(world.CreateJoint(&def));
 }
 
 // A product formed in double precision and rounded once to single.

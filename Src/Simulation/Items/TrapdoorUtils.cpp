@@ -1,6 +1,8 @@
 #include "Simulation/Items/TrapdoorUtils.h"
 
 #include "GameScreen/AudioId.h"
+#include "Simulation/Items/CarriedPartnerUtils.h"
+#include "Simulation/Items/ItemSound.h"
 #include "Simulation/Physics/CollisionFilters.h"
 #include "Simulation/GameParams.h"
 #include "Simulation/Physics/PhysicsObjectUtils.h"
@@ -34,18 +36,6 @@ b2Vec2 ToB2(const Vec2& v)
     return b2Vec2(v.x, v.y);
 }
 
-b2Body* CreateBodyAt(PhysicsObject& object, b2World& world, b2BodyType type, const Vec2& pos, float angle)
-{
-    b2BodyDef def;
-    def.type = type;
-    def.position.Set(pos.x, pos.y);
-    def.angle = angle;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&object);
-    b2Body* body = world.CreateBody(&def);
-    PhysicsObjectUtils::AddBody(object, body);
-    return body;
-}
-
 void AddLeverBoxes(b2Body* base, b2Body* stick, const FixtureValues& v)
 {
     AddBox(base, TrapdoorShapes::BaseHalfWidth, TrapdoorShapes::BaseHalfHeight, v);
@@ -68,15 +58,6 @@ b2RevoluteJoint* AddHinge(b2World& world, b2Body* a, b2Body* b, const Vec2& anch
     return static_cast<b2RevoluteJoint*>(world.CreateJoint(&def));
 }
 
-void PlaySound(Handle item, const Vec2& at, AudioId::Enum sound, float volume, ActionQueue& actions)
-{
-    Action action(ActionType::PlaySound);
-    action.item = item;
-    action.point = at;
-    action.p0.i = sound;
-    action.p1.f = volume;
-    ActionQueueUtils::Add(actions, action);
-}
 
 } // namespace
 
@@ -135,44 +116,24 @@ void Unlock(const Trapdoor& trapdoor, const PhysicsObject& object, ActionQueue& 
             door->SetType(b2_dynamicBody);
         }
     }
-    PlaySound(trapdoor.handle, object.pos, AudioId::TrapdoorOpen, DoorSoundVolume, actions);
+    QueueItemSound(actions, trapdoor.handle, object.pos, AudioId::TrapdoorOpen, DoorSoundVolume);
 }
 
 void ManipulationEnded(Trapdoor& trapdoor, PhysicsObject& object, WorldState& world)
 {
-    // A full world has no room for the lever: the trapdoor keeps carrying it
-    // and tries again at the end of the next drag.
-    if (!trapdoor.needsLever || world.objects.count >= PhysicsObjectCollection::Capacity)
+    if (!trapdoor.needsLever)
         return;
-    trapdoor.needsLever = false;
     const Handle trapdoorHandle = trapdoor.handle;
-    Vec2 at = object.pos;
-    if (object.bodyCount > CarriedLever)
-    {
-        b2Body* carried = object.bodies[CarriedLever];
-        at = Vec2{carried->GetPosition().x, carried->GetPosition().y};
-        carried->GetWorld()->DestroyBody(carried);
-        object.bodies[CarriedLever] = nullptr;
-        --object.bodyCount;
-    }
-    else
-    {
-        at.x -= 0.5f;
-    }
-
-    // Adding an item may move the records: both are found again by handle.
-    GameItem* added = WorldStateUtils::AddNewItem(world, ItemType::TrapdoorLever, at, 0.0f, false);
-    ZO_ASSERT(added != nullptr);
-    const Handle leverHandle = added->handle;
-    PhysicsObject& leverObject = WorldStateUtils::GetObject(world, *added);
-    if (world.physicsWorld != nullptr)
-        PhysicsObjectUtils::CreatePhysics(leverObject, *world.physicsWorld, world.handles, PhysicsMode::Setup);
-
-    auto* lever = static_cast<TrapdoorLever*>(world.handles.Get(leverHandle));
-    auto* owner = static_cast<GameItem*>(world.handles.Get(trapdoorHandle));
-    ZO_ASSERT(lever != nullptr && owner != nullptr && owner->GetType() == ItemType::Trapdoor);
-    lever->trapdoor = trapdoorHandle;
-    static_cast<Trapdoor*>(owner)->lever = leverHandle;
+    const CarriedPartnerUtils::Pair pair =
+        CarriedPartnerUtils::Place(trapdoorHandle, object, CarriedLever, Vec2{object.pos.x - 0.5f, object.pos.y},
+                                   ItemType::TrapdoorLever, world);
+    if (pair.partner == nullptr)
+        return;
+    ZO_ASSERT(pair.owner->GetType() == ItemType::Trapdoor);
+    auto& owner = static_cast<Trapdoor&>(*pair.owner);
+    owner.needsLever = false;
+    owner.lever = pair.partner->handle;
+    static_cast<TrapdoorLever&>(*pair.partner).trapdoor = trapdoorHandle;
 }
 
 } // namespace TrapdoorUtils
@@ -206,8 +167,8 @@ void Update(float /*dt*/, TrapdoorLever* items, int count, PhysicsObjectCollecti
         if (!lever.soundPlayed && std::fabs(hinge.GetJointSpeed()) > SoundSpeed)
         {
             lever.soundPlayed = true;
-            PlaySound(lever.handle, objects.objects[lever.objectIndex].pos, AudioId::TrapdoorLever, SoundVolume,
-                      actions);
+            QueueItemSound(actions, lever.handle, objects.objects[lever.objectIndex].pos, AudioId::TrapdoorLever,
+                           SoundVolume);
         }
         if (std::fabs(hinge.GetJointAngle()) <= TriggerAngle)
             continue;

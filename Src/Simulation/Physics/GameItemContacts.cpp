@@ -3,6 +3,7 @@
 #include "GameScreen/AudioId.h"
 #include "Simulation/Items/BoxingGlove.h"
 #include "Simulation/Items/BoxingGloveUtils.h"
+#include "Simulation/Items/DollUtils.h"
 #include "Simulation/TimeUtils.h"
 
 #include <Core/Random.h>
@@ -86,15 +87,18 @@ bool GetImpactSound(ItemType::Enum kind, float speed, int& sound, float& volume)
 void HandleCollisionSounds(const GameItem& record, const PhysicsObject& object, int bodyIndex, float speed,
                            ActionQueue& actions)
 {
-    // The boxing glove and the doll make their own impact sounds; the doll's
-    // code is not in place yet, so it cannot enter a world.
+    // The boxing glove and the doll make their own impact sounds.
     if (object.kind == ItemType::BoxingGlove)
     {
         BoxingGloveUtils::HandleCollisionSounds(static_cast<const BoxingGlove&>(record), object, bodyIndex, speed,
                                                 actions);
         return;
     }
-    ZO_ASSERT(object.kind != ItemType::Doll);
+    if (object.kind == ItemType::Doll)
+    {
+        DollUtils::HandleCollisionSounds(object, bodyIndex, speed, actions);
+        return;
+    }
 
     int sound = 0;
     float volume = 0.0f;

@@ -9,9 +9,11 @@
 #include "Simulation/Items/BucketUtils.h"
 #include "Simulation/Physics/CollisionFilters.h"
 #include "Simulation/Items/DartUtils.h"
+#include "Simulation/Items/DollUtils.h"
 #include "Simulation/GameParams.h"
 #include "Simulation/Items/GoalStarUtils.h"
 #include "Simulation/Items/HangingLampUtils.h"
+#include "Simulation/Items/HelicopterUtils.h"
 #include "Simulation/Items/LaundryBasketUtils.h"
 #include "Simulation/Items/MagnetUtils.h"
 #include "Simulation/Items/SpringUtils.h"
@@ -22,8 +24,11 @@
 #include "Simulation/Items/RopeUtils.h"
 #include "Simulation/Items/ScissorsUtils.h"
 #include "Simulation/Items/PulleyUtils.h"
+#include "Simulation/Items/RadioControllerUtils.h"
 #include "Simulation/Items/Seesaw.h"
 #include "Simulation/Items/SeesawUtils.h"
+#include "Simulation/Items/SkateboardUtils.h"
+#include "Simulation/Items/TruckUtils.h"
 
 #include <lang/assert.h>
 
@@ -253,6 +258,14 @@ void CreateReturnArea(PhysicsObject& object, b2World& world, PhysicsMode::Enum m
     AddBox(body, 2.705f, 0.5f, 0.2f, 0.0f, 0, filter);
 }
 
+// The object's item record, of the object's own kind.
+template <typename T> T* RecordOf(const PhysicsObject& object, const HandleManager& handles)
+{
+    auto* record = static_cast<T*>(handles.Get(object.itemHandle));
+    ZO_ASSERT(record != nullptr && record->GetType() == object.kind);
+    return record;
+}
+
 // Refuses a kind whose bodies come with its own item code, naming the kind.
 #define GW_REFUSE_KIND(K)                                                          \
     case ItemType::K:                                                              \
@@ -428,6 +441,11 @@ bool CanCreatePhysics(ItemType::Enum kind)
     case ItemType::TrapdoorLever:
     case ItemType::Pulley:
     case ItemType::Seesaw:
+    case ItemType::Doll:
+    case ItemType::Skateboard:
+    case ItemType::Truck:
+    case ItemType::RadioController:
+    case ItemType::Helicopter:
         return true;
     default:
         return false;
@@ -513,8 +531,12 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
     case ItemType::Pipe90:
         PipeUtils::CreatePhysics90(object, world, mode);
         break;
-    GW_REFUSE_KIND(Doll)
-    GW_REFUSE_KIND(Skateboard)
+    case ItemType::Doll:
+        DollUtils::CreatePhysics(object, world, mode);
+        break;
+    case ItemType::Skateboard:
+        SkateboardUtils::CreatePhysics(*RecordOf<Skateboard>(object, handles), object, world, mode);
+        break;
     case ItemType::Pulley:
         PulleyUtils::CreatePhysics(object, world, mode);
         break;
@@ -553,8 +575,12 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
         BumperUtils::CreatePhysics(object, world, mode);
         break;
     GW_REFUSE_KIND(Slingshot)
-    GW_REFUSE_KIND(Truck)
-    GW_REFUSE_KIND(RadioController)
+    case ItemType::Truck:
+        TruckUtils::CreatePhysics(*RecordOf<Truck>(object, handles), object, world, mode);
+        break;
+    case ItemType::RadioController:
+        RadioControllerUtils::CreatePhysics(*RecordOf<RadioController>(object, handles), object, world, mode);
+        break;
     case ItemType::Trapdoor:
     {
         auto* record = static_cast<Trapdoor*>(handles.Get(object.itemHandle));
@@ -569,7 +595,9 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
         TrapdoorLeverUtils::CreatePhysics(*record, object, world, mode);
         break;
     }
-    GW_REFUSE_KIND(Helicopter)
+    case ItemType::Helicopter:
+        HelicopterUtils::CreatePhysics(*RecordOf<Helicopter>(object, handles), object, world, mode);
+        break;
     GW_REFUSE_KIND(ZipLine)
     case ItemType::None:
     case ItemType::Count:

@@ -10,6 +10,8 @@
 #include "Simulation/Items/DartUtils.h"
 #include "Simulation/Physics/GameItemContacts.h"
 #include "Simulation/GameState.h"
+#include "Simulation/Items/Helicopter.h"
+#include "Simulation/Items/HelicopterUtils.h"
 #include "Simulation/Physics/PhysicsObjectUtils.h"
 #include "Simulation/Items/Scissors.h"
 #include "Simulation/Items/ScissorsUtils.h"
@@ -113,10 +115,13 @@ void BumperCollision(const Side& bumper, const Side& other, const b2Vec2& p, con
                                  Vec2{p.x, p.y}, Vec2{n.x, n.y}, actions);
 }
 
-void HelicopterCollision(const Side& helicopter, const Side& /*other*/, const b2Vec2& /*p*/,
-                         const b2Vec2& /*n*/, ActionQueue& /*actions*/)
+void HelicopterCollision(const Side& helicopter, const Side& other, const b2Vec2& p, const b2Vec2& n,
+                         ActionQueue& actions)
 {
-    ZO_ASSERT(helicopter.object->kind != ItemType::Helicopter);
+    ZO_ASSERT(helicopter.object->kind == ItemType::Helicopter);
+    HelicopterUtils::HandleCollision(static_cast<Helicopter&>(*helicopter.item), *helicopter.object,
+                                     *helicopter.fixture, *other.object, other.bodyIndex, Vec2{p.x, p.y},
+                                     Vec2{n.x, n.y}, actions);
 }
 
 // Only a boxing glove's trigger carries the trigger group.

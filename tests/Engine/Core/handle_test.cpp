@@ -232,3 +232,95 @@ TEST(HandleManagerDeathTest, AddingToAFullTableAsserts)
     EXPECT_EQ(FreeList(*m), std::vector<uint32_t>{100});
     EXPECT_EQ(m->Add(&object, 0), Handle(100, 3, 0));
 }
+
+namespace
+{
+
+// Tables with different histories: fresh, a few handles, handles removed
+// again, and a saved handle far into the table.
+std::unique_ptr<HandleManager> TableWithHistory(int kind, int objects[])
+{
+    auto m = std::make_unique<HandleManager>();
+    switch (kind)
+    {
+    case 1:
+        for (int i = 0; i < 3; ++i)
+            m->Add(&objects[i], 1);
+        break;
+    case 2:
+    {
+        Handle h[40];
+        for (int i = 0; i < 40; ++i)
+            h[i] = m->Add(&objects[i % 8], 2);
+        for (int i = 0; i < 40; i += 3)
+            m->Remove(h[i]);
+        m->Update(h[1], &objects[7]);
+        break;
+    }
+    case 3:
+        m->Add(&objects[0], 3);
+        EXPECT_TRUE(m->Set(Handle(3000, 9, 4), &objects[1]));
+        break;
+    default:
+        break;
+    }
+    return m;
+}
+
+} // namespace
+
+TEST(HandleManager, CopyOfTheEntriesInUseEqualsAByteCopyWhateverTheTargetHeld)
+{
+    int objects[8] = {};
+    const int histories = 4;
+    for (int from = 0; from < histories; ++from)
+        for (int to = 0; to < histories; ++to)
+        {
+            SCOPED_TRACE(testing::Message() << "from history " << from << " into history " << to);
+            const std::unique_ptr<HandleManager> source = TableWithHistory(from, objects);
+            const std::unique_ptr<HandleManager> target = TableWithHistory(to, objects);
+            auto whole = std::make_unique<HandleManager>();
+            std::memcpy(static_cast<void*>(whole.get()), source.get(), sizeof(HandleManager));
+            const uint32_t targetInUse = target->EntriesInUse();
+
+            const size_t bytes = target->CopyInUse(*source);
+
+            // Only the entries either table had in use are copied.
+            EXPECT_EQ(bytes, std::max(source->EntriesInUse(), targetInUse) * sizeof(HandleManager::Entry) +
+                                 2 * sizeof(uint32_t));
+            EXPECT_EQ(target->FirstFree(), whole->FirstFree());
+            EXPECT_EQ(target->EntriesInUse(), source->EntriesInUse());
+            for (uint32_t i = 0; i < HandleManager::MAX_ENTRIES; ++i)
+            {
+                const HandleManager::Entry& got = target->GetEntry(i);
+                const HandleManager::Entry& want = whole->GetEntry(i);
+                if (got.word != want.word || got.pointer != want.pointer)
+                {
+                    ADD_FAILURE() << "entry " << i << " differs";
+                    break;
+                }
+            }
+            // Both go on identically.
+            EXPECT_EQ(target->Add(&objects[5], 6), whole->Add(&objects[5], 6));
+            EXPECT_EQ(FreeList(*target), FreeList(*whole));
+        }
+}
+
+TEST(HandleManager, EntriesInUseFollowEveryEntryWritten)
+{
+    auto m = std::make_unique<HandleManager>();
+    int object = 0;
+    EXPECT_EQ(m->EntriesInUse(), 0u);
+    const Handle a = m->Add(&object, 1);
+    m->Add(&object, 1);
+    EXPECT_EQ(m->EntriesInUse(), 2u);
+    m->Remove(a);
+    EXPECT_EQ(m->EntriesInUse(), 2u) << "a freed entry is reused first";
+    EXPECT_EQ(m->Add(&object, 1).Index(), 0u);
+    // A saved handle far in: its entry, and the free entry before it whose
+    // link changes.
+    ASSERT_TRUE(m->Set(Handle(100, 5, 1), &object));
+    EXPECT_EQ(m->EntriesInUse(), 101u);
+    m->Update(Handle(200, 1, 1), &object);
+    EXPECT_EQ(m->EntriesInUse(), 201u);
+}

@@ -3,6 +3,7 @@
 // allocates nothing.
 
 #include <support/SimulationHarness.h>
+#include <support/WorldCompare.h>
 
 #include <GameScreen/AudioId.h>
 #include <Simulation/GameItemUtils.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
@@ -110,6 +112,38 @@ TEST(UpdateSimulation, LessThanAStepRunsNoStepButTheGoalAndTheInterpolation)
     // The whole time of a call reaches the goal, not a multiple of the step.
     Update(f.sim, 0.02f);
     EXPECT_FLOAT_EQ(f.sim.state->goalState.timers[0], 0.025f);
+}
+
+TEST(UpdateSimulation, PreviousAndRenderWorldsAreThoseOfWholeRecordCopies)
+{
+    test::SimulationHarness sim;
+    test::AddEveryKind(sim, 2);
+    auto previous = std::make_unique<gw::WorldState>();
+    auto render = std::make_unique<gw::WorldState>();
+    // Calls of one step and of less than one (never two steps in a call),
+    // while items break, are cut and are removed between frames.
+    const float calls[] = {h, 0.4f * h, 0.5f * h};
+    for (int frame = 0; frame < 240; ++frame)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const float t = sim.leftover + calls[frame % 3];
+        // The previous world: the whole live world before the call's step.
+        if (t >= h)
+            gw::WorldStateUtils::CopyWorld(*previous, sim.World());
+        sim.leftover = Update(sim, t);
+
+        // The render world: the whole live world, copied inside the call
+        // (while the stepping flag is set), its poses interpolated.
+        gw::WorldStateUtils::CopyWorld(*render, sim.World());
+        render->objects.stepping = true;
+        gw::GamePhysicsUtils::LerpState(*render, *previous, sim.World(), sim.leftover * gw::GameScreen::LerpScale);
+        ASSERT_EQ("", test::PoseDifference(*sim.previous, *previous));
+        ASSERT_EQ("", test::WorldDifference(*sim.render, *render));
+
+        gw::WorldStateUtils::RemoveInvalidItems(sim.World());
+        gw::GamePhysicsUtils::StopRunawayObjects(sim.World());
+    }
+    EXPECT_GT(sim.processor->processed.size(), 0u) << "the items acted on each other";
 }
 
 TEST(UpdateSimulation, ActionsOfAStepAreProcessedBeforeTheNextStep)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,37 @@ TEST(JpegReader, OurWriterReadsBackAsB8G8R8Rows)
     reader.readSurface(rgb.data(), 300, w, h, SurfaceFormat::SURFACE_B8G8R8, nullptr, SurfaceFormat());
     EXPECT_LE(worstDifference(rgb, px, w, 0, h), 6);
     EXPECT_EQ(bareDecode(file), rgb);
+}
+
+TEST(JpegReader, StoredFormatFillsTheRowsOfAnExistingSurfaceAndLeavesItsPadding)
+{
+    // Noisy enough that the file spans more than one input buffer.
+    const int w = 400, h = 300;
+    std::vector<uint8_t> px = gradient(w, h);
+    uint32_t seed = 7;
+    for (size_t i = 0; i < px.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        if (i % 4 != 3)
+            px[i] = static_cast<uint8_t>(px[i] ^ (seed >> 27));
+    }
+    const std::vector<uint8_t> file = encode(px, w, h);
+    ASSERT_GT(file.size(), 100000u);
+    const std::vector<uint8_t> rgb = bareDecode(file);
+
+    for (int padding : {0, 5})
+    {
+        SCOPED_TRACE(padding);
+        io::ByteArrayInputStream in(file.data(), static_cast<int>(file.size()));
+        img::ImageReader reader(&in, io::FILEFORMAT_JPG);
+        const int pitch = w * 3 + padding;
+        std::vector<uint8_t> out(static_cast<size_t>(pitch) * h, 0xEE);
+        reader.readSurface(out.data(), pitch, w, h, SurfaceFormat::SURFACE_B8G8R8, nullptr, SurfaceFormat());
+        std::vector<uint8_t> expected(out.size(), 0xEE);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&expected[static_cast<size_t>(y) * pitch], &rgb[static_cast<size_t>(y) * w * 3], w * 3);
+        EXPECT_TRUE(expected == out);
+    }
 }
 
 TEST(JpegReader, ConvertsToTheRequestedFormat)

@@ -172,6 +172,29 @@ TEST(PngReader, ColourTypesAreDeliveredInTheirOwnFormats)
     }
 }
 
+TEST(PngReader, StoredFormatFillsTheRowsOfAnExistingSurfaceAndLeavesItsPadding)
+{
+    const int w = 37, h = 23;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<uint8_t>(i * 7 + i / 13);
+    for (bool interlaced : {false, true})
+    {
+        SCOPED_TRACE(interlaced);
+        const std::vector<uint8_t> file = writePng({w, h, PNG_COLOR_TYPE_RGBA, 8, rgba, {}, {}, interlaced});
+        io::ByteArrayInputStream in(file.data(), static_cast<int>(file.size()));
+        img::ImageReader reader(&in, io::FILEFORMAT_PNG);
+        ASSERT_EQ(SurfaceFormat::SURFACE_A8B8G8R8, reader.format().type());
+        const int pitch = w * 4 + 6;
+        std::vector<uint8_t> out(static_cast<size_t>(pitch) * h, 0xEE);
+        reader.readSurface(out.data(), pitch, w, h, reader.format(), nullptr, SurfaceFormat());
+        std::vector<uint8_t> expected(out.size(), 0xEE);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&expected[static_cast<size_t>(y) * pitch], &rgba[static_cast<size_t>(y) * w * 4], w * 4);
+        EXPECT_TRUE(expected == out);
+    }
+}
+
 TEST(PngReader, EightBitPaletteCarriesTransparencyAndOpaqueWhiteBeyondThePalette)
 {
     // Indexes 0, 1, 2 / 2, 4, 0 through PLTE of 3 entries and tRNS {0, 128}:

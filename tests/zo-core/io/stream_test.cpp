@@ -251,6 +251,13 @@ TEST(ByteArrayInputStream, KeepsItsOwnCopy)
     EXPECT_EQ(3, in.available());
     EXPECT_EQ(0, in.data()[0]);
     EXPECT_EQ(0, in.data()[2]);
+    // ... also from the stream's own bytes.
+    const char more[4] = {5, 6, 7, 8};
+    in.reset(more, 4);
+    in.reset(in.data() + 1, 3);
+    EXPECT_EQ(3, in.read(buf, 8));
+    EXPECT_EQ(6, buf[0]);
+    EXPECT_EQ(8, buf[2]);
     in.reset(data, 0);
     EXPECT_EQ(0, in.available());
     EXPECT_EQ(0, in.read(buf, 8));

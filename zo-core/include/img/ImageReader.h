@@ -8,6 +8,8 @@
 #include <lang/Huffman16.h>
 #include <lang/Object.h>
 
+#include <memory>
+
 namespace io
 {
 class InputStream;
@@ -41,13 +43,15 @@ struct JpegState;
  * JPEG state below) live in ImageReader_jpg.cpp and ImageReader_png.cpp.
  * What they leave in the reader:
  *
- * readHeader_png() decodes the whole image at once and leaves: m_width,
- * m_height, m_bitsPerPixel, m_pitch (bytes of one row), m_fmt (SURFACE_L8,
+ * readHeader_png() decodes the whole image at once, so that a damaged file
+ * is refused by the constructor, and leaves: m_width, m_height,
+ * m_bitsPerPixel, m_pitch (bytes of one row), m_fmt (SURFACE_L8,
  * SURFACE_A8L8, SURFACE_B8G8R8, SURFACE_A8B8G8R8, or SURFACE_P8 with
  * m_paletteFormat SURFACE_A8R8G8B8 and m_palette filled), m_mipLevels = 1,
- * m_surfaces = 1 and one Surface in m_surfaceBuffer holding m_height rows of
- * m_pitch bytes, top row first. libpng's structures are destroyed before it
- * returns or throws. readSurface() then takes the surface-buffer path.
+ * m_surfaces = 1 and m_decoded holding m_height rows of m_pitch bytes, top
+ * row first (libpng writes every byte, so the buffer is not cleared first).
+ * libpng's structures are destroyed before it returns or throws.
+ * readSurface() then copies (or converts) the rows with readSurface_png().
  *
  * readHeader_jpg() creates m_jpeg, reads the header, starts decompression
  * and leaves: m_width, m_height, m_bitsPerPixel = 24, m_pitch = 3 x width,
@@ -60,7 +64,7 @@ struct JpegState;
 class ImageReader : public lang::Object
 {
 public:
-    /** A surface decoded ahead (PNG, PVR): its pixel bytes and size. */
+    /** A surface decoded ahead (PVR): its pixel bytes and size. */
     struct Surface
     {
         lang::Array<unsigned char> data;
@@ -155,6 +159,8 @@ private:
     /** Live between readHeader_jpg() and the end of the surface; else null. */
     JpegState* m_jpeg;
     lang::Array<Surface> m_surfaceBuffer;
+    /** The decoded PNG image until readSurface() has delivered it; else null. */
+    std::unique_ptr<unsigned char[]> m_decoded;
     /** Unpacked body of a packed NTX file. */
     io::ByteArrayInputStream m_unpacked;
     /** Where pixel rows come from: m_in, or m_unpacked for packed NTX. */
@@ -169,6 +175,9 @@ private:
     void readHeader_pvr();
     void readHeader_ntx();
 
+    /** Delivers the decoded PNG image as readSurface() describes. */
+    void readSurface_png(void* dst, int dstPitch, const gr::SurfaceFormat& dstFormat, const void* dstPalette,
+                         const gr::SurfaceFormat& dstPaletteFormat);
     /** One row of a JPEG into row (m_pitch bytes); throws lang::Exception. */
     void readScanline_jpg(void* row);
     /** Ends decompression after the last row and frees m_jpeg. */

@@ -2,7 +2,8 @@
 #define IO_BYTEARRAYINPUTSTREAM_H
 
 #include <io/InputStream.h>
-#include <lang/Array.h>
+
+#include <memory>
 
 namespace io
 {
@@ -30,7 +31,7 @@ public:
     void reset(const void* data, int size);
 
     /** First byte of the stream's copy (null while the stream is empty). */
-    const char* data() const { return m_data.data(); }
+    const char* data() const { return m_data.get(); }
 
     /** Copies the smaller of size and the bytes left; 0 at the end. */
     int read(void* data, int size) override;
@@ -51,7 +52,9 @@ public:
     lang::String toString() const override;
 
 private:
-    lang::Array<char> m_data;
+    /** The copy, written once (never cleared first); null when empty. */
+    std::unique_ptr<char[]> m_data;
+    int m_size;
     int m_index;
 };
 

@@ -108,6 +108,7 @@ void ImageReader::reset(io::InputStream* in, io::FileFormat format)
     ZO_ASSERT(in != nullptr);
     releaseJpeg();
     m_surfaceBuffer.remove(0, m_surfaceBuffer.size());
+    m_decoded.reset();
     m_unpacked.reset(nullptr, 0);
 
     m_in = in;
@@ -138,6 +139,7 @@ void ImageReader::reset(io::InputStream* in, io::FileFormat format)
         // A refused file leaves nothing to read and no library state behind.
         releaseJpeg();
         m_surfaceBuffer.remove(0, m_surfaceBuffer.size());
+        m_decoded.reset();
         m_unpacked.reset(nullptr, 0);
         m_body = m_in;
         m_surfaces = 0;
@@ -715,6 +717,8 @@ void ImageReader::readSurface(void* dst, int dstPitch, int w, int h, SurfaceForm
     switch (m_fileFormat)
     {
     case io::FILEFORMAT_PNG:
+        readSurface_png(dst, dstPitch, dstFormat, dstPalette, dstPaletteFormat);
+        break;
     case io::FILEFORMAT_PVR:
         readSurfaceFromSurfaceBuffer(dst, dstPitch, w, h, dstFormat, dstPalette, dstPaletteFormat);
         break;
@@ -759,6 +763,18 @@ void ImageReader::readScanlines(void* dst, int dstPitch, const SurfaceFormat& ds
     checkConvertible(dstFormat);
 
     unsigned char* out = static_cast<unsigned char*>(dst);
+
+    // JPEG rows asked for in their own format are decoded straight into the
+    // destination rows, which hold exactly the row's bytes.
+    if (m_fileFormat == io::FILEFORMAT_JPG && dstFormat == m_fmt && dstPitch >= m_pitch)
+    {
+        for (int y = 0; y < m_height; ++y)
+            readScanline_jpg(out + static_cast<std::ptrdiff_t>(y) * dstPitch);
+        finishJpeg();
+        ++m_surfaceIndex;
+        return;
+    }
+
     RowBuffer buffer(2LL * m_pitch);
     unsigned char* row = buffer.data();
     const std::size_t rowBytes = (static_cast<std::size_t>(m_width) * m_bitsPerPixel + 7) / 8;

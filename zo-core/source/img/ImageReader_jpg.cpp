@@ -34,7 +34,10 @@ namespace img
 namespace
 {
 
-const int JPEG_INPUT_BUFFER_SIZE = 4096;
+// Input read per fill. libjpeg-turbo decodes Huffman data on its fast path
+// only while enough bytes are buffered for a whole MCU; with a few kilobytes
+// it falls back to the slow path for much of every buffer.
+const int JPEG_INPUT_BUFFER_SIZE = 65536;
 
 // Limits for untrusted files. A few header bytes can describe a progressive
 // image of 65500 x 65500 pixels, whose whole-image coefficient buffers

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <vector>
 
 #include <png.h>
@@ -252,27 +253,16 @@ void ImageReader::readHeader_png()
             m_palette[i * 4 + 3] = h.trans[i];
     }
 
-    // The one surface; reset() has emptied the buffer before, and empties it
-    // again when this throws.
-    Surface empty;
-    empty.width = width;
-    empty.height = height;
-#if defined(__GNUC__) && !defined(__clang__)
-    // GCC's optimiser reports a write into the new element's empty pixel
-    // array that cannot happen (the copied array is empty too).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#endif
-    m_surfaceBuffer.add(empty);
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-    Surface& surface = m_surfaceBuffer.last();
-    surface.data.resize(pitch * height, 0);
+    // The one surface; reset() has freed the buffer before, and frees it
+    // again when this throws. libpng writes every byte of every row (all
+    // passes together for an interlaced image), so it is not cleared first.
+    m_decoded.reset(new (std::nothrow) unsigned char[static_cast<size_t>(pitch) * static_cast<size_t>(height)]);
+    if (!m_decoded)
+        lang::throw_OutOfMemoryException();
 
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
-        rows[static_cast<size_t>(y)] = surface.data.data() + static_cast<size_t>(y) * pitch;
+        rows[static_cast<size_t>(y)] = m_decoded.get() + static_cast<size_t>(y) * pitch;
 
     if (!readPngImage(s.png, rows.data()))
     {
@@ -291,6 +281,18 @@ void ImageReader::readHeader_png()
     m_surfaces = 1;
     m_surfaceIndex = 0;
     m_bottomUp = false;
+}
+
+void ImageReader::readSurface_png(void* dst, int dstPitch, const SurfaceFormat& dstFormat, const void* dstPalette,
+                                  const SurfaceFormat& dstPaletteFormat)
+{
+    ZO_ASSERT(m_surfaceIndex == 0 && m_decoded != nullptr);
+    checkConvertible(dstFormat);
+    // Rows in the stored format are block copies (SurfaceFormat::copyPixels).
+    dstFormat.copyPixels(dst, dstPitch, dstPaletteFormat, dstPalette, m_fmt, m_decoded.get(), m_pitch,
+                         m_paletteFormat, m_palette, m_width, m_height);
+    m_decoded.reset();
+    ++m_surfaceIndex;
 }
 
 } // namespace img

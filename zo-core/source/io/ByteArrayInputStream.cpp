@@ -1,39 +1,49 @@
 #include <io/ByteArrayInputStream.h>
 
+#include <lang/Array.h>
+
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace io
 {
 
-ByteArrayInputStream::ByteArrayInputStream() : m_index(0) {}
+ByteArrayInputStream::ByteArrayInputStream() : m_size(0), m_index(0) {}
 
-ByteArrayInputStream::ByteArrayInputStream(const void* data, int size) : m_index(0)
+ByteArrayInputStream::ByteArrayInputStream(const void* data, int size) : m_size(0), m_index(0)
 {
     reset(data, size);
 }
 
 void ByteArrayInputStream::reset(const void* data, int size)
 {
-    m_data.clear();
+    std::unique_ptr<char[]> bytes;
     if (size > 0)
     {
-        m_data.resize(size, 0);
+        // Copied in one pass: the bytes are not cleared first.
+        bytes.reset(data ? new (std::nothrow) char[size] : new (std::nothrow) char[size]());
+        if (!bytes)
+            lang::throw_OutOfMemoryException();
         if (data)
-            std::memcpy(m_data.data(), data, static_cast<size_t>(size));
+            std::memcpy(bytes.get(), data, static_cast<size_t>(size));
     }
+    // data may lie within the old copy: released only now.
+    m_data = std::move(bytes);
+    m_size = size > 0 ? size : 0;
     m_index = 0;
 }
 
 int ByteArrayInputStream::read(void* data, int size)
 {
-    const int total = m_data.size();
+    const int total = m_size;
     if (m_index > total)
         m_index = total;
     const int left = total - m_index;
     const int count = size < left ? size : left;
     if (count <= 0)
         return 0;
-    std::memcpy(data, m_data.data() + m_index, static_cast<size_t>(count));
+    std::memcpy(data, m_data.get() + m_index, static_cast<size_t>(count));
     m_index += count;
     return count;
 }
@@ -61,22 +71,22 @@ bool ByteArrayInputStream::seek(int offset, SeekMode mode)
         pos = static_cast<long long>(m_index) + offset;
         break;
     case SEEKMODE_END:
-        pos = static_cast<long long>(m_data.size()) + offset;
+        pos = static_cast<long long>(m_size) + offset;
         break;
     default:
         return true;
     }
     if (pos < 0)
         pos = 0;
-    if (pos > m_data.size())
-        pos = m_data.size();
+    if (pos > m_size)
+        pos = m_size;
     m_index = static_cast<int>(pos);
     return true;
 }
 
 int ByteArrayInputStream::available() const
 {
-    const int left = m_data.size() - m_index;
+    const int left = m_size - m_index;
     return left > 0 ? left : 0;
 }
 

@@ -1,3 +1,4 @@
+#include "Src/Simulation/Items/ItemLevelTestSupport.h"
 #include "Src/Simulation/Levels/LevelFileTestSupport.h"
 #include "Src/Simulation/Storage/StoredDataTestSupport.h"
 
@@ -313,18 +314,9 @@ std::unique_ptr<LevelLayout> SeesawPulleyLayout()
 TEST(SeesawPulley, ALevelRoundTripsAndTheSeesawTips)
 {
     test::LevelHarness sim(PhysicsMode::Setup);
-    storetest::ResetAppData();
     const std::unique_ptr<LevelLayout> level = SeesawPulleyLayout();
-    std::string reason;
-    ASSERT_TRUE(LevelLayoutUtils::Validate(*level, &reason)) << reason;
-    ASSERT_TRUE(sim.Build(*level, PhysicsMode::Setup, &reason)) << reason;
-    for (int i = 0; i < 10; ++i)
-        GameScreen::UpdatePaused(1.0f / 60.0f, *sim.state);
-
     std::unique_ptr<LevelLayout> read(new LevelLayout());
-    ASSERT_NO_FATAL_FAILURE(ExpectCapturedAndReadBack(*level, *sim.state, *read));
-
-    ASSERT_TRUE(sim.Build(*read, PhysicsMode::Simulation, &reason)) << reason;
+    ASSERT_NO_FATAL_FAILURE(RoundTripThenBuildForTheRun(sim, *level, *read));
     WorldState& world = sim.World();
     PhysicsObject& seesawObject = world.objects.objects[1];
     PhysicsObject& pulley = world.objects.objects[3];

@@ -412,6 +412,57 @@ inline std::unique_ptr<LevelLayout> SpringBumperLayout()
     return l;
 }
 
+// A level with a doll, skateboards, trucks and helicopters, left to right
+// on the floor: a doll sitting on a skateboard; a mirrored skateboard with a
+// radio controller dropped on it; a mirrored truck whose controller has a
+// small box resting on its button, a helicopter whose controller has one
+// too; a truck and a mirrored helicopter whose controllers are left alone.
+// Each vehicle is linked both ways to its controller.
+inline std::unique_ptr<LevelLayout> DollVehiclesLayout()
+{
+    std::unique_ptr<LevelLayout> l(new LevelLayout());
+    std::strcpy(l->title, "Vehicles");
+    std::strcpy(l->authorName, "Author");
+    l->backgroundIndex = 1;
+    l->levelIndex = 11;
+    const float floor = 0.041f;   // a controller standing on the floor
+    const float onButton = 0.25f;  // a small box resting on its button
+    LevelLayout::ItemInfo items[] = {
+        Entry(ItemType::WorldBound, 40, gw::Vec2{0.0f, 0.0f}),
+        Entry(ItemType::Doll, 1, gw::Vec2{0.35f, 0.45f}, 0, 1),
+        Entry(ItemType::Skateboard, 2, gw::Vec2{0.35f, 0.15f}),
+        Entry(ItemType::Skateboard, 3, gw::Vec2{0.75f, 0.15f}, LevelLayout::ItemMirrored),
+        Entry(ItemType::Truck, 4, gw::Vec2{1.05f, 0.2f}, LevelLayout::ItemMirrored, 1),
+        Entry(ItemType::RadioController, 5, gw::Vec2{0.12f, floor}, LevelLayout::ItemFixed),
+        Entry(ItemType::SmallBox, 6, gw::Vec2{0.12f, onButton}),
+        Entry(ItemType::Truck, 7, gw::Vec2{2.64f, 0.2f}, 0, 1),
+        Entry(ItemType::RadioController, 8, gw::Vec2{2.32f, floor}),
+        Entry(ItemType::Helicopter, 9, gw::Vec2{1.95f, 0.2f}, 0, 1),
+        Entry(ItemType::RadioController, 10, gw::Vec2{1.35f, floor}, LevelLayout::ItemFixed),
+        Entry(ItemType::SmallBox, 11, gw::Vec2{1.35f, onButton}),
+        Entry(ItemType::Helicopter, 12, gw::Vec2{3.12f, 0.2f}, LevelLayout::ItemMirrored, 1),
+        Entry(ItemType::RadioController, 13, gw::Vec2{0.75f, 0.5f}),
+    };
+    const int count = static_cast<int>(sizeof items / sizeof items[0]);
+    for (LevelLayout::ItemInfo& item : items)
+        item.angle = 0.0f;
+    auto link = [&items](int a, int b) {
+        items[a].itemData = static_cast<int32_t>(items[b].handle.value);
+        items[b].itemData = static_cast<int32_t>(items[a].handle.value);
+    };
+    link(4, 5);
+    link(7, 8);
+    link(9, 10);
+    link(12, 13);
+    l->itemCount = count;
+    for (int i = 0; i < count; ++i)
+        l->itemInfos[i] = items[i];
+    l->toolboxSlotCount = 2;
+    l->toolboxSlots[0] = LevelLayout::ToolboxSlot{ItemType::Truck, 1};
+    l->toolboxSlots[1] = LevelLayout::ToolboxSlot{ItemType::Helicopter, 1};
+    return l;
+}
+
 // A level with darts and paper planes: the world bound; two fixed shelves
 // at y = 0.8 with a dart 0.7 m above each, pointing down: the first plain,
 // the second mirrored (its tip on its local -x side, turned by +pi/2); a

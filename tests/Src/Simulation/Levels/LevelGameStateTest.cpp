@@ -122,11 +122,6 @@ TEST_F(LevelGameStateTest, ApplyRefusesKindsItCannotBuildBeforeAddingAnItem)
         {"slot 0 with counter 0",
          [](LevelLayout& l) { l.itemInfos[4].handle = MakeHandle(0, 0, ItemType::SmallBox); },
          "which the empty handle finds"},
-        {"truck not built yet",
-         [](LevelLayout& l) {
-             l.itemInfos[5] = Entry(ItemType::Truck, 9, Vec2{1.0f, 1.0f}, 0, 1);
-         },
-         "(Truck)"},
         {"point beyond the hook's one point",
          [](LevelLayout& l) {
              l.itemInfos[1].attachments[0] = LevelLayout::Attachment{2, 3, 1};
@@ -258,12 +253,14 @@ TEST_F(LevelGameStateTest, LoadLevelTakesTheSolutionWithTheLevelsTexts)
     EXPECT_STREQ("Solved", sim.state->levelInfo.description);
     EXPECT_EQ(2, sim.state->levelInfo.backgroundIndex);
 
-    // A level the program cannot build (a truck) or a damaged file is
-    // refused with the running level untouched.
+    // A level whose truck is linked to a ball or a damaged file is refused
+    // with the running level untouched.
     b2World* running = sim.World().physicsWorld;
-    storetest::WriteFile(storetest::Docs("Sandbox/truck.plist"), storetest::Encipher(LevelText().Text()));
+    LevelText truckToBall;
+    truckToBall.items[4].Set("itemData", Int(static_cast<int32_t>(MakeHandle(1, 1, ItemType::TennisBall).value)));
+    storetest::WriteFile(storetest::Docs("Sandbox/truck.plist"), storetest::Encipher(truckToBall.Text()));
     EXPECT_FALSE(LLU::LoadLevel(*sim.state, "Sandbox/truck", 1, false, &reason));
-    EXPECT_NE(std::string::npos, reason.find("Truck")) << reason;
+    EXPECT_NE(std::string::npos, reason.find("partner kind")) << reason;
     storetest::WriteFile(storetest::Docs("Sandbox/bad.plist"), storetest::Encipher("<plist><dict>"));
     EXPECT_FALSE(LLU::LoadLevel(*sim.state, "Sandbox/bad", 1, false, &reason));
     EXPECT_FALSE(reason.empty());
@@ -271,9 +268,12 @@ TEST_F(LevelGameStateTest, LoadLevelTakesTheSolutionWithTheLevelsTexts)
     EXPECT_EQ(7, sim.World().objects.count);
     EXPECT_EQ(17, sim.state->levelInfo.index);
 
-    // A solution that cannot be built is ignored: the level plays alone.
+    // A solution that cannot be read (its truck linked to a ball) is
+    // ignored: the level plays alone.
     std::unique_ptr<LevelLayout> truckSolution(new LevelLayout(*level));
     truckSolution->itemInfos[truckSolution->itemCount++] = Entry(ItemType::Truck, 61, Vec2{2.0f, 1.0f});
+    truckSolution->itemInfos[truckSolution->itemCount - 1].itemData =
+        static_cast<int32_t>(truckSolution->itemInfos[truckSolution->itemCount - 2].handle.value);
     LLU::SavePlist("Sandbox/lvl_solution.plist", *truckSolution);
     ASSERT_TRUE(LLU::LoadLevel(*sim.state, "Sandbox/lvl", 17, false, &reason)) << reason;
     EXPECT_EQ(6, sim.World().objects.count);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 // The game is tuned for half of Box2D's usual linear slop; the library we link
 // and the headers we compile against must both carry it.
 TEST(Box2DConfig, LinearSlopAndPolygonSkin)
@@ -20,4 +22,19 @@ TEST(Box2DConfig, LinearSlopAndPolygonSkin)
     b2Body* body = world.CreateBody(&def);
     b2Fixture* fixture = body->CreateFixture(&box, 1.0f);
     EXPECT_FLOAT_EQ(fixture->GetShape()->m_radius, 0.005f);
+}
+
+// Box2D's profiling timer is silenced: a step reads no clock.
+TEST(Box2DConfig, ProfilingTimerIsANoOp)
+{
+    b2Timer timer;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(3))
+    {
+    }
+    EXPECT_EQ(timer.GetMilliseconds(), 0.0f);
+
+    b2World world(b2Vec2(0.0f, -9.8f));
+    world.Step(1.0f / 120.0f, 10, 10);
+    EXPECT_EQ(world.GetProfile().step, 0.0f);
 }

@@ -182,7 +182,7 @@ TEST_F(EGL_PrimitiveTest, TriangleListDrawsItsVertexRange)
         p->render();
         EXPECT_EQ((std::vector<uint32_t>{RED, GREEN, BLUE, WHITE}), quarters());
         EXPECT_EQ(24u, ctx.stats.renderedPoints);
-        EXPECT_EQ(22u, ctx.stats.renderedTriangles);
+        EXPECT_EQ(8u, ctx.stats.renderedTriangles);
         EXPECT_EQ(1u, ctx.stats.renderedPrimitives);
 
         clear();
@@ -191,7 +191,7 @@ TEST_F(EGL_PrimitiveTest, TriangleListDrawsItsVertexRange)
         p->render();
         EXPECT_EQ((std::vector<uint32_t>{BLACK, GREEN, BLACK, BLACK}), quarters());
         EXPECT_EQ(30u, ctx.stats.renderedPoints);
-        EXPECT_EQ(26u, ctx.stats.renderedTriangles);
+        EXPECT_EQ(10u, ctx.stats.renderedTriangles);
         EXPECT_EQ(2u, ctx.stats.renderedPrimitives);
 
         // Colours reach OpenGL as four unsigned bytes each; both arrays are off again.
@@ -360,7 +360,48 @@ TEST_F(EGL_PrimitiveTest, EachDataTypeReachesItsClientArray)
     glClientActiveTexture(EGL_State::sm_current.m_clientActiveTexture);
     EXPECT_EQ(1u, ctx.stats.renderedPrimitives);
     EXPECT_EQ(3u, ctx.stats.renderedPoints);
-    EXPECT_EQ(1u, ctx.stats.renderedTriangles);
+    EXPECT_EQ(0u, ctx.stats.renderedTriangles) << "points make no triangle";
+}
+
+TEST_F(EGL_PrimitiveTest, TrianglesAreCountedByTopology)
+{
+    struct Row
+    {
+        Primitive::PrimType type;
+        int vertices;
+        int indices;  // 0: drawn without indices
+        uint32_t triangles;
+    };
+    const Row rows[] = {
+        {Primitive::PRIM_TRI, 6000, 0, 2000},
+        {Primitive::PRIM_TRI, 7, 0, 2},
+        {Primitive::PRIM_TRI, 4, 9, 3},
+        {Primitive::PRIM_TRISTRIP, 6, 0, 4},
+        {Primitive::PRIM_TRISTRIP, 2, 0, 0},
+        {Primitive::PRIM_TRISTRIP, 4, 5, 3},
+        {Primitive::PRIM_TRIFAN, 6, 0, 4},
+        {Primitive::PRIM_TRIFAN, 4, 4, 2},
+        {Primitive::PRIM_POINT, 5, 0, 0},
+        {Primitive::PRIM_LINE, 6, 0, 0},
+        {Primitive::PRIM_LINE, 3, 4, 0},
+        {Primitive::PRIM_LINESTRIP, 6, 0, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << row.type << ", " << row.vertices << " vertices, "
+                                        << row.indices << " indices");
+        ctx.stats = Context::Statistics();
+        Ptr<EGL_Primitive> p = make(row.type, colouredFormat(), row.vertices, row.indices, Context::USAGE_DYNAMIC);
+        std::vector<int> indices;
+        for (int i = 0; i < row.indices; ++i)
+            indices.push_back(i % row.vertices);
+        fill(p, std::vector<float4>(static_cast<size_t>(row.vertices), float4(0.f, 0.f, 0.f, 1.f)),
+             std::vector<uint32_t>(static_cast<size_t>(row.vertices), WHITE), indices);
+        p->render();
+        EXPECT_EQ(row.triangles, ctx.stats.renderedTriangles);
+        EXPECT_EQ(static_cast<uint32_t>(row.vertices), ctx.stats.renderedPoints);
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    }
 }
 
 TEST(EGL_PrimitiveTypes, ComponentTypesAndModes)

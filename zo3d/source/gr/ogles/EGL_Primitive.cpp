@@ -247,6 +247,23 @@ GLenum EGL_Primitive::getEGLPrimitiveMode(PrimType type)
     return GL_POINTS;
 }
 
+int EGL_Primitive::triangleCount(PrimType type, int count)
+{
+    switch (type)
+    {
+    case PRIM_TRI:
+        return count > 0 ? count / 3 : 0;
+    case PRIM_TRISTRIP:
+    case PRIM_TRIFAN:
+        return count > 2 ? count - 2 : 0;
+    case PRIM_POINT:
+    case PRIM_LINE:
+    case PRIM_LINESTRIP:
+        return 0;
+    }
+    return 0;
+}
+
 void EGL_Primitive::sort(Shader::SortType sortType)
 {
     SortBuffer& buffer = m_context->sortBuffer();
@@ -335,9 +352,7 @@ void EGL_Primitive::render()
         EGL_State::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glDrawArrays(mode, vertexRangeBegin(), vertexCount);
         ZO_GL_CHECK();
-        // Fewer than three vertices make no triangle.
-        if (vertexCount > 2)
-            stats.renderedTriangles += static_cast<uint32_t>(vertexCount - 2);
+        stats.renderedTriangles += static_cast<uint32_t>(triangleCount(m_type, vertexCount));
     }
     else
     {
@@ -357,8 +372,7 @@ void EGL_Primitive::render()
                                        : reinterpret_cast<const void*>(static_cast<uintptr_t>(first));
         glDrawElements(mode, indexCount, GL_UNSIGNED_SHORT, offset);
         ZO_GL_CHECK();
-        if (indexCount > 0)
-            stats.renderedTriangles += static_cast<uint32_t>(indexCount / 3);
+        stats.renderedTriangles += static_cast<uint32_t>(triangleCount(m_type, indexCount));
     }
     stats.renderedPoints += static_cast<uint32_t>(vertexCount);
     stats.renderedPrimitives += 1;

@@ -82,6 +82,13 @@ public:
     /** The OpenGL ES mode of a topology; an unknown topology asserts. */
     static GLenum getEGLPrimitiveMode(PrimType type);
 
+    /**
+     * Triangles that count vertices (or indices) of the type draw: a third
+     * of them for a list, all but two for a strip or a fan, none for points
+     * and lines.
+     */
+    static int triangleCount(PrimType type, int count);
+
 protected:
     void allocate(const VertexFormat& vf, int vertices, int indices) override;
     void deallocate() override;
