@@ -1,7 +1,7 @@
 #include "GameScreen/SpriteRenderer.h"
 
 #include <Graphics/GraphicsDevice.h>
-#include <Math/Constants.h>
+#include <Math/MathConstants.h>
 
 #include <lang/assert.h>
 

@@ -7,7 +7,11 @@
 // list is enciphered with the current file key (test::KeysScope).
 
 #include <DataDictionary/DataDictionary.h>
+#include <Simulation/DeviceParams.h>
 #include <Simulation/GameParams.h>
+
+#include <support/TestGameApp.h>
+#include <support/TestTexts.h>
 
 #include <lang/AESUtil.h>
 
@@ -55,6 +59,39 @@ inline void WriteBytes(const std::string& path, const std::vector<unsigned char>
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << path;
 }
+
+/**
+ * What loading the game's data needs around a test: the file key, the texts
+ * of the test localisation, the "1024X768" asset profile and a scratch
+ * array for texture files behind an allocator. The profile and the native
+ * screen width are put back afterwards.
+ */
+class GameDataScope
+{
+public:
+    explicit GameDataScope(int scratchBytes)
+        : scratch(scratchBytes), allocator(&scratch), m_profile(gw::DeviceParams::AssetProfile),
+          m_nativeWidth(gw::GameParams::NativeScreenWidth)
+    {
+        initTestLocalization();
+        gw::DeviceParams::AssetProfile = "1024X768";
+    }
+    ~GameDataScope()
+    {
+        gw::DeviceParams::AssetProfile = m_profile;
+        gw::GameParams::NativeScreenWidth = m_nativeWidth;
+    }
+    GameDataScope(const GameDataScope&) = delete;
+    GameDataScope& operator=(const GameDataScope&) = delete;
+
+    lang::Array<unsigned char> scratch;
+    gw::SequentialAllocator allocator;
+
+private:
+    KeysScope m_keys;
+    lang::String m_profile;
+    int m_nativeWidth;
+};
 
 /** Writes the dictionary as an enciphered property list. */
 inline void WritePlist(const std::string& path, const Containers::DataDictionary& dictionary)

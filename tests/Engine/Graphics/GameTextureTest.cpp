@@ -74,14 +74,13 @@ TEST_F(GameTextureTest, UncompressedPixelsReadBackInEveryFormat)
     {
         SCOPED_TRACE(c.name);
         gw::Texture texture;
-        std::vector<unsigned char> file = c.file;
-        texture.Load(file.data(), static_cast<int>(file.size()));
+        test::LoadPvr(texture, c.file);
         ASSERT_NE(0u, texture.name);
         EXPECT_EQ(c.width, texture.width);
         EXPECT_EQ(2, texture.height);
         EXPECT_EQ(c.format, texture.format);
         EXPECT_EQ(c.type, texture.type);
-        EXPECT_EQ(static_cast<int>(file.size()) - 52, texture.size);
+        EXPECT_EQ(static_cast<int>(c.file.size()) - 52, texture.size);
         EXPECT_EQ(heapAtStart + texture.size, gw::g_textureHeap.total);
         test::UseNearest(texture);
         for (int i = 0; i < static_cast<int>(c.expected.size()); ++i)
@@ -118,8 +117,7 @@ TEST_F(GameTextureTest, RefusedFilesLeaveTheTextureEmpty)
     {
         SCOPED_TRACE(c.name);
         gw::Texture texture;
-        std::vector<unsigned char> file = c.file;
-        texture.Load(file.data(), static_cast<int>(file.size()));
+        test::LoadPvr(texture, c.file);
         EXPECT_EQ(0u, texture.name);
         EXPECT_EQ(0, texture.size);
         EXPECT_EQ(heapAtStart, gw::g_textureHeap.total);

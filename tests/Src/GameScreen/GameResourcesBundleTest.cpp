@@ -6,7 +6,6 @@
 
 #include "GameScreen/GameResources.h"
 #include "GameScreen/SpriteRenderer.h"
-#include "Simulation/DeviceParams.h"
 #include "Simulation/FrameTable.h"
 #include "Simulation/GameParams.h"
 #include "Simulation/Physics/PhysicsObjectUtils.h"
@@ -16,8 +15,7 @@
 #include <io/ByteArrayOutputStream.h>
 
 #include <support/GameGraphicsTestSupport.h>
-#include <support/TestGameApp.h>
-#include <support/TestTexts.h>
+#include <support/SpritePageFiles.h>
 
 #include <gtest/gtest.h>
 
@@ -71,28 +69,9 @@ uint32_t PvrTexel(const std::vector<unsigned char>& file, int x, int y)
 class GameResourcesBundleTest : public test::GameGlTest
 {
 protected:
-    test::KeysScope keys;
     // The game's scratch for texture files.
-    lang::Array<unsigned char> scratch{4718592};
-    gw::SequentialAllocator allocator{&scratch};
-    lang::String profile;
-    int nativeWidth = 0;
-
-    void SetUp() override
-    {
-        test::GameGlTest::SetUp();
-        test::initTestLocalization();
-        profile = gw::DeviceParams::AssetProfile;
-        nativeWidth = gw::GameParams::NativeScreenWidth;
-        gw::DeviceParams::AssetProfile = "1024X768";
-    }
-
-    void TearDown() override
-    {
-        gw::DeviceParams::AssetProfile = profile;
-        gw::GameParams::NativeScreenWidth = nativeWidth;
-        test::GameGlTest::TearDown();
-    }
+    test::GameDataScope data{4718592};
+    gw::SequentialAllocator& allocator = data.allocator;
 };
 
 TEST_F(GameResourcesBundleTest, LoadsThePagesAndTheRenderTexture)

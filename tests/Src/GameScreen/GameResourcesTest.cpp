@@ -1,14 +1,11 @@
 #include "GameScreen/GameResources.h"
 
-#include "Simulation/DeviceParams.h"
 #include "Simulation/GameParams.h"
 
 #include <io/IOException.h>
 
 #include <support/GameGraphicsTestSupport.h>
 #include <support/SpritePageFiles.h>
-#include <support/TestGameApp.h>
-#include <support/TestTexts.h>
 
 #include <gtest/gtest.h>
 
@@ -55,12 +52,9 @@ TEST(GameResourcesRecord, StartsEmptyAndPicksOverlaySets)
 class GameResourcesTest : public test::GameGlTest
 {
 protected:
-    test::KeysScope keys;
+    test::GameDataScope data{1024};
+    gw::SequentialAllocator& allocator = data.allocator;
     test::TempFolder bundle;
-    lang::Array<unsigned char> scratch{1024};
-    gw::SequentialAllocator allocator{&scratch};
-    lang::String profile;
-    int nativeWidth = 0;
 
     static const std::vector<std::string>& PagePaths()
     {
@@ -73,10 +67,6 @@ protected:
     void SetUp() override
     {
         test::GameGlTest::SetUp();
-        test::initTestLocalization();
-        profile = gw::DeviceParams::AssetProfile;
-        nativeWidth = gw::GameParams::NativeScreenWidth;
-        gw::DeviceParams::AssetProfile = "1024X768";
         for (size_t i = 0; i < PagePaths().size(); ++i)
         {
             std::vector<std::pair<std::string, std::string>> frames;
@@ -84,13 +74,6 @@ protected:
                 frames.emplace_back("f" + std::to_string(f), "{{" + std::to_string(f) + ",0},{1,1}}");
             test::WritePage(bundle.file(PagePaths()[i]), test::MakePvr(0x12, 2, 2, test::Rgba({1, 2, 3, 4})), frames);
         }
-    }
-
-    void TearDown() override
-    {
-        gw::DeviceParams::AssetProfile = profile;
-        gw::GameParams::NativeScreenWidth = nativeWidth;
-        test::GameGlTest::TearDown();
     }
 };
 

@@ -7,7 +7,6 @@
 
 #include <support/GameGraphicsTestSupport.h>
 #include <support/SpritePageFiles.h>
-#include <support/TestGameApp.h>
 
 #include <gtest/gtest.h>
 
@@ -123,10 +122,9 @@ TEST(SpritePageFrames, LocationBackgroundsAreNamedByTheirLastPart)
 class SpritePageTest : public test::GameGlTest
 {
 protected:
-    test::KeysScope keys;
+    test::GameDataScope data{4096};
+    gw::SequentialAllocator& allocator = data.allocator;
     test::TempFolder folder;
-    lang::Array<unsigned char> scratch{4096};
-    gw::SequentialAllocator allocator{&scratch};
 
     static std::vector<unsigned char> SmallPvr()
     {

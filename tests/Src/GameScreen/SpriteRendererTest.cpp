@@ -1,6 +1,6 @@
 #include "GameScreen/SpriteRenderer.h"
 
-#include <Math/Constants.h>
+#include <Math/MathConstants.h>
 
 #include <support/GameGraphicsTestSupport.h>
 
