@@ -45,4 +45,37 @@ TEST(Utf8TextTest, CutsOnCharacterBoundariesAndZeroFills)
     }
 }
 
+// A stored name or title is kept as the property-list reader gives it back:
+// blanks condensed and trimmed, before and after the cut.
+TEST(Utf8TextTest, StoredTextsAreCondensedTrimmedAndCutAsTheFileGivesThemBack)
+{
+    const std::string e2 = "\xC3\xA9";
+    struct Case
+    {
+        std::string source;
+        int capacity;
+        std::string expected;
+    } cases[] = {
+        {"  two   words  ", 12, "two words"},
+        {"abcdef gh", 8, "abcdef"},           // the cut leaves a blank at the end
+        {"abcde" + e2 + " x", 8, "abcde" + e2},
+        {"abcdef" + e2 + "x", 9, "abcdef" + e2},
+        {"abcdef " + e2, 9, "abcdef"},        // the letter does not fit; nor does the blank
+        {"a\tb \n c", 12, "a\tb \n c"},     // other white space is written as references
+        {"     ", 8, ""},
+        {"Plucky W\x95\x95\x95l", 8, "Plucky"}, // stray continuation bytes go with the cut
+    };
+    for (const Case& c : cases)
+    {
+        char field[16];
+        std::memset(field, 'x', sizeof(field));
+        const int n = gw::CopyStoredText(field, c.capacity, c.source.c_str());
+        EXPECT_EQ(c.expected, std::string(field)) << c.source << " into " << c.capacity;
+        EXPECT_EQ(static_cast<int>(c.expected.size()), n);
+        for (int i = n; i < c.capacity; ++i)
+            EXPECT_EQ('\0', field[i]) << "byte " << i;
+        EXPECT_EQ('x', field[c.capacity]) << "nothing written beyond the field";
+    }
+}
+
 } // namespace
