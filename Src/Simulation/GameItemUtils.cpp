@@ -48,7 +48,6 @@ void KindCodeMissing(ItemType::Enum kind)
     {
     case ItemType::Slingshot: ZO_ASSERT(!"item code of kind Slingshot is not built yet"); break;
     case ItemType::Truck: ZO_ASSERT(!"item code of kind Truck is not built yet"); break;
-    case ItemType::Trapdoor: ZO_ASSERT(!"item code of kind Trapdoor is not built yet"); break;
     case ItemType::Helicopter: ZO_ASSERT(!"item code of kind Helicopter is not built yet"); break;
     case ItemType::ZipLine: ZO_ASSERT(!"item code of kind ZipLine is not built yet"); break;
     default: ZO_ASSERT(!"item code of this kind is not built yet"); break;
