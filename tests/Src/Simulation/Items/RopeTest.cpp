@@ -447,15 +447,7 @@ TEST(Rope, EditsWithinTheGamesLimitsWriteLevelsThatReadBack)
 
     auto expectReadsBack = [&](const char* step) {
         SCOPED_TRACE(step);
-        std::unique_ptr<LevelLayout> got(new LevelLayout());
-        LevelLayoutUtils::Get(*got, *sim.state);
-        const std::unique_ptr<Containers::DataDictionary> written(LevelLayoutUtils::GetDictionary(*got));
-        lang::String text;
-        written->ToString(text);
-        std::unique_ptr<LevelLayout> read(new LevelLayout());
-        std::string why;
-        ASSERT_TRUE(ReadText(std::string(text.c_str(), text.length()), *read, 0, &why)) << why;
-        EXPECT_EQ(got->itemCount, read->itemCount);
+        ExpectCapturedWorldReadsBack(*sim.state);
     };
     auto dragRopeEnd = [&](int part, Vec2 target) {
         GameItemUtils::ManipulationStarted(RopeOf(sim, rope), rope, part, world.handles, world.objects);

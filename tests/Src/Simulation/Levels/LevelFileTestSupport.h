@@ -881,6 +881,22 @@ inline void ExpectCapturedAndReadBack(const LevelLayout& level, gw::GameState& s
     ExpectWrittenAndReadBack(*got, read);
 }
 
+// The level a player would save from the world the game state holds: it is
+// captured, written as file text and read again, which must be accepted with
+// the same items.
+inline void ExpectCapturedWorldReadsBack(const gw::GameState& state)
+{
+    std::unique_ptr<LevelLayout> got(new LevelLayout());
+    gw::LevelLayoutUtils::Get(*got, state);
+    const std::unique_ptr<Containers::DataDictionary> written(gw::LevelLayoutUtils::GetDictionary(*got));
+    lang::String text;
+    written->ToString(text);
+    std::unique_ptr<LevelLayout> read(new LevelLayout());
+    std::string reason;
+    ASSERT_TRUE(ReadText(std::string(text.c_str(), text.length()), *read, got->levelIndex, &reason)) << reason;
+    EXPECT_EQ(got->itemCount, read->itemCount);
+}
+
 } // namespace leveltest
 
 #endif

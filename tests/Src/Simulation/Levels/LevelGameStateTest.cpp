@@ -305,14 +305,7 @@ TEST_F(LevelGameStateTest, EveryLevelThatReadsBuildsAWorldThatWritesALevelThatRe
         std::string reason;
         ASSERT_TRUE(GameStateUtils::CreateNew(*sim.state, *sim.actions, *l, &reason)) << reason;
         built.insert(file.first);
-        std::unique_ptr<LevelLayout> got(new LevelLayout());
-        LLU::Get(*got, *sim.state);
-        const std::unique_ptr<Containers::DataDictionary> written(LLU::GetDictionary(*got));
-        lang::String text;
-        written->ToString(text);
-        std::unique_ptr<LevelLayout> again(new LevelLayout());
-        ASSERT_TRUE(ReadText(std::string(text.c_str(), text.length()), *again, 1, &reason)) << reason;
-        EXPECT_EQ(l->itemCount, again->itemCount);
+        ASSERT_NO_FATAL_FAILURE(ExpectCapturedWorldReadsBack(*sim.state));
     }
     // The promise is checked on built worlds, tied ropes among them, not
     // only on refusals.
