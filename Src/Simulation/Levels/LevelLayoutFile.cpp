@@ -513,17 +513,19 @@ void PlaceRopes(const LevelLayout& layout, PlacedRopes& ropes)
         return true;
     };
     // Ropes are placed in the order of the items, as the world keeps them;
-    // as RopeUtils::UpdatePosFromAttachedObjects does it.
+    // as RopeUtils::UpdatePosFromAttachedObjects does it. Like Apply, this
+    // takes both of a rope's points from the entry, whatever its
+    // "attachmentCount" says.
     for (int i = 0; i < count; ++i)
     {
         const LevelLayout::ItemInfo& rope = layout.itemInfos[i];
-        if (rope.handle.Type() != ItemType::Rope || rope.attachmentCount < 1)
+        if (rope.handle.Type() != ItemType::Rope)
             continue;
         Vec2 firstTarget{0.0f, 0.0f};
         Vec2 secondTarget{0.0f, 0.0f};
         const bool firstTied = rope.attachments[0].state == AttachmentState::Attached &&
                                target(rope.attachments[0], firstTarget);
-        const bool secondTied = rope.attachmentCount > 1 && rope.attachments[1].state == AttachmentState::Attached &&
+        const bool secondTied = rope.attachments[1].state == AttachmentState::Attached &&
                                 target(rope.attachments[1], secondTarget);
         if (!firstTied && !secondTied)
             continue;
