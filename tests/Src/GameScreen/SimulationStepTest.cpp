@@ -413,9 +413,14 @@ TEST(UpdateSimulation, AStepAllocatesNothing)
         sim.AddItem(kinds[i % 5], Vec2{0.5f + 0.17f * i, 1.3f + 0.25f * (i % 3)});
     sim.Start();
     // Warm up until the physics library's pools hold every contact the pile
-    // needs, then count.
+    // needs, then count. The warm-up itself allocates (those pools fill), so
+    // the count is seen to be live in this build.
+    t_allocations = 0;
+    t_counting = true;
     for (int i = 0; i < 600; ++i)
         Update(sim, h);
+    t_counting = false;
+    EXPECT_NE(0u, t_allocations) << "the warm-up allocated nothing: the count is not live";
     t_allocations = 0;
     t_counting = true;
     for (int i = 0; i < 240; ++i)
