@@ -57,8 +57,8 @@ public:
     };
 
     /** Sound identifiers of the push and the release, played at 0.2. */
-    static const int PushSound = 3;
-    static const int ReleaseSound = 4;
+    static constexpr int PushSound = 3;
+    static constexpr int ReleaseSound = 4;
 
     Button();
     ~Button() override;

@@ -71,7 +71,7 @@ public:
     };
 
     /** Bytes of the game screen's scratch memory while group 3 is loaded. */
-    static const int ScratchBufferSize = 4718592;
+    static constexpr int ScratchBufferSize = 4718592;
 
     /**
      * How a group makes the scene of one name: create makes a new scene of

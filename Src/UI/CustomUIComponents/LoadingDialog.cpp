@@ -1,0 +1,73 @@
+#include "CustomUIComponents/LoadingDialog.h"
+
+#include "WDResourceProxy.h"
+
+#include <DataDictionary/DataDictionary.h>
+
+#include <lang/assert.h>
+
+namespace UI
+{
+
+void FitMessageToFrame(LabelView& message, const View& frame)
+{
+    const UIPadding padding = message.GetPadding();
+    message.SetSize(UISize(frame.GetSize().width - padding.left - padding.right, message.GetSize().height));
+    message.ReWrap();
+}
+
+bool LoadingDialog::KeyDown(const Event&)
+{
+    return true;
+}
+
+void LoadingDialog::Init(Containers::DataDictionary* item)
+{
+    ZO_ASSERT(item);
+    View::Init(item);
+    Containers::DataDictionary* dialogs = ResourceProxy::Instance()->GetSettings("Dialogs", "Dialogs");
+    ZO_ASSERT(dialogs != NULL);
+    Containers::DataDictionary* parts = dialogs->GetValueDictionary("LoadingDialog");
+    _background.SetViewName("Background");
+    _background.Init(parts->GetValueDictionary("Background"));
+    _message.SetViewName("Message");
+    _message.Init(parts->GetValueDictionary("Message"));
+    _activityIndicator.SetViewName("ActivityIndicator");
+    _activityIndicator.Init(parts->GetValueDictionary("ActivityIndicator"));
+    _background.AddSubview(_message);
+    _background.AddSubview(_activityIndicator);
+    AddSubview(_background);
+    if (item->ContainsKey("Message"))
+        SetMessage(item->GetValueString("Message"));
+    UpdateViewAnchors(true, true);
+}
+
+void LoadingDialog::SetMessage(const lang::String& key)
+{
+    _message.SetText(key, lang::String());
+    FitMessageToFrame(_message, _background);
+}
+
+void LoadingDialog::Draw(gr::Context* context, const UIRect& rect)
+{
+    View::Draw(context, rect);
+}
+
+void LoadingDialog::Update(float dt)
+{
+    View::Update(dt);
+}
+
+void LoadingDialog::Show()
+{
+    SetVisible(true);
+    _activityIndicator.StartAnimation();
+}
+
+void LoadingDialog::Hide()
+{
+    SetVisible(false);
+    _activityIndicator.StopAnimation();
+}
+
+} // namespace UI
