@@ -220,6 +220,32 @@ TEST_F(ControlsTest, OneButtonHoldsATouchAtATime)
     screen->GetView()->ClearSubviews();
 }
 
+/** Shows the running zooms' identifiers. */
+struct ZoomingButton : UI::Button
+{
+    int pressZoom() const { return _pressZoom; }
+    int releaseZoom() const { return _releaseZoom; }
+};
+
+TEST_F(ControlsTest, AButtonDestroyedMidZoomCancelsIt)
+{
+    auto entry = test::Layout(R"({"ImageStateNormal": "BUTTON"})");
+    ZoomingButton* button = new ZoomingButton;
+    button->Init(entry.get());
+    screen->GetView()->AddSubview(*button);
+    manager->TouchesStarted(Touch(1, 50, 20));
+    const int zoom = button->pressZoom();
+    ASSERT_NE(0, zoom);
+    EXPECT_TRUE(UI::Animator::Instance()->IsRunning(zoom));
+    screen->GetView()->RemoveSubview(*button);
+    manager->GetEventHandler().ForgetView(*button);
+    delete button;
+    EXPECT_FALSE(UI::Animator::Instance()->IsRunning(zoom));
+    for (int i = 0; i < 20; ++i)
+        Frame(0.01f);
+    UI::Button::StopReservingTouchEventsForButton();
+}
+
 TEST_F(ControlsTest, APressedButtonDoublesItsHitArea)
 {
     auto entry = test::Layout(R"({"ImageStateNormal": "BUTTON"})");
