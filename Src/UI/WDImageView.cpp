@@ -165,11 +165,6 @@ void ImageView::UpdateLocale()
         SetImage(_imageName, _localized);
 }
 
-void ImageView::Update(float dt)
-{
-    View::Update(dt);
-}
-
 void ImageView::Draw(gr::Context* context, const UIRect& rect)
 {
     View::Draw(context, rect);

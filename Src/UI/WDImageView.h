@@ -45,7 +45,6 @@ public:
     /** Looks a localized image up again in the new language. */
     void UpdateLocale() override;
     void Draw(gr::Context* context, const UIRect& rect) override;
-    void Update(float dt) override;
     /** The frame (position, 0 x 0). */
     virtual void Init(const UIPoint& position);
 

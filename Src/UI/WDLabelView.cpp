@@ -338,11 +338,6 @@ void LabelView::UpdateLocale()
     }
 }
 
-void LabelView::Update(float dt)
-{
-    View::Update(dt);
-}
-
 void LabelView::SetFont(const lang::String& name)
 {
     _fontName = name;

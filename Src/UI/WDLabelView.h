@@ -58,7 +58,6 @@ public:
     void Init(Containers::DataDictionary* item) override;
     void UpdateLocale() override;
     void Draw(gr::Context* context, const UIRect& rect) override;
-    void Update(float dt) override;
 
     virtual void SetFont(const lang::String& name);
     virtual void SetAnchor(const game::Anchor& anchor);

@@ -26,11 +26,6 @@ void ActivityIndicator::Init(Containers::DataDictionary* item)
     AddSubview(_image);
 }
 
-void ActivityIndicator::Draw(gr::Context* context, const UIRect& rect)
-{
-    View::Draw(context, rect);
-}
-
 void ActivityIndicator::Update(float dt)
 {
     View::Update(dt);

@@ -19,7 +19,6 @@ public:
     /** The view keys, then the image from "ImageIndicator"; the indicator takes the image's size. */
     void Init(Containers::DataDictionary* item) override;
     using View::Init;
-    void Draw(gr::Context* context, const UIRect& rect) override;
     /** While running, turns the image on, keeping its angle within one turn. */
     void Update(float dt) override;
     virtual void Show();

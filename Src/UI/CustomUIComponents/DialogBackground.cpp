@@ -46,16 +46,6 @@ void DialogBackground::Init(Containers::DataDictionary* item)
     UpdateViewAnchors(true, false);
 }
 
-void DialogBackground::Draw(gr::Context* context, const UIRect& rect)
-{
-    View::Draw(context, rect);
-}
-
-void DialogBackground::Update(float dt)
-{
-    View::Update(dt);
-}
-
 void DialogBackground::Show()
 {
     SetVisible(true);

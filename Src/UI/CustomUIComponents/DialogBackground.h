@@ -20,8 +20,6 @@ public:
     /** Builds the three images from "ImageTop", "ImageMiddle", "ImageBottom" (or their wide keys). */
     void Init(Containers::DataDictionary* item) override;
     using View::Init;
-    void Draw(gr::Context* context, const UIRect& rect) override;
-    void Update(float dt) override;
     virtual void Show();
     virtual void Hide();
     /** Chooses the wide images for the next Init. */

@@ -43,16 +43,6 @@ void InfoDialog::SetDelegate(InfoDialogDelegate* delegate)
     _delegate = delegate;
 }
 
-void InfoDialog::Draw(gr::Context* context, const UIRect& rect)
-{
-    View::Draw(context, rect);
-}
-
-void InfoDialog::Update(float dt)
-{
-    View::Update(dt);
-}
-
 void InfoDialog::Show()
 {
     SetVisible(true);

@@ -48,16 +48,6 @@ void LoadingDialog::SetMessage(const lang::String& key)
     FitMessageToFrame(_message, _background);
 }
 
-void LoadingDialog::Draw(gr::Context* context, const UIRect& rect)
-{
-    View::Draw(context, rect);
-}
-
-void LoadingDialog::Update(float dt)
-{
-    View::Update(dt);
-}
-
 void LoadingDialog::Show()
 {
     SetVisible(true);

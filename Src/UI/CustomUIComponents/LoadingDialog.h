@@ -26,8 +26,6 @@ public:
     /** The view keys and "Message"; the parts from the shared layout. */
     void Init(Containers::DataDictionary* item) override;
     using View::Init;
-    void Draw(gr::Context* context, const UIRect& rect) override;
-    void Update(float dt) override;
     /** Visible, and the spinner starts. */
     virtual void Show();
     /** Hidden, and the spinner stops. */

@@ -72,16 +72,6 @@ void MessageDialog::SetMessage(const lang::String& key)
     FitMessageToFrame(_message, _background);
 }
 
-void MessageDialog::Draw(gr::Context* context, const UIRect& rect)
-{
-    View::Draw(context, rect);
-}
-
-void MessageDialog::Update(float dt)
-{
-    View::Update(dt);
-}
-
 void MessageDialog::Show()
 {
     SetVisible(true);

@@ -35,8 +35,6 @@ public:
     /** The view keys, "DialogType", and the optional "Title" and "Message" keys. */
     void Init(Containers::DataDictionary* item) override;
     using View::Init;
-    void Draw(gr::Context* context, const UIRect& rect) override;
-    void Update(float dt) override;
     virtual void Show();
     virtual void Hide();
     void ButtonPressed(int id) override;

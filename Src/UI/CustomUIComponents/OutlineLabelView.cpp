@@ -38,16 +38,6 @@ void OutlineLabelView::UpdateLocale()
     _innerLabel.UpdateLocale();
 }
 
-void OutlineLabelView::Draw(gr::Context* context, const UIRect& rect)
-{
-    LabelView::Draw(context, rect);
-}
-
-void OutlineLabelView::Update(float dt)
-{
-    LabelView::Update(dt);
-}
-
 void OutlineLabelView::SetScale(float scale)
 {
     LabelView::SetScale(scale);

@@ -22,8 +22,6 @@ public:
     void Init(const UIRect& frame) override;
     void Init(Containers::DataDictionary* item) override;
     void UpdateLocale() override;
-    void Draw(gr::Context* context, const UIRect& rect) override;
-    void Update(float dt) override;
     void SetScale(float scale) override;
     void SetAlpha(float alpha) override;
     void SetFrame(const UIRect& frame) override;
