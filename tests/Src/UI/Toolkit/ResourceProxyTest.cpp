@@ -61,6 +61,13 @@ public:
     using CountingScene::CountingScene;
 };
 
+/** A game screen, made with its default constructor. */
+class GameLikeScene : public CountingScene
+{
+public:
+    GameLikeScene() : CountingScene("GameScene") {}
+};
+
 void registerMakers(std::initializer_list<const char*> names)
 {
     for (const char* name : names)
@@ -179,6 +186,12 @@ TEST_F(ResourceProxyTest, LetterBoxBringsTheBorderSheetAndAnotherClassCountsAsMi
 
 TEST_F(ResourceProxyTest, GameGroupAllocatesItsScratchMemoryOncePerStay)
 {
+    // The game scenes take the controller once, right after they are registered.
+    std::vector<UI::Scene*> given;
+    Proxy::SetSceneMaker("GameScene", Proxy::SceneMaker::Of<GameLikeScene>([&given](UI::Scene* scene) {
+        EXPECT_EQ(scene, UI::SceneManager::Instance()->GetScene("GameScene"));
+        given.push_back(scene);
+    }));
     bundle.proxy().Load(Proxy::LOADING_GROUP_COMMON);
     EXPECT_FALSE(bundle.proxy().HasScratchBuffer());
     bundle.proxy().Load(Proxy::LOADING_GROUP_GAME);
@@ -195,7 +208,10 @@ TEST_F(ResourceProxyTest, GameGroupAllocatesItsScratchMemoryOncePerStay)
     EXPECT_EQ(16, allocator.GetOffset());
     EXPECT_EQ(7, first[0]);
 
+    EXPECT_EQ(1u, given.size());
+
     bundle.proxy().Unload(Proxy::LOADING_GROUP_GAME);
+    EXPECT_FALSE(given.at(0)->IsInitialized());
     EXPECT_FALSE(bundle.proxy().HasScratchBuffer());
     EXPECT_FALSE(sheetHeld("MENU_MENU_INGAME.dat"));
     EXPECT_FALSE(bundle.proxy().IsCompoSprite("MENU_COMPO"));
