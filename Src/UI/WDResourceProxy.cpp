@@ -1,12 +1,19 @@
 #include "WDResourceProxy.h"
 
+// Before the graphics headers: a system header they bring defines MAX_INPUT,
+// a name the path class uses.
+#include <io/PathName.h>
+
 #include "WDLocalization.h"
 #include "WDScene.h"
 #include "WDSceneManager.h"
 
 #include <App/GameApp.h>
 #include <DataDictionary/DataDictionary.h>
+#include <GameScreen/GameResources.h>
+#include <Graphics/GraphicsDevice.h>
 #include <Simulation/GameParams.h>
+#include <Simulation/Physics/PhysicsObjectUtils.h>
 #include <Simulation/Storage/SerializationUtils.h>
 
 #include <framework/App.h>
@@ -314,10 +321,33 @@ void ResourceProxy::SetUpGameScreen()
     _scratchBuffer.clear();
     _scratchBuffer.resize(ScratchBufferSize, 0);
     _allocator.SetBuffer(&_scratchBuffer);
+
+    GameApp* app = Application();
+    gw::GameResources* resources = app ? app->getGameScreenResources() : nullptr;
+    gw::GraphicsDevice* device = app ? app->getGraphicsDevice() : nullptr;
+    if (!resources || !device)
+        return;
+    resources->Load(_allocator);
+    // The render texture gets a frame buffer; the bound one stays bound.
+    const int bound = device->GetFrameBuffer();
+    resources->renderFrameBuffer = device->CreateFrameBuffer(resources->renderTexture);
+    device->SetFrameBuffer(bound);
+    // The item page comes from data: it must be able to size the templates.
+    if (gw::PhysicsObjectsUtils::CanInitializeTemplates(resources->itemsPage.frames))
+        gw::PhysicsObjectsUtils::InitializePhysicsObjectTemplates(resources->itemsPage.frames);
 }
 
 void ResourceProxy::TearDownGameScreen()
 {
+    GameApp* app = Application();
+    gw::GameResources* resources = app ? app->getGameScreenResources() : nullptr;
+    gw::GraphicsDevice* device = app ? app->getGraphicsDevice() : nullptr;
+    if (resources && device)
+    {
+        device->DestroyFrameBuffer(resources->renderFrameBuffer);
+        resources->renderFrameBuffer = -1;
+        resources->Unload();
+    }
     if (_allocator.HasBuffer())
     {
         _allocator.SetBuffer(nullptr);
