@@ -8,8 +8,6 @@
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/AudioSystem.h>
 
-#include <game/CompoSprite.h>
-#include <game/Sprite.h>
 #include <lang/assert.h>
 
 namespace UI
@@ -186,23 +184,9 @@ void Button::ResizeFrameToImage(ButtonState state, bool resize)
     const lang::String& name = _localized[state]
                                    ? *Localization::Instance()->GetLocalizedImageString(_stateImages[state])
                                    : _stateImages[state];
-    ResourceProxy* proxy = ResourceProxy::Instance();
-    float width = 0.0f;
-    float height = 0.0f;
-    if (proxy->IsCompoSprite(name))
-    {
-        game::CompoSprite* image = proxy->GetCompoSprite(name);
-        ZO_ASSERT(image != 0);
-        width = static_cast<float>(image->getWidth());
-        height = static_cast<float>(image->getHeight());
-    }
-    else
-    {
-        game::Sprite* image = proxy->GetSprite(name);
-        ZO_ASSERT(image != 0);
-        width = static_cast<float>(image->getWidth());
-        height = static_cast<float>(image->getHeight());
-    }
+    const ResourceProxy::ImageGeometry image = ResourceProxy::Instance()->GetImageGeometry(name);
+    const float width = static_cast<float>(image.width);
+    const float height = static_cast<float>(image.height);
     UIPoint offset;
     if (resize)
         SetFrame(UIRect(_frame.x, _frame.y, width, height));

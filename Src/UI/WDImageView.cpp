@@ -119,33 +119,10 @@ void ImageView::SetImage(const lang::String& name, bool localized)
 void ImageView::Load(const lang::String& name)
 {
     _missing = false;
-    ResourceProxy* proxy = ResourceProxy::Instance();
-    int width = 0;
-    int height = 0;
-    int pivotX = 0;
-    int pivotY = 0;
-    if (proxy->IsCompoSprite(name))
-    {
-        _compoSprite = true;
-        game::CompoSprite* sprite = proxy->GetCompoSprite(name);
-        ZO_ASSERT(sprite != 0);
-        width = sprite->getWidth();
-        height = sprite->getHeight();
-        pivotX = sprite->getPivotX();
-        pivotY = sprite->getPivotY();
-    }
-    else
-    {
-        _compoSprite = false;
-        game::Sprite* sprite = proxy->GetSprite(name);
-        ZO_ASSERT(sprite != 0);
-        width = sprite->getWidth();
-        height = sprite->getHeight();
-        pivotX = sprite->getPivotX();
-        pivotY = sprite->getPivotY();
-    }
-    _pivot = UIPoint(static_cast<float>(pivotX), static_cast<float>(pivotY));
-    _imageSize = UISize(static_cast<float>(width), static_cast<float>(height));
+    const ResourceProxy::ImageGeometry image = ResourceProxy::Instance()->GetImageGeometry(name);
+    _compoSprite = image.composite;
+    _pivot = UIPoint(static_cast<float>(image.pivotX), static_cast<float>(image.pivotY));
+    _imageSize = UISize(static_cast<float>(image.width), static_cast<float>(image.height));
 }
 
 void ImageView::ResizeFrameToImage(float widthFactor, float heightFactor)

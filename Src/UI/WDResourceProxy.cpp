@@ -17,6 +17,7 @@
 #include <Simulation/Storage/SerializationUtils.h>
 
 #include <framework/App.h>
+#include <game/CompoSprite.h>
 #include <game/CompoSpriteSet.h>
 #include <game/IFont.h>
 #include <game/Resources.h>
@@ -435,6 +436,24 @@ game::IFont* ResourceProxy::GetFont(const lang::String& name)
 bool ResourceProxy::IsCompoSprite(const lang::String& name) const
 {
     return _resources && _resources->findCompoSpriteSet(name) != nullptr;
+}
+
+ResourceProxy::ImageGeometry ResourceProxy::GetImageGeometry(const lang::String& name) const
+{
+    ImageGeometry geometry;
+    auto take = [&geometry](const auto* image) {
+        ZO_ASSERT(image != 0);
+        geometry.width = image->getWidth();
+        geometry.height = image->getHeight();
+        geometry.pivotX = image->getPivotX();
+        geometry.pivotY = image->getPivotY();
+    };
+    geometry.composite = IsCompoSprite(name);
+    if (geometry.composite)
+        take(GetCompoSprite(name));
+    else
+        take(GetSprite(name));
+    return geometry;
 }
 
 game::CompoSprite* ResourceProxy::GetCompoSprite(const lang::String& name) const

@@ -168,6 +168,18 @@ public:
     bool IsCompoSprite(const lang::String& name) const;
     game::CompoSprite* GetCompoSprite(const lang::String& name) const;
 
+    /** Size and pivot of a composite sprite, else of a sprite, of the name. */
+    struct ImageGeometry
+    {
+        bool composite = false;
+        int width = 0;
+        int height = 0;
+        int pivotX = 0;
+        int pivotY = 0;
+    };
+    /** The geometry of the image of the name; asserts that one exists. */
+    ImageGeometry GetImageGeometry(const lang::String& name) const;
+
     game::Resources* GetResources() const { return _resources; }
     gw::SequentialAllocator& GetAllocator() { return _allocator; }
     bool HasScratchBuffer() const { return _allocator.HasBuffer(); }

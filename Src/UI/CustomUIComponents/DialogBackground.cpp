@@ -24,6 +24,12 @@ void InitInvisibleBackground(View& background, const View& dialog)
     background.SetInteraction(false);
 }
 
+void InitPart(View& part, const char* name, Containers::DataDictionary* entry, const char* key)
+{
+    part.SetViewName(name);
+    part.Init(entry->GetValueDictionary(key));
+}
+
 void DialogBackground::Init(Containers::DataDictionary* item)
 {
     ZO_ASSERT(item);

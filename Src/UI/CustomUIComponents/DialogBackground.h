@@ -39,6 +39,9 @@ private:
 /** The part entries of a dialog: the entry at its "DialogType" inside the shared "Dialogs" layout. */
 Containers::DataDictionary* SharedDialogEntry(Containers::DataDictionary* item);
 
+/** Names a dialog part and builds it from the entry's dictionary under key. */
+void InitPart(View& part, const char* name, Containers::DataDictionary* entry, const char* key);
+
 /** A dialog's first part: an untouchable view over the dialog's frame, named "InvisibleBackground". */
 void InitInvisibleBackground(View& background, const View& dialog);
 

@@ -17,13 +17,10 @@ void InfoDialog::Init(Containers::DataDictionary* item)
     View::Init(item);
     Containers::DataDictionary* shared = SharedDialogEntry(item);
     InitInvisibleBackground(_invisibleBackground, *this);
-    _background.SetViewName("Background");
     _background.SetWide(item->GetValueString("DialogType") == "LegalDialog");
-    _background.Init(shared->GetValueDictionary("Background"));
-    _message.SetViewName("Message");
-    _message.Init(shared->GetValueDictionary("Message"));
-    _confirmButton.SetViewName("ConfirmButton");
-    _confirmButton.Init(shared->GetValueDictionary("ConfirmButton"));
+    InitPart(_background, "Background", shared, "Background");
+    InitPart(_message, "Message", shared, "Message");
+    InitPart(_confirmButton, "ConfirmButton", shared, "ConfirmButton");
     _confirmButton.SetDelegate(this);
     if (item->ContainsKey("Message"))
     {

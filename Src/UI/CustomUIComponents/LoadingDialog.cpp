@@ -28,12 +28,9 @@ void LoadingDialog::Init(Containers::DataDictionary* item)
     Containers::DataDictionary* dialogs = ResourceProxy::Instance()->GetSettings("Dialogs", "Dialogs");
     ZO_ASSERT(dialogs != NULL);
     Containers::DataDictionary* parts = dialogs->GetValueDictionary("LoadingDialog");
-    _background.SetViewName("Background");
-    _background.Init(parts->GetValueDictionary("Background"));
-    _message.SetViewName("Message");
-    _message.Init(parts->GetValueDictionary("Message"));
-    _activityIndicator.SetViewName("ActivityIndicator");
-    _activityIndicator.Init(parts->GetValueDictionary("ActivityIndicator"));
+    InitPart(_background, "Background", parts, "Background");
+    InitPart(_message, "Message", parts, "Message");
+    InitPart(_activityIndicator, "ActivityIndicator", parts, "ActivityIndicator");
     _background.AddSubview(_message);
     _background.AddSubview(_activityIndicator);
     AddSubview(_background);

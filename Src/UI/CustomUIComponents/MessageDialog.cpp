@@ -19,19 +19,14 @@ void MessageDialog::Init(Containers::DataDictionary* item)
     View::Init(item);
     Containers::DataDictionary* shared = SharedDialogEntry(item);
     InitInvisibleBackground(_invisibleBackground, *this);
-    _background.SetViewName("Background");
-    _background.Init(shared->GetValueDictionary("Background"));
-    _title.SetViewName("Title");
-    _title.Init(shared->GetValueDictionary("Title"));
-    _message.SetViewName("Message");
-    _message.Init(shared->GetValueDictionary("Message"));
-    _confirmButton.SetViewName("ConfirmButton");
-    _confirmButton.Init(shared->GetValueDictionary(_single ? "SingleConfirmButton" : "ConfirmButton"));
+    InitPart(_background, "Background", shared, "Background");
+    InitPart(_title, "Title", shared, "Title");
+    InitPart(_message, "Message", shared, "Message");
+    InitPart(_confirmButton, "ConfirmButton", shared, _single ? "SingleConfirmButton" : "ConfirmButton");
     _confirmButton.SetDelegate(this);
     if (!_single)
     {
-        _cancelButton.SetViewName("CancelButton");
-        _cancelButton.Init(shared->GetValueDictionary("CancelButton"));
+        InitPart(_cancelButton, "CancelButton", shared, "CancelButton");
         _cancelButton.SetDelegate(this);
     }
     if (item->ContainsKey("Title"))
