@@ -6,12 +6,14 @@
 #include <Simulation/Storage/Settings.h>
 
 #include <io/AppData.h>
+#include <pf/AppSettings.h>
 
 GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
     : framework::App(os),
       m_actionQueue(),
       m_context(context),
-      m_firstRun(false)
+      m_firstRun(false),
+      m_appSettings(new pf::AppSettings)
 {
     // The first application-data call of the run, on the main thread.
     m_firstRun = !io::AppData::Exists(gw::SettingsUtils::SettingsFile);

@@ -10,6 +10,14 @@
 namespace gw
 {
 struct GameState;
+struct AudioSystem;
+struct GameResources;
+class GraphicsDevice;
+}
+
+namespace pf
+{
+class AppSettings;
 }
 
 /**
@@ -62,11 +70,33 @@ public:
     /** Whether "Settings.plist" was missing when the application started. */
     bool isFirstRun() const { return m_firstRun; }
 
+    /** The platform's settings store ("locale", "notifications"); never null. */
+    pf::AppSettings* getAppSettings() const { return m_appSettings.get(); }
+
+    /**
+     * The audio system, the graphics device and the game-screen resources:
+     * null until the boot builds the game and hands them in (not owned
+     * here); the toolkit skips the game screen's set-up while they are null.
+     */
+    gw::AudioSystem* getAudioSystem() const { return m_audioSystem; }
+    gw::GraphicsDevice* getGraphicsDevice() const { return m_graphicsDevice; }
+    gw::GameResources* getGameScreenResources() const { return m_gameScreenResources; }
+    void setGameParts(gw::AudioSystem* audio, gw::GraphicsDevice* device, gw::GameResources* resources)
+    {
+        m_audioSystem = audio;
+        m_graphicsDevice = device;
+        m_gameScreenResources = resources;
+    }
+
 private:
     gw::ActionQueue m_actionQueue;
     std::unique_ptr<gw::GameState> m_gameState;
     gr::Context* m_context;
     bool m_firstRun;
+    std::unique_ptr<pf::AppSettings> m_appSettings;
+    gw::AudioSystem* m_audioSystem = nullptr;
+    gw::GraphicsDevice* m_graphicsDevice = nullptr;
+    gw::GameResources* m_gameScreenResources = nullptr;
 };
 
 #endif
