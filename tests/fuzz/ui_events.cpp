@@ -5,7 +5,9 @@
 // animations whose delegates change the stack and the animation list from
 // their callbacks, purges and scenes de-initialised while touches are held,
 // over three scenes with nested views; the second scene also holds a paged
-// scroll view full of views that take touches. Touches carry the time of the
+// scroll view full of buttons whose page count and active page a page
+// control follows (the count grows past the control's 30 dots as the scene
+// is built again), and a sliding button with a menu of three buttons. Touches carry the time of the
 // frames so far, so that several moves share one time, and a frame byte of
 // 255 turns the clock back. Whatever the bytes say, nothing asserts or
 // crashes (AddressSanitizer watches the plain view pointers the event
@@ -13,12 +15,17 @@
 // frame and scroll offset stays finite.
 
 #include <support/TestContext.h>
+#include <support/UiBundle.h>
 
+#include <CustomUIComponents/PageControl.h>
+#include <DataDictionary/DataDictionary.h>
 #include <WDAnimator.h>
+#include <WDButton.h>
 #include <WDEvent.h>
 #include <WDScene.h>
 #include <WDSceneManager.h>
 #include <WDScrollView.h>
+#include <WDSlidingButton.h>
 #include <WDView.h>
 
 #include <pf/TextInput.h>
@@ -52,6 +59,19 @@ private:
 
 const char* const SceneNames[] = {"Menu", "Levels", "Game", "Nowhere"};
 
+/** The page dots' pictures and the common fonts, loaded once for the whole run. */
+void LoadPictures()
+{
+    static test::UiBundle* bundle = [] {
+        test::UiBundle* b = new test::UiBundle();
+        b->proxy().Load(UI::ResourceProxy::LOADING_GROUP_COMMON);
+        b->sheet("DOTS.dat", {{"DOT", 0, 0, 10, 10, 0, 0}, {"DOT_ON", 0, 0, 14, 14, 0, 0}});
+        b->proxy().CreateSpriteSheet("DOTS.dat", false);
+        return b;
+    }();
+    (void)bundle;
+}
+
 bool Finite(const UIRect& r)
 {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
@@ -75,7 +95,7 @@ bool FramesFinite(const UI::View& view)
  * The second screen's panel also holds a horizontal strip of three pages
  * with tap strips at its ends, each page holding two tiles.
  */
-class FuzzScene : public UI::Scene
+class FuzzScene : public UI::Scene, public UI::ScrollViewDelegate
 {
 public:
     explicit FuzzScene(int index) : m_index(index) {}
@@ -114,20 +134,52 @@ public:
             strip.SetPaging(true);
             strip.setScrollingByTap(true);
             strip.SetPageControlAreaLength(60);
-            strip.SetContentSize(UISize(1440, 200));
+            // 1, 8, 15, 22, 29, 36, 3 ... pages as the scene is built again.
+            strip.SetContentSize(UISize(480.0f * (1 + 7 * (m_builds % 6)), 200));
+            strip.SetDelegate(this);
             for (int i = 0; i < 6; ++i)
             {
                 tiles[i].Init(UIRect(40 + 240 * i, 40, 160, 120));
                 strip.AddSubview(tiles[i]);
             }
             panel.AddSubview(strip);
+
+            Containers::DataDictionary dots;
+            dots.AddValueString("ImageActive", "DOT_ON");
+            dots.AddValueString("ImageInactive", "DOT");
+            dots.AddValueFloat("ImagePadding", 1.0f);
+            Containers::DataDictionary* number = new Containers::DataDictionary();
+            number->AddValueString("Font", "FONT_3.dat");
+            number->AddValueInteger("W", 20);
+            number->AddValueInteger("H", 16);
+            dots.AddValueDictionary("Label", number);
+            pages.Init(&dots);
+            pages.SetFrame(UIRect(20, 375, 480, 20));
+            pages.SetPageCount(strip.GetNumberOfPages());
+            panel.AddSubview(pages);
+
+            slider.Init(UIRect(520, 300, 60, 60));
+            for (UI::Button& b : menu)
+            {
+                b.Init(UIRect(0, 0, 40, 40));
+                slider.AddMenuButton(b);
+            }
+            panel.AddSubview(slider);
         }
+        ++m_builds;
+    }
+
+    void ScrollViewMoved(int) override
+    {
+        pages.SetPageCount(strip.GetNumberOfPages());
+        pages.SetActivePage(strip.GetActivePage());
     }
 
     UI::View* ViewAt(int i)
     {
-        UI::View* views[] = {&panel, &box, &child, &untouchable, &hidden, &badge, &strip.GetContentView(), &tiles[0]};
-        return views[i % (m_index == 1 ? 8 : 6)];
+        UI::View* views[] = {&panel, &box,    &child,  &untouchable, &hidden, &badge, &strip.GetContentView(),
+                             &tiles[0], &pages, &slider, &slider.GetMenuContainer(), &menu[1]};
+        return views[i % (m_index == 1 ? 12 : 6)];
     }
 
     bool Finite()
@@ -139,10 +191,14 @@ public:
 
     UI::View panel, box, child, untouchable, hidden, badge;
     UI::ScrollView strip;
-    UI::View tiles[6];
+    UI::Button tiles[6];
+    UI::PageControl pages;
+    UI::SlidingButton slider;
+    UI::Button menu[3];
 
 private:
     int m_index;
+    int m_builds = 0;
 };
 
 /** Changes the stack or the animations from its callbacks, as its mode says. */
@@ -210,6 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     Bytes in(data, size);
 
+    LoadPictures();
     test::TestContext context(768, 1024, gr::Context::ORIENTATION_LANDSCAPE);
     UI::SceneManager* manager = UI::SceneManager::Instance();
     manager->Init(&context);

@@ -1,7 +1,12 @@
 #ifndef UI_CUSTOMUICOMPONENTS_PAGECONTROL_H
 #define UI_CUSTOMUICOMPONENTS_PAGECONTROL_H
 
+#include "CustomUIComponents/OutlineLabelView.h"
 #include "WDGeometry.h"
+#include "WDImageView.h"
+#include "WDView.h"
+
+#include <lang/String.h>
 
 namespace UI
 {
@@ -54,6 +59,73 @@ struct PageDotLayout
 
     /** Top left of the page-number label over a dot whose top is at dotY. */
     static UIPoint LabelPosition(float slotLeft, const UISize& label, float w, float h, float dotY);
+};
+
+/**
+ * The row of page dots under a paged list: one dot per page, the active
+ * page's dot in its active look, pages with something new in a new-content
+ * look, and optionally the active page's number over its dot.
+ *
+ * A screen builds it from its layout entry ("ImageActive" and
+ * "ImageInactive" are required) and sets a page count of at least 1 before
+ * the first update; it then moves the active dot as its list scrolls. The
+ * dots are laid out again at the next update after a change of the active
+ * page and at once after a change of the page count or of a page's
+ * new-content flag.
+ */
+class PageControl : public View
+{
+public:
+    /** No pages; the dots hidden and not touchable. */
+    PageControl();
+    ~PageControl() override;
+
+    /** The view's frame only; the dots and the label are not added. */
+    void Init(const UIRect& frame) override;
+    /**
+     * The view's keys, then "ImageActive", "ImageInactive",
+     * "ImageNewContentActive", "ImageNewContentInactive", "ImagePadding"
+     * (percent of the screen width), "Label" (the page number's entry) and
+     * "ShowPageNumber"; adds the label and the dots.
+     */
+    void Init(Containers::DataDictionary* item) override;
+    void Draw(gr::Context* context, const UIRect& rect) override;
+    /** Lays the dots out when that is due. */
+    void Update(float dt) override;
+
+    /** Stores the count and lays the dots out. */
+    void SetPageCount(int count);
+    /**
+     * Swaps the looks of the old and the new active dot at once; false when
+     * the page is already the active one. The page is kept among the dots.
+     */
+    bool SetActivePage(int page);
+    /** Flags the page as holding new content (or not) and lays the dots out. */
+    void SetNewContentIndicator(int page, bool newContent);
+
+    int GetPageCount() const { return _pageCount; }
+    int GetActivePage() const { return _activePage; }
+    float GetImagePadding() const { return _imagePadding; }
+    ImageView& GetPageImage(int page) { return _pageImages[page]; }
+    OutlineLabelView& GetPageNumberLabel() { return _pageNumberLabel; }
+
+protected:
+    bool _refreshNeeded;
+    int _activePage;
+    int _pageCount;
+    float _imagePadding;
+    ImageView _pageImages[UI_PAGE_CONTROL_MAX_PAGES];
+    bool _newContent[UI_PAGE_CONTROL_MAX_PAGES];
+    OutlineLabelView _pageNumberLabel;
+    lang::String _stateSpriteNames[4];
+    bool _showPageNumber;
+
+    /** Places the dots and the page number. */
+    void RefreshPages();
+
+private:
+    /** The sprite of a page's dot for its flags. */
+    const lang::String& SpriteOf(int page, bool active) const;
 };
 
 } // namespace UI

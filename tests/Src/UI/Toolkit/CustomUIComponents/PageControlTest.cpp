@@ -1,6 +1,13 @@
+#include <support/UiBundle.h>
+
 #include <CustomUIComponents/PageControl.h>
+#include <WDAnimator.h>
+
+#include <Simulation/GameParams.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -73,6 +80,147 @@ TEST(PageDotLayout, TheActivePageStaysAmongTheDotsShown)
         EXPECT_EQ(row.dots, PageDotLayout::DotCount(row.pages)) << row.pages;
         EXPECT_EQ(row.shown, PageDotLayout::ShownActivePage(row.active, row.pages))
             << row.active << " of " << row.pages;
+    }
+}
+
+/** A page control on the fixture bundle: 10 x 10 dots, 14 x 14 active dots. */
+class PageControlTest : public ::testing::Test
+{
+protected:
+    test::UiBundle bundle;
+
+    void SetUp() override
+    {
+        bundle.sheet("DOTS.dat", {{"DOT", 0, 0, 10, 10, 0, 0},
+                                  {"DOT_ON", 0, 0, 14, 14, 0, 0},
+                                  {"DOT_NEW", 0, 0, 10, 10, 0, 0},
+                                  {"DOT_NEW_ON", 0, 0, 14, 14, 0, 0}});
+        bundle.proxy().Load(UI::ResourceProxy::LOADING_GROUP_COMMON);
+        bundle.proxy().CreateSpriteSheet("DOTS.dat", false);
+    }
+
+    void TearDown() override { delete UI::Animator::ExistingInstance(); }
+
+    /** A 200 x 30 control with dots 6 pixels apart. */
+    void Build(UI::PageControl& control, bool showNumber)
+    {
+        const float padding = 600.0f / gw::GameParams::NativeScreenWidth;
+        const std::string layout = R"({"W": 200, "H": 30, "ImageActive": "DOT_ON", "ImageInactive": "DOT",
+            "ImageNewContentActive": "DOT_NEW_ON", "ImageNewContentInactive": "DOT_NEW",
+            "Label": {"Font": "FONT_3.dat", "W": 20, "H": 16}, "ShowPageNumber": )" +
+                                   std::string(showNumber ? "true" : "false") + ", \"ImagePadding\": " +
+                                   std::to_string(padding) + "}";
+        control.SetViewName("Pages");
+        control.Init(test::Layout(layout.c_str()).get());
+    }
+};
+
+/** Centre of a view's frame. */
+UIPoint CentreOf(UI::View& v)
+{
+    const UIRect f = v.GetFrame();
+    return UIPoint(f.x + f.width / 2, f.y + f.height / 2);
+}
+
+TEST_F(PageControlTest, DotsSitInCentredSlotsWithTheNumberOverTheActiveOne)
+{
+    UI::PageControl control;
+    Build(control, true);
+    control.SetPageCount(3);
+    EXPECT_NEAR(6.0f, control.GetImagePadding(), 1e-3);
+
+    // Slots at 79, 95 and 111; the 14 x 14 active dot centred on the first.
+    const float slots[] = {79, 95, 111};
+    for (int i = 0; i < 3; ++i)
+    {
+        UI::ImageView& dot = control.GetPageImage(i);
+        EXPECT_TRUE(dot.IsVisible());
+        EXPECT_NEAR(slots[i] + 5, CentreOf(dot).x, 1.0) << i;
+        EXPECT_NEAR(30 - 7, CentreOf(dot).y, 1.0) << i;
+    }
+    EXPECT_EQ(14.0f, control.GetPageImage(0).GetSize().width);
+    EXPECT_EQ(10.0f, control.GetPageImage(1).GetSize().width);
+    EXPECT_FALSE(control.GetPageImage(3).IsVisible());
+
+    UI::OutlineLabelView& label = control.GetPageNumberLabel();
+    EXPECT_TRUE(label.IsVisible());
+    EXPECT_EQ(lang::String("1"), label.GetInnerLabel().GetText());
+    EXPECT_EQ(lang::String("LabelPages"), label.GetViewName());
+    EXPECT_NEAR(79 + 5, CentreOf(label).x, 1.0);
+    EXPECT_EQ(&label, control.GetSubviews()[control.GetSubviews().size() - 1]);
+
+    UI::PageControl quiet;
+    Build(quiet, false);
+    quiet.SetPageCount(3);
+    EXPECT_FALSE(quiet.GetPageNumberLabel().IsVisible());
+}
+
+TEST_F(PageControlTest, AnotherActivePageSwapsTwoLooksAtOnceAndLaysOutAtTheNextUpdate)
+{
+    UI::PageControl control;
+    Build(control, true);
+    control.SetPageCount(3);
+    control.Update(0.0f);
+    EXPECT_FALSE(control.SetActivePage(0));
+
+    const UIRect before = control.GetPageImage(2).GetFrame();
+    EXPECT_TRUE(control.SetActivePage(2));
+    EXPECT_EQ(lang::String("DOT"), control.GetPageImage(0).GetImageName());
+    EXPECT_EQ(lang::String("DOT_ON"), control.GetPageImage(2).GetImageName());
+    EXPECT_EQ(before.width, control.GetPageImage(2).GetFrame().width);
+
+    control.Update(0.0f);
+    EXPECT_EQ(14.0f, control.GetPageImage(2).GetFrame().width);
+    EXPECT_NEAR(111 + 5, CentreOf(control.GetPageImage(2)).x, 1.0);
+    EXPECT_EQ(lang::String("3"), control.GetPageNumberLabel().GetInnerLabel().GetText());
+}
+
+TEST_F(PageControlTest, NewContentKeepsItsLookActiveOrNot)
+{
+    UI::PageControl control;
+    Build(control, true);
+    control.SetPageCount(3);
+    control.SetNewContentIndicator(1, true);
+    EXPECT_EQ(lang::String("DOT_NEW"), control.GetPageImage(1).GetImageName());
+    control.SetActivePage(1);
+    EXPECT_EQ(lang::String("DOT_NEW_ON"), control.GetPageImage(1).GetImageName());
+    control.Update(0.0f);
+    EXPECT_EQ(lang::String("DOT_NEW_ON"), control.GetPageImage(1).GetImageName());
+    control.SetActivePage(0);
+    control.Update(0.0f);
+    EXPECT_EQ(lang::String("DOT_NEW"), control.GetPageImage(1).GetImageName());
+}
+
+TEST_F(PageControlTest, PageCountsOutsideTheDotsStayWithinThem)
+{
+    const struct
+    {
+        int count;
+        int active;
+        int shown;
+        int dots;
+    } rows[] = {
+        {2, 2, 0, 2}, // a count not above the active page: the first page
+        {31, 30, 29, 30},
+        {40, 35, 29, 30},
+        {40, 12, 12, 30},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.count);
+        UI::PageControl control;
+        Build(control, true);
+        control.SetPageCount(row.count > 3 ? row.count : 5);
+        control.SetActivePage(row.active);
+        control.SetPageCount(row.count);
+        control.Update(0.0f);
+        EXPECT_EQ(row.shown, control.GetActivePage());
+        int visible = 0;
+        for (int i = 0; i < UI_PAGE_CONTROL_MAX_PAGES; ++i)
+            visible += control.GetPageImage(i).IsVisible() ? 1 : 0;
+        EXPECT_EQ(row.dots, visible);
+        EXPECT_EQ(lang::String("DOT_ON"), control.GetPageImage(row.shown).GetImageName());
+        control.SetNewContentIndicator(row.count, true);
     }
 }
 

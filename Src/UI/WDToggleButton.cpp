@@ -1,0 +1,89 @@
+#include "WDToggleButton.h"
+
+#include <DataDictionary/DataDictionary.h>
+
+#include <lang/assert.h>
+
+namespace UI
+{
+
+namespace
+{
+
+/** A layout key and the image slots, by (checked ? 4 : 0) + state, that it sets. */
+struct ImageKey
+{
+    const char* key;
+    int first;
+    int second;
+};
+
+// Normal images also stand for disabled ones until a disabled key follows.
+const ImageKey kImageKeys[] = {
+    {"ImageStateNormalOn", Button::BUTTON_STATE_NORMAL, Button::BUTTON_STATE_DISABLED},
+    {"ImageStateNormalOff", 4 + Button::BUTTON_STATE_NORMAL, 4 + Button::BUTTON_STATE_DISABLED},
+    {"ImageStateSelectedOn", Button::BUTTON_STATE_SELECTED, -1},
+    {"ImageStateSelectedOff", 4 + Button::BUTTON_STATE_SELECTED, -1},
+    {"ImageStateHighlightedOn", Button::BUTTON_STATE_HIGHLIGHTED, -1},
+    {"ImageStateHighlightedOff", 4 + Button::BUTTON_STATE_HIGHLIGHTED, -1},
+    {"ImageStateDisabledOn", Button::BUTTON_STATE_DISABLED, -1},
+    {"ImageStateDisabledOff", 4 + Button::BUTTON_STATE_DISABLED, -1},
+};
+
+} // namespace
+
+ToggleButton::ToggleButton() : _checked(false), _imagesChanged(false) {}
+
+ToggleButton::~ToggleButton() = default;
+
+void ToggleButton::Init(const UIRect& frame)
+{
+    Button::Init(frame);
+}
+
+void ToggleButton::Init(const UIPoint& position)
+{
+    Button::Init(position);
+}
+
+void ToggleButton::Init(Containers::DataDictionary* item)
+{
+    ZO_ASSERT(item);
+    Button::Init(item);
+    for (const ImageKey& k : kImageKeys)
+    {
+        if (!item->ContainsKey(k.key))
+            continue;
+        const lang::String name = item->GetValueString(k.key);
+        _toggleImages[k.first] = name;
+        if (k.second >= 0)
+            _toggleImages[k.second] = name;
+        _imagesChanged = true;
+    }
+}
+
+void ToggleButton::SetChecked(bool checked)
+{
+    _checked = checked;
+    _imagesChanged = true;
+}
+
+void ToggleButton::DelegateCalled()
+{
+    _checked = !_checked;
+    _imagesChanged = true;
+}
+
+void ToggleButton::Update(float dt)
+{
+    if (_imagesChanged)
+    {
+        for (int state = 0; state < UI_BUTTON_NUMBER_OF_STATES; ++state)
+            SetImageForState(GetToggleImage(_checked, static_cast<ButtonState>(state)), static_cast<ButtonState>(state),
+                             false);
+        _imagesChanged = false;
+    }
+    Button::Update(dt);
+}
+
+} // namespace UI
