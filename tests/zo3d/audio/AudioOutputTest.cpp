@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -134,6 +135,30 @@ TEST(AudioOutputTest, StartedOutputPlaysClipsToTheirEndOnItsThread)
     EXPECT_EQ(2, again);
     EXPECT_TRUE(waitFor([&] { return !output->isClipPlaying(again); }));
     output->stopOutput();
+}
+
+TEST(AudioOutputTest, OutputThreadSleepsBetweenPolls)
+{
+    // Over about a second the thread mixes some twenty buffers; each pass of
+    // its loop sleeps a few milliseconds, so it polls the source some ten
+    // times per buffer (a bare yield would poll thousands of times).
+    lang::Ptr<AudioOutput> output = new AudioOutput(GAME);
+    AudioOutputImpl* impl = output->impl();
+    lang::Ptr<AudioClip> music = toneClip(2.0);
+    output->startOutput();
+    output->playClip(music, 1.0f, true, 1);
+    const unsigned long long polls0 = impl->pollCount();
+    const unsigned long long mixed0 = impl->mixedBufferCount();
+    lang::Thread::sleep(1000);
+    const unsigned long long polls = impl->pollCount() - polls0;
+    const unsigned long long mixed = impl->mixedBufferCount() - mixed0;
+    output->stopOutput();
+
+    ASSERT_GE(mixed, 4u) << "the source did not play";
+    const double perBuffer = static_cast<double>(polls) / static_cast<double>(mixed);
+    std::printf("output thread: %llu polls for %llu buffers mixed, %.1f per buffer\n", polls, mixed, perBuffer);
+    EXPECT_GT(perBuffer, 2.0); // it still polls several times within one buffer's playing time
+    EXPECT_LT(perBuffer, 100.0);
 }
 
 TEST(AudioOutputTest, InterruptionStopsTheOutputAndItsEndResumesWhereTheMusicWas)
