@@ -15,6 +15,15 @@ struct GameResources
     int renderTextureSize = 0;         // edge of the square render texture
     int renderFrameBuffer = -1;        // device slot rendering into the render texture, -1 none
     int overlaySet = 0;                // 0 none, 1 or 2
+
+    // Registers the 70 sounds of the sound table with the audio system
+    // (AudioSystemUtils::Init first): the two music pieces streamed from
+    // "Music_high", the effects decoded whole from "Sounds_high". A file that
+    // fails to load throws; the sounds loaded before it stay registered.
+    void LoadSound();
+
+    // Releases the sounds, from the last identifier down to the first.
+    void UnloadSound();
 };
 
 } // namespace gw
