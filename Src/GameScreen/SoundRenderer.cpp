@@ -5,6 +5,7 @@
 #include "Simulation/Items/RadioController.h"
 #include "Simulation/Items/Skateboard.h"
 #include "Simulation/Items/ZipLine.h"
+#include "Simulation/Items/ZipLineUtils.h"
 #include "Simulation/WorldState.h"
 
 #include <box2d/box2d.h>
@@ -43,12 +44,12 @@ float WheelSpin(const Skateboard& board)
                     std::fabs(board.frontWheelJoint->GetJointAngularSpeed()));
 }
 
-// Speed of the object's first body; 0 for an object without bodies.
-float FirstBodySpeed(const PhysicsObject& object)
+// Speed of the zip line's handle, the part that slides along the wire (its
+// anchors never move in the run); 0 for a zip line without bodies.
+float HandleSpeed(const PhysicsObject& object)
 {
-    if (object.bodyCount <= 0 || !object.bodies[0])
-        return 0.0f;
-    return object.bodies[0]->GetLinearVelocity().Length();
+    const b2Body* handle = ZipLineUtils::GetHandleBody(object);
+    return handle ? handle->GetLinearVelocity().Length() : 0.0f;
 }
 
 // A loop whose level follows a speed: starts above `threshold`, keeps
@@ -209,7 +210,7 @@ void Render(WorldState& world, const GameResources& /*resources*/, AudioSystem& 
         case ItemType::ZipLine:
         {
             ZipLine& line = *static_cast<ZipLine*>(record);
-            const float speed = FirstBodySpeed(object);
+            const float speed = HandleSpeed(object);
             const float level = Clamp(speed - ZipLineMinSpeed, 0.0f, 0.2f);
             RenderSpeedLoop(line.wireClip, AudioId::ZipLineLoop, speed, ZipLineMinSpeed, level, object.pos, audio);
             break;

@@ -1,6 +1,7 @@
 #include "GameAudioFixture.h"
 
 #include <Src/Simulation/WorldTestSupport.h>
+#include <support/SimulationHarness.h>
 
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/GameResources.h>
@@ -9,6 +10,7 @@
 #include <Simulation/Items/RadioController.h>
 #include <Simulation/Items/Skateboard.h>
 #include <Simulation/Items/ZipLine.h>
+#include <Simulation/Items/ZipLineUtils.h>
 #include <Simulation/WorldState.h>
 
 #include <box2d/box2d.h>
@@ -33,6 +35,7 @@ public: // the table rows build their items through the fixture
     {
         GameAudioFixture::SetUp();
         worldtest::InitTemplates();
+        gw::CollisionFiltersUtils::Create();
         Register({AudioId::SkateboardRoll, AudioId::MagnetActive, AudioId::ZipLineLoop, AudioId::RCTruckStart,
                   AudioId::RCTruckLoop, AudioId::RCTruckEnd, AudioId::HelicopterStart, AudioId::HelicopterLoop,
                   AudioId::HelicopterEnd});
@@ -89,19 +92,18 @@ public: // the table rows build their items through the fixture
         board.frontWheelJoint->GetBodyB()->SetAngularVelocity(1.0f);
     }
 
+    // A zip line with its run bodies: static anchors and the sliding handle.
     gw::ZipLine& AddZipLine(float speed)
     {
         gw::ZipLine& line = Add<gw::ZipLine>(ItemType::ZipLine);
-        gw::PhysicsObject& object = Object(line);
-        object.bodies[0] = Body();
-        object.bodyCount = 1;
+        gw::ZipLineUtils::CreatePhysics(line, Object(line), physics, gw::PhysicsMode::Simulation);
         SetSpeed(line, speed);
         return line;
     }
 
     void SetSpeed(gw::ZipLine& line, float speed)
     {
-        Object(line).bodies[0]->SetLinearVelocity(b2Vec2(0.6f * speed, -0.8f * speed));
+        gw::ZipLineUtils::GetHandleBody(Object(line))->SetLinearVelocity(b2Vec2(0.6f * speed, -0.8f * speed));
     }
 
     gw::Magnet& AddMagnet(bool attracting, float distanceSq)
@@ -313,6 +315,39 @@ TEST_F(SoundRendererTest, RadioControllerPlaysStartLoopAndEndOfItsVehicle)
         EXPECT_EQ(rc.motorSound, row.end);
         EXPECT_FALSE(Playing(last));
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(SoundRenderer, ASlidingZipLineIsHeardUntilItsHandleRests)
+{
+    // A real run without an output: the audio system records the loop.
+    test::SimulationHarness sim;
+    gw::GameItem* added = gw::WorldStateUtils::AddNewItem(sim.World(), ItemType::ZipLine, Vec2{1.0f, 2.0f}, 0.0f, false);
+    static_cast<gw::ZipLine*>(added)->endOffset = Vec2{1.0f, -0.2f};
+    const gw::Handle handle = added->handle;
+    gw::PhysicsObjectUtils::CreatePhysics(gw::WorldStateUtils::GetObject(sim.World(), *added), sim.Physics(),
+                                          sim.World().handles, sim.mode);
+    sim.Start();
+
+    gw::GameResources resources;
+    int framesHeard = 0;
+    for (int i = 0; i < 375; ++i) // 5 s of game time
+    {
+        sim.Frame(1.0f / 60.0f);
+        gw::SoundRenderer::Render(sim.World(), resources, sim.audio);
+        if (static_cast<gw::ZipLine*>(sim.World().handles.Get(handle))->wireClip != -1)
+            ++framesHeard;
+    }
+    EXPECT_GT(framesHeard, 10) << "the handle slides for a while";
+    EXPECT_EQ(static_cast<gw::ZipLine*>(sim.World().handles.Get(handle))->wireClip, -1) << "and rests at the end";
+    const gw::SoundRequest* request = sim.audio.recentRequest(0);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->id, AudioId::ZipLineLoop);
+    EXPECT_TRUE(request->loop);
 }
 
 } // namespace
