@@ -207,7 +207,7 @@ TEST_F(SoundSystemOnOutput, RefusalsByTheOutputAreHeldUntilTheNextUpdate)
 TEST(SoundSystemDeathTest, UpdateWithoutAnOutputIsAProgrammingError)
 {
     AudioSystem audio;
-    EXPECT_DEATH(Sound::Update(audio), "audio.audioOutput");
+    EXPECT_DEATH(Sound::Update(audio), "Assertion failed: audio.output && \"audio.audioOutput\" \\(");
 }
 
 TEST_F(SoundSystemOnOutput, LoadSoundRegistersTheBundlesSoundsAndUnloadSoundReleasesThem)
