@@ -49,6 +49,15 @@ struct GameResources
     // background page, the previous background and the overlay pictures
     // stay.
     void Unload();
+
+    // Registers the 70 sounds of the sound table with the audio system
+    // (AudioSystemUtils::Init first): the two music pieces streamed from
+    // "Music_high", the effects decoded whole from "Sounds_high". A file that
+    // fails to load throws; the sounds loaded before it stay registered.
+    void LoadSound();
+
+    // Releases the sounds, from the last identifier down to the first.
+    void UnloadSound();
 };
 
 namespace GameResourcesUtils

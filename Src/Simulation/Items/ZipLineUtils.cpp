@@ -140,6 +140,11 @@ Vec2 GetTiePosWS(const Vec2& start, const Vec2& endOffset)
     return HandlePos(start, g) + Rotate(g.handleAngle, Vec2{point.x, point.y});
 }
 
+b2Body* GetHandleBody(const PhysicsObject& object)
+{
+    return object.bodyCount > HandleBody ? object.bodies[HandleBody] : nullptr;
+}
+
 void UpdateBodies(ZipLine& zipLine, PhysicsObject& object)
 {
     zipLine.endOffset = KeepLength(zipLine.endOffset);

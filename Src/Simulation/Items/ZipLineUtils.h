@@ -42,6 +42,10 @@ Vec2 KeepLength(const Vec2& endOffset);
 // which is lengthened first when it is too short.
 void CreatePhysics(ZipLine& zipLine, PhysicsObject& object, b2World& world, PhysicsMode::Enum mode);
 
+// The handle's body, the part that slides along the wire; null while the
+// zip line has no bodies.
+b2Body* GetHandleBody(const PhysicsObject& object);
+
 // Where the handle's tie point lies for a zip line starting at `start`; the
 // same point the built bodies give, for readers that must know where a rope
 // tied to the handle will be.

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -28,18 +29,7 @@ using audio::AudioOutputImpl;
 
 const AudioConfiguration GAME(2, 16, 44100);
 
-// Waits up to timeoutMs for the condition.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (condition())
-            return true;
-        lang::Thread::sleep(5);
-    }
-    return condition();
-}
+using audiotest::waitFor;
 
 // A stereo 16-bit sine of the given length at the game's rate.
 lang::Ptr<AudioClip> toneClip(double seconds, double hz = 441.0, double amplitude = 10000.0)
@@ -136,6 +126,30 @@ TEST(AudioOutputTest, StartedOutputPlaysClipsToTheirEndOnItsThread)
     output->stopOutput();
 }
 
+TEST(AudioOutputTest, OutputThreadSleepsBetweenPolls)
+{
+    // Over about a second the thread mixes some twenty buffers; each pass of
+    // its loop sleeps a few milliseconds, so it polls the source some ten
+    // times per buffer (a bare yield would poll thousands of times).
+    lang::Ptr<AudioOutput> output = new AudioOutput(GAME);
+    AudioOutputImpl* impl = output->impl();
+    lang::Ptr<AudioClip> music = toneClip(2.0);
+    output->startOutput();
+    output->playClip(music, 1.0f, true, 1);
+    const unsigned long long polls0 = impl->pollCount();
+    const unsigned long long mixed0 = impl->mixedBufferCount();
+    lang::Thread::sleep(1000);
+    const unsigned long long polls = impl->pollCount() - polls0;
+    const unsigned long long mixed = impl->mixedBufferCount() - mixed0;
+    output->stopOutput();
+
+    ASSERT_GE(mixed, 4u) << "the source did not play";
+    const double perBuffer = static_cast<double>(polls) / static_cast<double>(mixed);
+    std::printf("output thread: %llu polls for %llu buffers mixed, %.1f per buffer\n", polls, mixed, perBuffer);
+    EXPECT_GT(perBuffer, 2.0); // it still polls several times within one buffer's playing time
+    EXPECT_LT(perBuffer, 100.0);
+}
+
 TEST(AudioOutputTest, InterruptionStopsTheOutputAndItsEndResumesWhereTheMusicWas)
 {
     lang::Ptr<AudioOutput> output = new AudioOutput(GAME);
@@ -170,15 +184,6 @@ TEST(AudioOutputTest, InterruptionStopsTheOutputAndItsEndResumesWhereTheMusicWas
     audio::AudioSessionInterrupt(true);
 }
 
-// Runs body in a fresh process (OpenAL reads its configuration once per
-// process) and expects it to exit with code 0.
-#define EXPECT_IN_FRESH_PROCESS(body)                                            \
-    do                                                                           \
-    {                                                                            \
-        GTEST_FLAG_SET(death_test_style, "threadsafe");                          \
-        EXPECT_EXIT({ std::exit((body) ? 0 : 1); }, ::testing::ExitedWithCode(0), ""); \
-    } while (0)
-
 bool playsSilentlyWithoutADevice()
 {
     setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
@@ -202,16 +207,8 @@ TEST(AudioOutputTest, WithoutADeviceTheOutputRunsSilently)
     EXPECT_IN_FRESH_PROCESS(playsSilentlyWithoutADevice());
 }
 
-bool captureTone(const std::string& dir)
+bool captureTone()
 {
-    const std::string conf = dir + "/alsoft.conf";
-    audiotest::writeFile(conf, [&] {
-        const std::string text = "[general]\nfrequency = 44100\nchannels = stereo\nsample-type = int16\n"
-                                 "[wave]\nfile = " + dir + "/capture.wav\n";
-        return audiotest::Bytes(text.begin(), text.end());
-    }());
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
     lang::Ptr<AudioOutput> output = new AudioOutput(GAME);
     if (!output->impl()->hasDevice())
         return false;
@@ -225,35 +222,9 @@ bool captureTone(const std::string& dir)
     return ended;
 }
 
-// The samples of the "data" chunk of a 16-bit stereo capture.
-std::vector<int16_t> captured(const audiotest::Bytes& wav)
-{
-    for (size_t p = 12; p + 8 <= wav.size();)
-    {
-        const unsigned size = wav[p + 4] | (wav[p + 5] << 8) | (wav[p + 6] << 16) | (static_cast<unsigned>(wav[p + 7]) << 24);
-        if (std::string(wav.begin() + static_cast<long>(p), wav.begin() + static_cast<long>(p) + 4) == "data")
-        {
-            const size_t n = std::min<size_t>(size, wav.size() - p - 8);
-            return audiotest::samples16(wav.data() + p + 8, static_cast<int>(n));
-        }
-        p += 8 + size + (size & 1);
-    }
-    return {};
-}
-
 TEST(AudioOutputTest, WaveDeviceCapturesTheMix)
 {
-    // The fresh process runs this test again from its start: it finds the
-    // folder to write to in the environment it inherits.
-    audiotest::TempDir dir;
-    const char* inherited = std::getenv("ZO_AUDIO_CAPTURE_DIR");
-    const std::string folder = inherited ? inherited : dir.path();
-    setenv("ZO_AUDIO_CAPTURE_DIR", folder.c_str(), 1);
-    EXPECT_IN_FRESH_PROCESS(captureTone(folder));
-    unsetenv("ZO_AUDIO_CAPTURE_DIR");
-    const std::vector<int16_t> s = captured(audiotest::readFile(folder + "/capture.wav"));
-    std::remove((folder + "/capture.wav").c_str());
-    std::remove((folder + "/alsoft.conf").c_str());
+    const std::vector<int16_t> s = audiotest::captureInFreshProcess(captureTone);
     ASSERT_GT(s.size(), 2u * 44100 * 3 / 10);
 
     // Find the tone: the loudest stretch of 0.1 s holds a 441 Hz sine of

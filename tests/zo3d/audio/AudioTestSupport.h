@@ -4,21 +4,52 @@
 #define TESTS_ZO3D_AUDIO_AUDIOTESTSUPPORT_H
 
 #include <lang/Exception.h>
+#include <lang/Thread.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+// Runs body in a fresh process (OpenAL reads its configuration once per
+// process) and expects it to exit with code 0.
+#define EXPECT_IN_FRESH_PROCESS(body)                                            \
+    do                                                                           \
+    {                                                                            \
+        GTEST_FLAG_SET(death_test_style, "threadsafe");                          \
+        EXPECT_EXIT({ std::exit((body) ? 0 : 1); }, ::testing::ExitedWithCode(0), ""); \
+    } while (0)
+
 namespace audiotest
 {
 
 using Bytes = std::vector<uint8_t>;
+
+/**
+ * Waits up to timeoutMs for the condition, polling every 5 ms; a bound on
+ * how long a test may hang, never a timed assertion.
+ */
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (condition())
+            return true;
+        lang::Thread::sleep(5);
+    }
+    return condition();
+}
 
 inline std::string message(const lang::Exception& e)
 {
@@ -121,6 +152,62 @@ inline void writeFile(const std::string& path, const Bytes& bytes)
 inline std::string dataPath(const std::string& name)
 {
     return std::string(ZO_TEST_DATA_DIR) + "/" + name;
+}
+
+// The samples of the "data" chunk of a 16-bit stereo capture.
+inline std::vector<int16_t> captured(const Bytes& wav)
+{
+    for (size_t p = 12; p + 8 <= wav.size();)
+    {
+        const unsigned size = wav[p + 4] | (wav[p + 5] << 8) | (wav[p + 6] << 16) | (static_cast<unsigned>(wav[p + 7]) << 24);
+        if (std::string(wav.begin() + static_cast<long>(p), wav.begin() + static_cast<long>(p) + 4) == "data")
+        {
+            const size_t n = std::min<size_t>(size, wav.size() - p - 8);
+            return samples16(wav.data() + p + 8, static_cast<int>(n));
+        }
+        p += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+/**
+ * Makes OpenAL of this process write its output to "<dir>/capture.wav"
+ * (stereo, 16 bits, 44100 Hz) through a configuration file "<dir>/alsoft.conf".
+ * OpenAL reads its configuration once per process: call it in a fresh one.
+ */
+inline void useWaveDevice(const std::string& dir)
+{
+    const std::string conf = dir + "/alsoft.conf";
+    const std::string text = "[general]\nfrequency = 44100\nchannels = stereo\nsample-type = int16\n"
+                             "[wave]\nfile = " + dir + "/capture.wav\n";
+    writeFile(conf, Bytes(text.begin(), text.end()));
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+}
+
+/**
+ * Runs play in a fresh process whose OpenAL writes to a wave file (see
+ * useWaveDevice) and returns the samples it captured; play returns whether
+ * it did what it meant to. The fresh process runs the calling test again
+ * from its start and finds the folder in the environment it inherits.
+ */
+inline std::vector<int16_t> captureInFreshProcess(bool (*play)())
+{
+    const char* const variable = "ZO_AUDIO_CAPTURE_DIR";
+    const char* inherited = std::getenv(variable);
+    const std::string folder = inherited ? inherited : [] {
+        char pattern[] = "/tmp/zo-capture-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        return std::string(made ? made : "/tmp");
+    }();
+    setenv(variable, folder.c_str(), 1);
+    EXPECT_IN_FRESH_PROCESS((useWaveDevice(folder), play()));
+    unsetenv(variable);
+    const std::vector<int16_t> samples = captured(readFile(folder + "/capture.wav"));
+    std::remove((folder + "/capture.wav").c_str());
+    std::remove((folder + "/alsoft.conf").c_str());
+    rmdir(folder.c_str());
+    return samples;
 }
 
 /** A scratch folder removed with its files at the end of the scope. */

@@ -182,6 +182,18 @@ int AudioMixer::getClipPosition(int id)
     return -1;
 }
 
+float AudioMixer::getClipVolume(int id)
+{
+    lang::MutexLock lock(m_mutex);
+    for (const AudioClipInstance& instance : m_playing)
+        if (instance.id == id && !instance.ended)
+            return instance.volume;
+    for (const AudioClipInstance& instance : m_queue)
+        if (instance.id == id && !instance.ended)
+            return instance.volume;
+    return -1.0f;
+}
+
 void AudioMixer::flushQueueAndRemoveEndedClips()
 {
     lang::MutexLock lock(m_mutex);

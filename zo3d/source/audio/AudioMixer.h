@@ -84,6 +84,12 @@ public:
      */
     int getClipPosition(int id);
 
+    /**
+     * Volume of the unended instance with that id, queued or playing, or -1
+     * when there is none.
+     */
+    float getClipVolume(int id);
+
     /** Fills out with bytes bytes of mixed signed 16-bit PCM for the configuration. */
     void mixUnlimited16(const AudioConfiguration& configuration, void* out, int bytes);
 

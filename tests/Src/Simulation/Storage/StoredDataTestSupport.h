@@ -7,6 +7,7 @@
 
 #include "External/zo-extensions/io/app_data_environment.h"
 #include "Src/DataDictionary/plist_test_util.h"
+#include "support/BundleApp.h"
 
 #include <Simulation/GameParams.h>
 
@@ -99,22 +100,8 @@ private:
     lang::Array<unsigned char> m_saved;
 };
 
-class BundleOS : public framework::OSInterface
-{
-public:
-    explicit BundleOS(const std::string& path) : m_path(path) {}
-    lang::String getDefaultDataPath() override { return m_path.c_str(); }
-
-private:
-    std::string m_path;
-};
-
-class BundleApp : public framework::App
-{
-public:
-    explicit BundleApp(framework::OSInterface* os) : framework::App(os) {}
-    void update(float, gr::Context*, int) override {}
-};
+using test::BundleApp;
+using test::BundleOS;
 
 /**
  * A temporary bundle folder, registered as the running application's bundle

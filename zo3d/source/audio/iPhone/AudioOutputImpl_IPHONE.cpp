@@ -21,6 +21,12 @@ const int SAMPLE_RATES[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 4410
 // Raise of the output thread's priority over the one it starts with.
 const int PRIORITY_RAISE = 5;
 
+// Sleep of the output thread between two polls of the source, in
+// milliseconds. A bare yield would keep a whole core busy polling; the six
+// queued buffers hold about 279 ms at the game's rate, so a pause of a few
+// milliseconds never lets the source run dry.
+const int POLL_INTERVAL_MS = 5;
+
 bool isSupportedRate(int rate)
 {
     for (int r : SAMPLE_RATES)
@@ -33,7 +39,8 @@ bool isSupportedRate(int rate)
 
 AudioOutputImpl::AudioOutputImpl(const AudioConfiguration& configuration)
     : m_configuration(configuration), m_device(nullptr), m_context(nullptr), m_source(0), m_format(0),
-      m_gain(-1.0f), m_minGain(0.0f), m_maxGain(1.0f), m_bufferSize(0), m_running(false)
+      m_gain(-1.0f), m_minGain(0.0f), m_maxGain(1.0f), m_bufferSize(0), m_running(false),
+      m_pollCount(0), m_mixedBufferCount(0)
 {
     for (ALuint& buffer : m_buffers)
         buffer = 0;
@@ -202,7 +209,8 @@ void AudioOutputImpl::threadFunc()
     }
     while (m_running)
     {
-        lang::Thread::yield();
+        lang::Thread::sleep(POLL_INTERVAL_MS);
+        ++m_pollCount;
         fillBuffer();
     }
 }
@@ -217,10 +225,12 @@ void AudioOutputImpl::silentThreadFunc()
     auto due = Clock::now();
     while (m_running)
     {
+        ++m_pollCount;
         const auto now = Clock::now();
         if (now >= due)
         {
             mixBlock();
+            ++m_mixedBufferCount;
             due += period;
             if (now - due > 4 * period)
                 due = now; // far behind (the machine was busy): do not catch up in a burst
@@ -246,6 +256,7 @@ void AudioOutputImpl::fillBuffer()
     for (int i = 0; i < processed; ++i)
     {
         mixBlock();
+        ++m_mixedBufferCount;
         alBufferData(buffers[i], m_format, m_data.data(), m_bufferSize, m_configuration.sampleRate);
     }
     alSourceQueueBuffers(m_source, processed, buffers);

@@ -21,7 +21,8 @@ namespace audio
 /**
  * Plays the mix of its eight-track mixer through OpenAL: a ring of six equal
  * buffers queued on one non-positional source, refilled by an output thread
- * of raised priority. It also keeps the audio session: the ambient-sound
+ * of raised priority, which sleeps a few milliseconds between polls (six
+ * buffers hold far longer than that). It also keeps the audio session: the ambient-sound
  * category, active while any output runs, and stopping and restarting
  * around interruptions.
  *
@@ -83,6 +84,17 @@ public:
     /** Number of outputs of the process that are started. */
     static int outputStartedCount() { return s_outputStartedCount; }
 
+    /**
+     * Passes of the output thread's loop since creation: each pass is one
+     * poll of the source (or, without a device, one check of the clock).
+     * With mixedBufferCount this tells how busy the thread is: a pass sleeps a few
+     * milliseconds, so there are some ten passes per buffer mixed.
+     */
+    unsigned long long pollCount() const { return m_pollCount; }
+
+    /** Blocks the output thread has mixed since creation (the prefill of each start not counted). */
+    unsigned long long mixedBufferCount() const { return m_mixedBufferCount; }
+
 private:
     AudioConfiguration m_configuration;
     AudioMixer m_mixer;
@@ -99,6 +111,8 @@ private:
     int m_bufferSize;
     lang::Array<unsigned char> m_data;
     std::atomic<bool> m_running;
+    std::atomic<unsigned long long> m_pollCount;
+    std::atomic<unsigned long long> m_mixedBufferCount;
 
     static std::atomic<int> s_outputStartedCount;
 
