@@ -115,6 +115,24 @@ LinuxAppSettingsImpl::LinuxAppSettingsImpl(const std::string& path) : m_path(pat
 {
 }
 
+namespace
+{
+std::mutex g_settingsPathMutex;
+std::string g_settingsPath;
+} // namespace
+
+void LinuxAppSettingsImpl::setProcessPath(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_settingsPathMutex);
+    g_settingsPath = path;
+}
+
+std::string LinuxAppSettingsImpl::processPath()
+{
+    std::lock_guard<std::mutex> lock(g_settingsPathMutex);
+    return g_settingsPath.empty() ? defaultPath() : g_settingsPath;
+}
+
 std::string LinuxAppSettingsImpl::defaultPath()
 {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");

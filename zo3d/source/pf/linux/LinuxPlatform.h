@@ -33,6 +33,10 @@ public:
 
     const std::string& path() const { return m_path; }
 
+    /** The file the program's settings come from: set by the shell at launch, defaultPath() until then. */
+    static void setProcessPath(const std::string& path);
+    static std::string processPath();
+
 private:
     std::string m_path;
 
