@@ -38,7 +38,8 @@ set(ZO_TEST_ENVIRONMENT
     "LP_NUM_THREADS=2"
     "EGL_PLATFORM=surfaceless"
     "ALSOFT_DRIVERS=null"
-    "ZO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+    "ZO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+    "ZO_BUNDLE=${ZO_BUNDLE_DIR}")
 
 # zo_test_suite(name DIRS dirs...): one GoogleTest executable of every .cpp
 # under the given folders of tests/, registered test by test with CTest.
@@ -54,7 +55,10 @@ function(zo_test_suite name)
     endif()
     add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    target_compile_definitions(${name} PRIVATE ZO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+    target_compile_definitions(${name} PRIVATE ZO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+        ZO_BUNDLE_DIR="${ZO_BUNDLE_DIR}")
+    # Tests read the built data folder.
+    add_dependencies(${name} bundle)
     target_link_libraries(${name} PRIVATE ${ZO_ALL_LIBS} GTest::gtest GTest::gmock)
     # The environment comes from tests/support/test_main.cpp.
     gtest_discover_tests(${name}

@@ -126,7 +126,14 @@ public:
      */
     bool Save(const lang::String& path) const;
 
-    /** The property-list text that Save enciphers. */
+    /**
+     * The bytes of a file Save writes: the property-list text (ToString)
+     * enciphered with the file key. The same dictionary always gives the
+     * same bytes.
+     */
+    void Encipher(lang::Array<unsigned char>& cipher) const;
+
+    /** The property-list text that Encipher enciphers. */
     void ToString(lang::String& text) const;
 
     /**

@@ -81,7 +81,7 @@ bool DataDictionary::Load(const lang::String& path, bool fromBundle)
     }
 }
 
-bool DataDictionary::Save(const lang::String& path) const
+void DataDictionary::Encipher(lang::Array<unsigned char>& cipher) const
 {
     lang::String text;
     ToString(text);
@@ -91,9 +91,14 @@ bool DataDictionary::Save(const lang::String& path) const
     if (text.length() > 0)
         std::memcpy(plain.data(), text.data(), text.length());
 
-    lang::Array<unsigned char> cipher;
     lang::AESUtil aes(lang::AESUtil::KEYLENGTH_256BIT);
     aes.encrypt(gw::GameParams::CryptingKey, plain, cipher);
+}
+
+bool DataDictionary::Save(const lang::String& path) const
+{
+    lang::Array<unsigned char> cipher;
+    Encipher(cipher);
 
     io::AppDataOutputStream out(path);
     out.write(cipher.data(), cipher.size());

@@ -70,7 +70,15 @@ Frame MakeFrame(int x, int y, int width, int height)
 
 bool Parse(const char* text, size_t length, CountedArray<Frame>& frames, std::string& error)
 {
+    return Parse(text, length, frames, nullptr, error);
+}
+
+bool Parse(const char* text, size_t length, CountedArray<Frame>& frames, std::vector<std::string>* names,
+           std::string& error)
+{
     frames.clear();
+    if (names)
+        names->clear();
     const std::string_view all(text, length);
     size_t pos = 0;
     int lineNumber = 0;
@@ -120,6 +128,8 @@ bool Parse(const char* text, size_t length, CountedArray<Frame>& frames, std::st
             return false;
         }
         frames.add(MakeFrame(values[0], values[1], values[2], values[3]));
+        if (names)
+            names->emplace_back(fields[1]);
     }
     error.clear();
     return true;

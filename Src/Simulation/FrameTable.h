@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace gw
 {
@@ -29,6 +30,11 @@ constexpr int MaxPixels = 8192;
 // value is negative or too large, or the frames do not fit; frames then hold
 // the lines read before the bad one.
 bool Parse(const char* text, size_t length, CountedArray<Frame>& frames, std::string& error);
+
+// Parse that also keeps each frame's name, in table order, in names (cleared
+// first) when names is not null.
+bool Parse(const char* text, size_t length, CountedArray<Frame>& frames, std::vector<std::string>* names,
+           std::string& error);
 
 // Parse of a whole file; a file that cannot be read is refused the same way.
 bool LoadFile(const std::string& path, CountedArray<Frame>& frames, std::string& error);

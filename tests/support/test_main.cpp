@@ -1,6 +1,7 @@
 // Entry point of every test executable: sets the environment the tests run in
-// (software GL without a display, silent audio, where the test data lives),
-// keeping any value the caller has set, then runs GoogleTest.
+// (software GL without a display, silent audio, where the test data and the
+// built bundle live), keeping any value the caller has set, then runs
+// GoogleTest.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ZO_TEST_DATA", ZO_TEST_DATA_DIR, 0);
+    setenv("ZO_BUNDLE", ZO_BUNDLE_DIR, 0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

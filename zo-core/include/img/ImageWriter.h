@@ -32,6 +32,22 @@ public:
      */
     static void writeJPG(io::OutputStream* out, const void* pixels, int width, int height,
                          gr::SurfaceFormat srcformat, int quality);
+
+    /**
+     * Encodes width x height pixels as an 8-bit RGBA PNG file (libpng) onto
+     * out. The pixels are 4-byte words, rows top-down and packed one after
+     * the other: SURFACE_A8B8G8R8 (bytes R, G, B, A in memory) or
+     * SURFACE_A8R8G8B8 (bytes B, G, R, A). The file is the same for the
+     * same pixels: a fixed compression level and no time or text chunks.
+     *
+     * A width or height of 0 or less throws io::IOException naming the
+     * stream; a libpng error throws io::IOException "PNG write error on {0}".
+     * An exception thrown by the stream is carried out of the library, which
+     * is cleaned up first, and rethrown unchanged. Any other format is a
+     * programming error (assertion).
+     */
+    static void writePNG(io::OutputStream* out, const void* pixels, int width, int height,
+                         gr::SurfaceFormat srcformat);
 };
 
 } // namespace img

@@ -1,0 +1,111 @@
+// Bad sources stop the tool with the file, the line and the reason, and
+// leave the previous bundle as it was.
+
+#include "ContentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+struct BadSource
+{
+    const char* name;
+    const char* file; // relative to the content folder
+    std::function<void(std::string&)> edit;
+    const char* where;  // "file:line" the message must name (the file relative to the content folder)
+    const char* reason; // part of the reason
+};
+
+void replace(std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+const BadSource kBadSources[] = {
+    {"RepeatedFrameName", "sprites/GameItems2.frames",
+     [](std::string& t) { replace(t, "1 marker_pointer_1 ", "1 marker_pointer_0 "); }, "sprites/GameItems2.frames:5",
+     "used twice"},
+    {"FrameOutsideItsPage", "sprites/GameItems2.frames",
+     [](std::string& t) { replace(t, "25 marker_cross_5 58 246 56 56", "25 marker_cross_5 480 246 56 56"); },
+     "sprites/GameItems2.frames:29", "outside"},
+    {"MoreThan256Frames", "sprites/GameItems2.frames",
+     [](std::string& t) {
+         for (int i = 26; i <= 256; ++i)
+             t += std::to_string(i) + " extra_" + std::to_string(i) + " 0 0 1 1\n";
+     },
+     "sprites/GameItems2.frames:260", "more than 256 frames"},
+    {"PageOverTheLimit", "sprites/pages/UIElements.page", [](std::string& t) { replace(t, "size 1024 1024", "size 2048 2048"); },
+     "sprites/pages/UIElements.page", "4718592"},
+    {"KeyOnlyInGerman", "texts/de_DE.txt",
+     [](std::string& t) { replace(t, "LEVEL_SHARE_WIDGETRON_DEFAULT", "NUR_DEUTSCH = Nur deutsch\nLEVEL_SHARE_WIDGETRON_DEFAULT"); },
+     "texts/de_DE.txt:2", "not in en_EN.txt"},
+    {"MissingFontFile", "fonts/fonts.txt",
+     [](std::string& t) { replace(t, "FONT_1.dat face=DejaVuSans.ttf", "FONT_1.dat face=NoSuchFace.ttf"); },
+     "fonts/fonts.txt:5", "NoSuchFace.ttf not found"},
+    {"SoundOfLengthZero", "sounds/sounds.txt",
+     [](std::string& t) { replace(t, "UIButtonPush.mp3 seconds=0.12", "UIButtonPush.mp3 seconds=0"); },
+     "sounds/sounds.txt:7", "length above 0"},
+    {"UnknownSpriteShape", "sprites/sheets/MENU_EDITOR.sheet",
+     [](std::string& t) { replace(t, "EDITOR_SAVE 110 110 round", "EDITOR_SAVE 110 110 star"); },
+     "sprites/sheets/MENU_EDITOR.sheet:3", "unknown shape \"star\""},
+    {"UnknownPageShape", "sprites/pages/GameItems2.page",
+     [](std::string& t) { replace(t, "style marker_ring ellipse", "style marker_ring hexagon"); },
+     "sprites/pages/GameItems2.page:8", "unknown shape"},
+};
+
+class ContentBadSources : public ::testing::TestWithParam<BadSource>
+{
+};
+
+TEST_P(ContentBadSources, StopTheBuildAndKeepTheOldBundle)
+{
+    const BadSource& bad = GetParam();
+    test::TempDir dir(bad.name);
+    const test::fs::path content = dir.path() / "content";
+    test::fs::copy(ZO_CONTENT_DIR, content, test::fs::copy_options::recursive);
+    std::string text = test::readText(content / bad.file);
+    bad.edit(text);
+    test::writeText(content / bad.file, text);
+
+    const test::fs::path out = dir.path() / "bundle";
+    test::writeText(out / "previous", "the bundle of an earlier build");
+
+    const test::ToolRun run = test::runContentTool(content, out);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find((content / bad.where).string()), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(bad.reason), std::string::npos) << run.errors;
+    // The old bundle as it was, and no temporary folder left beside it.
+    const auto tree = test::readTree(out);
+    ASSERT_EQ(tree.size(), 1u);
+    EXPECT_EQ(tree.begin()->first, "previous");
+    for (const auto& entry : test::fs::directory_iterator(dir.path()))
+        EXPECT_TRUE(entry.path() == content || entry.path() == out) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ContentBadSources, ::testing::ValuesIn(kBadSources),
+                         [](const ::testing::TestParamInfo<BadSource>& info) { return std::string(info.param.name); });
+
+TEST(ContentDeterminism, TwoRunsGiveIdenticalTrees)
+{
+    test::TempDir dir("determinism");
+    const test::ToolRun first = test::runContentTool(ZO_CONTENT_DIR, dir.path() / "first");
+    const test::ToolRun second = test::runContentTool(ZO_CONTENT_DIR, dir.path() / "second");
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    ASSERT_EQ(second.exitCode, 0) << second.errors;
+    // A text German lacks is filled from English with a warning, not an error.
+    EXPECT_NE(first.errors.find("de_DE.txt: warning: CHAPTER_COMPLETE_ALL_STARS missing"), std::string::npos)
+        << first.errors;
+    const auto a = test::readTree(dir.path() / "first");
+    const auto b = test::readTree(dir.path() / "second");
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(a == b);
+    // And the bundle of the build is the same again.
+    EXPECT_TRUE(a == test::readTree(test::bundleDir()));
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#ifndef TESTS_TOOLS_CONTENTC_CONTENTTESTSUPPORT_H
+#define TESTS_TOOLS_CONTENTC_CONTENTTESTSUPPORT_H
+
+// What the content tool's tests share: where the built bundle is, running
+// the tool on sources of a test's own, and reading files whole.
+
+#include <Simulation/Storage/GameKeys.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace test
+{
+
+namespace fs = std::filesystem;
+
+/** The bundle the build made (the ZO_BUNDLE setting). */
+inline fs::path bundleDir()
+{
+    const char* dir = std::getenv("ZO_BUNDLE");
+    return fs::path(dir ? dir : ZO_BUNDLE_DIR);
+}
+
+inline std::vector<uint8_t> readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline std::string readText(const fs::path& path)
+{
+    const std::vector<uint8_t> bytes = readBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+inline void writeText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+/** The game's keys, as the game and the tool set them up. */
+inline void setUpGameKeys()
+{
+    gw::GameKeys::Setup();
+}
+
+/** A fresh folder of its own under the system's temporary folder, removed with the object. */
+class TempDir
+{
+public:
+    explicit TempDir(const std::string& tag)
+    {
+        m_path = fs::temp_directory_path() / ("contentc-" + tag + "-" + std::to_string(getpid()));
+        fs::remove_all(m_path);
+        fs::create_directories(m_path);
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+/** Exit code and error output of one run of the tool. */
+struct ToolRun
+{
+    int exitCode = -1;
+    std::string errors;
+};
+
+/** Runs the content tool on content into out (no previews). */
+inline ToolRun runContentTool(const fs::path& content, const fs::path& out)
+{
+    const fs::path errors = out.string() + ".stderr";
+    const std::string command = std::string(ZO_CONTENTC) + " --content '" + content.string() + "' --fonts '" +
+                                ZO_FONT_DIR + "' --out '" + out.string() + "' 2> '" + errors.string() + "'";
+    const int status = std::system(command.c_str());
+    ToolRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.errors = readText(errors);
+    fs::remove(errors);
+    return run;
+}
+
+/** Every file below root by its relative path, with its bytes. */
+inline std::map<std::string, std::vector<uint8_t>> readTree(const fs::path& root)
+{
+    std::map<std::string, std::vector<uint8_t>> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+    {
+        if (entry.is_regular_file())
+            tree[fs::relative(entry.path(), root).string()] = readBytes(entry.path());
+    }
+    return tree;
+}
+
+} // namespace test
+
+#endif

@@ -1,0 +1,105 @@
+#ifndef CONTENTC_CANVAS_H
+#define CONTENTC_CANVAS_H
+
+// Pictures the tool draws: an RGBA canvas with a few anti-aliased shapes,
+// the shelf packer that places rectangles on power-of-two images, and the
+// encoders of the bundle's PNG and PVR files.
+
+#include "Source.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace contentc
+{
+
+struct Color
+{
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+/** "#rrggbb" or "#rrggbbaa"; anything else is a SourceError. */
+Color ParseColor(const fs::path& file, int line, const std::string& word);
+
+/** Shapes of the recipes. */
+enum class Shape
+{
+    Rect,
+    Round,
+    Ellipse,
+    Diamond
+};
+
+/** "rect", "round", "ellipse" or "diamond"; anything else is a SourceError. */
+Shape ParseShape(const fs::path& file, int line, const std::string& word);
+
+/** Width x height pixels of straight (not premultiplied) R, G, B, A bytes, rows top first; transparent at start. */
+class Canvas
+{
+public:
+    Canvas(int width, int height);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    const std::vector<uint8_t>& pixels() const { return m_pixels; }
+    Color pixel(int x, int y) const;
+
+    /** Lays colour over the pixel with the given coverage (0 to 1), "over" blending; outside the canvas nothing. */
+    void blend(int x, int y, Color color, float coverage);
+
+    /**
+     * Fills the shape inside the rectangle (x, y, w, h) and, with a width
+     * above 0, draws its outline of that width just inside its edge.
+     */
+    void drawShape(Shape shape, int x, int y, int w, int h, Color fill, Color outline, float outlineWidth);
+
+    /** Lays an 8-bit coverage mask (rows top first) at (x, y) in one colour. */
+    void drawMask(int x, int y, const uint8_t* mask, int maskWidth, int maskHeight, int maskPitch, Color color);
+
+    /** The PNG file of the canvas. */
+    std::vector<uint8_t> encodePng() const;
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<uint8_t> m_pixels;
+};
+
+/** Pixel types of the PVR files the tool writes. */
+enum class PvrType
+{
+    Rgba4444 = 0x10,
+    Rgba8888 = 0x12,
+    Rgb565 = 0x13
+};
+
+/** Size of the PVR file of a width x height page of the given type. */
+long long PvrFileSize(int width, int height, PvrType type);
+
+/**
+ * A PVR version 2 file of the canvas: one surface, no mip-maps, rows top
+ * first, colours premultiplied by alpha (RGB 565 drops alpha, alpha mask 0).
+ */
+std::vector<uint8_t> EncodePvr(const Canvas& canvas, PvrType type);
+
+/** A rectangle to place and where it went. */
+struct PackItem
+{
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+};
+
+/**
+ * Places the items on shelves, tallest first, with a gap of padding pixels
+ * around each, on the smallest power-of-two image (width at least height,
+ * up to maxSide) that holds them all. Returns false when they do not fit.
+ * The result depends only on the items' order and sizes.
+ */
+bool ShelfPack(std::vector<PackItem>& items, int padding, int maxSide, int& width, int& height);
+
+} // namespace contentc
+
+#endif

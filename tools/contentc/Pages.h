@@ -1,0 +1,35 @@
+#ifndef CONTENTC_PAGES_H
+#define CONTENTC_PAGES_H
+
+// The game screen's sprite pages: a ".pvr" picture and a ".plist" frame
+// list each, from the recipes "content/sprites/pages/*.page":
+//
+//   page Common/Game/GameItems        # bundle path, without extension
+//   size 1024 2048                    # picture size in pixels
+//   format auto                       # auto, rgba8888, rgba4444 or rgb565
+//   frames ../GameItems.frames        # frame table, relative to the recipe
+//   style * round auto #203040 2      # name prefix (* any), shape, fill, outline, width
+//   style balloon ellipse #e04040 #701010 2
+//
+// Each frame is drawn inside its rectangle in the style of the longest
+// prefix of its name ("auto" fill: a colour made from the name). "auto"
+// takes RGBA 8888 when the file fits the game's 4.5 MiB texture scratch,
+// else RGBA 4444; a page that fits in neither is refused.
+
+#include "Source.h"
+
+namespace contentc
+{
+
+/** Largest page file: the whole file is read into the game screen's scratch memory. */
+constexpr long long MaxPageFileBytes = 4718592;
+
+/** Most frames a page may have: the game screen's frame table holds 256. */
+constexpr int MaxPageFrames = 256;
+
+/** Builds every page; previews (PNG pictures of the pages) go below previews when it is not empty. */
+void BuildPages(const fs::path& content, const Output& out, const fs::path& previews);
+
+} // namespace contentc
+
+#endif

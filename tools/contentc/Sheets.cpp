@@ -1,0 +1,236 @@
+#include "Sheets.h"
+
+#include "Canvas.h"
+#include "Glyphs.h"
+#include "Texts.h"
+
+#include <game/ContainerWriter.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace contentc
+{
+
+namespace
+{
+
+const char* const LabelFace = "DejaVuSans-Bold.ttf";
+
+struct SpriteRecipe
+{
+    std::string name;
+    int line = 0;
+    int width = 0;
+    int height = 0;
+    Shape shape = Shape::Rect;
+    Color fill;
+    Color outline;
+    float outlineWidth = 0.0f;
+    int pivotX = 0;
+    int pivotY = 0;
+    std::vector<uint16_t> label;
+    Color labelColor;
+};
+
+bool IsName(const std::string& name)
+{
+    if (name.empty() || name.size() > 200)
+        return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+              c == '.'))
+            return false;
+    return true;
+}
+
+std::vector<SpriteRecipe> ReadSheet(const fs::path& path)
+{
+    std::vector<SpriteRecipe> sprites;
+    std::set<std::string> names;
+    const char* form = "sprite NAME WIDTH HEIGHT SHAPE FILL [outline COLOR WIDTH] [pivot X Y] [label \"TEXT\" COLOR]";
+    for (const SourceLine& line : ReadRecipe(path))
+    {
+        const auto& w = line.words;
+        if (w[0] != "sprite" || w.size() < 6)
+            throw SourceError(path.string(), line.number, std::string("expected \"") + form + "\"");
+        SpriteRecipe s;
+        s.name = w[1];
+        s.line = line.number;
+        if (!IsName(s.name))
+            throw SourceError(path.string(), line.number, "bad sprite name \"" + s.name + "\"");
+        if (!names.insert(s.name).second)
+            throw SourceError(path.string(), line.number, "sprite name " + s.name + " used twice");
+        s.width = ParseInt(path, line.number, w[2], 1, 2048, "width");
+        s.height = ParseInt(path, line.number, w[3], 1, 2048, "height");
+        s.shape = ParseShape(path, line.number, w[4]);
+        s.fill = ParseColor(path, line.number, w[5]);
+        size_t i = 6;
+        while (i < w.size())
+        {
+            if (w[i] == "outline" && i + 2 < w.size())
+            {
+                s.outline = ParseColor(path, line.number, w[i + 1]);
+                s.outlineWidth = static_cast<float>(ParseNumber(path, line.number, w[i + 2], 0.0, 64.0, "outline width"));
+                i += 3;
+            }
+            else if (w[i] == "pivot" && i + 2 < w.size())
+            {
+                s.pivotX = ParseInt(path, line.number, w[i + 1], -4096, 4096, "pivot x");
+                s.pivotY = ParseInt(path, line.number, w[i + 2], -4096, 4096, "pivot y");
+                i += 3;
+            }
+            else if (w[i] == "label" && i + 2 < w.size())
+            {
+                if (!DecodeUtf8(w[i + 1], s.label))
+                    throw SourceError(path.string(), line.number, "a label is UTF-8 text within the Basic Multilingual Plane");
+                s.labelColor = ParseColor(path, line.number, w[i + 2]);
+                i += 3;
+            }
+            else
+            {
+                throw SourceError(path.string(), line.number, "unknown or incomplete option \"" + w[i] + "\"");
+            }
+        }
+        sprites.push_back(s);
+    }
+    if (sprites.empty())
+        throw SourceError(path.string(), 0, "a sheet needs one sprite at least");
+    if (!game::ContainerWriter::fitsI16(static_cast<long long>(sprites.size())))
+        throw SourceError(path.string(), 0, "more than 32767 sprites");
+    return sprites;
+}
+
+void DrawLabel(Canvas& canvas, const SpriteRecipe& s, int x, int y, const fs::path& fontFolder, const fs::path& path)
+{
+    const fs::path facePath = fontFolder / LabelFace;
+    std::error_code ec;
+    if (!fs::is_regular_file(facePath, ec))
+        throw SourceError(path.string(), s.line, "font file " + facePath.string() + " not found");
+    // The largest size, from half the height down, whose text fits the sprite with a margin.
+    for (int size = std::max(6, s.height / 2); size >= 6; --size)
+    {
+        GlyphFace face(facePath.string(), size);
+        int width = 0;
+        for (uint16_t code : s.label)
+        {
+            if (!face.has(code))
+                throw SourceError(path.string(), s.line, std::string(LabelFace) + " has no glyph of a label's character");
+            width += face.advance(code);
+        }
+        if (width <= s.width - 4 || size == 6)
+        {
+            face.drawCentred(canvas, s.label, x, y, s.width, s.height, s.labelColor);
+            return;
+        }
+    }
+}
+
+void BuildSheet(const fs::path& path, const fs::path& fontFolder, const Output& out,
+                std::map<std::string, std::string>& spriteSheets)
+{
+    const std::vector<SpriteRecipe> sprites = ReadSheet(path);
+    std::vector<PackItem> boxes;
+    for (const SpriteRecipe& s : sprites)
+    {
+        PackItem box;
+        box.width = s.width;
+        box.height = s.height;
+        boxes.push_back(box);
+    }
+    int width = 0;
+    int height = 0;
+    if (!ShelfPack(boxes, 1, 4096, width, height))
+        throw SourceError(path.string(), 0, "the sprites do not fit a 4096 x 4096 picture");
+
+    Canvas canvas(width, height);
+    for (size_t i = 0; i < sprites.size(); ++i)
+    {
+        const SpriteRecipe& s = sprites[i];
+        canvas.drawShape(s.shape, boxes[i].x, boxes[i].y, s.width, s.height, s.fill, s.outline, s.outlineWidth);
+        if (!s.label.empty())
+            DrawLabel(canvas, s, boxes[i].x, boxes[i].y, fontFolder, path);
+    }
+
+    const std::string stem = path.stem().string();
+    game::ContainerWriter w;
+    w.beginContainer();
+    w.beginChunk("SPRT").i16(1).utf(stem + ".png").i16(static_cast<int>(sprites.size()));
+    for (size_t i = 0; i < sprites.size(); ++i)
+    {
+        const SpriteRecipe& s = sprites[i];
+        w.utf(s.name).i16(boxes[i].x).i16(boxes[i].y).i16(s.width).i16(s.height).i16(s.pivotX).i16(s.pivotY);
+        spriteSheets.emplace(s.name, stem);
+    }
+    out.write("1024X768/" + stem + ".dat", w.end());
+    out.write("1024X768/" + stem + ".png", canvas.encodePng());
+}
+
+void BuildSet(const fs::path& path, const std::map<std::string, std::string>& spriteSheets, const Output& out)
+{
+    struct Part
+    {
+        std::string sprite;
+        int x, y;
+    };
+    std::vector<std::pair<std::string, std::vector<Part>>> compos;
+    std::set<std::string> names;
+    for (const SourceLine& line : ReadRecipe(path))
+    {
+        const auto& w = line.words;
+        if (w[0] == "compo" && w.size() == 2)
+        {
+            if (!IsName(w[1]))
+                throw SourceError(path.string(), line.number, "bad composite name \"" + w[1] + "\"");
+            if (!names.insert(w[1]).second)
+                throw SourceError(path.string(), line.number, "composite name " + w[1] + " used twice");
+            compos.emplace_back(w[1], std::vector<Part>());
+        }
+        else if (w[0] == "part" && w.size() == 4)
+        {
+            if (compos.empty())
+                throw SourceError(path.string(), line.number, "a part before the first \"compo\"");
+            if (!spriteSheets.count(w[1]))
+                throw SourceError(path.string(), line.number, "part " + w[1] + " is no sprite of a sheet");
+            compos.back().second.push_back(Part{w[1], ParseInt(path, line.number, w[2], -4096, 4096, "x"),
+                                                ParseInt(path, line.number, w[3], -4096, 4096, "y")});
+        }
+        else
+        {
+            throw SourceError(path.string(), line.number, "expected \"compo NAME\" or \"part SPRITE X Y\"");
+        }
+    }
+    if (compos.empty())
+        throw SourceError(path.string(), 0, "a set needs one composite sprite at least");
+    bool fits = game::ContainerWriter::fitsI16(static_cast<long long>(compos.size()));
+    for (const auto& compo : compos)
+        fits = fits && game::ContainerWriter::fitsI16(static_cast<long long>(compo.second.size()));
+    if (!fits)
+        throw SourceError(path.string(), 0, "more than 32767 composite sprites, or parts of one");
+
+    game::ContainerWriter w;
+    w.beginContainer();
+    w.beginChunk("COMP").i16(1).i16(static_cast<int>(compos.size()));
+    for (const auto& [name, parts] : compos)
+    {
+        w.utf(name).i16(static_cast<int>(parts.size()));
+        for (const Part& part : parts)
+            w.utf(part.sprite).i16(part.x).i16(part.y);
+    }
+    out.write("1024X768/" + path.stem().string() + ".dat", w.end());
+}
+
+} // namespace
+
+void BuildSheetsAndSets(const fs::path& content, const fs::path& fontFolder, const Output& out)
+{
+    std::map<std::string, std::string> spriteSheets;
+    for (const fs::path& sheet : SortedFiles(content / "sprites" / "sheets", ".sheet"))
+        BuildSheet(sheet, fontFolder, out, spriteSheets);
+    for (const fs::path& set : SortedFiles(content / "sprites", ".comp"))
+        BuildSet(set, spriteSheets, out);
+}
+
+} // namespace contentc

@@ -1,0 +1,32 @@
+#ifndef CONTENTC_SHEETS_H
+#define CONTENTC_SHEETS_H
+
+// Sprite sheets and composite-sprite sets of the asset profile.
+//
+// A sheet "content/sprites/sheets/NAME.sheet" becomes "1024X768/NAME.dat"
+// with its picture "1024X768/NAME.png"; one sprite a line:
+//
+//   sprite NAME WIDTH HEIGHT SHAPE FILL [outline COLOR WIDTH] [pivot X Y] [label "TEXT" COLOR]
+//
+// SHAPE is rect, round, ellipse or diamond; the pivot is relative to the
+// sprite's top-left corner (0 0 when not given); a label is drawn centred in
+// DejaVu Sans Bold as large as fits. Sprites are shelf-packed onto the
+// smallest power-of-two picture that holds them.
+//
+// A set "content/sprites/NAME.comp" becomes "1024X768/NAME.dat":
+//
+//   compo NAME
+//   part SPRITE X Y      # the part's pivot at (X, Y) from the composite's origin
+//
+// Every part must name a sprite of a sheet.
+
+#include "Source.h"
+
+namespace contentc
+{
+
+void BuildSheetsAndSets(const fs::path& content, const fs::path& fontFolder, const Output& out);
+
+} // namespace contentc
+
+#endif

@@ -1,0 +1,166 @@
+// contentc: builds the game's data folder (the bundle) from the sources
+// under content/.
+//
+//   contentc --content DIR --fonts DIR --out DIR [--previews DIR]
+//   contentc --content DIR --fonts DIR --measure FONT TEXT
+//
+// The second form prints the width, ascent and tracking FreeType gives a
+// text in one of the recipe's fonts (for checking the built fonts).
+//
+// Everything is written into a temporary folder beside DIR, which replaces
+// DIR only once every file has been written: a bad source stops the build
+// with "file:line: reason" on stderr and exit code 1, and leaves the
+// previous bundle as it was. The same sources always give the same bytes.
+
+#include "Fonts.h"
+#include "Pages.h"
+#include "Sheets.h"
+#include "Sounds.h"
+#include "Source.h"
+#include "Texts.h"
+
+#include <Simulation/Storage/GameKeys.h>
+
+#include <lang/Throwable.h>
+
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+using namespace contentc;
+
+namespace
+{
+
+struct Options
+{
+    fs::path content;
+    fs::path fonts;
+    fs::path out;
+    fs::path previews;
+    std::string measureFont;
+    std::string measureText;
+};
+
+[[noreturn]] void Usage()
+{
+    std::cerr << "usage: contentc --content DIR --fonts DIR --out DIR [--previews DIR]\n"
+                 "       contentc --content DIR --fonts DIR --measure FONT TEXT\n";
+    std::exit(2);
+}
+
+Options ParseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--measure" && i + 2 < argc)
+        {
+            options.measureFont = argv[++i];
+            options.measureText = argv[++i];
+            continue;
+        }
+        if (i + 1 >= argc)
+            Usage();
+        const fs::path value = argv[++i];
+        if (arg == "--content")
+            options.content = value;
+        else if (arg == "--fonts")
+            options.fonts = value;
+        else if (arg == "--out")
+            options.out = value;
+        else if (arg == "--previews")
+            options.previews = value;
+        else
+            Usage();
+    }
+    if (options.content.empty() || options.fonts.empty() || (options.out.empty() == options.measureFont.empty()))
+        Usage();
+    return options;
+}
+
+void Build(const Options& options, const fs::path& folder)
+{
+    const Output out(folder);
+    for (const char* sub : {"Common", "1024X768", "Music_high", "Sounds_high"})
+        fs::create_directories(folder / sub);
+
+    const TextSet texts = ReadTexts(options.content / "texts", std::cerr);
+    out.write("Common/TEXTS_BASIC.dat", EncodeTexts(texts));
+    BuildFonts(options.content, options.fonts, TextCharacters(texts), out);
+    BuildSheetsAndSets(options.content, options.fonts, out);
+    BuildPages(options.content, out, options.previews);
+    BuildSounds(options.content, out);
+}
+
+// Puts the finished folder in the place of the old bundle.
+void Replace(const fs::path& built, const fs::path& target)
+{
+    const fs::path old = target.string() + ".old-" + std::to_string(getpid());
+    std::error_code ec;
+    const bool hadOld = fs::exists(target);
+    if (hadOld)
+        fs::rename(target, old);
+    try
+    {
+        fs::rename(built, target);
+    }
+    catch (const fs::filesystem_error&)
+    {
+        // The previous bundle goes back in its place.
+        if (hadOld)
+            fs::rename(old, target, ec);
+        throw;
+    }
+    fs::remove_all(old, ec);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = ParseOptions(argc, argv);
+    if (!options.measureFont.empty())
+    {
+        try
+        {
+            const Measure m = MeasureText(options.content, options.fonts, options.measureFont, options.measureText);
+            std::cout << m.width << " " << m.ascent << " " << m.tracking << "\n";
+            return 0;
+        }
+        catch (const std::exception& e)
+        {
+            std::cerr << "contentc: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    const fs::path target = fs::absolute(options.out).lexically_normal();
+    const fs::path temporary = target.string() + ".tmp-" + std::to_string(getpid());
+    std::error_code ec;
+    fs::remove_all(temporary, ec);
+    try
+    {
+        // The same file key as the game: the setting ZO_FILE_KEY or the default.
+        gw::GameKeys::Setup();
+        Build(options, temporary);
+        Replace(temporary, target);
+        return 0;
+    }
+    catch (const SourceError& e)
+    {
+        std::cerr << e.what() << "\n";
+    }
+    catch (const lang::Throwable& e)
+    {
+        std::cerr << "contentc: " << e.getMessage().format().c_str() << "\n";
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "contentc: " << e.what() << "\n";
+    }
+    fs::remove_all(temporary, ec);
+    return 1;
+}
