@@ -11,6 +11,7 @@
 #include <Simulation/Storage/GameKeys.h>
 #include <Simulation/Storage/SerializationUtils.h>
 #include <Simulation/Storage/Settings.h>
+#include <Storage/Storage.h>
 #include <UI/WDAnimator.h>
 #include <UI/WDLocalization.h>
 #include <UI/WDSceneManager.h>
@@ -314,6 +315,10 @@ bool GameApp::bootStep()
 void GameApp::initializeSplash()
 {
     CreateRequiredDirs();
+    // The common texts of the bundle; the menus and the game state read them.
+    lang::String texts = Storage::GetApplicationPath();
+    texts += "/Common/TEXTS_BASIC.dat";
+    UI::Localization::Instance()->Init(texts);
     UI::SceneManager* manager = UI::SceneManager::Instance();
     manager->Init(m_context);
     PlaceholderSplashScene* splash = new PlaceholderSplashScene;
