@@ -38,9 +38,6 @@ const char* const MENU_SCENES[] = {"MainMenuScene", "CreditsScene", "ChapterSele
 const char* const GAME_SCENES[] = {"LevelSelectionScene", "MyWidgetronsScene", "ZorizOvIrozezorirScene",
                                    "FeaturedLevelsScene", "LevelLoadingScene"};
 
-const float DOUBLE_TAP_TIME = 0.5f;
-const float DOUBLE_TAP_DISTANCE_SQUARED = 400.f;
-
 void registerPlaceholder(const char* name, gr::Context* context, gw::AudioSystem* audio)
 {
     UI::SceneManager* manager = UI::SceneManager::Instance();
@@ -168,7 +165,7 @@ void CreateRequiredDirs()
 
 GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
     : framework::App(os), m_bootState(BOOT_RESOLUTION), m_actionQueue(), m_gameState(), m_audio(),
-      m_context(context), m_settings(), m_lastTapTime(0.f), m_lastTapX(0.f), m_lastTapY(0.f), m_doubleTap(false),
+      m_context(context), m_settings(), m_tapMemory(), m_doubleTap(false),
       m_interfaceClock(0.f), m_totalTime(0.f), m_bootToSplashLogged(false), m_splashToMenuLogged(false),
       m_firstRun(false), m_buildStarted(false), m_ads(), m_suspended(false)
 {
@@ -364,25 +361,8 @@ void GameApp::touchBegan(const framework::TouchEvent& e)
     ev.x = static_cast<float>(e.x);
     ev.y = static_cast<float>(e.y);
     ev.time = m_interfaceClock;
-    m_doubleTap = false;
-    const float t = m_interfaceClock;
-    const float dx = m_lastTapX - ev.x;
-    const float dy = m_lastTapY - ev.y;
-    if (t - m_lastTapTime > DOUBLE_TAP_TIME || dx * dx + dy * dy >= DOUBLE_TAP_DISTANCE_SQUARED)
-    {
-        ev.taps = 1;
-        m_lastTapTime = t;
-        m_lastTapX = ev.x;
-        m_lastTapY = ev.y;
-    }
-    else
-    {
-        ev.taps = 2;
-        m_doubleTap = true;
-        m_lastTapTime = 0.f;
-        m_lastTapX = 0.f;
-        m_lastTapY = 0.f;
-    }
+    ev.taps = m_tapMemory.touchBegan(m_interfaceClock, ev.x, ev.y);
+    m_doubleTap = ev.taps == 2;
     UI::SceneManager::Instance()->TouchesStarted(ev);
 }
 

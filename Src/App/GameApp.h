@@ -1,6 +1,7 @@
 #ifndef GW_GAMEAPP_H
 #define GW_GAMEAPP_H
 
+#include <App/DoubleTap.h>
 #include <Simulation/ActionQueue.h>
 
 #include <UI/WDEvent.h>
@@ -136,9 +137,7 @@ private:
     std::unique_ptr<gw::AudioSystem> m_audio;
     gr::Context* m_context;
     lang::Ptr<pf::AppSettingsImpl> m_settings;
-    float m_lastTapTime;
-    float m_lastTapX;
-    float m_lastTapY;
+    DoubleTap m_tapMemory;
     bool m_doubleTap;
     float m_interfaceClock;
     float m_totalTime;
