@@ -7,6 +7,8 @@
 #include <UI/WDSceneManager.h>
 #include <framework/App.h>
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <string>
 
@@ -36,10 +38,15 @@ int main(int argc, char** argv)
         UI::SceneManager* manager = UI::SceneManager::ExistingInstance();
         return app->bootState() == GameApp::BOOT_RUNNING && manager && !manager->IsTransitionRunning();
     });
-    if (!shell.launch(&error))
+    int status;
+    if (shell.launch(&error))
+        status = shell.run();
+    else
     {
         std::fprintf(stderr, "widgetron: %s\n", error.c_str());
-        return 1;
+        shell.terminate();
+        status = 1;
     }
-    return shell.run();
+    SDL_Quit();
+    return status;
 }

@@ -179,6 +179,11 @@ bool DesktopShell::launch(std::string* error)
         return false;
     }
     m_sdlStarted = true;
+    // One extra hold on the OpenGL library for the rest of the process, so
+    // that closing a window does not end the EGL display (see terminate).
+    static bool glHeld = false;
+    if (!glHeld && SDL_GL_LoadLibrary(nullptr) == 0)
+        glHeld = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     m_offscreen = driver && std::string(driver) == "offscreen";
 
@@ -790,11 +795,11 @@ void DesktopShell::terminate()
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
     }
-    if (m_sdlStarted)
-    {
-        SDL_Quit();
-        m_sdlStarted = false;
-    }
+    // SDL's video and its OpenGL library stay loaded for the rest of the
+    // process (the program calls SDL_Quit on its way out): Mesa unloads its
+    // driver when the EGL display ends and leaves allocations behind that
+    // the leak checker then reports without a module to name.
+    m_sdlStarted = false;
     sm_current = nullptr;
 }
 
