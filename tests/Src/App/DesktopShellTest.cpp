@@ -5,12 +5,15 @@
 #include <UI/WDSceneManager.h>
 #include <framework/TaskQueue.h>
 #include <gr/Context.h>
+#include <lang/Exception.h>
+#include <lang/Format.h>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -306,6 +309,51 @@ TEST(DesktopShell, WindowPointsMapThroughTheContextsRotation)
         }
     }
     std::system(("rm -rf '" + o.appDataDir + "'").c_str());
+}
+
+} // namespace
+
+namespace
+{
+
+class ThrowingApp : public framework::App
+{
+public:
+    ThrowingApp(framework::OSInterface* os, bool standard) : framework::App(os), m_standard(standard) {}
+    void update(float, gr::Context*, int) override
+    {
+        if (++m_frames < 3)
+            return;
+        if (m_standard)
+            throw std::runtime_error("standard trouble");
+        throw lang::Exception(lang::Format("engine trouble {0}", 7));
+    }
+
+private:
+    bool m_standard;
+    int m_frames = 0;
+};
+
+TEST(DesktopShell, AnExceptionFromAFrameEndsTheProgramWithStatusOne)
+{
+    for (bool standard : {false, true})
+    {
+        shell::Options o = headlessOptions(tempDir());
+        o.frames = 10;
+        shell::DesktopShell shell(o);
+        shell.setAppFactory([standard](framework::OSInterface* os, gr::Context*) { return new ThrowingApp(os, standard); });
+        std::string error;
+        ASSERT_TRUE(shell.launch(&error)) << error;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(shell.run(), 1);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(standard ? "Exception from game: standard trouble" : "Exception from game: engine trouble 7"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(shell.framesRun(), 2);
+        EXPECT_FALSE(framework::App::initialized());
+        std::system(("rm -rf '" + o.appDataDir + "'").c_str());
+    }
 }
 
 } // namespace
