@@ -36,6 +36,8 @@
 #include "Simulation/Items/SeesawUtils.h"
 #include "Simulation/Items/Truck.h"
 #include "Simulation/Items/TruckUtils.h"
+#include "Simulation/Items/Slingshot.h"
+#include "Simulation/Items/SlingshotUtils.h"
 #include "GameScreen/VisualWorldState.h"
 #include "Simulation/WorldState.h"
 
@@ -73,7 +75,9 @@ void UpdateKindsBeforeStep(float h, GameState& state, ActionQueue& actions)
     HelicopterUtils::Update(
         h, static_cast<Helicopter*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::Helicopter)),
         items.count[ItemType::Helicopter], world.objects, world.handles, actions);
-    ZO_ASSERT(items.count[ItemType::Slingshot] == 0);
+    SlingshotUtils::Update(
+        h, static_cast<Slingshot*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::Slingshot)),
+        items.count[ItemType::Slingshot], state, actions);
     MagnetUtils::Update(h, static_cast<Magnet*>(GameItemCollectionUtils::GetStartOfType(items, ItemType::Magnet)),
                         items.count[ItemType::Magnet], world.handles, world.objects, actions);
     PaperPlaneUtils::Update(h, GameItemCollectionUtils::GetStartOfType(items, ItemType::Plane),
@@ -117,7 +121,7 @@ void UpdateKindsPerCall(float t, GameState& state)
 void UpdateKindsPaused(float dt, GameState& state)
 {
     GameItemCollection& items = state.world.items;
-    ZO_ASSERT(items.count[ItemType::Slingshot] == 0);
+    SlingshotUtils::UpdateSetUpMode(dt, Run<Slingshot>(items, ItemType::Slingshot), items.count[ItemType::Slingshot]);
     ScissorsUtils::UpdateSetUpMode(dt, Run<Scissors>(items, ItemType::Scissors), items.count[ItemType::Scissors],
                                    state.random);
     DartUtils::UpdateSetUpMode(dt, Run<Dart>(items, ItemType::Dart), items.count[ItemType::Dart], state.random);

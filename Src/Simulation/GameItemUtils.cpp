@@ -17,6 +17,7 @@
 #include "Simulation/Items/Scissors.h"
 #include "Simulation/Items/ScissorsUtils.h"
 #include "Simulation/Items/Slingshot.h"
+#include "Simulation/Items/SlingshotUtils.h"
 #include "Simulation/Items/Trapdoor.h"
 #include "Simulation/Items/TrapdoorLever.h"
 #include "Simulation/Items/TrapdoorUtils.h"
@@ -26,6 +27,7 @@
 #include "Simulation/Items/HelicopterUtils.h"
 #include "Simulation/WorldState.h"
 #include "Simulation/Items/ZipLine.h"
+#include "Simulation/Items/ZipLineUtils.h"
 
 #include <lang/assert.h>
 
@@ -41,19 +43,6 @@ namespace GameItemUtils
 
 namespace
 {
-
-// Reached only for kinds whose own item code is not built yet; such items
-// cannot get bodies, so no game reaches this. The assertion names the kind.
-void KindCodeMissing(ItemType::Enum kind)
-{
-    switch (kind)
-    {
-    case ItemType::Slingshot: ZO_ASSERT(!"item code of kind Slingshot is not built yet"); break;
-    case ItemType::Trapdoor: ZO_ASSERT(!"item code of kind Trapdoor is not built yet"); break;
-    case ItemType::ZipLine: ZO_ASSERT(!"item code of kind ZipLine is not built yet"); break;
-    default: ZO_ASSERT(!"item code of this kind is not built yet"); break;
-    }
-}
 
 bool PartnerIsRope(const AttachmentPoint& point, const PhysicsObjectCollection& objects)
 {
@@ -103,6 +92,9 @@ void MoveBodies(PhysicsObject& object, const Vec2& delta, float turn)
         body->SetTransform(b2Vec2(p.x + delta.x, p.y + delta.y), body->GetAngle() + turn);
     }
 }
+
+// A dragged item this near a slingshot's pouch is loaded into it.
+constexpr float PouchLoadDistance = 0.1f;
 
 template <typename T> T& As(GameItem& record)
 {
@@ -306,7 +298,7 @@ void UpdateAngle(GameItem& record, PhysicsObject& object, float angle, HandleMan
 }
 
 void UpdatePos(GameItem& record, PhysicsObject& object, const TouchState& touch, bool snapPipes,
-               HandleManager& handles, PhysicsObjectCollection& objects, ActionQueue& /*actions*/)
+               HandleManager& handles, PhysicsObjectCollection& objects, ActionQueue& actions)
 {
     switch (object.kind)
     {
@@ -316,8 +308,11 @@ void UpdatePos(GameItem& record, PhysicsObject& object, const TouchState& touch,
                                  touch.referencePosition, objects);
         return;
     case ItemType::ZipLine:
+        ZipLineUtils::UpdatePos(As<ZipLine>(record), object, touch.bodyIndex, touch.targetPosition, objects);
+        UpdateAttachedRopes(object, handles, objects);
+        return;
     case ItemType::Slingshot:
-        KindCodeMissing(object.kind);
+        SlingshotUtils::UpdatePos(As<Slingshot>(record), object, touch.bodyIndex, touch.targetPosition, actions);
         return;
     default:
         break;
@@ -368,11 +363,20 @@ void UpdatePos(GameItem& record, PhysicsObject& object, const TouchState& touch,
         ScissorsUtils::UpdateAngle(As<Scissors>(record), object);
     UpdateAttachedRopes(object, handles, objects);
 
-    // Loading the dragged item into a slingshot's pouch near the touch is the
-    // slingshot's own code.
+    // An item dragged onto a slingshot's pouch is loaded: the pouch follows
+    // the touch.
     if (touch.slingshotIndex >= 0 && touch.slingshotIndex < objects.count &&
         objects.objects[touch.slingshotIndex].kind == ItemType::Slingshot)
-        KindCodeMissing(ItemType::Slingshot);
+    {
+        PhysicsObject& slingObject = objects.objects[touch.slingshotIndex];
+        auto* slingshot = static_cast<Slingshot*>(handles.Get(slingObject.itemHandle));
+        if (slingshot != nullptr && slingshot->GetType() == ItemType::Slingshot)
+        {
+            const Vec2 d = SlingshotUtils::GetPouchPosWS(*slingshot, slingObject) - touch.targetPosition;
+            if (d.x * d.x + d.y * d.y < PouchLoadDistance * PouchLoadDistance)
+                SlingshotUtils::UpdatePos(*slingshot, slingObject, 1, touch.targetPosition, actions);
+        }
+    }
 }
 
 void ManipulationEnded(GameItem& record, PhysicsObject& object, WorldState& world)
@@ -399,7 +403,11 @@ void ManipulationEnded(GameItem& record, PhysicsObject& object, WorldState& worl
         HelicopterUtils::ManipulationEnded(As<Helicopter>(record), object, world);
         break;
     case ItemType::ZipLine:
-        KindCodeMissing(object.kind);
+        // Its ropes stay where they are: they follow the handle, which the
+        // re-posing leaves in place along the wire.
+        ZipLineUtils::ManipulationEnded(As<ZipLine>(record), object, world.handles, world.objects);
+        if (object.bodyCount > 0)
+            AttachmentUtils::AttachToNearbyItems(object, world.objects, world.handles);
         return;
     default:
         break;

@@ -20,12 +20,8 @@ struct WorldState;
 // screen, the contact handling, the action processing and the world call
 // them without knowing the kind.
 //
-// Kinds whose own code is not built yet (piggy bank, book,
-// paper plane, dart, slingshot, trapdoor, zip line) never
-// get bodies and so never reach their branches in a running game; reaching
-// one is a programming error whose assertion names the kind. The operations
-// that only read or copy item records (CopySetUpData, RemoveRelatedItems)
-// serve every kind already.
+// The operations that only read or copy item records (CopySetUpData,
+// RemoveRelatedItems) serve every kind.
 namespace GameItemUtils
 {
 

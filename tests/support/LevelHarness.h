@@ -12,6 +12,9 @@
 //   ASSERT_TRUE(sim.Build(*setUp, gw::PhysicsMode::Simulation));  // previous := live
 //   sim.RunFrames(60, 1.0f / 60.0f);
 
+#include "Src/Simulation/Levels/LevelFileTestSupport.h"
+#include "Src/Simulation/Storage/StoredDataTestSupport.h"
+
 #include <support/SimulationHarness.h>
 
 #include <Simulation/GameMode.h>
@@ -64,6 +67,20 @@ public:
         gw::GamePhysicsUtils::CreateAttachments(s.world);
         Start();
         return true;
+    }
+
+    // The level is checked, built for set-up in empty application data and
+    // left ten paused frames; the world captured must give the level back,
+    // and written and read again into `read`, the same once more.
+    void ExpectSetUpRoundTrip(const gw::LevelLayout& level, gw::LevelLayout& read)
+    {
+        storetest::ResetAppData();
+        std::string reason;
+        ASSERT_TRUE(gw::LevelLayoutUtils::Validate(level, &reason)) << reason;
+        ASSERT_TRUE(Build(level, gw::PhysicsMode::Setup, &reason)) << reason;
+        for (int i = 0; i < 10; ++i)
+            gw::GameScreen::UpdatePaused(1.0f / 60.0f, *state);
+        leveltest::ExpectCapturedAndReadBack(level, *state, read);
     }
 };
 

@@ -9,8 +9,9 @@
 // queries return them. Drawing and frame operations append one line each to
 // `log` (for example "fillRect2D ff102030 1 2 3 4"), so a test can check
 // what was drawn and in which order. Resource creation returns null, except
-// createImage(w, h, ...), which returns a TestImage, and createImage(stream,
-// name), which calls `onCreateImage` when it is set.
+// createImage(w, h, ...), which returns a TestImage, createImage(stream,
+// name), which calls `onCreateImage` when it is set, and createImage(path),
+// which calls `onCreateImageFile` instead of opening the file when it is set.
 
 #include <gr/Context.h>
 #include <gr/Image.h>
@@ -73,6 +74,9 @@ public:
     /** Called by createImage(stream, name) when set; otherwise it returns null. */
     std::function<gr::Image*(io::InputStream&, const lang::String&)> onCreateImage;
 
+    /** Called by createImage(path) in place of opening the file, when set. */
+    std::function<gr::Image*(const lang::String&)> onCreateImageFile;
+
     /** A framebuffer of w x h in the given orientation. */
     TestContext(int w = 320, int h = 480, OrientationType orientation = ORIENTATION_PORTRAIT)
         : m_fbWidth(w), m_fbHeight(h), m_nativeWidth(w), m_nativeHeight(h), m_orientation(orientation),
@@ -104,7 +108,10 @@ public:
     {
         return new TestImage(w, h, format);
     }
-    using gr::Context::createImage;
+    gr::Image* createImage(const lang::String& fileName) override
+    {
+        return onCreateImageFile ? onCreateImageFile(fileName) : gr::Context::createImage(fileName);
+    }
     gr::Primitive* createPrimitive(gr::Primitive::PrimType, const gr::VertexFormat&, int, int, UsageFlags) override
     {
         return nullptr;

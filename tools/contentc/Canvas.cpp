@@ -1,5 +1,6 @@
 #include "Canvas.h"
 
+#include <lang/Character.h>
 #include <gr/SurfaceFormat.h>
 #include <img/ImageWriter.h>
 #include <io/ByteArrayOutputStream.h>
@@ -13,17 +14,6 @@ namespace contentc
 
 namespace
 {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 float Clamp01(float v)
 {
@@ -72,8 +62,8 @@ Color ParseColor(const fs::path& file, int line, const std::string& word)
         bool ok = true;
         for (size_t i = 1; i < word.size(); i += 2)
         {
-            const int hi = HexValue(word[i]);
-            const int lo = HexValue(word[i + 1]);
+            const int hi = lang::Character::hexValue(word[i]);
+            const int lo = lang::Character::hexValue(word[i + 1]);
             ok = ok && hi >= 0 && lo >= 0;
             values[(i - 1) / 2] = hi * 16 + lo;
         }

@@ -48,6 +48,9 @@ constexpr double MaxOtherReal = 1.0e6;
 // A rope the player lays can be stretched to about 1 m; a level whose rope
 // is longer than the level is wide and high is not one the editor wrote.
 constexpr double MaxRopeLength = 5.0;
+// A zip line's wire is never shorter than its code keeps it (0.05 m); a
+// shorter one in a file was not written by the game.
+constexpr double MinZipLineLength = 0.04;
 
 constexpr uint32_t KindBitsMask = Handle::TYPE_MASK << Handle::TYPE_SHIFT;
 
@@ -469,6 +472,10 @@ bool Validate(const LevelLayout& layout, Reason* reason)
             !(std::hypot(static_cast<double>(item.ropeEndPos.x), static_cast<double>(item.ropeEndPos.y)) <=
               MaxRopeLength))
             return Refuse(reason, ItemName(i) + ": the rope is longer than 5 m");
+        if (item.handle.Type() == ItemType::ZipLine &&
+            !(std::hypot(static_cast<double>(item.ropeEndPos.x), static_cast<double>(item.ropeEndPos.y)) >=
+              MinZipLineLength))
+            return Refuse(reason, ItemName(i) + ": the zip line is shorter than 0.04 m");
     }
     if (layout.goal.itemCount < 0 || layout.goal.itemCount > Goal::MaxItems)
         return Refuse(reason, "goal: \"itemCount\" is " + std::to_string(layout.goal.itemCount) + ", not 0 to 9");

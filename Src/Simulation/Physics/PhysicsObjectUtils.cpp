@@ -29,6 +29,8 @@
 #include "Simulation/Items/SeesawUtils.h"
 #include "Simulation/Items/SkateboardUtils.h"
 #include "Simulation/Items/TruckUtils.h"
+#include "Simulation/Items/SlingshotUtils.h"
+#include "Simulation/Items/ZipLineUtils.h"
 
 #include <lang/assert.h>
 
@@ -446,6 +448,8 @@ bool CanCreatePhysics(ItemType::Enum kind)
     case ItemType::Truck:
     case ItemType::RadioController:
     case ItemType::Helicopter:
+    case ItemType::Slingshot:
+    case ItemType::ZipLine:
         return true;
     default:
         return false;
@@ -574,13 +578,19 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
     case ItemType::Bumper:
         BumperUtils::CreatePhysics(object, world, mode);
         break;
-    GW_REFUSE_KIND(Slingshot)
     case ItemType::Truck:
         TruckUtils::CreatePhysics(*RecordOf<Truck>(object, handles), object, world, mode);
         break;
     case ItemType::RadioController:
         RadioControllerUtils::CreatePhysics(*RecordOf<RadioController>(object, handles), object, world, mode);
         break;
+    case ItemType::Slingshot:
+    {
+        const auto* record = static_cast<const Slingshot*>(handles.Get(object.itemHandle));
+        ZO_ASSERT(record != nullptr && record->GetType() == ItemType::Slingshot);
+        SlingshotUtils::CreatePhysics(*record, object, world, mode);
+        break;
+    }
     case ItemType::Trapdoor:
     {
         auto* record = static_cast<Trapdoor*>(handles.Get(object.itemHandle));
@@ -598,7 +608,13 @@ void CreatePhysics(PhysicsObject& object, b2World& world, const HandleManager& h
     case ItemType::Helicopter:
         HelicopterUtils::CreatePhysics(*RecordOf<Helicopter>(object, handles), object, world, mode);
         break;
-    GW_REFUSE_KIND(ZipLine)
+    case ItemType::ZipLine:
+    {
+        auto* record = static_cast<ZipLine*>(handles.Get(object.itemHandle));
+        ZO_ASSERT(record != nullptr && record->GetType() == ItemType::ZipLine);
+        ZipLineUtils::CreatePhysics(*record, object, world, mode);
+        break;
+    }
     case ItemType::None:
     case ItemType::Count:
         ZO_ASSERT(!"CreatePhysics: an object without a kind has no bodies");

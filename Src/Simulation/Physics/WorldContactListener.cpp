@@ -15,6 +15,7 @@
 #include "Simulation/Physics/PhysicsObjectUtils.h"
 #include "Simulation/Items/Scissors.h"
 #include "Simulation/Items/ScissorsUtils.h"
+#include "Simulation/Items/SlingshotUtils.h"
 
 #include <lang/assert.h>
 
@@ -87,10 +88,10 @@ void PopBalloon(GameItem& record, PhysicsObject& object, ActionQueue& actions)
     BalloonUtils::Pop(static_cast<Balloon&>(record), object, actions);
 }
 
-bool SlingshotShouldCollide(const GameItem& /*record*/, const PhysicsObject& object, Handle /*other*/)
+bool SlingshotShouldCollide(const GameItem& record, const PhysicsObject& object, Handle other)
 {
-    ZO_ASSERT(object.kind != ItemType::Slingshot);
-    return true;
+    ZO_ASSERT(object.kind == ItemType::Slingshot && record.GetType() == ItemType::Slingshot);
+    return SlingshotUtils::ShouldCollide(static_cast<const Slingshot&>(record), other);
 }
 
 // Only a dart's tip carries the tip group.

@@ -1,3 +1,4 @@
+#include <lang/Character.h>
 #include <Simulation/Storage/GameKeys.h>
 
 #include <Simulation/GameParams.h>
@@ -27,17 +28,6 @@ const unsigned char DEFAULT_FILE_KEY[GameParams::CryptingKeyLength] = {
 const char DEFAULT_UPLOAD_KEY[GameParams::UploadKeyLength] = {
     'N', 'T', 'D', 'S', 't', 'U', 'x', 'M', 'v', 'r', 's', '1', 'w', 'L', 'v', 'N', '0', 'f', '6'};
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Decodes exactly count bytes of hexadecimal text into out; false when the
 // text has another length or a character that is not a hexadecimal digit.
 bool decodeHex(const char* text, unsigned char* out, int count)
@@ -46,8 +36,8 @@ bool decodeHex(const char* text, unsigned char* out, int count)
         return false;
     for (int i = 0; i < count; ++i)
     {
-        const int hi = hexDigit(text[2 * i]);
-        const int lo = hexDigit(text[2 * i + 1]);
+        const int hi = lang::Character::hexValue(text[2 * i]);
+        const int lo = lang::Character::hexValue(text[2 * i + 1]);
         if (hi < 0 || lo < 0)
             return false;
         out[i] = static_cast<unsigned char>(hi * 16 + lo);

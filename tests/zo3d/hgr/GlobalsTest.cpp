@@ -1,7 +1,10 @@
 #include <hgr/Globals.h>
 
+#include <gr/CubeTexture.h>
+#include <gr/Shader.h>
+#include <gr/Texture.h>
+#include <hgr/ParticleSystem.h>
 #include <lang/GlobalStorage.h>
-#include <lang/Object.h>
 #include <lang/Ptr.h>
 
 #include <gtest/gtest.h>
@@ -9,13 +12,22 @@
 namespace
 {
 
-/** Stands in for the resource manager: counts its live instances. */
-class Held : public lang::Object
+/** A resource manager that has nothing to give and counts its live instances. */
+class Held : public hgr::ResourceManager
 {
 public:
     static int alive;
     Held() { ++alive; }
     ~Held() override { --alive; }
+
+    lang::Ptr<gr::Shader> getShader(const lang::String&, int) override { return nullptr; }
+    lang::Ptr<gr::Texture> getTexture(const lang::String&) override { return nullptr; }
+    lang::Ptr<gr::CubeTexture> getCubeTexture(const lang::String&) override { return nullptr; }
+    lang::Ptr<hgr::ParticleSystem> getParticleSystem(const lang::String&, const lang::String&,
+                                                     const lang::String&) override
+    {
+        return nullptr;
+    }
 };
 
 int Held::alive = 0;

@@ -101,6 +101,74 @@ public:
     /** Skips n bytes; n must lie within 0 and the bytes left, else the file is malformed. */
     void skip(int n);
 
+    /**
+     * Reads the next chunk's header. A chunk of another tag is skipped by its
+     * size and gives -1. A chunk of tag (at least 2 bytes long, else the file
+     * is malformed) has its 16-bit version read into *version; when
+     * supported(version) is false the rest of the chunk is skipped and the
+     * result is -1, otherwise the result is the payload size after the
+     * version, with the reader at the first byte of it.
+     */
+    template <class Supported>
+    int enterChunk(int tag, Supported supported, int* version)
+    {
+        const Chunk chunk = readChunk();
+        if (chunk.tag != tag)
+        {
+            skip(chunk.size);
+            return -1;
+        }
+        if (chunk.size < 2)
+            malformed();
+        *version = m_in.readShort();
+        if (!supported(*version))
+        {
+            skip(chunk.size - 2);
+            return -1;
+        }
+        return chunk.size - 2;
+    }
+
+    /**
+     * Walks the chunks to the end of the data: each chunk of tag and of a
+     * version that supported(version) accepts is given to read(version) with
+     * the reader at the payload after the version; whatever read leaves of
+     * the payload is skipped, and reading past it is malformed. Every other
+     * chunk is skipped whole.
+     */
+    template <class Supported, class Read>
+    void readChunks(int tag, Supported supported, Read read)
+    {
+        while (!atEnd())
+        {
+            int version = 0;
+            const int size = enterChunk(tag, supported, &version);
+            if (size < 0)
+                continue;
+            const int begin = available();
+            read(version);
+            endPayload(begin, size);
+        }
+    }
+
+    /**
+     * For readers whose older headerless files hold one chunk's payload
+     * without its version: reads the header (checking the length as check
+     * says) and then either the headerless payload from offset 0 with
+     * read(0), or every chunk of tag and version 1 with read(1) as
+     * readChunks does.
+     */
+    template <class Read>
+    void readVersion1OrHeaderless(int tag, LengthCheck check, Read read)
+    {
+        if (!readHeader(check))
+        {
+            read(0);
+            return;
+        }
+        readChunks(tag, [](int version) { return version == 1; }, read);
+    }
+
     /** Reads a signed 16-bit count; a negative count is malformed. */
     int readCount16();
 

@@ -37,21 +37,8 @@ lang::Array<lang::String> readStrings(ContainerReader& reader, int count)
  */
 bool enterTextChunk(ContainerReader& reader)
 {
-    const ContainerReader::Chunk chunk = reader.readChunk();
-    if (chunk.tag != ContainerReader::TAG_TEXT)
-    {
-        reader.skip(chunk.size);
-        return false;
-    }
-    if (chunk.size < 2)
-        reader.malformed();
-    const int version = reader.in().readShort();
-    if (version != 1)
-    {
-        reader.skip(chunk.size - 2);
-        return false;
-    }
-    return true;
+    int version = 0;
+    return reader.enterChunk(ContainerReader::TAG_TEXT, [](int v) { return v == 1; }, &version) >= 0;
 }
 
 } // namespace

@@ -135,6 +135,12 @@ public:
     /** An image read from the stream; name names it in messages. */
     virtual Image* createImage(io::InputStream& in, const lang::String& name) = 0;
     virtual Image* createImage(int w, int h, int mipLevels, const SurfaceFormat& format, Palette* palette) = 0;
+    /**
+     * Reads an image from a data file by its path (io::FileInputStream).
+     * The file is closed when the call ends, also when it throws. A context
+     * for tests may hand out images without files.
+     */
+    virtual Image* createImage(const lang::String& fileName);
     virtual Primitive* createPrimitive(Primitive::PrimType type, const VertexFormat& vf, int vertices, int indices,
                                        UsageFlags usage) = 0;
     /** A shared system-memory primitive of at least the given size, for drawing once. */
@@ -226,12 +232,6 @@ public:
      * 2 gives (W - x, H - y), 3 gives (W - y, x), 0 leaves the point.
      */
     void transformPointToScreen(int& x, int& y) const;
-
-    /**
-     * Reads an image from a data file by its path (io::FileInputStream).
-     * The file is closed when the call ends, also when it throws.
-     */
-    Image* createImage(const lang::String& fileName);
 
     /**
      * Reads an image from a file of the application data, by its name

@@ -1,3 +1,4 @@
+#include <gr/CubeTexture.h>
 #include <gr/Texture.h>
 
 namespace gr
@@ -6,5 +7,7 @@ namespace gr
 BaseTexture::~BaseTexture() = default;
 
 Texture::~Texture() = default;
+
+CubeTexture::~CubeTexture() = default;
 
 } // namespace gr

@@ -1,7 +1,7 @@
 #ifndef HGR_GLOBALS_H
 #define HGR_GLOBALS_H
 
-#include <lang/Object.h>
+#include <hgr/ResourceManager.h>
 #include <lang/Ptr.h>
 
 namespace hgr
@@ -10,15 +10,12 @@ namespace hgr
 /**
  * The scene layer's process-wide state: one heap cell kept in the `hgr` slot
  * of lang::GlobalStorage, holding a counted reference to the process-wide
- * scene resource manager (hgr::ResourceManager). The slot is empty at start;
- * the cell exists from the first init() to cleanup().
+ * scene resource manager. The slot is empty at start; the cell exists from
+ * the first init() to cleanup().
  *
- * The resource manager is installed and read only through the resource
- * manager's own static operations, which create the cell with init() when it
- * does not exist yet and keep the manager in `resourceManager`. The cell
- * holds the manager through its lang::Object base, so that this layer needs
- * nothing of the manager's interface; those operations are the typed access
- * to it.
+ * The resource manager is installed and read through
+ * DefaultResourceManager::set and DefaultResourceManager::get, which create
+ * the cell with init() when it does not exist yet.
  *
  * At termination the shell calls cleanup(), which releases the manager (and
  * with it its caches and its reference to the rendering context) and empties
@@ -30,7 +27,7 @@ class Globals
 {
 public:
     /** The installed resource manager, or null. */
-    lang::Ptr<lang::Object> resourceManager;
+    lang::Ptr<ResourceManager> resourceManager;
 
     /**
      * Empties the slot (releasing the resource manager it holds and freeing

@@ -25,13 +25,8 @@ namespace leveltest
 // is then built for the run. Call through ASSERT_NO_FATAL_FAILURE.
 inline void RoundTripThenBuildForTheRun(test::LevelHarness& sim, const LevelLayout& level, LevelLayout& read)
 {
-    storetest::ResetAppData();
+    ASSERT_NO_FATAL_FAILURE(sim.ExpectSetUpRoundTrip(level, read));
     std::string reason;
-    ASSERT_TRUE(gw::LevelLayoutUtils::Validate(level, &reason)) << reason;
-    ASSERT_TRUE(sim.Build(level, gw::PhysicsMode::Setup, &reason)) << reason;
-    for (int i = 0; i < 10; ++i)
-        gw::GameScreen::UpdatePaused(1.0f / 60.0f, *sim.state);
-    ASSERT_NO_FATAL_FAILURE(ExpectCapturedAndReadBack(level, *sim.state, read));
     ASSERT_TRUE(sim.Build(read, gw::PhysicsMode::Simulation, &reason)) << reason;
 }
 

@@ -279,6 +279,7 @@ TEST_F(LevelFileTest, TheFuzzCorpusHoldsTheTableAndTheWritersOutput)
     addWritten("writer_spring_bumper.plist", *SpringBumperLayout());
     addWritten("writer_glove_piggy.plist", *GlovePiggyLayout());
     addWritten("writer_doll_vehicles.plist", *DollVehiclesLayout());
+    addWritten("writer_slingshot_zipline.plist", *SlingshotZipLineLayout());
 
     const std::string dir = std::string(ZO_TEST_DATA_DIR) + "/fuzz/level_file/";
     const bool write = std::getenv("ZO_WRITE_LEVEL_SEEDS") != nullptr;

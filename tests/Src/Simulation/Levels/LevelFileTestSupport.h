@@ -463,6 +463,40 @@ inline std::unique_ptr<LevelLayout> DollVehiclesLayout()
     return l;
 }
 
+// A level with slingshots and zip lines: the world bound; a fixed slingshot
+// pulled back with a tennis ball in its pouch and a mirrored one with an
+// empty pouch; a fixed zip line running down to the right and a movable one
+// running down to the left.
+inline std::unique_ptr<LevelLayout> SlingshotZipLineLayout()
+{
+    std::unique_ptr<LevelLayout> l(new LevelLayout());
+    std::strcpy(l->title, "Launch");
+    std::strcpy(l->authorName, "Author");
+    l->backgroundIndex = 1;
+    l->levelIndex = 6;
+    LevelLayout::ItemInfo items[] = {
+        Entry(ItemType::WorldBound, 40, gw::Vec2{0.0f, 0.0f}),
+        Entry(ItemType::Slingshot, 1, gw::Vec2{1.0f, 0.3f}, LevelLayout::ItemFixed),
+        Entry(ItemType::TennisBall, 2, gw::Vec2{0.7f, 0.4f}),
+        Entry(ItemType::Slingshot, 3, gw::Vec2{3.0f, 0.3f}, LevelLayout::ItemMirrored),
+        Entry(ItemType::ZipLine, 4, gw::Vec2{0.5f, 2.5f}, LevelLayout::ItemFixed, 1),
+        Entry(ItemType::ZipLine, 5, gw::Vec2{3.0f, 2.0f}, 0, 1),
+    };
+    for (LevelLayout::ItemInfo& item : items)
+        item.angle = 0.0f;
+    items[1].ropeEndPos = gw::Vec2{-0.3f, 0.1f};
+    items[3].ropeEndPos = gw::Vec2{-0.2f, 0.0f};
+    items[4].ropeEndPos = gw::Vec2{2.0f, -1.0f};
+    items[5].ropeEndPos = gw::Vec2{-1.0f, -0.3f};
+    l->itemCount = 6;
+    for (int i = 0; i < 6; ++i)
+        l->itemInfos[i] = items[i];
+    l->toolboxSlotCount = 2;
+    l->toolboxSlots[0] = LevelLayout::ToolboxSlot{ItemType::Slingshot, 1};
+    l->toolboxSlots[1] = LevelLayout::ToolboxSlot{ItemType::ZipLine, 2};
+    return l;
+}
+
 // A level with darts and paper planes: the world bound; two fixed shelves
 // at y = 0.8 with a dart 0.7 m above each, pointing down: the first plain,
 // the second mirrored (its tip on its local -x side, turned by +pi/2); a
@@ -738,6 +772,15 @@ inline std::vector<BadInput> BadInputs()
     };
     add("rope_5_m_long", withRope("3", "-4"), true, "");
     add("rope_5_01_m_long", withRope("3", "-4.01"), false, "the rope is longer than 5 m");
+    auto withEnd = [](unsigned kind, const std::string& x, const std::string& y) {
+        return Changed([&](LevelText& l) {
+            l.items.push_back(Item(kind, 6, "1", "1").Set("ropeEndPos_x", Real(x)).Set("ropeEndPos_y", Real(y)));
+        });
+    };
+    add("zip_line_0_039_m_long", withEnd(ItemType::ZipLine, "0.039", "0"), false,
+        "the zip line is shorter than 0.04 m");
+    add("zip_line_0_05_m_long", withEnd(ItemType::ZipLine, "0.03", "-0.04"), true, "");
+    add("slingshot_pouch_3_m_out", withEnd(ItemType::Slingshot, "-3", "2"), true, "");
     auto withBook = [](int size) {
         return Changed([size](LevelText& l) { l.items.push_back(Item(ItemType::Book, 6, "1", "1").Set("itemData", Int(size))); });
     };

@@ -244,13 +244,16 @@ TEST_F(CreatePhysicsTest, WorldBoundFloorTypes)
     EXPECT_EQ(WorldBoundUtils::GetTypeForBackgroundIndex(4), 0);
 }
 
-TEST_F(CreatePhysicsTest, KindsWithTheirOwnCodeAreRefusedByName)
+TEST_F(CreatePhysicsTest, AnObjectWithoutAKindIsRefused)
 {
-    EXPECT_FALSE(PhysicsObjectUtils::CanCreatePhysics(ItemType::ZipLine));
+    EXPECT_FALSE(PhysicsObjectUtils::CanCreatePhysics(ItemType::None));
     EXPECT_TRUE(PhysicsObjectUtils::CanCreatePhysics(ItemType::Hook));
     EXPECT_TRUE(PhysicsObjectUtils::CanCreatePhysics(ItemType::WorldBound));
-    PhysicsObject zipLine = PhysicsObjectTemplates[ItemType::ZipLine];
-    EXPECT_DEATH(PhysicsObjectUtils::CreatePhysics(zipLine, world, *handles, kSim), "ItemType::ZipLine");
+    EXPECT_TRUE(PhysicsObjectUtils::CanCreatePhysics(ItemType::Slingshot));
+    EXPECT_TRUE(PhysicsObjectUtils::CanCreatePhysics(ItemType::ZipLine));
+    PhysicsObject none = PhysicsObjectTemplates[ItemType::None];
+    EXPECT_DEATH(PhysicsObjectUtils::CreatePhysics(none, world, *handles, kSim),
+                 "CreatePhysics: an object without a kind has no bodies");
 }
 
 TEST_F(CreatePhysicsTest, MassAndBodyQueries)
