@@ -4,6 +4,7 @@
 #include <gr/ogles/EGL_Context.h>
 #include <gr/ogles/EGL_Extensions.h>
 #include <gr/ogles/EGL_State.h>
+#include <hgr/DefaultResourceManager.h>
 #include <hgr/Globals.h>
 #include <pf/linux/LinuxPlatform.h>
 
@@ -130,7 +131,7 @@ DesktopShell::DesktopShell(const Options& options)
       m_portraitHeight(options.width), m_context(), m_os(nullptr), m_app(nullptr), m_config(),
       m_allowUpdate(false), m_framesRunning(false), m_insideUpdate(false), m_quit(false), m_oldTime(0),
       m_lastFrameStart(0), m_framesRun(0), m_mouseDown(false), m_hasSingleTouch(false), m_singleTouch(0),
-      m_moves(), m_captureRequested(false), m_captured()
+      m_moves(), m_captureRequested(false), m_captured(), m_referencesAtRelease(0)
 {
 }
 
@@ -228,6 +229,7 @@ bool DesktopShell::launch(std::string* error)
 
     m_context = gr::EGL_createContext(m_portraitWidth, m_portraitHeight, m_config.orientation, presentCallback);
     m_context->setNativeSize(m_portraitWidth, m_portraitHeight);
+    hgr::DefaultResourceManager::install(m_context);
 
     m_app = m_factory ? m_factory(m_os, m_context) : framework::init(m_os, m_context);
     ZO_ASSERT(m_app != 0);
@@ -767,6 +769,7 @@ void DesktopShell::terminate()
     }
     if (m_context)
     {
+        m_referencesAtRelease = m_context->references();
         ZO_ASSERT(1 == m_context->references());
         m_context = nullptr;
     }

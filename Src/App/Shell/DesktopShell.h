@@ -102,6 +102,8 @@ public:
     int framesRun() const { return m_framesRun; }
     bool framesRunning() const { return m_framesRunning; }
     int contextReferences() const;
+    /** The context's references when termination released it (1: the shell held the last one). */
+    int referencesAtRelease() const { return m_referencesAtRelease; }
 
     // framework::ShellControl
     gr::Context* context() override { return m_context; }
@@ -150,6 +152,7 @@ private:
     std::vector<PendingMove> m_moves;
     bool m_captureRequested;
     std::vector<uint32_t> m_captured;
+    int m_referencesAtRelease;
 
     static DesktopShell* sm_current;
     static void presentCallback();

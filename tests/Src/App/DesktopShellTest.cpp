@@ -122,8 +122,8 @@ TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
     SDL_Event quit;
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    EXPECT_EQ(shell.contextReferences(), 1);
     EXPECT_EQ(shell.run(), 0);
+    EXPECT_EQ(shell.referencesAtRelease(), 1);
     EXPECT_FALSE(framework::App::initialized());
     EXPECT_EQ(shell.context(), nullptr);
     std::system(("rm -rf '" + appData + "'").c_str());
