@@ -352,15 +352,20 @@ void GameApp::orientationChanged()
         gCurrentOrientation = m_context->orientation();
 }
 
+void GameApp::fillTouch(UI::Event& ev, const framework::TouchEvent& e) const
+{
+    ev.identifier = e.id;
+    ev.kind = UI::Event::KIND_TOUCH;
+    ev.time = m_interfaceClock;
+    ev.x = static_cast<float>(e.x);
+    ev.y = static_cast<float>(e.y);
+}
+
 void GameApp::touchBegan(const framework::TouchEvent& e)
 {
     framework::App::touchBegan(e);
     UI::Event& ev = m_beganEvent;
-    ev.identifier = e.id;
-    ev.kind = UI::Event::KIND_TOUCH;
-    ev.x = static_cast<float>(e.x);
-    ev.y = static_cast<float>(e.y);
-    ev.time = m_interfaceClock;
+    fillTouch(ev, e);
     ev.taps = m_tapMemory.touchBegan(m_interfaceClock, ev.x, ev.y);
     m_doubleTap = ev.taps == 2;
     UI::SceneManager::Instance()->TouchesStarted(ev);
@@ -370,12 +375,8 @@ void GameApp::touchMoved(const framework::TouchEvent& e)
 {
     framework::App::touchMoved(e);
     UI::Event& ev = m_movedEvent;
-    ev.identifier = e.id;
-    ev.kind = UI::Event::KIND_TOUCH;
+    fillTouch(ev, e);
     ev.key = 0;
-    ev.time = m_interfaceClock;
-    ev.x = static_cast<float>(e.x);
-    ev.y = static_cast<float>(e.y);
     ev.taps = 1;
     UI::SceneManager::Instance()->TouchesMoved(ev);
 }
@@ -384,11 +385,7 @@ void GameApp::touchEnded(const framework::TouchEvent& e)
 {
     framework::App::touchEnded(e);
     UI::Event& ev = m_endedEvent;
-    ev.identifier = e.id;
-    ev.kind = UI::Event::KIND_TOUCH;
-    ev.time = m_interfaceClock;
-    ev.x = static_cast<float>(e.x);
-    ev.y = static_cast<float>(e.y);
+    fillTouch(ev, e);
     ev.taps = m_doubleTap ? 2 : 1;
     UI::SceneManager::Instance()->TouchesFinished(ev);
 }
@@ -401,12 +398,8 @@ void GameApp::touchCancel()
         if (!manager)
             break;
         UI::Event ev;
-        ev.identifier = t.id;
-        ev.kind = UI::Event::KIND_TOUCH;
+        fillTouch(ev, t);
         ev.key = 0;
-        ev.time = m_interfaceClock;
-        ev.x = static_cast<float>(t.x);
-        ev.y = static_cast<float>(t.y);
         ev.taps = 1;
         manager->TouchesCancel(ev);
     }

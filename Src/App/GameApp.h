@@ -154,6 +154,8 @@ private:
 
     /** The step of the current boot state; false when the frame ends at once. */
     bool bootStep();
+    /** Touch id, kind, interface-clock time and position of a touch event. */
+    void fillTouch(UI::Event& ev, const framework::TouchEvent& e) const;
 };
 
 #endif

@@ -91,6 +91,27 @@ int64_t nowMicros()
 
 } // namespace
 
+void screenToDevice(const gr::Context& context, int x, int y, int* px, int* py)
+{
+    const int W = context.width();
+    const int H = context.height();
+    switch (context.orientation())
+    {
+    case gr::Context::ORIENTATION_LANDSCAPE:
+        *px = H - y, *py = x;
+        break;
+    case gr::Context::ORIENTATION_PORTRAIT_FLIPPED:
+        *px = W - x, *py = H - y;
+        break;
+    case gr::Context::ORIENTATION_LANDSCAPE_FLIPPED:
+        *px = y, *py = W - x;
+        break;
+    default:
+        *px = x, *py = y;
+        break;
+    }
+}
+
 void windowToScreen(int wx, int wy, int windowWidth, int windowHeight, const gr::Context& context, int* sx,
                     int* sy)
 {
@@ -100,25 +121,8 @@ void windowToScreen(int wx, int wy, int windowWidth, int windowHeight, const gr:
     wy = wy < 0 ? 0 : (wy >= windowHeight ? windowHeight - 1 : wy);
     const int x = windowWidth == W ? wx : static_cast<int>(static_cast<int64_t>(wx) * W / windowWidth);
     const int y = windowHeight == H ? wy : static_cast<int>(static_cast<int64_t>(wy) * H / windowHeight);
-    // The inverse of transformPointToScreen's rotation: screen to portrait device.
-    int px = x, py = y;
-    switch (context.orientation())
-    {
-    case gr::Context::ORIENTATION_LANDSCAPE:
-        px = H - y;
-        py = x;
-        break;
-    case gr::Context::ORIENTATION_PORTRAIT_FLIPPED:
-        px = W - x;
-        py = H - y;
-        break;
-    case gr::Context::ORIENTATION_LANDSCAPE_FLIPPED:
-        px = y;
-        py = W - x;
-        break;
-    default:
-        break;
-    }
+    int px, py;
+    screenToDevice(context, x, y, &px, &py);
     context.transformPointToScreen(px, py);
     *sx = px;
     *sy = py;
@@ -300,22 +304,8 @@ void DesktopShell::present()
     const int corners[4][2] = {{0, 0}, {W, 0}, {0, H}, {W, H}};
     for (int i = 0; i < 4; ++i)
     {
-        const int x = corners[i][0], y = corners[i][1];
-        int px = x, py = y;
-        switch (c.orientation())
-        {
-        case gr::Context::ORIENTATION_LANDSCAPE:
-            px = H - y, py = x;
-            break;
-        case gr::Context::ORIENTATION_PORTRAIT_FLIPPED:
-            px = W - x, py = H - y;
-            break;
-        case gr::Context::ORIENTATION_LANDSCAPE_FLIPPED:
-            px = y, py = W - x;
-            break;
-        default:
-            break;
-        }
+        int px, py;
+        screenToDevice(c, corners[i][0], corners[i][1], &px, &py);
         tex[i * 2] = static_cast<GLfloat>(px) / m_portraitWidth;
         tex[i * 2 + 1] = 1.f - static_cast<GLfloat>(py) / m_portraitHeight;
     }

@@ -20,6 +20,12 @@ namespace shell
 {
 
 /**
+ * The portrait device pixel that the context shows at a screen point: the
+ * inverse of gr::Context::transformPointToScreen.
+ */
+void screenToDevice(const gr::Context& context, int x, int y, int* px, int* py);
+
+/**
  * Where a window point lands on the screen of the context: the point is
  * clamped into the window and scaled to the screen, turned back into the
  * portrait device's pixels by the inverse of the context's rotation and

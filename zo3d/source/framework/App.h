@@ -2,7 +2,6 @@
 #define FRAMEWORK_APP_H
 
 #include <gr/Context.h>
-#include <io/PathName.h>
 #include <lang/Array.h>
 #include <lang/String.h>
 
@@ -137,7 +136,8 @@ public:
 
 private:
     OSInterface* m_os;
-    io::PathName m_path;
+    /** A path the base keeps empty (a path name of the engine's; unused here). */
+    lang::String m_path;
     bool m_keys[KEY_COUNT];
     bool m_quit;
     int m_exitCode;
