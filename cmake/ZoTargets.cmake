@@ -81,6 +81,14 @@ function(zo_fuzz_target name)
         add_executable(fuzz_${name} ${src} ${CMAKE_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
         add_test(NAME fuzz_replay.${name} COMMAND fuzz_${name} ${corpus})
         set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT "${ZO_TEST_ENVIRONMENT}" TIMEOUT 300)
+        # The replay itself must fail, naming the path, when its corpus is
+        # missing: a lost seed folder may not pass as a clean run.
+        set(missing ${CMAKE_CURRENT_BINARY_DIR}/fuzz-corpus-that-does-not-exist/${name})
+        add_test(NAME fuzz_replay_missing_corpus.${name}
+                 COMMAND ${CMAKE_COMMAND} -DREPLAY=$<TARGET_FILE:fuzz_${name}> -DCORPUS=${missing}
+                         -P ${CMAKE_SOURCE_DIR}/cmake/ExpectReplayFailure.cmake)
+        set_tests_properties(fuzz_replay_missing_corpus.${name} PROPERTIES ENVIRONMENT "${ZO_TEST_ENVIRONMENT}"
+                             TIMEOUT 60)
     endif()
     target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(fuzz_${name} PRIVATE ${ZO_ALL_LIBS})

@@ -21,12 +21,20 @@ public:
     bool HasBuffer() const { return m_buffer != nullptr; }
     int GetOffset() const { return m_offset; }
 
+    // The largest size that Allocate with this alignment can still give: 0
+    // without an array.
+    int GetFreeBytes(int alignment) const;
+
     // size bytes at the current offset rounded up to a multiple of alignment
     // (a power of two).
     void* Allocate(int size, int alignment);
 
 private:
     lang::Array<unsigned char>* m_buffer;
+
+    // The offset rounded up to a multiple of alignment (a power of two).
+    long long AlignedOffset(int alignment) const;
+
     int m_offset;
 };
 

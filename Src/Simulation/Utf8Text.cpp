@@ -3,6 +3,7 @@
 #include <lang/assert.h>
 
 #include <cstring>
+#include <string>
 
 namespace gw
 {
@@ -24,6 +25,29 @@ int CopyUtf8Cut(char* destination, int capacity, const char* source)
     }
     std::memcpy(destination, source, static_cast<size_t>(n));
     std::memset(destination + n, 0, static_cast<size_t>(capacity - n));
+    return n;
+}
+
+int CopyStoredText(char* destination, int capacity, const char* source)
+{
+    ZO_ASSERT(destination != nullptr && capacity >= 1 && source != nullptr);
+    std::string condensed;
+    bool blank = false;
+    for (const char* p = source; *p != 0; ++p)
+    {
+        if (*p == ' ')
+        {
+            blank = true;
+            continue;
+        }
+        if (blank && !condensed.empty())
+            condensed += ' ';
+        blank = false;
+        condensed += *p;
+    }
+    int n = CopyUtf8Cut(destination, capacity, condensed.c_str());
+    while (n > 0 && destination[n - 1] == ' ')
+        destination[--n] = 0;
     return n;
 }
 

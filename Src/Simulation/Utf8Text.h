@@ -11,6 +11,15 @@ namespace gw
 // Returns the number of text bytes stored.
 int CopyUtf8Cut(char* destination, int capacity, const char* source);
 
+// The same for a name or title kept in a stored file, in the form the file
+// gives back: the property-list reader drops blanks (spaces) at both ends of
+// a text and condenses each run of them into one. The source is condensed
+// and trimmed, cut as CopyUtf8Cut cuts, and trimmed again (a cut may leave a
+// blank at the end), so that a save and a load give the same text. Other
+// bytes are kept as they are (control characters are written as character
+// references and read back unchanged); the cut never splits a character.
+int CopyStoredText(char* destination, int capacity, const char* source);
+
 } // namespace gw
 
 #endif

@@ -5,7 +5,8 @@
 // game screen starts it, run for a few frames and torn down. Whatever the
 // text holds, nothing asserts or crashes; a refusal leaves the layout
 // untouched and says why; what reads is within every limit, writes out and
-// reads back, and builds exactly when the program can build its kinds.
+// reads back, and builds exactly when the program can build its kinds; the
+// level captured from the built world writes out and reads back too.
 
 #include <support/TestTexts.h>
 
@@ -158,6 +159,20 @@ void CheckLimits(const LevelLayout& l)
     Check(l.goal.itemCount >= 0 && l.goal.itemCount <= gw::Goal::MaxItems);
 }
 
+// The layout, written as a level file's text and read again, is accepted with
+// the same items and tray.
+void CheckWrittenReadsBack(const LevelLayout& layout)
+{
+    const std::unique_ptr<Containers::DataDictionary> written(LLU::GetDictionary(layout));
+    lang::String text;
+    written->ToString(text);
+    Containers::DataDictionary again;
+    Check(again.FromString(text));
+    std::unique_ptr<LevelLayout> reread(new LevelLayout());
+    Check(LLU::ReadDictionary(again, *reread, 4));
+    Check(reread->itemCount == layout.itemCount && reread->toolboxSlotCount == layout.toolboxSlotCount);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -184,16 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(layout->levelIndex == 4);
 
     // What was read writes out and reads back.
-    {
-        const std::unique_ptr<Containers::DataDictionary> written(LLU::GetDictionary(*layout));
-        lang::String text;
-        written->ToString(text);
-        Containers::DataDictionary again;
-        Check(again.FromString(text));
-        std::unique_ptr<LevelLayout> reread(new LevelLayout());
-        Check(LLU::ReadDictionary(again, *reread, 4));
-        Check(reread->itemCount == layout->itemCount && reread->toolboxSlotCount == layout->toolboxSlotCount);
-    }
+    CheckWrittenReadsBack(*layout);
 
     // Into the game state in set-up mode, one paused step, then torn down.
     gw::GameState& state = *game.state;
@@ -210,6 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         LLU::Get(*got, state);
         Check(got->itemCount == layout->itemCount);
         CheckLimits(*got);
+        // The level a player would save from that world opens again.
+        CheckWrittenReadsBack(*got);
         Run(game, *got);
     }
     else

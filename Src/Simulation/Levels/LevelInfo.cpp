@@ -14,7 +14,7 @@ LevelInfo::LevelInfo()
       tested(false), sharedPublicly(false), goal()
 {
     const lang::String& text = UI::Localization::Instance()->GetLocalizedString("LEVEL_SHARE_WIDGETRON_DEFAULT");
-    CopyUtf8Cut(title, TitleSize, text.c_str());
+    CopyStoredText(title, TitleSize, text.c_str());
 }
 
 } // namespace gw

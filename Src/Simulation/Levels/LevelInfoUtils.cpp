@@ -40,7 +40,7 @@ bool IsCachedChapter(int chapterIndex)
 
 void SetAuthorName(LevelInfo& info, const char* name)
 {
-    CopyUtf8Cut(info.authorName, LevelInfo::AuthorNameSize, name);
+    CopyStoredText(info.authorName, LevelInfo::AuthorNameSize, name);
 }
 
 void MarkAsEdited(LevelInfo& info)

@@ -4,6 +4,7 @@
 #include "Simulation/Levels/LevelLayout.h"
 #include "Simulation/Levels/LevelLayoutUtils.h"
 
+#include "Simulation/Items/ZipLineUtils.h"
 #include "Simulation/Items/BookUtils.h"
 #include "Simulation/GameItem.h"
 #include "Simulation/ItemInfos.h"
@@ -11,6 +12,8 @@
 #include "Simulation/Physics/PhysicsObjectUtils.h"
 #include "Simulation/Storage/SerializationUtils.h"
 #include "Simulation/Utf8Text.h"
+
+#include <Math/Vec2.h>
 
 #include <DataDictionary/DataDictionary.h>
 #include <DataDictionary/TypeConverter.h>
@@ -29,7 +32,7 @@ namespace gw
 LevelLayout::LevelLayout() : title(), description(), authorName(), serverPath(), goal()
 {
     const lang::String& text = UI::Localization::Instance()->GetLocalizedString("LEVEL_SHARE_WIDGETRON_DEFAULT");
-    CopyUtf8Cut(title, TitleSize, text.c_str());
+    CopyStoredText(title, TitleSize, text.c_str());
 }
 
 namespace LevelLayoutUtils
@@ -176,7 +179,7 @@ public:
         if (type != Containers::OBJECT_TYPE_STRING)
             return Fail(Quoted(key) + " is not a string");
         const lang::String text = m_d.GetValueString(key);
-        CopyUtf8Cut(field, size, text.c_str());
+        CopyStoredText(field, size, text.c_str());
         return true;
     }
 
@@ -433,7 +436,123 @@ bool CheckItems(const LevelLayout& layout, const int (&points)[LevelLayout::MaxI
     return true;
 }
 
+bool WithinCoordinates(const Vec2& p)
+{
+    return std::fabs(static_cast<double>(p.x)) <= MaxCoordinate && std::fabs(static_cast<double>(p.y)) <= MaxCoordinate;
+}
+
+bool WithinRopeLength(const Vec2& offset)
+{
+    return std::hypot(static_cast<double>(offset.x), static_cast<double>(offset.y)) <= MaxRopeLength;
+}
+
+// A rope's tied ends move onto the points they are tied to when the level is
+// built (GamePhysicsUtils::CreateAttachments), and the level written back
+// from that world stores the moved rope. Its stored geometry therefore says
+// little about a tied rope: each rope is placed here the way the world will
+// place it, in the same order, and the placed rope must keep the limits the
+// reader holds a stored rope to. A point whose place cannot be known without
+// building the world (a kind whose point is not on its first body, or whose
+// template has no such point) leaves its rope as stored; CanApply refuses
+// such pairs until the kind can build them.
+bool CheckPlacedRopes(const LevelLayout& layout, Reason* reason)
+{
+    PlacedRopes ropes;
+    PlaceRopes(layout, ropes);
+    for (int i = 0; i < layout.itemCount; ++i)
+    {
+        if (layout.itemInfos[i].handle.Type() != ItemType::Rope || !ropes.moved[i])
+            continue;
+        if (!WithinRopeLength(ropes.offset[i]))
+            return Refuse(reason, ItemName(i) + ": the rope's tied ends lie more than 5 m apart");
+        if (!WithinCoordinates(ropes.first[i]))
+            return Refuse(reason, ItemName(i) + ": the rope's tied end lies beyond 100 m");
+    }
+    return true;
+}
+
 } // namespace
+
+bool GetPlacedPointPosition(const LevelLayout::ItemInfo& item, int pointIndex, Vec2& position)
+{
+    const int kind = static_cast<int>(item.handle.Type());
+    if (!IsItemKind(kind) || kind == ItemType::Rope)
+        return false;
+    const PhysicsObject& model = PhysicsObjectTemplates[kind];
+    if (pointIndex < 0 || pointIndex >= std::min<int>(model.attachmentCount, LevelLayout::MaxAttachments))
+        return false;
+    // A zip line's point sits on its handle, which the wire places.
+    if (kind == ItemType::ZipLine)
+    {
+        position = ZipLineUtils::GetTiePosWS(item.center, item.ropeEndPos);
+        return true;
+    }
+    const AttachmentPoint& point = model.attachments[pointIndex];
+    if (point.bodyIndex != 0)
+        return false;
+    // As AttachmentUtils::GetPosWS computes it from the first body, which
+    // the kinds create at the item's position and angle.
+    const float mirror = (item.flags & LevelLayout::ItemMirrored) != 0 ? -1.0f : 1.0f;
+    position = item.center + Rotate(item.angle, Vec2{point.x * mirror, point.y});
+    return true;
+}
+
+void PlaceRopes(const LevelLayout& layout, PlacedRopes& ropes)
+{
+    const int count = std::max(0, std::min<int>(layout.itemCount, LevelLayout::MaxItems));
+    for (int i = 0; i < count; ++i)
+    {
+        ropes.first[i] = layout.itemInfos[i].center;
+        ropes.offset[i] = layout.itemInfos[i].ropeEndPos;
+        ropes.moved[i] = false;
+    }
+    // Where the partner of a tied point lies now, or false when that cannot
+    // be known here.
+    auto target = [&](const LevelLayout::Attachment& a, Vec2& position) {
+        if (a.objectIndex < 0 || a.objectIndex >= count)
+            return false;
+        const LevelLayout::ItemInfo& partner = layout.itemInfos[a.objectIndex];
+        if (partner.handle.Type() != ItemType::Rope)
+            return GetPlacedPointPosition(partner, a.index, position);
+        if (a.index == 0)
+            position = ropes.first[a.objectIndex];
+        else if (a.index == 1)
+            position = ropes.first[a.objectIndex] + ropes.offset[a.objectIndex];
+        else
+            return false;
+        return true;
+    };
+    // Ropes are placed in the order of the items, as the world keeps them;
+    // as RopeUtils::UpdatePosFromAttachedObjects does it. Like Apply, this
+    // takes both of a rope's points from the entry, whatever its
+    // "attachmentCount" says.
+    for (int i = 0; i < count; ++i)
+    {
+        const LevelLayout::ItemInfo& rope = layout.itemInfos[i];
+        if (rope.handle.Type() != ItemType::Rope)
+            continue;
+        Vec2 firstTarget{0.0f, 0.0f};
+        Vec2 secondTarget{0.0f, 0.0f};
+        const bool firstTied = rope.attachments[0].state == AttachmentState::Attached &&
+                               target(rope.attachments[0], firstTarget);
+        const bool secondTied = rope.attachments[1].state == AttachmentState::Attached &&
+                                target(rope.attachments[1], secondTarget);
+        if (!firstTied && !secondTied)
+            continue;
+        Vec2& first = ropes.first[i];
+        Vec2& offset = ropes.offset[i];
+        if (firstTied)
+            first = firstTarget;
+        if (secondTied)
+        {
+            if (firstTied)
+                offset = secondTarget - first;
+            else
+                first = first + (secondTarget - (first + offset));
+        }
+        ropes.moved[i] = true;
+    }
+}
 
 bool Validate(const LevelLayout& layout, Reason* reason)
 {
@@ -465,18 +584,17 @@ bool Validate(const LevelLayout& layout, Reason* reason)
                                       " is not the kind of its handle");
         if (item.attachmentCount < 0 || item.attachmentCount > LevelLayout::MaxAttachments)
             return Refuse(reason, ItemName(i) + ": \"attachmentCount\" is not 0 to 2");
-        if (!(std::fabs(item.center.x) <= MaxCoordinate && std::fabs(item.center.y) <= MaxCoordinate &&
-              std::fabs(item.ropeEndPos.x) <= MaxCoordinate && std::fabs(item.ropeEndPos.y) <= MaxCoordinate))
+        if (!WithinCoordinates(item.center) || !WithinCoordinates(item.ropeEndPos))
             return Refuse(reason, ItemName(i) + ": a position lies beyond 100 m");
-        if (item.handle.Type() == ItemType::Rope &&
-            !(std::hypot(static_cast<double>(item.ropeEndPos.x), static_cast<double>(item.ropeEndPos.y)) <=
-              MaxRopeLength))
+        if (item.handle.Type() == ItemType::Rope && !WithinRopeLength(item.ropeEndPos))
             return Refuse(reason, ItemName(i) + ": the rope is longer than 5 m");
         if (item.handle.Type() == ItemType::ZipLine &&
             !(std::hypot(static_cast<double>(item.ropeEndPos.x), static_cast<double>(item.ropeEndPos.y)) >=
               MinZipLineLength))
             return Refuse(reason, ItemName(i) + ": the zip line is shorter than 0.04 m");
     }
+    if (!CheckPlacedRopes(layout, reason))
+        return false;
     if (layout.goal.itemCount < 0 || layout.goal.itemCount > Goal::MaxItems)
         return Refuse(reason, "goal: \"itemCount\" is " + std::to_string(layout.goal.itemCount) + ", not 0 to 9");
     return true;

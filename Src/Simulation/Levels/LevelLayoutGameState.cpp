@@ -269,8 +269,8 @@ bool LoadLevel(GameState& state, const lang::String& path, int levelIndex, bool 
     if (LoadPlist(solutionPath, *solution, levelIndex, fromBundle) && CanApply(*solution))
     {
         solution->backgroundIndex = layout->backgroundIndex;
-        CopyUtf8Cut(solution->authorName, LevelLayout::AuthorNameSize, layout->authorName);
-        CopyUtf8Cut(solution->title, LevelLayout::TitleSize, layout->title);
+        CopyStoredText(solution->authorName, LevelLayout::AuthorNameSize, layout->authorName);
+        CopyStoredText(solution->title, LevelLayout::TitleSize, layout->title);
         *layout = *solution;
     }
 

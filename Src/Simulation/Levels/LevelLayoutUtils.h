@@ -52,7 +52,8 @@ using Reason = std::string;
 // carries no kind of 1 to 42, whose "type" is not that kind, whose handle
 // index repeats another item's, or whose handle has slot 0 and counter 0 (the
 // empty handle would find it); a position or rope end beyond 100 m, a rope
-// longer than 5 m, or another number beyond 1e6; a book whose item data (its
+// longer than 5 m (a tied rope where the built world places it, see
+// Validate), or another number beyond 1e6; a book whose item data (its
 // size) is not 0 to 3; an attachment state outside
 // 0 to 2, an attached
 // or snapped point whose partner is not another item of the file, or a pair
@@ -70,7 +71,39 @@ bool ReadDictionary(const Containers::DataDictionary& dictionary, LevelLayout& l
 
 // The checks of the reader on a layout in memory (after upgrading); true when
 // it passes them all.
+//
+// A rope tied at an end is judged where the built world will place it
+// (PlaceRopes): its tied ends must lie within 5 m of each other and its first
+// end within 100 m, as a stored rope's must, so that the level written back
+// from the built world reads again. This uses the kinds' attachment points,
+// so it needs the physics-object templates; before they are initialised no
+// tied pair can be built (CanApply) and ropes are judged as stored.
 bool Validate(const LevelLayout& layout, Reason* reason = nullptr);
+
+// Where attachment point `pointIndex` of a placed item lies in the world that
+// set-up mode builds from the layout, for kinds that keep their stored pose
+// there and carry the point on their first body: the kind's point, mirrored
+// with the item and turned by its angle about its centre; a zip line's point
+// on its handle, where the wire from its stored end offset puts it. False for ropes
+// (PlaceRopes places them), for a point the kind's template does not have
+// (also before the templates are initialised) and for a point on another
+// body, whose place the kind's own code would have to give.
+bool GetPlacedPointPosition(const LevelLayout::ItemInfo& item, int pointIndex, Vec2& position);
+
+// The ropes of a layout as a world built from it in set-up mode places them:
+// each rope in item order has its tied ends moved onto their partners' points
+// (with both ends tied it spans the two points; with one, it is moved whole),
+// its partner's point taken from GetPlacedPointPosition or from the partner
+// rope's ends as placed so far. Entries of items that are not ropes, and of
+// ropes without a tie whose place is known, keep the stored geometry and are
+// not marked moved. Expects a layout whose pairs the reader has checked.
+struct PlacedRopes
+{
+    Vec2 first[LevelLayout::MaxItems];   // the first end (the stored centre)
+    Vec2 offset[LevelLayout::MaxItems];  // from the first end to the second
+    bool moved[LevelLayout::MaxItems];
+};
+void PlaceRopes(const LevelLayout& layout, PlacedRopes& ropes);
 
 // Writes `layout` as a level file to the application-data path, atomically.
 // The layout must hold its own limits (a programming error otherwise).

@@ -63,7 +63,7 @@ bool ReadList(LocationInfo& info, const Containers::DataDictionary& list)
         return false;
 
     if (list.GetValueType("name") == Containers::OBJECT_TYPE_STRING)
-        CopyUtf8Cut(info.name, LocationInfo::NameSize, list.GetValueString("name").c_str());
+        CopyStoredText(info.name, LocationInfo::NameSize, list.GetValueString("name").c_str());
 
     const Containers::DataDictionary* levels = list.GetValueArray("levels");
     const lang::Array<lang::String>& keys = levels->GetKeys();

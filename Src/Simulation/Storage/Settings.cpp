@@ -31,7 +31,7 @@ Settings::Settings()
         profile.avatarIndex = i == 0 ? 0 : -1;
         profile.legalMyLevelsShown = false;
     }
-    CopyUtf8Cut(profiles[0].name, NameSize, SettingsParams::DefaultPlayerName);
+    CopyStoredText(profiles[0].name, NameSize, SettingsParams::DefaultPlayerName);
 }
 
 namespace SettingsUtils
@@ -77,7 +77,7 @@ void ReadProfile(const DataDictionary& dict, Settings::Profile& profile)
         profile.avatarIndex = dict.GetValueInteger("avatarIndex");
     ReadBool(dict, "legalMyLevelsShown", profile.legalMyLevelsShown);
     if (IsKind(dict, "name", Containers::OBJECT_TYPE_STRING))
-        CopyUtf8Cut(profile.name, Settings::NameSize, dict.GetValueString("name").c_str());
+        CopyStoredText(profile.name, Settings::NameSize, dict.GetValueString("name").c_str());
     else
         std::memset(profile.name, 0, sizeof profile.name);
 }
@@ -148,7 +148,7 @@ const char* GetPlayerName(const Settings& settings)
 void SetPlayerName(Settings& settings, const lang::String& name)
 {
     ZO_ASSERT(settings.activeProfile >= 0 && settings.activeProfile < Settings::MaxProfiles);
-    CopyUtf8Cut(settings.profiles[settings.activeProfile].name, Settings::NameSize, name.c_str());
+    CopyStoredText(settings.profiles[settings.activeProfile].name, Settings::NameSize, name.c_str());
 }
 
 bool AudioEnabled(GameState& state)

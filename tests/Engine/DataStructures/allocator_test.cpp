@@ -8,6 +8,7 @@ TEST(SequentialAllocator, AlignsTheOffsetAndBumps)
     lang::Array<unsigned char> buffer(64);
     gw::SequentialAllocator a;
     EXPECT_FALSE(a.HasBuffer());
+    EXPECT_EQ(a.GetFreeBytes(1), 0);
     a.SetBuffer(&buffer);
     ASSERT_TRUE(a.HasBuffer());
 
@@ -15,11 +16,16 @@ TEST(SequentialAllocator, AlignsTheOffsetAndBumps)
     EXPECT_EQ(a.Allocate(3, 1), data);
     EXPECT_EQ(a.Allocate(10, 16), data + 16);
     EXPECT_EQ(a.GetOffset(), 26);
+    // The free room starts where the next allocation of that alignment would.
+    EXPECT_EQ(a.GetFreeBytes(1), 38);
+    EXPECT_EQ(a.GetFreeBytes(4), 36);
+    EXPECT_EQ(a.GetFreeBytes(64), 0);
     EXPECT_EQ(a.Allocate(4, 4), data + 28);
     EXPECT_EQ(a.Allocate(0, 32), data + 32);
     // The rest of the array fits exactly.
     EXPECT_EQ(a.Allocate(32, 8), data + 32);
     EXPECT_EQ(a.GetOffset(), 64);
+    EXPECT_EQ(a.GetFreeBytes(1), 0);
 
     a.Reset();
     EXPECT_EQ(a.Allocate(8, 8), data);

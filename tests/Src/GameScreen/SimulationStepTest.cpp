@@ -12,11 +12,134 @@
 
 #include <cstddef>
 #include <memory>
+#include <cstdlib>
+#include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
-                                                        void (*freeHook)(const volatile void*));
-#endif
+// Every allocation of this test program is counted while a test asks for it,
+// in every build: C++ allocations through the replaced global operator new,
+// C allocations (the physics library allocates with malloc) through the
+// linker's wrapping of malloc, calloc and realloc in this executable (see
+// tests/CMakeLists.txt). Only the thread that counts is counted.
+extern "C" void* __real_malloc(size_t size);
+extern "C" void* __real_calloc(size_t count, size_t size);
+extern "C" void* __real_realloc(void* p, size_t size);
+
+namespace
+{
+
+thread_local bool t_counting = false;
+thread_local size_t t_allocations = 0;
+
+void Counted()
+{
+    if (t_counting)
+        ++t_allocations;
+}
+
+void* Allocate(size_t size)
+{
+    Counted();
+    if (void* p = __real_malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(size_t size, std::align_val_t alignment)
+{
+    Counted();
+    const size_t align = static_cast<size_t>(alignment);
+    const size_t rounded = (size + align - 1) / align * align;
+    if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded))
+        return p;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+extern "C" void* __wrap_malloc(size_t size)
+{
+    Counted();
+    return __real_malloc(size);
+}
+
+extern "C" void* __wrap_calloc(size_t count, size_t size)
+{
+    Counted();
+    return __real_calloc(count, size);
+}
+
+extern "C" void* __wrap_realloc(void* p, size_t size)
+{
+    Counted();
+    return __real_realloc(p, size);
+}
+
+void* operator new(size_t size)
+{
+    return Allocate(size);
+}
+void* operator new[](size_t size)
+{
+    return Allocate(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    Counted();
+    return __real_malloc(size == 0 ? 1 : size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    Counted();
+    return __real_malloc(size == 0 ? 1 : size);
+}
+void* operator new(size_t size, std::align_val_t alignment)
+{
+    return AllocateAligned(size, alignment);
+}
+void* operator new[](size_t size, std::align_val_t alignment)
+{
+    return AllocateAligned(size, alignment);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
 
 namespace
 {
@@ -295,26 +418,26 @@ TEST_F(SimulationActions, StickDartAndForcesReachTheirOperations)
     EXPECT_FLOAT_EQ(static_cast<b2RevoluteJoint*>(sim.Physics().GetJointList())->GetMaxMotorTorque(), 4.0f);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-bool g_counting = false;
-size_t g_allocations = 0;
-
-void CountAllocation(const volatile void*, size_t)
+// The counter itself: an allocation on the counting thread is seen, whether
+// it comes through new or through malloc.
+TEST(UpdateSimulation, AllocationsAreCounted)
 {
-    if (g_counting)
-        ++g_allocations;
+    // Kept where the compiler cannot see them unused, so none is left out.
+    static int* volatile viaNew = nullptr;
+    static void* volatile viaMalloc = nullptr;
+    t_allocations = 0;
+    t_counting = true;
+    viaNew = new int(3);
+    viaMalloc = std::malloc(16);
+    viaMalloc = std::realloc(viaMalloc, 64);
+    t_counting = false;
+    delete viaNew;
+    std::free(viaMalloc);
+    EXPECT_EQ(3u, t_allocations);
 }
-
-void IgnoreFree(const volatile void*)
-{
-}
-#endif
 
 TEST(UpdateSimulation, AStepAllocatesNothing)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&CountAllocation, &IgnoreFree) != 0;
-    ASSERT_TRUE(installed);
     test::SimulationHarness sim;
     sim.AddWorldBound(0);
     sim.AddItem(ItemType::Shelf, Vec2{1.2f, 0.9f}, 0.15f);
@@ -324,19 +447,21 @@ TEST(UpdateSimulation, AStepAllocatesNothing)
         sim.AddItem(kinds[i % 5], Vec2{0.5f + 0.17f * i, 1.3f + 0.25f * (i % 3)});
     sim.Start();
     // Warm up until the physics library's pools hold every contact the pile
-    // needs, then count.
+    // needs, then count. The warm-up itself allocates (those pools fill), so
+    // the count is seen to be live in this build.
+    t_allocations = 0;
+    t_counting = true;
     for (int i = 0; i < 600; ++i)
         Update(sim, h);
-    g_allocations = 0;
-    g_counting = true;
+    t_counting = false;
+    EXPECT_NE(0u, t_allocations) << "the warm-up allocated nothing: the count is not live";
+    t_allocations = 0;
+    t_counting = true;
     for (int i = 0; i < 240; ++i)
         Update(sim, i % 2 == 0 ? h : 0.8f / 60.0f);
-    g_counting = false;
-    EXPECT_EQ(g_allocations, 0u);
+    t_counting = false;
+    EXPECT_EQ(0u, t_allocations);
     EXPECT_GT(sim.processor->processed.size(), 0u) << "the level made sounds";
-#else
-    GTEST_SKIP() << "counted through the address sanitizer's allocation hooks";
-#endif
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -59,13 +60,19 @@ TEST(VisualWorldState, NewStarsGetARandomFrameAndTimer)
 {
     std::unique_ptr<VisualWorldState> visual(new VisualWorldState);
     const GoalStar stars[] = {Star(3), Star(8)};
+    // Each new star draws its frame (a draw modulo 12) and then its timer (a
+    // draw scaled to 0 to 1/12 s) from the C library's generator. Seeded with
+    // 2026 it gives the first star frame 1 and 0.0726612197 s, the second
+    // frame 7 and 0.0013980692 s.
+    std::srand(2026);
     Visual::UpdateStars(0.01f, *visual, stars, 2);
+    const int frames[] = {1, 7};
+    const float timers[] = {0.0726612197f, 0.0013980692f};
     for (int i = 0; i < 2; ++i)
     {
         EXPECT_EQ(visual->stars[i].item, stars[i].handle);
-        EXPECT_GE(visual->stars[i].frame, 0);
-        EXPECT_LT(visual->stars[i].frame, 12);
-        EXPECT_GE(visual->stars[i].timer, 0.0f);
+        EXPECT_EQ(frames[i], visual->stars[i].frame) << i;
+        EXPECT_NEAR(timers[i], visual->stars[i].timer, 1e-6f) << i;
         EXPECT_LE(visual->stars[i].timer, kFrameTime);
     }
     EXPECT_EQ(visual->stars[2].item.value, 0u);

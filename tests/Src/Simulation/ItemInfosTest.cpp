@@ -1,3 +1,4 @@
+#include <Simulation/Items/Billboard.h>
 #include <Simulation/Items/BoxingGlove.h>
 #include <Simulation/Items/Dart.h>
 #include <Simulation/ItemInfos.h>
@@ -8,9 +9,12 @@
 #include <Simulation/Items/Skateboard.h>
 #include <Simulation/Items/Slingshot.h>
 #include <Simulation/Items/Spring.h>
+#include <Simulation/Items/WorldBound.h>
 #include <Simulation/Items/ZipLine.h>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -121,6 +125,30 @@ TEST(ItemInfos, DefaultRecords)
     EXPECT_EQ(Default<gw::Skateboard>(ItemType::Skateboard).loopClip, -1);
     EXPECT_EQ(Default<gw::Spring>(ItemType::Spring).frequency, 12.0f);
     EXPECT_EQ(Default<gw::Spring>(ItemType::Spring).dampingRatio, 0.1f);
+}
+
+// The kinds whose new record is all zero after the common head: the bytes
+// there are zero, whatever fields the kinds' record types declare.
+TEST(ItemInfos, DefaultRecordsOfTheseKindsAreZeroAfterTheHead)
+{
+    const ItemType::Enum zeroKinds[] = {ItemType::Balloon, ItemType::Piggy,   ItemType::Book,
+                                        ItemType::Seesaw,  ItemType::Star,    ItemType::Bumper,
+                                        ItemType::Truck,   ItemType::Trapdoor, ItemType::TrapdoorLever,
+                                        ItemType::Helicopter};
+    const int head = static_cast<int>(sizeof(gw::GameItem));
+    for (ItemType::Enum kind : zeroKinds)
+    {
+        const gw::ItemInfo& info = ItemInfos[kind];
+        ASSERT_GT(info.recordSize, head) << info.name;
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(info.defaultRecord);
+        for (int i = head; i < info.recordSize; ++i)
+            EXPECT_EQ(0, bytes[i]) << info.name << " byte " << i;
+    }
+    // Two kinds with values of their own: a billboard shows setting 1, the
+    // world bound starts with an unbroken floor.
+    EXPECT_EQ(1, Default<gw::Billboard>(ItemType::Billboard).itemData);
+    EXPECT_EQ(1.0f, Default<gw::Billboard>(ItemType::Billboard).reserved);
+    EXPECT_EQ(0, Default<gw::WorldBound>(ItemType::WorldBound).floorType);
 }
 
 } // namespace

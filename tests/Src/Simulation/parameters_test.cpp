@@ -39,14 +39,19 @@ TEST(GameParams, DefaultsBeforeStartUp)
 
 TEST(GameParams, KeysStartAsZerosOfTheirLengths)
 {
-    // CTest runs each test in a process of its own, and in a run of the whole
-    // binary this test comes before the key setup tests below.
-    ASSERT_EQ(32, gw::GameParams::CryptingKey.size());
-    ASSERT_EQ(19, gw::GameParams::UploadKey.size());
-    for (unsigned char b : gw::GameParams::CryptingKey)
-        EXPECT_EQ(0, b);
-    for (char c : gw::GameParams::UploadKey)
-        EXPECT_EQ(0, c);
+    // Other tests of this binary set the keys up; the keys of a program that
+    // has just started are looked at in a fresh process of its own, whatever
+    // ran before.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto startsZero = [] {
+        bool zero = gw::GameParams::CryptingKey.size() == 32 && gw::GameParams::UploadKey.size() == 19;
+        for (unsigned char b : gw::GameParams::CryptingKey)
+            zero = zero && b == 0;
+        for (char c : gw::GameParams::UploadKey)
+            zero = zero && c == 0;
+        return zero;
+    };
+    EXPECT_EXIT(std::exit(startsZero() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DeviceParams, Defaults)

@@ -160,9 +160,13 @@ TEST(AudioOutputTest, InterruptionStopsTheOutputAndItsEndResumesWhereTheMusicWas
     EXPECT_TRUE(waitFor([&] { return impl->mixer().getClipPosition(id) > paused; }));
     output->stopOutput();
 
-    // A destroyed output hears no more interruptions.
+    // A destroyed output hears no more interruptions: the end of one, which
+    // a listening output answers by activating the session, leaves the
+    // session as it was.
     output = nullptr;
+    audio::AudioSessionSetActive(false);
     audio::AudioSessionInterrupt(false);
+    EXPECT_FALSE(audio::AudioSessionIsActive());
     audio::AudioSessionInterrupt(true);
 }
 

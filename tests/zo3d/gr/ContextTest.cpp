@@ -174,7 +174,7 @@ TEST(ContextObject, LockGuardLocksUnlocksAndHoldsAReference)
 
 TEST(ContextObjectDeathTest, LockOnNullAsserts)
 {
-    EXPECT_DEATH(ContextObject::Lock(nullptr, ContextObject::LOCK_READ), "obj");
+    EXPECT_DEATH(ContextObject::Lock(nullptr, ContextObject::LOCK_READ), "Assertion failed: obj \\(");
 }
 
 class PlainImage : public gr::Image

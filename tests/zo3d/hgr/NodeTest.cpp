@@ -297,7 +297,7 @@ TEST_F(NodeTest, MisuseAsserts)
     Ptr<Node> g = new Node;
     c->linkTo(p);
     g->linkTo(c);
-    EXPECT_DEATH(p->linkTo(nullptr), "parent");
+    EXPECT_DEATH(p->linkTo(nullptr), "Assertion failed: parent \\(");
     EXPECT_DEATH(p->linkTo(p), Literal("parent != this"));
     EXPECT_DEATH(p->linkTo(g), Literal("!parent->hasParent(this)"));
     EXPECT_DEATH(p->linkTo(c), Literal("!parent->hasParent(this)"));

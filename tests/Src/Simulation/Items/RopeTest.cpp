@@ -428,3 +428,53 @@ TEST(Rope, ALevelWithARopeBuildsPlaysAndReadsBack)
     EXPECT_GT(lowestLink, 1.97f - 0.3f);
     EXPECT_LT(lowestLink, 1.97f - 0.005f);
 }
+
+// Whatever the player does within the game's own limits (ends dragged out to
+// the reach limit, ties, snaps, tied items dragged until the rope lets go),
+// the level captured after each edit writes out and reads back with the same
+// items.
+TEST(Rope, EditsWithinTheGamesLimitsWriteLevelsThatReadBack)
+{
+    test::LevelHarness sim(PhysicsMode::Setup);
+    storetest::ResetAppData();
+    std::string reason;
+    ASSERT_TRUE(sim.Build(*RopeLayout(), PhysicsMode::Setup, &reason)) << reason;
+    WorldState& world = sim.World();
+    ActionQueue& actions = *sim.actions;
+    PhysicsObject& hookB = world.objects.objects[2];
+    PhysicsObject& rope = world.objects.objects[3];
+    const Vec2 pointB = AttachmentUtils::GetPosWS(hookB, 0);
+
+    auto expectReadsBack = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ExpectCapturedWorldReadsBack(*sim.state);
+    };
+    auto dragRopeEnd = [&](int part, Vec2 target) {
+        GameItemUtils::ManipulationStarted(RopeOf(sim, rope), rope, part, world.handles, world.objects);
+        GameItemUtils::UpdatePos(RopeOf(sim, rope), rope, Touch(part, target, Vec2{0.001f, 0.0f}), false,
+                                 world.handles, world.objects, actions);
+        GameItemUtils::ManipulationEnded(RopeOf(sim, rope), rope, world);
+    };
+    auto dragHook = [&](Vec2 target) {
+        GameItemUtils::ManipulationStarted(sim.Record(hookB), hookB, 0, world.handles, world.objects);
+        GameItemUtils::UpdatePos(sim.Record(hookB), hookB, Touch(0, target, Vec2{0.1f, 0.0f}), false,
+                                 world.handles, world.objects, actions);
+        GameItemUtils::ManipulationEnded(sim.Record(hookB), hookB, world);
+    };
+
+    expectReadsBack("as built");
+    dragRopeEnd(2, Vec2{3.3f, 0.1f});  // pulled out to the reach limit
+    EXPECT_NEAR(RopeUtils::MaxReach, Length(RopeOf(sim, rope).endOffset), 1e-4f);
+    expectReadsBack("second end pulled out to the reach limit");
+    dragRopeEnd(2, pointB + Vec2{-0.02f, -0.02f});  // snapped and tied to the second hook again
+    EXPECT_EQ(AttachmentState::Attached, rope.attachments[1].state);
+    expectReadsBack("second end tied again");
+    dragHook(pointB + Vec2{0.3f, 0.0f});  // within reach: the rope follows
+    EXPECT_EQ(AttachmentState::Attached, rope.attachments[1].state);
+    expectReadsBack("tied hook dragged within reach");
+    dragHook(Vec2{3.3f, 0.2f});  // out of reach: the rope lets go
+    EXPECT_EQ(AttachmentState::Free, rope.attachments[1].state);
+    expectReadsBack("tied hook dragged out of reach");
+    dragRopeEnd(1, Vec2{0.1f, 2.5f});  // the tied first end pulled away from its hook
+    expectReadsBack("first end pulled away");
+}

@@ -1,5 +1,6 @@
 #include "Src/Simulation/Levels/LevelFileTestSupport.h"
 #include "Src/Simulation/Storage/StoredDataTestSupport.h"
+#include "Src/Simulation/WorldTestSupport.h"
 
 #include <support/TestTexts.h>
 
@@ -31,6 +32,8 @@ protected:
     {
         test::initTestLocalization();
         storetest::ResetAppData();
+        // Tied ropes are judged by the kinds' attachment points.
+        worldtest::InitTemplates();
     }
 };
 
@@ -252,7 +255,10 @@ TEST_F(LevelFileTest, TheFuzzCorpusHoldsTheTableAndTheWritersOutput)
     };
     std::vector<Seed> seeds;
     for (const BadInput& row : BadInputs())
-        seeds.push_back(Seed{"table_" + row.name + ".plist", row.text, nullptr});
+    {
+        if (row.name.rfind("repro_", 0) != 0)  // reproducers are corpus files already
+            seeds.push_back(Seed{"table_" + row.name + ".plist", row.text, nullptr});
+    }
     seeds.push_back(Seed{"text_small.plist", LevelText().Text(), nullptr});
     auto addWritten = [&seeds](const std::string& name, const LevelLayout& layout) {
         const std::unique_ptr<Containers::DataDictionary> d(LLU::GetDictionary(layout));
@@ -272,6 +278,10 @@ TEST_F(LevelFileTest, TheFuzzCorpusHoldsTheTableAndTheWritersOutput)
     buildable->goal.itemHandles[2] = buildable->itemInfos[5].handle;
     addWritten("writer_buildable_version4.plist", *buildable);
     addWritten("writer_rope.plist", *RopeLayout());
+    // Its rope stored 0.5 m long, tied to hooks whose points lie 4.9 m apart.
+    const std::unique_ptr<LevelLayout> farHooks = RopeLayout();
+    farHooks->itemInfos[2].center.x = 5.9f;
+    addWritten("writer_rope_tied_4_9_m_apart.plist", *farHooks);
     addWritten("writer_shapes.plist", *ShapesLayout());
     addWritten("writer_scissors_stars.plist", *ScissorsStarsLayout());
     addWritten("writer_balloon_magnet.plist", *BalloonMagnetLayout());

@@ -18,6 +18,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -753,6 +755,13 @@ std::string Changed(Change change)
     return level.Text();
 }
 
+// A file of the level-file fuzz corpus, whole.
+inline std::string CorpusFile(const std::string& name)
+{
+    std::ifstream in(std::string(ZO_TEST_DATA_DIR) + "/fuzz/level_file/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 inline std::vector<BadInput> BadInputs()
 {
     std::vector<BadInput> rows;
@@ -781,6 +790,43 @@ inline std::vector<BadInput> BadInputs()
         "the zip line is shorter than 0.04 m");
     add("zip_line_0_05_m_long", withEnd(ItemType::ZipLine, "0.03", "-0.04"), true, "");
     add("slingshot_pouch_3_m_out", withEnd(ItemType::Slingshot, "-3", "2"), true, "");
+    // A rope is judged where its tied ends will lie once the level is built:
+    // item 8, a 0.5 m rope at (10, 1.9), tied to the points of hook 6 at
+    // (0.5, 2) and hook 7 at (x, 2), both points 0.03 m below their hooks.
+    auto withTiedRope = [](const std::string& x, bool tieFirst, const std::string& endX) {
+        return Changed([&](LevelText& l) {
+            l.items.push_back(Item(ItemType::Hook, 6, "0.5", "2"));
+            l.items.push_back(Item(ItemType::Hook, 7, x, "2").Set("attachmentCount", Int(1)).Set(
+                "attachments_0", Attachment(2, 8, 1).Xml()));
+            l.items.push_back(Item(ItemType::Rope, 8, "10", "1.9")
+                                  .Set("ropeEndPos_x", Real(endX))
+                                  .Set("attachmentCount", Int(2))
+                                  .Set("attachments_1", Attachment(2, 7, 0).Xml()));
+            if (tieFirst)
+            {
+                l.items[6].Set("attachmentCount", Int(1)).Set("attachments_0", Attachment(2, 8, 0).Xml());
+                l.items[8].Set("attachments_0", Attachment(2, 6, 0).Xml());
+            }
+            else
+            {
+                l.items[8].Set("attachments_0", Attachment(0, -1, -1).Xml());
+            }
+        });
+    };
+    add("rope_tied_4_9_m_apart", withTiedRope("5.4", true, "0.5"), true, "");
+    add("rope_tied_5_1_m_apart", withTiedRope("5.6", true, "0.5"), false,
+        "itemInfos_8: the rope's tied ends lie more than 5 m apart");
+    add("rope_tied_far_apart", withTiedRope("100", true, "0.5"), false,
+        "itemInfos_8: the rope's tied ends lie more than 5 m apart");
+    // Tied at its second end only, the rope moves whole: its first end would
+    // come to lie 0.5 m to the right of a hook at 99.9 m.
+    add("rope_tied_at_one_end_beyond_100m", withTiedRope("99.9", false, "-0.5"), false,
+        "itemInfos_8: the rope's tied end lies beyond 100 m");
+    add("rope_tied_at_one_end_within_100m", withTiedRope("99.9", false, "0.5"), true, "");
+    // What a long fuzz run found: a 0.5 m rope (item 3) tied to hooks 100 m
+    // apart. Its text is a seed of the corpus already.
+    add("repro_rope_tied_far_apart", CorpusFile("repro_level_rope_tied_far_apart.plist"), false,
+        "itemInfos_3: the rope's tied ends lie more than 5 m apart");
     auto withBook = [](int size) {
         return Changed([size](LevelText& l) { l.items.push_back(Item(ItemType::Book, 6, "1", "1").Set("itemData", Int(size))); });
     };
@@ -927,6 +973,22 @@ inline void ExpectCapturedAndReadBack(const LevelLayout& level, gw::GameState& s
     gw::LevelLayoutUtils::Get(*got, state);
     EXPECT_EQ(Describe(level), Describe(*got));
     ExpectWrittenAndReadBack(*got, read);
+}
+
+// The level a player would save from the world the game state holds: it is
+// captured, written as file text and read again, which must be accepted with
+// the same items.
+inline void ExpectCapturedWorldReadsBack(const gw::GameState& state)
+{
+    std::unique_ptr<LevelLayout> got(new LevelLayout());
+    gw::LevelLayoutUtils::Get(*got, state);
+    const std::unique_ptr<Containers::DataDictionary> written(gw::LevelLayoutUtils::GetDictionary(*got));
+    lang::String text;
+    written->ToString(text);
+    std::unique_ptr<LevelLayout> read(new LevelLayout());
+    std::string reason;
+    ASSERT_TRUE(ReadText(std::string(text.c_str(), text.length()), *read, got->levelIndex, &reason)) << reason;
+    EXPECT_EQ(got->itemCount, read->itemCount);
 }
 
 } // namespace leveltest

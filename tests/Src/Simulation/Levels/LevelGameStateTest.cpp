@@ -6,6 +6,7 @@
 #include <Simulation/GameState.h>
 #include <Simulation/Levels/LevelLayout.h>
 #include <Simulation/Levels/LevelLayoutUtils.h>
+#include <Simulation/Physics/AttachmentUtils.h>
 #include <Simulation/Physics/PhysicsObjectUtils.h>
 #include <GameScreen/Toolbox.h>
 #include <Simulation/Items/WorldBound.h>
@@ -13,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -277,6 +281,140 @@ TEST_F(LevelGameStateTest, LoadLevelTakesTheSolutionWithTheLevelsTexts)
     LLU::SavePlist("Sandbox/lvl_solution.plist", *truckSolution);
     ASSERT_TRUE(LLU::LoadLevel(*sim.state, "Sandbox/lvl", 17, false, &reason)) << reason;
     EXPECT_EQ(6, sim.World().objects.count);
+}
+
+// The promise that keeps a player's work: every level the reader accepts and
+// the program can build gives, once built in set-up mode and captured again,
+// a level that writes out and reads back with the same items. Checked over
+// the damaged-file table and every file of the level-file fuzz corpus.
+TEST_F(LevelGameStateTest, EveryLevelThatReadsBuildsAWorldThatWritesALevelThatReadsBack)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const BadInput& row : BadInputs())
+        files.emplace_back("table " + row.name, row.text);
+    const std::string corpus = std::string(ZO_TEST_DATA_DIR) + "/fuzz/level_file";
+    for (const auto& entry : std::filesystem::directory_iterator(corpus))
+        files.emplace_back(entry.path().filename().string(), storetest::ReadFile(entry.path().string()));
+    std::set<std::string> built;
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE(file.first);
+        std::unique_ptr<LevelLayout> l(new LevelLayout());
+        if (!ReadText(file.second, *l, 1, nullptr) || !LLU::CanApply(*l))
+            continue;
+        std::string reason;
+        ASSERT_TRUE(GameStateUtils::CreateNew(*sim.state, *sim.actions, *l, &reason)) << reason;
+        built.insert(file.first);
+        ASSERT_NO_FATAL_FAILURE(ExpectCapturedWorldReadsBack(*sim.state));
+    }
+    // The promise is checked on built worlds, tied ropes among them, not
+    // only on refusals.
+    EXPECT_EQ(1u, built.count("writer_rope.plist"));
+    EXPECT_EQ(1u, built.count("writer_rope_tied_4_9_m_apart.plist"));
+}
+
+// Where a placed item's attachment point lies, as the reader works it out
+// without building the world, is where the built world has it: for every
+// kind the program builds, turned and mirrored.
+TEST_F(LevelGameStateTest, PlacedPointPositionsAreThoseOfTheBuiltWorld)
+{
+    std::set<int> checked;
+    for (int kind = 1; kind < ItemType::Count; ++kind)
+    {
+        const PhysicsObject& model = PhysicsObjectTemplates[kind];
+        if (kind == ItemType::Rope || model.attachmentCount == 0 ||
+            !PhysicsObjectUtils::CanCreatePhysics(static_cast<ItemType::Enum>(kind)))
+            continue;
+        for (const uint32_t flags : {0u, static_cast<uint32_t>(LevelLayout::ItemMirrored)})
+        {
+            SCOPED_TRACE(std::to_string(kind) + (flags != 0 ? " mirrored" : ""));
+            std::unique_ptr<LevelLayout> l(new LevelLayout());
+            l->itemCount = 1;
+            l->itemInfos[0] = Entry(static_cast<unsigned>(kind), 5, Vec2{1.3f, 1.1f}, flags, model.attachmentCount);
+            l->itemInfos[0].angle = 0.7f;
+            std::string reason;
+            ASSERT_TRUE(GameStateUtils::CreateNew(*sim.state, *sim.actions, *l, &reason)) << reason;
+            const PhysicsObject& object = sim.World().objects.objects[0];
+            for (int p = 0; p < object.attachmentCount; ++p)
+            {
+                Vec2 placed{0.0f, 0.0f};
+                const bool known = LLU::GetPlacedPointPosition(l->itemInfos[0], p, placed);
+                EXPECT_EQ(object.attachments[p].bodyIndex == 0, known) << p;
+                if (!known)
+                    continue;
+                const Vec2 built = AttachmentUtils::GetPosWS(object, p);
+                EXPECT_EQ(built.x, placed.x) << p;
+                EXPECT_EQ(built.y, placed.y) << p;
+                checked.insert(kind);
+            }
+        }
+    }
+    // Hooks, balloons and buckets among them.
+    EXPECT_EQ(1u, checked.count(ItemType::Hook));
+    EXPECT_EQ(1u, checked.count(ItemType::Balloon));
+    EXPECT_EQ(1u, checked.count(ItemType::Bucket));
+}
+
+// A rope tied to two hooks (the rope level's): the built world spans it
+// between the hooks' points, and the level written from that world reads
+// back. The reader judges the rope as the world will place it.
+TEST_F(LevelGameStateTest, TiedRopesAreJudgedWhereTheWorldPlacesThem)
+{
+    struct Row
+    {
+        const char* name;
+        float secondHookX;    // the first hook is at (1, 2), its point at (1, 1.97)
+        bool tieFirst;
+        bool tieSecond;
+        Vec2 storedOffset;    // the rope is stored at (1, 1.97)
+        bool accepted;
+        Vec2 placedFirst;     // where Get finds the rope
+        Vec2 placedOffset;
+    };
+    const float y = 1.97f;
+    const Row rows[] = {
+        {"tied 4.9 m apart", 5.9f, true, true, Vec2{0.5f, 0.0f}, true, Vec2{1.0f, y}, Vec2{4.9f, 0.0f}},
+        {"tied 5.1 m apart", 6.1f, true, true, Vec2{0.5f, 0.0f}, false, Vec2{}, Vec2{}},
+        {"untied, hooks far apart", 50.0f, false, false, Vec2{0.5f, 0.0f}, true, Vec2{1.0f, y}, Vec2{0.5f, 0.0f}},
+        {"first end tied", 50.0f, true, false, Vec2{0.0f, -0.6f}, true, Vec2{1.0f, y}, Vec2{0.0f, -0.6f}},
+        {"second end tied, moved whole", 5.9f, false, true, Vec2{0.0f, -0.6f}, true, Vec2{5.9f, y + 0.6f},
+         Vec2{0.0f, -0.6f}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<LevelLayout> l = RopeLayout();
+        l->itemInfos[2].center.x = row.secondHookX;
+        l->itemInfos[3].ropeEndPos = row.storedOffset;
+        if (!row.tieFirst)
+            l->itemInfos[1].attachments[0] = l->itemInfos[3].attachments[0] = LevelLayout::Attachment{0, -1, -1};
+        if (!row.tieSecond)
+            l->itemInfos[2].attachments[0] = l->itemInfos[3].attachments[1] = LevelLayout::Attachment{0, -1, -1};
+        std::string reason;
+        ASSERT_EQ(row.accepted, LLU::Validate(*l, &reason)) << reason;
+        if (!row.accepted)
+        {
+            EXPECT_EQ("itemInfos_3: the rope's tied ends lie more than 5 m apart", reason);
+            continue;
+        }
+        ASSERT_TRUE(GameStateUtils::CreateNew(*sim.state, *sim.actions, *l, &reason)) << reason;
+        std::unique_ptr<LevelLayout> got(new LevelLayout());
+        LLU::Get(*got, *sim.state);
+        const LevelLayout::ItemInfo& rope = got->itemInfos[3];
+        EXPECT_NEAR(row.placedFirst.x, rope.center.x, 1e-5f);
+        EXPECT_NEAR(row.placedFirst.y, rope.center.y, 1e-5f);
+        EXPECT_NEAR(row.placedOffset.x, rope.ropeEndPos.x, 1e-5f);
+        EXPECT_NEAR(row.placedOffset.y, rope.ropeEndPos.y, 1e-5f);
+        // The reader's own placing agrees with the world's.
+        LLU::PlacedRopes placed;
+        LLU::PlaceRopes(*l, placed);
+        EXPECT_EQ(rope.center.x, placed.first[3].x);
+        EXPECT_EQ(rope.center.y, placed.first[3].y);
+        EXPECT_EQ(rope.ropeEndPos.x, placed.offset[3].x);
+        EXPECT_EQ(rope.ropeEndPos.y, placed.offset[3].y);
+        std::unique_ptr<LevelLayout> read(new LevelLayout());
+        ASSERT_NO_FATAL_FAILURE(ExpectWrittenAndReadBack(*got, *read));
+    }
 }
 
 } // namespace

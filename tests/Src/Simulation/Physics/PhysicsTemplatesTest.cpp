@@ -28,9 +28,10 @@ std::unique_ptr<CountedArrayStorage<Frame, 256>> NumberedFrames(int count)
     return frames;
 }
 
-const float u = 0.0016650391f;
-float W(int frame) { return static_cast<float>(8 + frame); }
-float H(int frame) { return static_cast<float>(18 + frame); }
+// With these frames a template's size in metres is its frame's trimmed
+// extent times 0.0016650391 m (half a level pixel) and the kind's factor: the
+// shelf's frame 112 trims to 120 px, so the shelf is 120 x 0.0016650391 x
+// 0.98 = 0.195808598 m. The table below holds such sizes as numbers.
 
 // Puts the shipped templates back for the other tests of the binary.
 struct RestoreTemplates
@@ -62,24 +63,24 @@ TEST(PhysicsTemplates, SizesFlagsAndPointsFromTheFrames)
     };
     const Row rows[] = {
         {ItemType::None, F::FollowsPhysics, 1.0f},
-        {ItemType::Shelf, F::Valid | F::Stabbable, W(112) * u * 0.98f},
-        {ItemType::TennisBall, F::Valid | F::FollowsPhysics, W(138) * u * 0.98f},
-        {ItemType::BowlingBall, F::Valid | F::FollowsPhysics, W(12) * u},
-        {ItemType::SoccerBall, F::Valid | F::FollowsPhysics, W(121) * u * 1.05f},
-        {ItemType::Bucket, F::Valid | F::FollowsPhysics, W(26) * u * 0.9f},
+        {ItemType::Shelf, F::Valid | F::Stabbable, 0.195808598f},
+        {ItemType::TennisBall, F::Valid | F::FollowsPhysics, 0.238233794f},
+        {ItemType::BowlingBall, F::Valid | F::FollowsPhysics, 0.033300782f},
+        {ItemType::SoccerBall, F::Valid | F::FollowsPhysics, 0.225529546f},
+        {ItemType::Bucket, F::Valid | F::FollowsPhysics, 0.0509501965f},
         {ItemType::Rope, F::Valid | F::FollowsPhysics, 0.03f},
-        {ItemType::Piggy, F::Valid | F::FollowsPhysics | F::Breakable, W(74) * u * 0.9f},
-        {ItemType::Book, F::Valid | F::FollowsPhysics | F::Stabbable, H(7) * u},
+        {ItemType::Piggy, F::Valid | F::FollowsPhysics | F::Breakable, 0.122879886f},
+        {ItemType::Book, F::Valid | F::FollowsPhysics | F::Stabbable, 0.0416259775f},
         {ItemType::BilliardsBall, F::Valid | F::FollowsPhysics, 0.056611f},
-        {ItemType::Seesaw, F::Valid, W(108) * u * 2.0f},
-        {ItemType::Plane, F::Valid | F::FollowsPhysics | F::Magnetic | F::Stabbable, W(73) * u},
-        {ItemType::Spring, F::Valid | F::FollowsPhysics, H(123) * u},
-        {ItemType::Dart, F::Valid | F::FollowsPhysics | F::Magnetic, W(33) * u},
+        {ItemType::Seesaw, F::Valid, 0.386289071f},
+        {ItemType::Plane, F::Valid | F::FollowsPhysics | F::Magnetic | F::Stabbable, 0.134868167f},
+        {ItemType::Spring, F::Valid | F::FollowsPhysics, 0.234770513f},
+        {ItemType::Dart, F::Valid | F::FollowsPhysics | F::Magnetic, 0.0682666031f},
         {ItemType::WorldBound, F::Valid | F::Stabbable, 0.0f},
-        {ItemType::Slingshot, F::Valid, H(118) * u},
-        {ItemType::Truck, F::Valid | F::FollowsPhysics, W(94) * u + 0.03996094f},
-        {ItemType::Trapdoor, F::Valid, (W(144) + W(140)) * u * 2.0f},
-        {ItemType::TrapdoorLever, F::Valid, H(141) * u},
+        {ItemType::Slingshot, F::Valid, 0.226445318f},
+        {ItemType::Truck, F::Valid | F::FollowsPhysics, 0.209794928f},
+        {ItemType::Trapdoor, F::Valid, 0.99902346f},
+        {ItemType::TrapdoorLever, F::Valid, 0.264741217f},
         {ItemType::Helicopter, F::Valid | F::FollowsPhysics, 0.225f},
         {ItemType::ReturnItemArea, F::Valid, 0.0f},
         {ItemType::ZipLine, F::Valid, 1.0f},
@@ -116,17 +117,21 @@ TEST(PhysicsTemplates, SizesFlagsAndPointsFromTheFrames)
     EXPECT_EQ(rope.attachments[1].typeMask, 4);
     EXPECT_EQ(rope.attachments[1].acceptMask, 3);
 
+    // The bent pipe's size is 88 px x 0.0016650391 x 0.97 = 0.142127738 m; its points
+    // lie at (0.44, 0.967) and (-0.985, -0.42) times that.
     const PhysicsObject& pipe90 = PhysicsObjectTemplates[ItemType::Pipe90];
-    const float s = W(80) * u * 0.97f;
     EXPECT_EQ(pipe90.attachmentCount, 2);
-    EXPECT_FLOAT_EQ(pipe90.attachments[0].x, 0.44f * s);
-    EXPECT_FLOAT_EQ(pipe90.attachments[0].y, 0.967f * s);
-    EXPECT_FLOAT_EQ(pipe90.attachments[1].x, -0.985f * s);
+    EXPECT_FLOAT_EQ(pipe90.size, 0.142127738f);
+    EXPECT_FLOAT_EQ(pipe90.attachments[0].x, 0.0625362045f);
+    EXPECT_FLOAT_EQ(pipe90.attachments[0].y, 0.137437522f);
+    EXPECT_FLOAT_EQ(pipe90.attachments[1].x, -0.139995822f);
     EXPECT_FLOAT_EQ(pipe90.attachments[1].direction.x, -1.0f);
     EXPECT_EQ(pipe90.attachments[1].typeMask, 8);
     EXPECT_EQ(pipe90.attachments[1].acceptMask, 8);
     EXPECT_FALSE(pipe90.attachments[1].autoAttach);
-    EXPECT_FLOAT_EQ(PhysicsObjectTemplates[ItemType::Pipe].attachments[1].x, -(W(79) * u * 0.97f) - 0.0051f);
+    // The straight pipe (87 px x 0.0016650391 x 0.97 = 0.14051265 m) has its ends
+    // 0.0051 m beyond its half-length.
+    EXPECT_FLOAT_EQ(PhysicsObjectTemplates[ItemType::Pipe].attachments[1].x, -0.14561265f);
 
     const PhysicsObject& truck = PhysicsObjectTemplates[ItemType::Truck];
     EXPECT_FLOAT_EQ(truck.attachments[0].x, -truck.size);

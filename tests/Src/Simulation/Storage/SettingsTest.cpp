@@ -145,6 +145,46 @@ TEST_F(SettingsTest, SavedValuesComeBack)
     EXPECT_STREQ("K\xC3\xA4the", SettingsUtils::GetPlayerName(loaded));
 }
 
+// A name is kept as the file gives it back, so that saving and loading
+// changes nothing: blanks at the ends and in runs are condensed, also where
+// the 63-byte cut falls just after a blank, whether the name was set or read
+// from a file.
+TEST_F(SettingsTest, NamesSaveAndLoadUnchanged)
+{
+    struct Row
+    {
+        const char* name;
+        std::string given;
+        std::string kept;
+    };
+    const Row rows[] = {
+        {"cut after a blank", std::string(62, 'n') + " xyz", std::string(62, 'n')},
+        {"cut before a letter after a blank", std::string(61, 'n') + " \xC3\xA9", std::string(61, 'n')},
+        {"blanks at the ends and in a run", "  Plucky   Welo ", "Plucky Welo"},
+        {"blank only", "   ", ""},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Settings set;
+        SettingsUtils::SetPlayerName(set, row.given.c_str());
+        EXPECT_EQ(row.kept, SettingsUtils::GetPlayerName(set));
+        SettingsUtils::Save(set);
+        Settings loaded;
+        SettingsUtils::Load(loaded);
+        EXPECT_TRUE(SameSettings(set, loaded)) << SettingsUtils::GetPlayerName(loaded);
+
+        WriteSettings(Profile(0, "<key>active</key><true/><key>name</key><string>" + row.given + "</string>"));
+        Settings read;
+        SettingsUtils::Load(read);
+        EXPECT_EQ(row.kept, SettingsUtils::GetPlayerName(read));
+        SettingsUtils::Save(read);
+        Settings again;
+        SettingsUtils::Load(again);
+        EXPECT_TRUE(SameSettings(read, again)) << SettingsUtils::GetPlayerName(again);
+    }
+}
+
 TEST_F(SettingsTest, MissingKeysKeepTheirValues)
 {
     WriteSettings("<key>musicOn</key><false/>" +
