@@ -4,6 +4,7 @@
 #include <App/AnalyticsUtils.h>
 #include <App/PlaceholderScene.h>
 #include <GameScreen/AudioSystem.h>
+#include <Graphics/GraphicsDevice.h>
 #include <Simulation/DeviceParams.h>
 #include <Simulation/GameParams.h>
 #include <Simulation/GameState.h>
@@ -196,6 +197,7 @@ GameApp::~GameApp()
     gw::AnalyticsUtils::EndSession();
     m_ads.reset();
     m_audio.reset();
+    m_graphicsDevice.reset();
     // The physics world belongs to the state's live world and is freed by
     // the physics code; nothing is saved.
     if (m_gameState)
@@ -338,6 +340,17 @@ bool GameApp::initializeGame()
     gw::SettingsUtils::Load(m_gameState->settings);
     m_audio.reset(new gw::AudioSystem);
     m_audio->volume = gw::SettingsUtils::AudioEnabled(*m_gameState) ? 1.f : 0.f;
+    // The screen's frame buffer: the shell's portrait frame-buffer object.
+    m_graphicsDevice.reset(new gw::GraphicsDevice);
+    gw::GraphicsDevice::FrameBuffer screen;
+    screen.used = true;
+    screen.frameBuffer = gr::EAGLBackbufferFrameBuffer;
+    screen.colourRenderBuffer = 0;
+    screen.depthRenderBuffer = 0;
+    screen.width = gw::DeviceParams::ScreenWidth;
+    screen.height = gw::DeviceParams::ScreenHeight;
+    screen.scale = gw::DeviceParams::ScreenScale;
+    m_graphicsDevice->CreateFrameBuffer(screen);
     for (const char* name : MENU_SCENES)
         registerPlaceholder(name, m_context, m_audio.get());
     for (const char* name : GAME_SCENES)

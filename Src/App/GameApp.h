@@ -17,6 +17,7 @@ namespace gw
 {
 struct AudioSystem;
 struct GameState;
+class GraphicsDevice;
 } // namespace gw
 
 namespace pf
@@ -113,6 +114,8 @@ public:
     /** The game state, or null before boot state 3. */
     gw::GameState* getGameState() const { return m_gameState.get(); }
     gw::AudioSystem* getAudioSystem() const { return m_audio.get(); }
+    /** The game's graphics device, with the screen's frame buffer registered; null before boot state 3. */
+    gw::GraphicsDevice* getGraphicsDevice() const { return m_graphicsDevice.get(); }
     pf::AppSettingsImpl* getAppSettings() const;
     WeloAds* ads() const { return m_ads.get(); }
 
@@ -135,6 +138,7 @@ private:
     gw::ActionQueue m_actionQueue;
     std::unique_ptr<gw::GameState> m_gameState;
     std::unique_ptr<gw::AudioSystem> m_audio;
+    std::unique_ptr<gw::GraphicsDevice> m_graphicsDevice;
     gr::Context* m_context;
     lang::Ptr<pf::AppSettingsImpl> m_settings;
     DoubleTap m_tapMemory;

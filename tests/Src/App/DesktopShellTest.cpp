@@ -1,6 +1,7 @@
 #include <App/GameApp.h>
 #include <App/PlaceholderScene.h>
 #include <App/Shell/DesktopShell.h>
+#include <Graphics/GraphicsDevice.h>
 
 #include <UI/WDSceneManager.h>
 #include <framework/TaskQueue.h>
@@ -104,6 +105,9 @@ TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
     EXPECT_EQ(states, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_GT(splashAtBuild, 2.0f);
     EXPECT_LT(splashAtBuild, 2.1f);
+    ASSERT_NE(app->getGraphicsDevice(), nullptr);
+    EXPECT_EQ(app->getGraphicsDevice()->GetFrameBuffer(), 0);
+    ASSERT_NE(app->getAudioSystem(), nullptr);
     ASSERT_NE(UI::SceneManager::Instance()->GetActiveScene(), nullptr);
     EXPECT_EQ(UI::SceneManager::Instance()->GetActiveScene()->GetName(), "MainMenuScene");
 
