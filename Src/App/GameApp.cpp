@@ -21,7 +21,7 @@
 #include <gr/RenderState2D.h>
 #include <gr/ogles/EGL_Context.h>
 #include <pf/DeviceInfo.h>
-#include <pf/linux/LinuxPlatform.h>
+#include <pf/AppSettings.h>
 
 #include <io/AppData.h>
 #include <lang/Format.h>
@@ -166,7 +166,7 @@ void CreateRequiredDirs()
 
 GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
     : framework::App(os), m_bootState(BOOT_RESOLUTION), m_actionQueue(), m_gameState(), m_audio(),
-      m_context(context), m_settings(), m_tapMemory(), m_doubleTap(false),
+      m_context(context), m_appSettings(), m_tapMemory(), m_doubleTap(false),
       m_interfaceClock(0.f), m_totalTime(0.f), m_bootToSplashLogged(false), m_splashToMenuLogged(false),
       m_firstRun(false), m_buildStarted(false), m_ads(), m_suspended(false)
 {
@@ -175,7 +175,7 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
     m_firstRun = !io::AppData::Exists(gw::SettingsUtils::SettingsFile);
     gw::GameKeys::Setup();
     m_ads.reset(new WeloAds(m_firstRun));
-    m_settings = new pf::LinuxAppSettingsImpl(pf::LinuxAppSettingsImpl::processPath());
+    m_appSettings.reset(new pf::AppSettings);
     if (!context)
         return;
     gCurrentOrientation = context->orientation();
@@ -196,24 +196,20 @@ GameApp::~GameApp()
 {
     gw::AnalyticsUtils::EndSession();
     m_ads.reset();
+    setGameParts(nullptr, nullptr, nullptr);
     m_audio.reset();
-    m_graphicsDevice.reset();
+    m_device.reset();
     // The physics world belongs to the state's live world and is freed by
     // the physics code; nothing is saved.
     if (m_gameState)
         gw::GamePhysicsUtils::DestroyWorld(m_gameState->world);
     m_gameState.reset();
-    m_settings = nullptr;
+    m_appSettings.reset();
     delete UI::Animator::ExistingInstance();
     delete UI::SceneManager::ExistingInstance();
     if (m_context)
         delete UI::Localization::Instance();
     m_bootState = BOOT_RESOLUTION;
-}
-
-pf::AppSettingsImpl* GameApp::getAppSettings() const
-{
-    return m_settings;
 }
 
 void GameApp::createGameState()
@@ -341,7 +337,7 @@ bool GameApp::initializeGame()
     m_audio.reset(new gw::AudioSystem);
     m_audio->volume = gw::SettingsUtils::AudioEnabled(*m_gameState) ? 1.f : 0.f;
     // The screen's frame buffer: the shell's portrait frame-buffer object.
-    m_graphicsDevice.reset(new gw::GraphicsDevice);
+    m_device.reset(new gw::GraphicsDevice);
     gw::GraphicsDevice::FrameBuffer screen;
     screen.used = true;
     screen.frameBuffer = gr::EAGLBackbufferFrameBuffer;
@@ -350,7 +346,8 @@ bool GameApp::initializeGame()
     screen.width = gw::DeviceParams::ScreenWidth;
     screen.height = gw::DeviceParams::ScreenHeight;
     screen.scale = gw::DeviceParams::ScreenScale;
-    m_graphicsDevice->CreateFrameBuffer(screen);
+    m_device->CreateFrameBuffer(screen);
+    setGameParts(m_audio.get(), m_device.get(), nullptr);
     for (const char* name : MENU_SCENES)
         registerPlaceholder(name, m_context, m_audio.get());
     for (const char* name : GAME_SCENES)

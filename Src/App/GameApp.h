@@ -16,13 +16,14 @@ class WeloAds;
 namespace gw
 {
 struct AudioSystem;
+struct GameResources;
 struct GameState;
 class GraphicsDevice;
 } // namespace gw
 
 namespace pf
 {
-class AppSettingsImpl;
+class AppSettings;
 }
 
 /** The context's orientation, kept current by the application object. */
@@ -113,10 +114,24 @@ public:
 
     /** The game state, or null before boot state 3. */
     gw::GameState* getGameState() const { return m_gameState.get(); }
-    gw::AudioSystem* getAudioSystem() const { return m_audio.get(); }
-    /** The game's graphics device, with the screen's frame buffer registered; null before boot state 3. */
-    gw::GraphicsDevice* getGraphicsDevice() const { return m_graphicsDevice.get(); }
-    pf::AppSettingsImpl* getAppSettings() const;
+    /** The platform's settings store ("locale", "notifications"); never null. */
+    pf::AppSettings* getAppSettings() const { return m_appSettings.get(); }
+
+    /**
+     * The audio system, the graphics device (with the screen's frame buffer
+     * registered) and the game-screen resources: null until the boot builds
+     * the game, which creates and owns the first two; tests may hand in
+     * parts of their own (not owned).
+     */
+    gw::AudioSystem* getAudioSystem() const { return m_audioSystem; }
+    gw::GraphicsDevice* getGraphicsDevice() const { return m_graphicsDevice; }
+    gw::GameResources* getGameScreenResources() const { return m_gameScreenResources; }
+    void setGameParts(gw::AudioSystem* audio, gw::GraphicsDevice* device, gw::GameResources* resources)
+    {
+        m_audioSystem = audio;
+        m_graphicsDevice = device;
+        m_gameScreenResources = resources;
+    }
     WeloAds* ads() const { return m_ads.get(); }
 
     /** The game's action queue. */
@@ -138,9 +153,12 @@ private:
     gw::ActionQueue m_actionQueue;
     std::unique_ptr<gw::GameState> m_gameState;
     std::unique_ptr<gw::AudioSystem> m_audio;
-    std::unique_ptr<gw::GraphicsDevice> m_graphicsDevice;
+    std::unique_ptr<gw::GraphicsDevice> m_device;
+    gw::AudioSystem* m_audioSystem = nullptr;
+    gw::GraphicsDevice* m_graphicsDevice = nullptr;
+    gw::GameResources* m_gameScreenResources = nullptr;
     gr::Context* m_context;
-    lang::Ptr<pf::AppSettingsImpl> m_settings;
+    std::unique_ptr<pf::AppSettings> m_appSettings;
     DoubleTap m_tapMemory;
     bool m_doubleTap;
     float m_interfaceClock;

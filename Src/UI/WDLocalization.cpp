@@ -1,6 +1,12 @@
 #include <WDLocalization.h>
 
+#include <App/GameApp.h>
+
 #include <lang/assert.h>
+
+#include <algorithm>
+#include <pf/AppSettings.h>
+#include <pf/Locale.h>
 
 namespace UI
 {
@@ -25,6 +31,7 @@ Localization::~Localization()
 
 void Localization::ReleaseTexts()
 {
+    _localizedImageNames.clear();
     _textGroup = nullptr;
     if (_textGroupSet)
     {
@@ -54,11 +61,54 @@ void Localization::InitWithTextGroupSet(game::TextGroupSet* textGroupSet)
     // A text set without languages cannot hold "en_EN": activating it below
     // throws the set's load exception, so bad data never stops the program.
     _textGroupSet->loadLocaleCodes();
+    const lang::Array<lang::String>& gameLocales = _textGroupSet->getLocales();
 
-    // The language comes from the "locale" setting and the device's
-    // preferred languages once the platform layer offers them; until then
-    // the fallback language is always the one chosen.
-    SetActiveLanguage("en_EN");
+    SetActiveLanguage(ChooseLanguage(LanguageCandidates(), gameLocales));
+}
+
+lang::Array<lang::String> Localization::LanguageCandidates()
+{
+    // A "locale" setting other than "auto" is the only candidate, so a
+    // language the texts lack falls back to English, not to the device's.
+    GameApp* app = framework::App::initialized() ? static_cast<GameApp*>(framework::App::get()) : nullptr;
+    pf::AppSettings* settings = app ? app->getAppSettings() : nullptr;
+    if (settings && settings->isString("locale"))
+    {
+        const lang::String locale = settings->getString("locale");
+        if (locale != "auto")
+        {
+            lang::Array<lang::String> only;
+            only.add(locale);
+            return only;
+        }
+    }
+    return pf::Locale().getPreferedLanguages();
+}
+
+lang::String Localization::ChooseLanguage(const lang::Array<lang::String>& candidates,
+                                          const lang::Array<lang::String>& gameLocales)
+{
+    for (int i = 0; i < candidates.size(); ++i)
+    {
+        for (int j = 0; j < gameLocales.size(); ++j)
+        {
+            if (candidates[i] == gameLocales[j])
+                return candidates[i];
+        }
+    }
+    return "en_EN";
+}
+
+const lang::String* Localization::GetLocalizedImageString(const lang::String& imageName)
+{
+    ZO_ASSERT(_activeLanguage.size() > 0);
+    auto found = _localizedImageNames.find(imageName);
+    if (found != _localizedImageNames.end())
+        return found->second.get();
+    auto name = std::make_unique<lang::String>(imageName + _activeLanguage.substring(std::min(2, _activeLanguage.size())));
+    const lang::String* result = name.get();
+    _localizedImageNames.emplace(imageName, std::move(name));
+    return result;
 }
 
 void Localization::SetActiveLanguage(const lang::String& language)

@@ -8,6 +8,9 @@
 #include <lang/Ptr.h>
 #include <lang/String.h>
 
+#include <map>
+#include <memory>
+
 namespace UI
 {
 
@@ -18,7 +21,10 @@ namespace UI
  *
  * The single instance is made by the first Instance() call, with the active
  * language "en_EN" and no text set; texts can be asked for only after Init.
- * Init currently always activates "en_EN", which every text set must list.
+ * Init chooses the language: the "locale" setting of the application's
+ * settings when it holds text other than "auto", else the device's preferred
+ * languages in order; the first one the text set lists, else "en_EN", which
+ * every text set must list.
  *
  * Asking for a text before a language is active, or activating a language
  * before a text set exists, is a programming error (assertion). Bad text
@@ -41,8 +47,9 @@ public:
     Localization& operator=(const Localization&) = delete;
 
     /**
-     * Loads the text set from the file at path, reads its languages and
-     * activates "en_EN". Throws the text set's exceptions.
+     * Loads the text set from the file at path, reads its languages, empties
+     * the localized image names and activates the chosen language (see the
+     * class). Throws the text set's exceptions.
      */
     void Init(const lang::String& path);
 
@@ -77,8 +84,24 @@ public:
      */
     const lang::String& GetLocalizedString(const lang::String& key);
 
+    /**
+     * The image name followed by the active language code from its third
+     * character on ("BUTTON" becomes "BUTTON_EN" with "en_EN"). The same
+     * name gives the same string object until the texts are loaded again.
+     */
+    const lang::String* GetLocalizedImageString(const lang::String& imageName);
+
+    /** The first candidate the game's languages list, else "en_EN". */
+    static lang::String ChooseLanguage(const lang::Array<lang::String>& candidates,
+                                       const lang::Array<lang::String>& gameLocales);
+
 private:
     static Localization* _instance;
+
+    /** The "locale" setting unless absent or "auto", else the device's languages. */
+    static lang::Array<lang::String> LanguageCandidates();
+
+    std::map<lang::String, std::unique_ptr<lang::String>> _localizedImageNames;
 
     lang::String _activeLanguage;
     lang::Ptr<game::TextGroupSet> _textGroupSet;

@@ -1,5 +1,6 @@
 #include "WDView.h"
 
+#include <DataDictionary/DataDictionary.h>
 #include <Simulation/GameParams.h>
 
 #include <gr/Context.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace UI
 {
@@ -64,7 +66,80 @@ void View::Init(const UIRect& frame)
     SetFrame(frame);
 }
 
-void View::Init(Containers::DataDictionary*) {}
+namespace
+{
+
+int IntegerOr(Containers::DataDictionary* d, const char* key, int fallback)
+{
+    return d->ContainsKey(key) ? d->GetValueInteger(key) : fallback;
+}
+
+float RealOr(Containers::DataDictionary* d, const char* key)
+{
+    return d->ContainsKey(key) ? d->GetValueFloat(key) : 0.0f;
+}
+
+lang::String StringAt(Containers::DataDictionary* d, const char* key)
+{
+    return d && d->ContainsKey(key) ? d->GetValueString(key) : lang::String();
+}
+
+Containers::DataDictionary* DictionaryAt(Containers::DataDictionary* d, const char* key)
+{
+    return d && d->ContainsKey(key) ? d->GetValueDictionary(key) : nullptr;
+}
+
+} // namespace
+
+void View::Init(Containers::DataDictionary* item)
+{
+    ZO_ASSERT(item);
+
+    if (Containers::DataDictionary* c = DictionaryAt(item, "BackgroundColor"))
+    {
+        if (c->ContainsKey("R") && c->ContainsKey("G") && c->ContainsKey("B") && c->ContainsKey("A"))
+        {
+            const unsigned int r = static_cast<unsigned int>(c->GetValueInteger("R")) & 0xFFu;
+            const unsigned int g = static_cast<unsigned int>(c->GetValueInteger("G")) & 0xFFu;
+            const unsigned int b = static_cast<unsigned int>(c->GetValueInteger("B")) & 0xFFu;
+            const unsigned int a = static_cast<unsigned int>(c->GetValueInteger("A")) & 0xFFu;
+            SetBackgroundColor((a << 24) | (r << 16) | (g << 8) | b);
+        }
+    }
+
+    // Layout positions and sizes are whole numbers already: stored as given.
+    _frame.x = static_cast<float>(IntegerOr(item, "X", static_cast<int>(_frame.x)));
+    _frame.y = static_cast<float>(IntegerOr(item, "Y", static_cast<int>(_frame.y)));
+    _frame.width = static_cast<float>(IntegerOr(item, "W", static_cast<int>(_frame.width)));
+    _frame.height = static_cast<float>(IntegerOr(item, "H", static_cast<int>(_frame.height)));
+
+    if (Containers::DataDictionary* rel = DictionaryAt(item, "Relative"))
+    {
+        SetRelative(rel->ContainsKey("X"), rel->ContainsKey("Y"), rel->ContainsKey("W"), rel->ContainsKey("H"));
+        SetRelativePosition(UIPoint(RealOr(rel, "X"), RealOr(rel, "Y")));
+        SetRelativeSize(UISize(RealOr(rel, "W"), RealOr(rel, "H")));
+        if (Containers::DataDictionary* p = DictionaryAt(rel, "Padding"))
+            SetRelativePadding(
+                UIPadding(RealOr(p, "Left"), RealOr(p, "Right"), RealOr(p, "Top"), RealOr(p, "Bottom")));
+    }
+
+    if (Containers::DataDictionary* p = DictionaryAt(item, "Padding"))
+        SetPadding(UIPadding(static_cast<float>(IntegerOr(p, "Left", 0)), static_cast<float>(IntegerOr(p, "Right", 0)),
+                             static_cast<float>(IntegerOr(p, "Top", 0)), static_cast<float>(IntegerOr(p, "Bottom", 0))));
+
+    if (Containers::DataDictionary* anchor = DictionaryAt(item, "Anchor"))
+    {
+        Containers::DataDictionary* h = DictionaryAt(anchor, "H");
+        Containers::DataDictionary* v = DictionaryAt(anchor, "V");
+        Containers::DataDictionary* hView = DictionaryAt(h, "View");
+        Containers::DataDictionary* vView = DictionaryAt(v, "View");
+        UIAnchor own;
+        own.fromString(StringAt(h, "Self"), StringAt(v, "Self"));
+        UIAnchor target;
+        target.fromString(StringAt(hView, "Target"), StringAt(vView, "Target"));
+        SetViewAnchor(own, target, StringAt(hView, "Name"), StringAt(vView, "Name"));
+    }
+}
 
 void View::UpdateLocale()
 {
@@ -382,6 +457,187 @@ void View::BaseDraw(gr::Context* context, const UIRect& rect)
         if (sv->_visible)
             sv->BaseDraw(context, UIRect(sv->_frame.x + rect.x, sv->_frame.y + rect.y, sv->_frame.width,
                                          sv->_frame.height));
+    }
+}
+
+} // namespace UI
+
+namespace UI
+{
+
+namespace
+{
+
+/** One axis of the anchored layout, in the letters of either direction. */
+struct AnchorAxis
+{
+    float position;
+    float size;
+    float paddingLow;
+    float paddingHigh;
+    float pivot;
+    float relative;
+    bool isRelative;
+};
+
+AnchorAxis HorizontalAxis(const View& v)
+{
+    return {v.GetFrame().x, v.GetFrame().width, v.GetPadding().left, v.GetPadding().right, v.GetPivot().x,
+            v.GetRelativePosition().x, false};
+}
+
+AnchorAxis VerticalAxis(const View& v)
+{
+    return {v.GetFrame().y, v.GetFrame().height, v.GetPadding().top, v.GetPadding().bottom, v.GetPivot().y,
+            v.GetRelativePosition().y, false};
+}
+
+// Anchor values shared by both directions: 1 low edge, 2 centre, 3 high
+// edge, 4 pivot (5, the baseline, is placed as the pivot).
+float AnchorBase(int target, int own, const AnchorAxis& v, const AnchorAxis* r, float referenceSize)
+{
+    switch (target)
+    {
+    case 1:
+        return r ? r->position + r->paddingLow : 0.0f;
+    case 2:
+        return r ? r->position + r->paddingLow + (r->size + r->paddingHigh) * 0.5f : referenceSize * 0.5f;
+    case 3:
+        return r ? r->position + r->paddingLow + r->size + r->paddingHigh : referenceSize;
+    case 4:
+    case 5:
+        return r ? r->pivot : 0.0f;
+    default:
+    {
+        const float o = v.isRelative ? 0.0f : v.position;
+        if (own == 2)
+            return referenceSize * 0.5f + o;
+        if (own == 3)
+            return referenceSize + o;
+        return o;
+    }
+    }
+}
+
+float AnchoredPosition(int own, float c, const AnchorAxis& v, float referenceSize, float k)
+{
+    const float percent = referenceSize * v.relative * 0.01f;
+    switch (own)
+    {
+    case 1:
+        return v.isRelative ? c + referenceSize * v.relative * k * 0.01f + v.paddingLow : c;
+    case 2:
+        return v.isRelative ? c - v.size * 0.5f + percent + (v.paddingHigh - v.paddingLow) * 0.5f
+                            : c - (v.size + v.paddingHigh) * 0.5f;
+    case 3:
+        return v.isRelative ? c - v.size - referenceSize * v.relative * k * 0.01f - v.paddingHigh
+                            : c - (v.size + v.paddingHigh);
+    case 4:
+    case 5:
+        return v.isRelative ? c - v.pivot + percent + (v.paddingHigh - v.paddingLow) * 0.5f
+                            : c + (v.pivot - (v.size + v.paddingHigh)) * 0.5f;
+    default:
+        return c;
+    }
+}
+
+} // namespace
+
+void View::ResolveAnchorViews()
+{
+    const bool needH = _horizontalAnchorViewName.size() > 0 && !_horizontalAnchorView;
+    const bool needV = _verticalAnchorViewName.size() > 0 && !_verticalAnchorView;
+    if (!needH && !needV)
+        return;
+    bool foundH = !needH;
+    bool foundV = !needV;
+    for (View* ancestor = _parent; ancestor && !(foundH && foundV); ancestor = ancestor->_parent)
+    {
+        // A copy: nothing may change the list under the scan, but the scan
+        // must not depend on that.
+        const lang::Array<View*> subviews = ancestor->_subviews;
+        for (int i = 0; i < subviews.size() && !(foundH && foundV); ++i)
+        {
+            View* s = subviews[i];
+            if (!foundH && s->_name == _horizontalAnchorViewName)
+            {
+                _horizontalAnchorView = s;
+                foundH = true;
+            }
+            if (!foundV && s->_name == _verticalAnchorViewName)
+            {
+                _verticalAnchorView = s;
+                foundV = true;
+            }
+        }
+    }
+}
+
+void View::UpdateViewAnchors(bool recurse, bool resolve)
+{
+    if (_anchorLayoutRunning)
+    {
+        // Our own layout data names views that place each other: a fault
+        // in the layout, not in the player's input.
+        std::fprintf(stderr, "Layout reference cycle through view \"%s\"\n", _name.c_str());
+        ZO_ASSERT(!"layout references form a cycle");
+    }
+    _anchorLayoutRunning = true;
+
+    if (resolve)
+        ResolveAnchorViews();
+
+    float refW = ScreenWidth();
+    float refH = ScreenHeight();
+    if (_horizontalAnchorView)
+    {
+        if (resolve)
+            _horizontalAnchorView->UpdateViewAnchors(false, true);
+        if (_horizontalAnchorView == _parent)
+            refW = _parent->_frame.width;
+    }
+    if (_verticalAnchorView)
+    {
+        if (resolve)
+            _verticalAnchorView->UpdateViewAnchors(false, true);
+        if (_verticalAnchorView == _parent)
+            refH = _parent->_frame.height;
+    }
+
+    AnchorAxis h = HorizontalAxis(*this);
+    h.isRelative = _relativeX;
+    AnchorAxis v = VerticalAxis(*this);
+    v.isRelative = _relativeY;
+
+    AnchorAxis rh;
+    AnchorAxis rv;
+    const bool hasH = _horizontalAnchorView && _horizontalAnchorView != _parent;
+    const bool hasV = _verticalAnchorView && _verticalAnchorView != _parent;
+    if (hasH)
+        rh = HorizontalAxis(*_horizontalAnchorView);
+    if (hasV)
+        rv = VerticalAxis(*_verticalAnchorView);
+
+    const float c = AnchorBase(_targetAnchor.horizontal, _ownAnchor.horizontal, h, hasH ? &rh : nullptr, refW);
+    const float e = AnchorBase(_targetAnchor.vertical, _ownAnchor.vertical, v, hasV ? &rv : nullptr, refH);
+
+    const float kx = _horizontalAnchorView ? gw::GameParams::AnchorAspectCorrectionFactor.x : 1.0f;
+    const float ky = _verticalAnchorView ? gw::GameParams::AnchorAspectCorrectionFactor.y : 1.0f;
+    const float x = AnchoredPosition(_ownAnchor.horizontal, c, h, refW, kx);
+    const float y = AnchoredPosition(_ownAnchor.vertical, e, v, refH, ky);
+
+    if (_ownAnchor.horizontal != 0 || _ownAnchor.vertical != 0)
+        SetPosition(UIPoint(x, y));
+
+    _anchorLayoutRunning = false;
+
+    if (recurse)
+    {
+        for (int i = _subviews.size() - 1; i >= 0; --i)
+        {
+            if (i < _subviews.size())
+                _subviews[i]->UpdateViewAnchors(true, true);
+        }
     }
 }
 

@@ -66,8 +66,11 @@ public:
     /** SetFrame with the rectangle. */
     virtual void Init(const UIRect& frame);
     /**
-     * Builds the view from a layout entry. The view itself reads no keys;
-     * controls read theirs in their own Init.
+     * Builds the view from a layout entry (which must exist): "BackgroundColor"
+     * (all of "R", "G", "B", "A"), "X", "Y", "W", "H" (stored unrounded),
+     * "Relative", "Padding" (after "Relative", replacing its padding) and
+     * "Anchor". Absent keys leave their values. Controls call it first and
+     * then read their own keys.
      */
     virtual void Init(Containers::DataDictionary* layout);
     /** UpdateLocale on every subview in list order. */
@@ -167,6 +170,20 @@ public:
      */
     void BaseDraw(gr::Context* context, const UIRect& rect);
 
+    /**
+     * The anchored layout: places the view by its own and target anchors
+     * against the screen, its parent or the named reference views, which are
+     * laid out first. With resolve, unresolved reference names are looked up
+     * among the subviews of the ancestors, nearest level first; with recurse
+     * every subview, last to first, is laid out afterwards (resolving).
+     * Only positions change. References that place each other in a cycle
+     * are a fault of the layout: assertion, naming the view.
+     */
+    void UpdateViewAnchors(bool recurse, bool resolve);
+
+    View* GetHorizontalAnchorView() const { return _horizontalAnchorView; }
+    View* GetVerticalAnchorView() const { return _verticalAnchorView; }
+
     /** The identifier the next view will get. */
     static int32_t NextID() { return _idCounter; }
 
@@ -200,6 +217,12 @@ protected:
     bool _visible;
     bool _interaction;
     lang::String _name;
+
+private:
+    /** Set while this view's own placement runs, to catch reference cycles. */
+    bool _anchorLayoutRunning = false;
+
+    void ResolveAnchorViews();
 };
 
 } // namespace UI

@@ -6,6 +6,8 @@
 #include <gr/ogles/EGL_State.h>
 #include <hgr/DefaultResourceManager.h>
 #include <hgr/Globals.h>
+#include <pf/AppSettings.h>
+#include <pf/Locale.h>
 #include <pf/linux/LinuxPlatform.h>
 
 #include <io/AppDataInputStream.h>
@@ -169,6 +171,7 @@ bool DesktopShell::launch(std::string* error)
     io::AppDataOutputStream::setRootPath(appData.c_str());
     pf::LinuxAppSettingsImpl::setProcessPath(m_options.defaultsFile.empty() ? pf::LinuxAppSettingsImpl::defaultPath()
                                                                           : m_options.defaultsFile);
+    pf::installLinuxServices();
 
     // The video driver: a user's SDL_VIDEODRIVER wins; otherwise a window
     // when a display is there, else the offscreen driver.
@@ -783,6 +786,9 @@ void DesktopShell::terminate()
     }
     delete m_os;
     m_os = nullptr;
+    // The platform's services go with the shell that installed them.
+    pf::AppSettings::setFactory(nullptr);
+    pf::Locale::setFactory(nullptr);
     if (m_window)
     {
         SDL_DestroyWindow(m_window);

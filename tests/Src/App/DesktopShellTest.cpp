@@ -1,4 +1,5 @@
 #include <App/GameApp.h>
+#include <pf/AppSettings.h>
 #include <App/PlaceholderScene.h>
 #include <App/Shell/DesktopShell.h>
 #include <Graphics/GraphicsDevice.h>
@@ -63,11 +64,17 @@ int countLines(const std::string& path, const std::string& needle)
 TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
 {
     const std::string appData = tempDir();
-    shell::DesktopShell shell(headlessOptions(appData));
+    shell::Options options = headlessOptions(appData);
+    options.defaultsFile = appData + "/defaults";
+    std::ofstream(options.defaultsFile) << "locale=fr_FR\nnotifications=true\n";
+    shell::DesktopShell shell(options);
     std::string error;
     ASSERT_TRUE(shell.launch(&error)) << error;
     GameApp* app = dynamic_cast<GameApp*>(shell.app());
     ASSERT_NE(app, nullptr);
+    // The settings file of the command line is the application's store.
+    EXPECT_EQ(app->getAppSettings()->getString("locale"), "fr_FR");
+    EXPECT_TRUE(app->getAppSettings()->getBoolean("notifications"));
 
     std::vector<int> states{app->bootState()};
     float splashAtBuild = -1.f;

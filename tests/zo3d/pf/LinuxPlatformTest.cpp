@@ -1,4 +1,5 @@
 #include <pf/DeviceInfo.h>
+#include <pf/Locale.h>
 #include <pf/linux/LinuxPlatform.h>
 
 #include <gtest/gtest.h>
@@ -107,10 +108,10 @@ TEST(LinuxLocale, PreferredLanguagesFromTheEnvironment)
     };
     for (const Row& r : rows)
     {
-        pf::LinuxLocaleImpl locale([&r](const char* name) -> const char* {
+        pf::Locale locale(new pf::LinuxLocaleImpl([&r](const char* name) -> const char* {
             auto it = r.env.find(name);
             return it == r.env.end() ? nullptr : it->second.c_str();
-        });
+        }));
         std::vector<std::string> got;
         for (const lang::String& s : locale.getPreferedLanguages())
             got.push_back(s.c_str());

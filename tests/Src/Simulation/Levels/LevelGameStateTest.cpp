@@ -339,17 +339,29 @@ TEST_F(LevelGameStateTest, PlacedPointPositionsAreThoseOfTheBuiltWorld)
             {
                 Vec2 placed{0.0f, 0.0f};
                 const bool known = LLU::GetPlacedPointPosition(l->itemInfos[0], p, placed);
-                EXPECT_EQ(object.attachments[p].bodyIndex == 0, known) << p;
+                // Points on the first body follow the item's pose exactly;
+                // the zip line's sits on the handle its wire places.
+                const bool onHandle = kind == ItemType::ZipLine;
+                EXPECT_EQ(object.attachments[p].bodyIndex == 0 || onHandle, known) << p;
                 if (!known)
                     continue;
                 const Vec2 built = AttachmentUtils::GetPosWS(object, p);
-                EXPECT_EQ(built.x, placed.x) << p;
-                EXPECT_EQ(built.y, placed.y) << p;
+                if (onHandle)
+                {
+                    EXPECT_NEAR(built.x, placed.x, 1e-5f) << p;
+                    EXPECT_NEAR(built.y, placed.y, 1e-5f) << p;
+                }
+                else
+                {
+                    EXPECT_EQ(built.x, placed.x) << p;
+                    EXPECT_EQ(built.y, placed.y) << p;
+                }
                 checked.insert(kind);
             }
         }
     }
-    // Hooks, balloons and buckets among them.
+    // Hooks, balloons, buckets and zip lines among them.
+    EXPECT_EQ(1u, checked.count(ItemType::ZipLine));
     EXPECT_EQ(1u, checked.count(ItemType::Hook));
     EXPECT_EQ(1u, checked.count(ItemType::Balloon));
     EXPECT_EQ(1u, checked.count(ItemType::Bucket));

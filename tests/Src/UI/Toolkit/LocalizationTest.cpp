@@ -1,7 +1,11 @@
 #include <WDLocalization.h>
 
+#include <support/TestGameApp.h>
 #include <support/TestTexts.h>
 #include <support/Zo3dWriter.h>
+
+#include <pf/AppSettings.h>
+#include <pf/Locale.h>
 
 #include <io/ByteArrayInputStream.h>
 #include <io/IOException.h>
@@ -168,6 +172,113 @@ TEST(LocalizationDeathTest, FailedSwitchLeavesNoLanguage)
             localization->GetLocalizedString("OK");
         },
         "_textGroup != NULL");
+}
+
+/** A settings store holding at most a "locale" text (or a non-text value). */
+class FakeSettings : public pf::AppSettingsImpl
+{
+public:
+    FakeSettings(const char* locale, bool isText) : m_locale(locale), m_isText(isText) {}
+    bool isString(const lang::String& key) const override { return m_locale && m_isText && key == "locale"; }
+    lang::String getString(const lang::String& key) const override
+    {
+        return isString(key) ? lang::String(m_locale) : lang::String();
+    }
+    bool isBoolean(const lang::String& key) const override { return m_locale && key == "locale"; }
+    bool getBoolean(const lang::String&) const override { return false; }
+
+private:
+    const char* m_locale;
+    bool m_isText;
+};
+
+std::vector<std::string> g_deviceLanguages;
+
+class FakeLocale : public pf::LocaleImpl
+{
+public:
+    lang::Array<lang::String> getPlatformLanguages() const override
+    {
+        lang::Array<lang::String> list;
+        for (const std::string& l : g_deviceLanguages)
+            list.add(l.c_str());
+        return list;
+    }
+};
+
+/** An application with fake settings and device languages, undone at the end. */
+class PlatformScope
+{
+public:
+    PlatformScope(const char* locale, bool isText, std::vector<std::string> device)
+        : m_app(nullptr, &m_os)
+    {
+        g_deviceLanguages = std::move(device);
+        pf::Locale::setFactory([]() -> pf::LocaleImpl* { return new FakeLocale; });
+        m_app.getAppSettings()->setImplementation(new FakeSettings(locale, isText));
+    }
+    ~PlatformScope()
+    {
+        pf::Locale::setFactory(nullptr);
+        g_deviceLanguages.clear();
+    }
+
+private:
+    test::KeysScope m_keys;
+    test::TestOSInterface m_os;
+    GameApp m_app;
+};
+
+Bytes enFrDe()
+{
+    return test::textContainer({"en_EN", "fr_FR", "de_DE"}, {"OK"}, {{"Fine"}, {"Bien"}, {"Gut"}});
+}
+
+struct Choice
+{
+    const char* name;
+    const char* locale; // null: no setting
+    bool isText;
+    std::vector<std::string> device;
+    const char* chosen;
+};
+
+TEST(Localization, ChoosesTheLanguageFromTheSettingOrTheDevice)
+{
+    const Choice cases[] = {
+        {"setting in the set wins over the device", "fr_FR", true, {"de"}, "fr_FR"},
+        {"setting missing from the set falls back to English", "it_IT", true, {"fr"}, "en_EN"},
+        {"no setting: first device language in the set", nullptr, true, {"es", "fr", "de"}, "fr_FR"},
+        {"auto: the device's order", "auto", true, {"de-DE", "fr"}, "de_DE"},
+        {"a setting that is not text counts as absent", "fr_FR", false, {"de"}, "de_DE"},
+        {"nothing matches", nullptr, true, {"ja", "zh-Hans"}, "en_EN"},
+        {"no device languages", nullptr, true, {}, "en_EN"},
+    };
+    for (const Choice& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlatformScope platform(c.locale, c.isText, c.device);
+        test::initTestLocalization(enFrDe());
+        EXPECT_STREQ(c.chosen, UI::Localization::Instance()->GetActiveLanguage().c_str());
+    }
+}
+
+TEST(Localization, LocalizedImageNamesAreCachedUntilTheNextInit)
+{
+    UI::Localization* localization = UI::Localization::Instance();
+    {
+        PlatformScope platform(nullptr, true, {});
+        test::initTestLocalization(enFrDe());
+    }
+    const lang::String* english = localization->GetLocalizedImageString("BUTTON");
+    EXPECT_STREQ("BUTTON_EN", english->c_str());
+    EXPECT_EQ(english, localization->GetLocalizedImageString("BUTTON"));
+    EXPECT_STREQ("LOGO_EN", localization->GetLocalizedImageString("LOGO")->c_str());
+
+    PlatformScope platform("fr_FR", true, {});
+    test::initTestLocalization(enFrDe());
+    EXPECT_STREQ("BUTTON_FR", localization->GetLocalizedImageString("BUTTON")->c_str());
+    EXPECT_STREQ("Bien", localization->GetLocalizedString("OK").c_str());
 }
 
 } // namespace

@@ -220,7 +220,7 @@ LinuxLocaleImpl::LinuxLocaleImpl(Environment env) : m_env(std::move(env))
         m_env = [](const char* name) -> const char* { return std::getenv(name); };
 }
 
-lang::Array<lang::String> LinuxLocaleImpl::getPreferedLanguages() const
+lang::Array<lang::String> LinuxLocaleImpl::getPlatformLanguages() const
 {
     std::vector<std::string> entries;
     if (const char* language = m_env("LANGUAGE"))
@@ -254,7 +254,7 @@ lang::Array<lang::String> LinuxLocaleImpl::getPreferedLanguages() const
             e.erase(cut);
         if (e.empty() || e == "C" || e == "POSIX" || !validUtf8(e))
             continue;
-        const std::string code(toLanguageCode(e.c_str()).c_str());
+        const std::string& code = e;
         bool repeated = false;
         for (const std::string& s : seen)
             repeated = repeated || s == code;
@@ -307,6 +307,25 @@ lang::String LinuxDeviceInfoImpl::getOSVersion() const
         return lang::String();
     }
     return lang::String();
+}
+
+namespace
+{
+AppSettingsImpl* makeLinuxAppSettings()
+{
+    return new LinuxAppSettingsImpl(LinuxAppSettingsImpl::processPath());
+}
+
+LocaleImpl* makeLinuxLocale()
+{
+    return new LinuxLocaleImpl();
+}
+} // namespace
+
+void installLinuxServices()
+{
+    AppSettings::setFactory(&makeLinuxAppSettings);
+    Locale::setFactory(&makeLinuxLocale);
 }
 
 namespace

@@ -1,6 +1,8 @@
 #ifndef PF_LINUX_LINUXPLATFORM_H
 #define PF_LINUX_LINUXPLATFORM_H
 
+#include <pf/AppSettings.h>
+#include <pf/Locale.h>
 #include <pf/PlatformImpls.h>
 
 #include <functional>
@@ -53,9 +55,9 @@ private:
 /**
  * The preferred languages from the environment: the entries of LANGUAGE
  * (colon-separated), then the first set of LC_ALL, LC_MESSAGES and LANG.
- * Codesets (".UTF-8") and modifiers ("@euro") are stripped, "C" and
- * "POSIX" and empty entries skipped, repeats dropped; each entry is mapped
- * with toLanguageCode. The process locale is never changed.
+ * Codesets (".UTF-8") and modifiers ("@euro") are stripped, "C", "POSIX",
+ * empty and invalid UTF-8 entries skipped, repeats dropped; pf::Locale
+ * turns them into the text sets' form. The process locale is never changed.
  */
 class LinuxLocaleImpl : public LocaleImpl
 {
@@ -64,11 +66,14 @@ public:
     /** The environment lookup defaults to getenv. */
     explicit LinuxLocaleImpl(Environment env = Environment());
 
-    lang::Array<lang::String> getPreferedLanguages() const override;
+    lang::Array<lang::String> getPlatformLanguages() const override;
 
 private:
     Environment m_env;
 };
+
+/** Installs the desktop's settings and locale as the platform's (pf::AppSettings, pf::Locale). */
+void installLinuxServices();
 
 /** The machine name of uname() and VERSION_ID of os-release. */
 class LinuxDeviceInfoImpl : public DeviceInfoImpl
