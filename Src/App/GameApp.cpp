@@ -1,43 +1,438 @@
 #include <App/GameApp.h>
 
-#include <Simulation/Storage/GameKeys.h>
-#include <Simulation/Physics/GamePhysicsWorld.h>
+#include <Ads/WeloAds.h>
+#include <App/AnalyticsUtils.h>
+#include <App/PlaceholderScene.h>
+#include <GameScreen/AudioSystem.h>
+#include <Graphics/GraphicsDevice.h>
+#include <Simulation/DeviceParams.h>
+#include <Simulation/GameParams.h>
 #include <Simulation/GameState.h>
+#include <Simulation/Physics/GamePhysicsWorld.h>
+#include <Simulation/Storage/GameKeys.h>
+#include <Simulation/Storage/SerializationUtils.h>
 #include <Simulation/Storage/Settings.h>
+#include <Storage/Storage.h>
+#include <UI/WDAnimator.h>
+#include <UI/WDLocalization.h>
+#include <UI/WDSceneManager.h>
 
-#include <io/AppData.h>
+#include <framework/OSInterface.h>
+#include <gr/RenderState2D.h>
+#include <gr/ogles/EGL_Context.h>
+#include <pf/DeviceInfo.h>
 #include <pf/AppSettings.h>
 
-GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
-    : framework::App(os),
-      m_actionQueue(),
-      m_context(context),
-      m_firstRun(false),
-      m_appSettings(new pf::AppSettings)
+#include <io/AppData.h>
+#include <lang/Format.h>
+
+#include <cmath>
+
+gr::Context::OrientationType gCurrentOrientation = gr::Context::ORIENTATION_PORTRAIT;
+
+namespace
 {
-    // The first application-data call of the run, on the main thread.
+
+// The menus and the screens built with the game, in the order they are
+// registered; placeholders until their screens exist.
+const char* const MENU_SCENES[] = {"MainMenuScene", "CreditsScene", "ChapterSelectionScene"};
+const char* const GAME_SCENES[] = {"LevelSelectionScene", "MyWidgetronsScene", "ZorizOvIrozezorirScene",
+                                   "FeaturedLevelsScene", "LevelLoadingScene"};
+
+void registerPlaceholder(const char* name, gr::Context* context, gw::AudioSystem* audio)
+{
+    UI::SceneManager* manager = UI::SceneManager::Instance();
+    if (manager->GetScene(name))
+        return;
+    PlaceholderScene* scene = new PlaceholderScene(name, PlaceholderScene::ColourFor(name));
+    scene->Init(context, audio);
+    manager->RegisterScene(*scene);
+}
+
+PlaceholderSplashScene* splashScene()
+{
+    UI::SceneManager* manager = UI::SceneManager::ExistingInstance();
+    return manager ? dynamic_cast<PlaceholderSplashScene*>(manager->GetScene("SplashScene")) : nullptr;
+}
+
+} // namespace
+
+namespace framework
+{
+
+void configure(App::Configuration& config, OSInterface&)
+{
+    config.autoOrientations.add(gr::Context::ORIENTATION_LANDSCAPE);
+    config.autoOrientations.add(gr::Context::ORIENTATION_LANDSCAPE_FLIPPED);
+}
+
+App* init(OSInterface* os, gr::Context* context)
+{
+    return new GameApp(context, os);
+}
+
+} // namespace framework
+
+void selectAssetProfile(int w, int h)
+{
+    using namespace gw::DeviceParams;
+    // Called once per run; only the widescreen phone rows scale their assets.
+    AssetScalingForWidescreen = 0.f;
+    if (w == 480 && h == 320)
+    {
+        AssetProfile = "480X320";
+        LevelThumbProfile = 65;
+        SolutionThumbProfile = 52;
+    }
+    else if (((w == 854 || w == 800) && h == 480) || (w == 960 && h == 540) || (w == 1024 && h <= 600))
+    {
+        AssetProfile = "800X480";
+        LevelThumbProfile = 98;
+        SolutionThumbProfile = 78;
+    }
+    else if ((w == 1136 || w == 960) && h == 640)
+    {
+        AssetProfile = "1024X768";
+        LevelThumbProfile = 130;
+        SolutionThumbProfile = 104;
+        AssetScalingForWidescreen = 1.f;
+    }
+    else if (w == 2048 && h == 1536)
+    {
+        AssetProfile = "2048X1536";
+        LevelThumbProfile = 350;
+        SolutionThumbProfile = 280;
+    }
+    else
+    {
+        // (1024, 768), (1280, at most 800) and every other size.
+        AssetProfile = "1024X768";
+        LevelThumbProfile = 175;
+        SolutionThumbProfile = 140;
+    }
+}
+
+void setScreenParameters(const gr::Context& context, const lang::String& model)
+{
+    using namespace gw;
+    const gr::Context::OrientationType o = context.orientation();
+    const bool landscape = o == gr::Context::ORIENTATION_LANDSCAPE || o == gr::Context::ORIENTATION_LANDSCAPE_FLIPPED;
+    DeviceParams::ScreenWidth = landscape ? context.height() : context.width();
+    DeviceParams::ScreenHeight = landscape ? context.width() : context.height();
+    DeviceParams::ScreenAspectRatio = static_cast<float>(context.width()) / static_cast<float>(context.height());
+    DeviceParams::ScreenScale =
+        DeviceParams::ScreenWidth > 0 ? static_cast<float>(context.nativeWidth() / DeviceParams::ScreenWidth) : 1.f;
+    if (model.indexOf("iPad") >= 0)
+    {
+        DeviceParams::Platform = "ipad";
+        DeviceParams::IsTablet = true;
+    }
+    else
+        DeviceParams::Platform = "iphone";
+
+    GameParams::ScreenWidth = context.width();
+    GameParams::ScreenHeight = context.height();
+    GameParams::Orientation = o;
+    GameParams::NativeScreenWidth = static_cast<int>(GameParams::ScreenWidth * DeviceParams::ScreenScale);
+    GameParams::NativeScreenHeight = static_cast<int>(GameParams::ScreenHeight * DeviceParams::ScreenScale);
+
+    const float W = static_cast<float>(GameParams::NativeScreenWidth);
+    const float H = static_cast<float>(GameParams::NativeScreenHeight);
+    const float AR = DeviceParams::ScreenAspectRatio;
+    GameParams::AnchorAspectCorrectionFactor =
+        Vec2{1.f - 0.5f * (AR - 1.3333334f), 1.f - 0.5f * (1.f / AR - 0.75f)};
+    const float s = H / 677.f <= 1.f ? std::min(H / 677.f, W / 1024.f) : 1.f;
+    const float F = std::ceil(std::max(39.f, std::min(130.f, H - std::ceil(638.f * s))));
+    GameParams::FloorHeightInPixels = F;
+    const float T = F + 638.f;
+    GameParams::PixelScale = H / T > 1.f ? H / T : s;
+    GameParams::WorldScaleWithFloor = std::max(T / H, 1024.f / W);
+    GameParams::LetterBox = 1024.f / T < AR;
+    GameParams::LetterBoxFrameWidth =
+        GameParams::LetterBox ? std::ceil(std::fabs(1024.f - std::ceil(W * GameParams::WorldScaleWithFloor)) * 0.5f)
+                              : 0.f;
+    GameParams::LetterBoxViewportYOffset = std::ceil(T) - std::ceil(H * GameParams::WorldScaleWithFloor);
+
+    selectAssetProfile(GameParams::NativeScreenWidth, GameParams::NativeScreenHeight);
+}
+
+void CreateRequiredDirs()
+{
+    for (const char* dir : {"Solutions", "Downloaded", "Featured", "Sandbox"})
+        io::AppData::CreateDirectory(dir);
+    for (int profile = 0; profile < 6; ++profile)
+        io::AppData::CreateDirectory(lang::Format("State/Profile{0}", profile).format());
+}
+
+GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
+    : framework::App(os), m_bootState(BOOT_RESOLUTION), m_actionQueue(), m_gameState(), m_audio(),
+      m_context(context), m_appSettings(), m_tapMemory(), m_doubleTap(false),
+      m_interfaceClock(0.f), m_totalTime(0.f), m_bootToSplashLogged(false), m_splashToMenuLogged(false),
+      m_firstRun(false), m_buildStarted(false), m_ads(), m_suspended(false)
+{
+    // The first application-data call of the run, on the main thread; the
+    // keys come before any enciphered file is read.
     m_firstRun = !io::AppData::Exists(gw::SettingsUtils::SettingsFile);
     gw::GameKeys::Setup();
+    m_ads.reset(new WeloAds(m_firstRun));
+    m_appSettings.reset(new pf::AppSettings);
+    if (!context)
+        return;
+    gCurrentOrientation = context->orientation();
+    pf::DeviceInfo device;
+    const lang::String model = device.getModel();
+    setScreenParameters(*context, model);
+
+    gw::AnalyticsUtils::StartSession();
+    gw::AnalyticsUtils::LogEvent("Customer String", "ID", "zunda");
+    gw::AnalyticsUtils::StartTimerEvent("Loading Time - Boot to Splash");
+    gw::AnalyticsUtils::Parameters info;
+    info.put("Hardware Model", model);
+    info.put("OS Version", device.getOSVersion());
+    gw::AnalyticsUtils::LogEvent("Device Info", info);
 }
 
 GameApp::~GameApp()
 {
+    gw::AnalyticsUtils::EndSession();
+    m_ads.reset();
+    setGameParts(nullptr, nullptr, nullptr);
+    m_audio.reset();
+    m_device.reset();
     // The physics world belongs to the state's live world and is freed by
     // the physics code; nothing is saved.
     if (m_gameState)
         gw::GamePhysicsUtils::DestroyWorld(m_gameState->world);
     m_gameState.reset();
-}
-
-void GameApp::update(float dt, gr::Context* context, int flags)
-{
-    (void)dt;
-    (void)context;
-    (void)flags;
+    m_appSettings.reset();
+    delete UI::Animator::ExistingInstance();
+    delete UI::SceneManager::ExistingInstance();
+    if (m_context)
+        delete UI::Localization::Instance();
+    m_bootState = BOOT_RESOLUTION;
 }
 
 void GameApp::createGameState()
 {
     if (!m_gameState)
         m_gameState.reset(new gw::GameState);
+}
+
+void GameApp::update(float dt, gr::Context* context, int)
+{
+    if (m_suspended)
+        return;
+    m_totalTime += dt;
+    if (gr::EAGLBackbufferFrameBuffer == 0)
+        return;
+    if (!bootStep())
+        return;
+    if (m_bootState < BOOT_SPLASH_SHOWING)
+        return;
+    m_interfaceClock += dt;
+    gr::Context::RenderScene scene(context);
+    gr::RenderState2D state;
+    context->setRenderState2D(state);
+    context->setClipRect(state.clip);
+    UI::SceneManager::Instance()->Update(dt);
+    UI::SceneManager::Instance()->Draw();
+    context->present();
+}
+
+bool GameApp::bootStep()
+{
+    using namespace gw;
+    UI::SceneManager* manager = UI::SceneManager::ExistingInstance();
+    switch (m_bootState)
+    {
+    case BOOT_RESOLUTION:
+        getOSInterface()->setResolution(static_cast<int>(DeviceParams::ScreenWidth * DeviceParams::ScreenScale),
+                                        static_cast<int>(DeviceParams::ScreenHeight * DeviceParams::ScreenScale));
+        m_bootState = BOOT_SPLASH;
+        break;
+    case BOOT_SPLASH:
+        initializeSplash();
+        m_bootState = BOOT_SPLASH_SHOWING;
+        break;
+    case BOOT_SPLASH_SHOWING:
+        if (!m_bootToSplashLogged)
+        {
+            AnalyticsUtils::LogTimerEvent("Loading Time - Boot to Splash");
+            m_bootToSplashLogged = true;
+        }
+        if (PlaceholderSplashScene* splash = splashScene())
+        {
+            if (splash->IsPageCompleted(1))
+                m_bootState = BOOT_BUILDING;
+        }
+        break;
+    case BOOT_BUILDING:
+        if (initializeGame())
+        {
+            AnalyticsUtils::StartTimerEvent("Loading Time - Splash to Menu");
+            m_bootState = BOOT_TO_MENU;
+        }
+        break;
+    case BOOT_TO_MENU:
+    {
+        if (!m_firstRun)
+        {
+            // Waiting for the start-up interstitial: nothing else this frame.
+            if (m_ads->pendingRequest() && m_totalTime < 25.f && !m_ads->isReady())
+                return false;
+            m_ads->onStartApp();
+        }
+        PlaceholderSplashScene* splash = splashScene();
+        if (splash && !splash->IsPageCompleted(2))
+            break;
+        if (!m_splashToMenuLogged)
+        {
+            AnalyticsUtils::LogTimerEvent("Loading Time - Splash to Menu");
+            m_splashToMenuLogged = true;
+        }
+        manager->SetRootScene("MainMenuScene");
+        m_bootState = BOOT_SPLASH_LEAVING;
+        break;
+    }
+    case BOOT_SPLASH_LEAVING:
+    {
+        UI::Scene* splash = manager->GetScene("SplashScene");
+        if (!splash || splash->GetState() == UI::SCENE_STATE_INACTIVE)
+            m_bootState = BOOT_RUNNING;
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+void GameApp::initializeSplash()
+{
+    CreateRequiredDirs();
+    // The common texts of the bundle; the menus and the game state read them.
+    lang::String texts = Storage::GetApplicationPath();
+    texts += "/Common/TEXTS_BASIC.dat";
+    UI::Localization::Instance()->Init(texts);
+    UI::SceneManager* manager = UI::SceneManager::Instance();
+    manager->Init(m_context);
+    PlaceholderSplashScene* splash = new PlaceholderSplashScene;
+    splash->Init(m_context, m_audio.get());
+    manager->RegisterScene(*splash);
+    manager->SetRootScene(splash->GetName());
+}
+
+bool GameApp::initializeGame()
+{
+    if (m_buildStarted)
+    {
+        if (!gw::SerializationUtils::PreCacheLevelNames())
+            return false;
+        m_buildStarted = false;
+        return true;
+    }
+    m_buildStarted = true;
+    createGameState();
+    gw::SettingsUtils::Load(m_gameState->settings);
+    m_audio.reset(new gw::AudioSystem);
+    m_audio->volume = gw::SettingsUtils::AudioEnabled(*m_gameState) ? 1.f : 0.f;
+    // The screen's frame buffer: the shell's portrait frame-buffer object.
+    m_device.reset(new gw::GraphicsDevice);
+    gw::GraphicsDevice::FrameBuffer screen;
+    screen.used = true;
+    screen.frameBuffer = gr::EAGLBackbufferFrameBuffer;
+    screen.colourRenderBuffer = 0;
+    screen.depthRenderBuffer = 0;
+    screen.width = gw::DeviceParams::ScreenWidth;
+    screen.height = gw::DeviceParams::ScreenHeight;
+    screen.scale = gw::DeviceParams::ScreenScale;
+    m_device->CreateFrameBuffer(screen);
+    setGameParts(m_audio.get(), m_device.get(), nullptr);
+    for (const char* name : MENU_SCENES)
+        registerPlaceholder(name, m_context, m_audio.get());
+    for (const char* name : GAME_SCENES)
+        registerPlaceholder(name, m_context, m_audio.get());
+    UI::SceneManager::Instance()->UpdateLocale();
+    return false;
+}
+
+void GameApp::orientationChanged()
+{
+    if (m_context)
+        gCurrentOrientation = m_context->orientation();
+}
+
+void GameApp::fillTouch(UI::Event& ev, const framework::TouchEvent& e) const
+{
+    ev.identifier = e.id;
+    ev.kind = UI::Event::KIND_TOUCH;
+    ev.time = m_interfaceClock;
+    ev.x = static_cast<float>(e.x);
+    ev.y = static_cast<float>(e.y);
+}
+
+void GameApp::touchBegan(const framework::TouchEvent& e)
+{
+    framework::App::touchBegan(e);
+    UI::Event& ev = m_beganEvent;
+    fillTouch(ev, e);
+    ev.taps = m_tapMemory.touchBegan(m_interfaceClock, ev.x, ev.y);
+    m_doubleTap = ev.taps == 2;
+    UI::SceneManager::Instance()->TouchesStarted(ev);
+}
+
+void GameApp::touchMoved(const framework::TouchEvent& e)
+{
+    framework::App::touchMoved(e);
+    UI::Event& ev = m_movedEvent;
+    fillTouch(ev, e);
+    ev.key = 0;
+    ev.taps = 1;
+    UI::SceneManager::Instance()->TouchesMoved(ev);
+}
+
+void GameApp::touchEnded(const framework::TouchEvent& e)
+{
+    framework::App::touchEnded(e);
+    UI::Event& ev = m_endedEvent;
+    fillTouch(ev, e);
+    ev.taps = m_doubleTap ? 2 : 1;
+    UI::SceneManager::Instance()->TouchesFinished(ev);
+}
+
+void GameApp::touchCancel()
+{
+    UI::SceneManager* manager = UI::SceneManager::ExistingInstance();
+    for (const framework::TouchEvent& t : touches())
+    {
+        if (!manager)
+            break;
+        UI::Event ev;
+        fillTouch(ev, t);
+        ev.key = 0;
+        ev.taps = 1;
+        manager->TouchesCancel(ev);
+    }
+    framework::App::touchCancel();
+}
+
+void GameApp::keyDown(KeyType key)
+{
+    if (key == KEY_POINTER || key == 59)
+        return;
+    m_keyEvent.kind = UI::Event::KIND_KEY;
+    m_keyEvent.key = key;
+    UI::SceneManager::Instance()->KeyPressed(m_keyEvent);
+}
+
+void GameApp::keyUp(KeyType)
+{
+}
+
+void GameApp::mouseMove(int, int)
+{
+}
+
+void GameApp::mouseWheel(int)
+{
 }

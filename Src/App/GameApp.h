@@ -1,55 +1,109 @@
 #ifndef GW_GAMEAPP_H
 #define GW_GAMEAPP_H
 
+#include <App/DoubleTap.h>
 #include <Simulation/ActionQueue.h>
 
+#include <UI/WDEvent.h>
 #include <framework/App.h>
+#include <lang/Ptr.h>
+#include <lang/String.h>
 
 #include <memory>
 
+class WeloAds;
+
 namespace gw
 {
-struct GameState;
 struct AudioSystem;
 struct GameResources;
+struct GameState;
 class GraphicsDevice;
-}
+} // namespace gw
 
 namespace pf
 {
 class AppSettings;
 }
 
+/** The context's orientation, kept current by the application object. */
+extern gr::Context::OrientationType gCurrentOrientation;
+
+/**
+ * Picks the asset profile and the level and solution thumbnail edges for a
+ * native landscape screen size (gw::DeviceParams).
+ */
+void selectAssetProfile(int width, int height);
+
+/**
+ * Derives the portrait device screen, the scales and the game world's
+ * layout (gw::DeviceParams, gw::GameParams) from a context and a device
+ * model name. The world is laid out on a stage 1024 units wide whose scene
+ * is 638 units tall above a floor strip of 39 to 130 units.
+ */
+void setScreenParameters(const gr::Context& context, const lang::String& model);
+
+/** Creates, below the application data, the folders the game writes into. */
+void CreateRequiredDirs();
+
 /**
  * The game's application object: the one framework::App of the program.
  *
- * It owns, for the whole run, the game's one action queue and its one game
- * state; every subsystem reaches them through framework::App::get() cast to
- * GameApp. The game state is created during start-up, once the texts are
- * loaded (createGameState); before that getGameState returns null.
+ * The constructor fixes everything that depends on the device (first run,
+ * ad policy, screen values, asset profile, the run-time keys) and starts the
+ * analytics session. Frames then walk the boot states 0 to 6, one step per
+ * frame: resolution, splash, splash showing, building the game, to the main
+ * menu, splash leaving, running. Every frame from state 2 on updates and
+ * draws the scenes. Touches become UI events with a double-tap decision;
+ * keys other than the pointer button go to the scene manager.
  *
- * Constructed, used and destroyed on the main thread.
+ * Screens not built yet are placeholders under their own names. Owns the
+ * game state, audio system, settings reader and ad policy; every subsystem
+ * reaches them through framework::App::get() cast to GameApp. Constructed,
+ * used and destroyed on the main thread.
  */
 class GameApp : public framework::App
 {
 public:
-    /**
-     * Notes whether this is the first run ("Settings.plist" does not exist
-     * in the application data yet) and builds the program's two run-time keys
-     * from their settings (gw::GameKeys::Setup), before any enciphered file is
-     * read. A key setting of the wrong form throws lang::Exception and stops
-     * start-up. The context is not owned; the platform interface must outlive
-     * the application.
-     */
-    GameApp(gr::Context* context, framework::OSInterface* os);
-    /** Destroys the game state's physics world, then the state. Saves nothing. */
-    ~GameApp() override;
+    enum
+    {
+        BOOT_RESOLUTION = 0,
+        BOOT_SPLASH = 1,
+        BOOT_SPLASH_SHOWING = 2,
+        BOOT_BUILDING = 3,
+        BOOT_TO_MENU = 4,
+        BOOT_SPLASH_LEAVING = 5,
+        BOOT_RUNNING = 6
+    };
 
     /**
-     * One frame. The boot states and the per-frame work come with the rest of
-     * the application; for now a frame changes nothing.
+     * Notes the first run ("Settings.plist" missing), builds the run-time
+     * keys (gw::GameKeys::Setup; a key setting of the wrong form throws),
+     * then the ad policy, screen values, asset profile and the analytics
+     * start. The context may be null (tests of the model alone): then no
+     * screen value is set. The platform interface must outlive the application.
      */
+    GameApp(gr::Context* context, framework::OSInterface* os);
+    /** Deletes what exists, the scene manager and localisation last; saves nothing. */
+    ~GameApp() override;
+
+    /** One frame: the boot step of the current state, then the scenes, then the sounds. */
     void update(float dt, gr::Context* context, int flags) override;
+
+    void keyDown(KeyType key) override;
+    void keyUp(KeyType key) override;
+    void mouseMove(int x, int y) override;
+    void mouseWheel(int delta) override;
+    void touchBegan(const framework::TouchEvent& e) override;
+    void touchMoved(const framework::TouchEvent& e) override;
+    void touchEnded(const framework::TouchEvent& e) override;
+    void touchCancel() override;
+    void orientationChanged() override;
+
+    /** Boot state 1: folders, scene manager, the splash as root scene. */
+    void initializeSplash();
+    /** Boot state 3: builds the game over several calls; true when done. */
+    bool initializeGame();
 
     /**
      * Creates the game state when it does not exist yet. The localisation
@@ -58,25 +112,16 @@ public:
      */
     void createGameState();
 
-    /** The game state, or null before createGameState. */
+    /** The game state, or null before boot state 3. */
     gw::GameState* getGameState() const { return m_gameState.get(); }
-
-    /** The game's action queue. */
-    gw::ActionQueue& getActionQueue() { return m_actionQueue; }
-
-    /** The rendering context given to the constructor; not owned. */
-    gr::Context* getContext() const { return m_context; }
-
-    /** Whether "Settings.plist" was missing when the application started. */
-    bool isFirstRun() const { return m_firstRun; }
-
     /** The platform's settings store ("locale", "notifications"); never null. */
     pf::AppSettings* getAppSettings() const { return m_appSettings.get(); }
 
     /**
-     * The audio system, the graphics device and the game-screen resources:
-     * null until the boot builds the game and hands them in (not owned
-     * here); the toolkit skips the game screen's set-up while they are null.
+     * The audio system, the graphics device (with the screen's frame buffer
+     * registered) and the game-screen resources: null until the boot builds
+     * the game, which creates and owns the first two; tests may hand in
+     * parts of their own (not owned).
      */
     gw::AudioSystem* getAudioSystem() const { return m_audioSystem; }
     gw::GraphicsDevice* getGraphicsDevice() const { return m_graphicsDevice; }
@@ -87,16 +132,52 @@ public:
         m_graphicsDevice = device;
         m_gameScreenResources = resources;
     }
+    WeloAds* ads() const { return m_ads.get(); }
+
+    /** The game's action queue. */
+    gw::ActionQueue& getActionQueue() { return m_actionQueue; }
+
+    /** The rendering context given to the constructor; not owned. */
+    gr::Context* getContext() const { return m_context; }
+
+    /** Whether "Settings.plist" was missing when the application started. */
+    bool isFirstRun() const { return m_firstRun; }
+
+    int bootState() const { return m_bootState; }
+    /** Seconds of the interface clock, which stamps touch events. */
+    float interfaceClock() const { return m_interfaceClock; }
+    bool isDoubleTap() const { return m_doubleTap; }
 
 private:
+    int m_bootState;
     gw::ActionQueue m_actionQueue;
     std::unique_ptr<gw::GameState> m_gameState;
-    gr::Context* m_context;
-    bool m_firstRun;
-    std::unique_ptr<pf::AppSettings> m_appSettings;
+    std::unique_ptr<gw::AudioSystem> m_audio;
+    std::unique_ptr<gw::GraphicsDevice> m_device;
     gw::AudioSystem* m_audioSystem = nullptr;
     gw::GraphicsDevice* m_graphicsDevice = nullptr;
     gw::GameResources* m_gameScreenResources = nullptr;
+    gr::Context* m_context;
+    std::unique_ptr<pf::AppSettings> m_appSettings;
+    DoubleTap m_tapMemory;
+    bool m_doubleTap;
+    float m_interfaceClock;
+    float m_totalTime;
+    bool m_bootToSplashLogged;
+    bool m_splashToMenuLogged;
+    bool m_firstRun;
+    bool m_buildStarted;
+    std::unique_ptr<WeloAds> m_ads;
+    bool m_suspended;
+    UI::Event m_beganEvent;
+    UI::Event m_movedEvent;
+    UI::Event m_endedEvent;
+    UI::Event m_keyEvent;
+
+    /** The step of the current boot state; false when the frame ends at once. */
+    bool bootStep();
+    /** Touch id, kind, interface-clock time and position of a touch event. */
+    void fillTouch(UI::Event& ev, const framework::TouchEvent& e) const;
 };
 
 #endif

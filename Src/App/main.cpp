@@ -1,16 +1,52 @@
-#include <cstdio>
+// The program's entry: reads the command line, opens the window (or the
+// offscreen display) and runs the game until the window closes.
+#include <App/GameApp.h>
+#include <App/Shell/CommandLine.h>
+#include <App/Shell/DesktopShell.h>
 
-// The program's entry. The game is being built from the ground up: the
-// libraries below the screens exist and are exercised by the tests, but there
-// is no window, no menu and no way to play yet, so running it only says so.
+#include <UI/WDSceneManager.h>
+#include <framework/App.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    std::printf(
-        "widgetron: the game cannot be played yet.\n"
-        "It does not open a window, show menus, draw a level, play sound, take touches or share levels.\n"
-        "Built so far, without a screen: the engine's foundation library and parts of the game model\n"
-        "beneath the screens; scripts/test runs their tests (see README.md).\n");
-    return 0;
+    shell::Options options;
+    std::string error;
+    if (!shell::parseCommandLine(argc - 1, argv + 1, &options, &error))
+    {
+        std::fprintf(stderr, "widgetron: %s\n%s", error.c_str(), shell::usage(argv[0]).c_str());
+        return 2;
+    }
+    if (options.help)
+    {
+        std::printf("%s", shell::usage(argv[0]).c_str());
+        return 0;
+    }
+    if (options.dataDir.empty())
+        options.dataDir = ZO_DEFAULT_DATA_DIR;
+
+    shell::DesktopShell shell(options);
+    // Headless, the first screen is the main menu once the splash has left.
+    shell.setFirstScreenTest([] {
+        if (!framework::App::initialized())
+            return false;
+        const GameApp* app = static_cast<const GameApp*>(framework::App::get());
+        UI::SceneManager* manager = UI::SceneManager::ExistingInstance();
+        return app->bootState() == GameApp::BOOT_RUNNING && manager && !manager->IsTransitionRunning();
+    });
+    int status;
+    if (shell.launch(&error))
+        status = shell.run();
+    else
+    {
+        std::fprintf(stderr, "widgetron: %s\n", error.c_str());
+        shell.terminate();
+        status = 1;
+    }
+    SDL_Quit();
+    return status;
 }

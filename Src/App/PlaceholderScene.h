@@ -1,0 +1,49 @@
+#ifndef APP_PLACEHOLDERSCENE_H
+#define APP_PLACEHOLDERSCENE_H
+
+#include <UI/WDScene.h>
+
+#include <cstdint>
+
+/**
+ * A scene that stands in for a screen that is not built yet: it answers to
+ * the screen's own name and fills the screen with its own colour, the name
+ * written across it in plain block letters. It reads no layout.
+ */
+class PlaceholderScene : public UI::Scene
+{
+public:
+    PlaceholderScene(const char* name, uint32_t colour);
+
+    lang::String GetName() const override { return m_name; }
+    void Draw(gr::Context* context) override;
+
+    uint32_t colour() const { return m_colour; }
+
+    /** The colour a placeholder of this name shows (0xFFRRGGBB, exact in RGB 565). */
+    static uint32_t ColourFor(const char* name);
+
+private:
+    lang::String m_name;
+    uint32_t m_colour;
+};
+
+/**
+ * The splash screen's stand-in: page p counts as complete once the scene
+ * has been shown (updated while active or activating) for longer than 2p
+ * seconds.
+ */
+class PlaceholderSplashScene : public PlaceholderScene
+{
+public:
+    PlaceholderSplashScene();
+
+    void Update(float dt) override;
+    bool IsPageCompleted(int page) const;
+    float shownTime() const { return m_shown; }
+
+private:
+    float m_shown;
+};
+
+#endif

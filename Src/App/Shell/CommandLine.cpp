@@ -1,0 +1,150 @@
+#include <App/Shell/CommandLine.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace shell
+{
+
+const char* const DEFAULT_SCREENSHOT = "first-screen.png";
+
+namespace
+{
+
+bool parseInt(const char* s, long min, long max, int* out)
+{
+    if (!s || !*s || !(*s == '+' || (*s >= '0' && *s <= '9')))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(s, &end, 10);
+    if (errno || *end || v < min || v > max)
+        return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+bool parseDouble(const char* s, double* out)
+{
+    if (!s || !*s)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(s, &end);
+    if (errno || end == s || *end || !std::isfinite(v))
+        return false;
+    *out = v;
+    return true;
+}
+
+bool parseDt(const char* s, float* out)
+{
+    const char* slash = std::strchr(s, '/');
+    double v;
+    if (slash)
+    {
+        const std::string num(s, slash - s);
+        double a, b;
+        if (!parseDouble(num.c_str(), &a) || !parseDouble(slash + 1, &b) || b == 0.0)
+            return false;
+        v = a / b;
+    }
+    else if (!parseDouble(s, &v))
+        return false;
+    if (!(v > 0.0 && v <= 1.0))
+        return false;
+    *out = static_cast<float>(v);
+    return true;
+}
+
+bool parseSize(const char* s, int* w, int* h)
+{
+    const char* x = std::strchr(s, 'x');
+    if (!x)
+        return false;
+    const std::string first(s, x - s);
+    return parseInt(first.c_str(), 1, 16384, w) && parseInt(x + 1, 1, 16384, h);
+}
+
+} // namespace
+
+bool parseCommandLine(int argc, const char* const* argv, Options* options, std::string* error)
+{
+    for (int i = 0; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--headless")
+        {
+            options->headless = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h")
+        {
+            options->help = true;
+            continue;
+        }
+        static const char* const WITH_VALUE[] = {"--frames",      "--screenshot", "--data-dir", "--appdata-dir",
+                                                 "--defaults",    "--size",       "--orientation",
+                                                 "--fixed-dt"};
+        bool known = false;
+        for (const char* name : WITH_VALUE)
+            known = known || arg == name;
+        if (!known)
+        {
+            *error = "unknown option " + arg;
+            return false;
+        }
+        if (i + 1 >= argc)
+        {
+            *error = arg + " needs a value";
+            return false;
+        }
+        const char* value = argv[++i];
+        bool ok = true;
+        if (arg == "--frames")
+            ok = parseInt(value, 1, 1000000000, &options->frames);
+        else if (arg == "--size")
+            ok = parseSize(value, &options->width, &options->height);
+        else if (arg == "--orientation")
+            ok = parseInt(value, 1, 3, &options->orientation) && options->orientation != 2;
+        else if (arg == "--fixed-dt")
+            ok = parseDt(value, &options->fixedDt);
+        else
+        {
+            ok = *value != '\0';
+            if (arg == "--screenshot")
+                options->screenshot = value;
+            else if (arg == "--data-dir")
+                options->dataDir = value;
+            else if (arg == "--appdata-dir")
+                options->appDataDir = value;
+            else
+                options->defaultsFile = value;
+        }
+        if (!ok)
+        {
+            *error = "bad value for " + arg + ": " + value;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string usage(const char* program)
+{
+    return std::string("usage: ") + program +
+           " [options]\n"
+           "  --headless            draw offscreen (SDL's offscreen driver on Mesa's EGL)\n"
+           "  --frames N            run N frames, then exit\n"
+           "  --screenshot FILE     save the first screen as PNG (headless default: first-screen.png)\n"
+           "  --data-dir DIR        the game's data folder (default: the built one)\n"
+           "  --appdata-dir DIR     the saved data (default: $XDG_DATA_HOME/widgetron)\n"
+           "  --defaults FILE       the settings file (default: $XDG_CONFIG_HOME/widgetron/defaults)\n"
+           "  --size WxH            window size in pixels, landscape (default: 1024x768)\n"
+           "  --orientation 1|3     landscape with the home button right (1) or left (3)\n"
+           "  --fixed-dt SECONDS    every frame advances this much (e.g. 1/60), unpaced\n";
+}
+
+} // namespace shell

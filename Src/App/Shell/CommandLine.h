@@ -1,0 +1,52 @@
+#ifndef APP_SHELL_COMMANDLINE_H
+#define APP_SHELL_COMMANDLINE_H
+
+#include <string>
+
+namespace shell
+{
+
+/** What the command line asks of the desktop shell. */
+struct Options
+{
+    /** Force SDL's offscreen driver on Mesa's EGL. */
+    bool headless = false;
+    /** Frames to run before exiting; -1 runs until the window closes (or, headless, until the first screen). */
+    int frames = -1;
+    /** Where the first screen (or the last frame of --frames) is saved as PNG; empty: not asked for. */
+    std::string screenshot;
+    /** The game's read-only data; empty: the built data folder. */
+    std::string dataDir;
+    /** The application data; empty: $XDG_DATA_HOME/widgetron (~/.local/share/widgetron). */
+    std::string appDataDir;
+    /** The settings file; empty: $XDG_CONFIG_HOME/widgetron/defaults. */
+    std::string defaultsFile;
+    /** The landscape window in pixels. */
+    int width = 1024;
+    int height = 768;
+    /** 1: landscape, home button right; 3: landscape, home button left. */
+    int orientation = 1;
+    /** Seconds per frame, unpaced; 0: measured and paced. */
+    float fixedDt = 0.f;
+    bool help = false;
+};
+
+/** The file a headless run writes its first screen to when --screenshot is not given. */
+extern const char* const DEFAULT_SCREENSHOT;
+
+/**
+ * Reads the arguments after the program name. Values follow their option
+ * as the next argument. --size is WIDTHxHEIGHT with both from 1 to 16384,
+ * --orientation 1 or 3, --frames a whole number of at least 1, --fixed-dt a
+ * finite number of seconds above 0 and at most 1, or a fraction such as
+ * 1/60. Returns false with a one-line reason for anything else: an
+ * unknown option, a missing or malformed value.
+ */
+bool parseCommandLine(int argc, const char* const* argv, Options* options, std::string* error);
+
+/** The usage text, one option a line. */
+std::string usage(const char* program);
+
+} // namespace shell
+
+#endif

@@ -1,0 +1,175 @@
+#ifndef APP_SHELL_DESKTOPSHELL_H
+#define APP_SHELL_DESKTOPSHELL_H
+
+#include <App/Shell/CommandLine.h>
+
+#include <framework/App.h>
+#include <framework/linux/LinuxOSInterface.h>
+
+#include <lang/Ptr.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace shell
+{
+
+/**
+ * The portrait device pixel that the context shows at a screen point: the
+ * inverse of gr::Context::transformPointToScreen.
+ */
+void screenToDevice(const gr::Context& context, int x, int y, int* px, int* py);
+
+/**
+ * Where a window point lands on the screen of the context: the point is
+ * clamped into the window and scaled to the screen, turned back into the
+ * portrait device's pixels by the inverse of the context's rotation and
+ * then through gr::Context::transformPointToScreen, like a device touch.
+ */
+void windowToScreen(int wx, int wy, int windowWidth, int windowHeight, const gr::Context& context, int* sx,
+                    int* sy);
+
+/**
+ * The desktop platform shell: an SDL2 window (or SDL's offscreen driver)
+ * with an OpenGL ES 1.1 context. The engine draws the portrait device
+ * screen into a frame-buffer object of that size, named in
+ * gr::EAGLBackbufferFrameBuffer; presenting draws its texture rotated into
+ * the landscape window and swaps.
+ *
+ * The shell runs one application, created by the game hook framework::init
+ * (or the given factory), feeds it frames with the measured frame time
+ * clamped to 0.1 s (or the fixed step), turns the mouse, fingers and keys
+ * into touches and keys, stops the frames while the window is unfocused or
+ * minimised, and drains the main-thread task queue every loop iteration.
+ * Main thread only.
+ */
+class DesktopShell : public framework::ShellControl
+{
+public:
+    typedef std::function<framework::App*(framework::OSInterface*, gr::Context*)> AppFactory;
+
+    explicit DesktopShell(const Options& options);
+    /** Terminates when still launched. */
+    ~DesktopShell() override;
+
+    DesktopShell(const DesktopShell&) = delete;
+    DesktopShell& operator=(const DesktopShell&) = delete;
+
+    /** Replaces framework::init as the maker of the application (before launch). */
+    void setAppFactory(AppFactory factory) { m_factory = std::move(factory); }
+    /** Tells a headless run without --frames that the first screen is up (default: after one frame). */
+    void setFirstScreenTest(std::function<bool()> test) { m_firstScreen = std::move(test); }
+
+    /**
+     * Floating-point mode, application-data root, video driver, window,
+     * context, frame buffer, platform interface, the game hooks and the first
+     * activation. False with a message when the display cannot be used.
+     */
+    bool launch(std::string* error);
+
+    /**
+     * One loop iteration: the pending events, the task queue, then one frame
+     * while frames run, paced unless a fixed step is set. False once the
+     * window was closed or the program interrupted.
+     */
+    bool step();
+
+    /**
+     * The whole program after launch: steps until the window closes, the
+     * frame count is reached or, headless, the first screen is up and saved;
+     * then terminates. Returns the exit status: 0, or 1 after an exception
+     * escaped a frame (reported on standard error).
+     */
+    int run();
+
+    /** Deactivates, drops queued tasks, deletes the application and releases the context and the window. */
+    void terminate();
+
+    /** Captures the window's pixels at the next present (0xAARRGGBB, rows from the top). */
+    void requestCapture() { m_captureRequested = true; }
+    const std::vector<uint32_t>& capturedPixels() const { return m_captured; }
+    int windowWidth() const { return m_windowWidth; }
+    int windowHeight() const { return m_windowHeight; }
+    /** Writes the captured pixels as PNG; false when nothing was captured or the file cannot be written. */
+    bool saveCapture(const std::string& path) const;
+
+    /** Handles one SDL event as the loop would. */
+    void handleEvent(const SDL_Event& event);
+    /** Delivers the touch moves collected since the last delivery, one per touch. */
+    void flushMoves();
+
+    framework::App* app() const { return m_app; }
+    framework::LinuxOSInterface* osInterface() const { return m_os; }
+    int framesRun() const { return m_framesRun; }
+    bool framesRunning() const { return m_framesRunning; }
+    int contextReferences() const;
+    /** The context's references when termination released it (1: the shell held the last one). */
+    int referencesAtRelease() const { return m_referencesAtRelease; }
+
+    // framework::ShellControl
+    gr::Context* context() override { return m_context; }
+    bool updatesAllowed() const override { return m_allowUpdate; }
+    void startFrames() override;
+    void stopFrames() override;
+    void setScreenSaver(bool enabled) override;
+
+private:
+    struct PendingMove
+    {
+        int id;
+        int x;
+        int y;
+    };
+
+    Options m_options;
+    AppFactory m_factory;
+    std::function<bool()> m_firstScreen;
+    SDL_Window* m_window;
+    void* m_glContext;
+    bool m_sdlStarted;
+    bool m_offscreen;
+    bool m_vsync;
+    int m_windowWidth;
+    int m_windowHeight;
+    unsigned m_fbo;
+    unsigned m_fboTexture;
+    unsigned m_fboDepth;
+    int m_portraitWidth;
+    int m_portraitHeight;
+    lang::Ptr<gr::Context> m_context;
+    framework::LinuxOSInterface* m_os;
+    framework::App* m_app;
+    framework::App::Configuration m_config;
+    bool m_allowUpdate;
+    bool m_framesRunning;
+    bool m_insideUpdate;
+    bool m_quit;
+    int64_t m_oldTime;
+    int64_t m_lastFrameStart;
+    int m_framesRun;
+    bool m_mouseDown;
+    bool m_hasSingleTouch;
+    int m_singleTouch;
+    std::vector<PendingMove> m_moves;
+    bool m_captureRequested;
+    std::vector<uint32_t> m_captured;
+    int m_referencesAtRelease;
+
+    static DesktopShell* sm_current;
+    static void presentCallback();
+    void present();
+    bool createFramebuffer(std::string* error);
+    void frame();
+    void pace();
+    void touch(int kind, int id, int wx, int wy);
+    void pointerKey(int kind, int id, int x, int y);
+};
+
+} // namespace shell
+
+#endif

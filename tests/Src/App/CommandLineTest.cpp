@@ -1,0 +1,84 @@
+#include <App/Shell/CommandLine.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+bool parse(const std::vector<const char*>& args, shell::Options* options, std::string* error)
+{
+    return shell::parseCommandLine(static_cast<int>(args.size()), args.data(), options, error);
+}
+
+TEST(CommandLine, ValuesOfEveryOption)
+{
+    shell::Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "--frames", "12", "--screenshot", "s.png", "--data-dir", "/d", "--appdata-dir",
+                       "/a", "--defaults", "/c/defaults", "--size", "800x600", "--orientation", "3", "--fixed-dt",
+                       "1/60"},
+                      &o, &error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 12);
+    EXPECT_EQ(o.screenshot, "s.png");
+    EXPECT_EQ(o.dataDir, "/d");
+    EXPECT_EQ(o.appDataDir, "/a");
+    EXPECT_EQ(o.defaultsFile, "/c/defaults");
+    EXPECT_EQ(o.width, 800);
+    EXPECT_EQ(o.height, 600);
+    EXPECT_EQ(o.orientation, 3);
+    EXPECT_FLOAT_EQ(o.fixedDt, 1.f / 60.f);
+
+    shell::Options defaults;
+    ASSERT_TRUE(parse({}, &defaults, &error));
+    EXPECT_FALSE(defaults.headless);
+    EXPECT_EQ(defaults.frames, -1);
+    EXPECT_EQ(defaults.width, 1024);
+    EXPECT_EQ(defaults.height, 768);
+    EXPECT_EQ(defaults.orientation, 1);
+    EXPECT_EQ(defaults.fixedDt, 0.f);
+}
+
+TEST(CommandLine, BadInputIsRefusedWithAReason)
+{
+    const std::vector<std::vector<const char*>> bad = {
+        {"--bogus"},
+        {"--frames"},
+        {"--frames", "0"},
+        {"--frames", "-3"},
+        {"--frames", "ten"},
+        {"--size", "0x0"},
+        {"--size", "1024"},
+        {"--size", "1024x"},
+        {"--size", "x768"},
+        {"--size", "1024x768x2"},
+        {"--size", "99999x768"},
+        {"--orientation", "2"},
+        {"--orientation", "0"},
+        {"--orientation", "4"},
+        {"--fixed-dt", "nan"},
+        {"--fixed-dt", "inf"},
+        {"--fixed-dt", "0"},
+        {"--fixed-dt", "-0.1"},
+        {"--fixed-dt", "1/0"},
+        {"--fixed-dt", "2"},
+        {"--fixed-dt", "0.016s"},
+        {"--screenshot", ""},
+        {"--data-dir"},
+        {"headless"},
+    };
+    for (const auto& args : bad)
+    {
+        shell::Options o;
+        std::string error;
+        EXPECT_FALSE(parse(args, &o, &error)) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
+    EXPECT_NE(shell::usage("widgetron").find("--headless"), std::string::npos);
+}
+
+} // namespace

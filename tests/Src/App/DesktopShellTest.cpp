@@ -1,0 +1,370 @@
+#include <App/GameApp.h>
+#include <pf/AppSettings.h>
+#include <App/PlaceholderScene.h>
+#include <App/Shell/DesktopShell.h>
+#include <Graphics/GraphicsDevice.h>
+
+#include <UI/WDSceneManager.h>
+#include <framework/TaskQueue.h>
+#include <gr/Context.h>
+#include <lang/Exception.h>
+#include <lang/Format.h>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::string tempDir()
+{
+    char tmpl[] = "/tmp/zo_shell_XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return d ? d : "/tmp";
+}
+
+bool closeColour(uint32_t a, uint32_t b, int tolerance = 8)
+{
+    for (int shift : {0, 8, 16})
+    {
+        const int ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        if (ca - cb > tolerance || cb - ca > tolerance)
+            return false;
+    }
+    return true;
+}
+
+shell::Options headlessOptions(const std::string& appData)
+{
+    shell::Options o;
+    o.headless = true;
+    o.fixedDt = 1.f / 60.f;
+    o.appDataDir = appData;
+    o.dataDir = ZO_BUNDLE_DIR;
+    o.screenshot = appData + "/shot.png";
+    return o;
+}
+
+int countLines(const std::string& path, const std::string& needle)
+{
+    std::ifstream in(path);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line))
+        n += line.find(needle) != std::string::npos;
+    return n;
+}
+
+TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
+{
+    const std::string appData = tempDir();
+    shell::Options options = headlessOptions(appData);
+    options.defaultsFile = appData + "/defaults";
+    std::ofstream(options.defaultsFile) << "locale=fr_FR\nnotifications=true\n";
+    shell::DesktopShell shell(options);
+    std::string error;
+    ASSERT_TRUE(shell.launch(&error)) << error;
+    GameApp* app = dynamic_cast<GameApp*>(shell.app());
+    ASSERT_NE(app, nullptr);
+    // The settings file of the command line is the application's store.
+    EXPECT_EQ(app->getAppSettings()->getString("locale"), "fr_FR");
+    EXPECT_TRUE(app->getAppSettings()->getBoolean("notifications"));
+
+    std::vector<int> states{app->bootState()};
+    float splashAtBuild = -1.f;
+    bool tasksRanWhileStopped = false;
+    for (int i = 0; i < 2000 && !(app->bootState() == GameApp::BOOT_RUNNING &&
+                                  !UI::SceneManager::Instance()->IsTransitionRunning());
+         ++i)
+    {
+        ASSERT_TRUE(shell.step());
+        if (app->bootState() != states.back())
+        {
+            states.push_back(app->bootState());
+            if (app->bootState() == GameApp::BOOT_BUILDING)
+            {
+                auto* splash = dynamic_cast<PlaceholderSplashScene*>(
+                    UI::SceneManager::Instance()->GetScene("SplashScene"));
+                ASSERT_NE(splash, nullptr);
+                splashAtBuild = splash->shownTime();
+            }
+        }
+        if (i == 10)
+        {
+            // Suspended updates still drain the task queue and freeze the boot.
+            const int frozen = app->bootState();
+            shell.osInterface()->stopUpdate();
+            framework::TaskQueue::main().post([&] { tasksRanWhileStopped = true; });
+            const float clock = app->interfaceClock();
+            ASSERT_TRUE(shell.step());
+            EXPECT_TRUE(tasksRanWhileStopped);
+            EXPECT_EQ(app->interfaceClock(), clock);
+            EXPECT_EQ(app->bootState(), frozen);
+            shell.osInterface()->startUpdate();
+        }
+    }
+    EXPECT_EQ(states, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_GT(splashAtBuild, 2.0f);
+    EXPECT_LT(splashAtBuild, 2.1f);
+    ASSERT_NE(app->getGraphicsDevice(), nullptr);
+    EXPECT_EQ(app->getGraphicsDevice()->GetFrameBuffer(), 0);
+    ASSERT_NE(app->getAudioSystem(), nullptr);
+    ASSERT_NE(UI::SceneManager::Instance()->GetActiveScene(), nullptr);
+    EXPECT_EQ(UI::SceneManager::Instance()->GetActiveScene()->GetName(), "MainMenuScene");
+
+    shell.requestCapture();
+    ASSERT_TRUE(shell.step());
+    ASSERT_EQ(static_cast<int>(shell.capturedPixels().size()), 1024 * 768);
+    const uint32_t menu = PlaceholderScene::ColourFor("MainMenuScene");
+    for (int p : {0, 1023, 767 * 1024, 767 * 1024 + 1023, 10 * 1024 + 500})
+        EXPECT_TRUE(closeColour(shell.capturedPixels()[p], menu)) << std::hex << shell.capturedPixels()[p] << " at " << std::dec << p;
+
+    const std::string analytics = appData + "/analytics.jsonl";
+    EXPECT_EQ(countLines(analytics, "\"Loading Time - Boot to Splash\""), 1);
+    EXPECT_EQ(countLines(analytics, "\"Loading Time - Splash to Menu\""), 1);
+    EXPECT_EQ(countLines(analytics, "\"session\""), 1);
+
+    SDL_Event quit;
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(shell.run(), 0);
+    EXPECT_EQ(shell.referencesAtRelease(), 1);
+    EXPECT_FALSE(framework::App::initialized());
+    EXPECT_EQ(shell.context(), nullptr);
+    std::system(("rm -rf '" + appData + "'").c_str());
+}
+
+// Records what the shell delivers and draws a marker at the last touch.
+class MarkerApp : public framework::App
+{
+public:
+    explicit MarkerApp(framework::OSInterface* os) : framework::App(os) {}
+
+    std::vector<std::string> log;
+    int lastX = -1, lastY = -1;
+
+    void update(float, gr::Context* context, int) override
+    {
+        gr::Context::RenderScene scene(context);
+        gr::RenderState2D state;
+        context->setRenderState2D(state);
+        context->setClipRect(state.clip);
+        context->fillRect2D(0xFF000000u, 0, 0, context->width(), context->height());
+        if (lastX >= 0)
+            context->fillRect2D(0xFFFF0000u, lastX, lastY, 1, 1);
+        context->present();
+    }
+    void touchBegan(const framework::TouchEvent& e) override { record("began", e); }
+    void touchMoved(const framework::TouchEvent& e) override { record("moved", e); }
+    void touchEnded(const framework::TouchEvent& e) override { record("ended", e); }
+    void keyDown(KeyType k) override { log.push_back("key " + std::to_string(k)); }
+    void keyUp(KeyType k) override { log.push_back("up " + std::to_string(k)); }
+
+private:
+    void record(const char* what, const framework::TouchEvent& e)
+    {
+        log.push_back(std::string(what) + " " + std::to_string(e.id) + " " + std::to_string(e.x) + "," +
+                      std::to_string(e.y));
+        lastX = e.x;
+        lastY = e.y;
+    }
+};
+
+class ShellInput : public ::testing::TestWithParam<int>
+{
+protected:
+    std::string appData = tempDir();
+    std::unique_ptr<shell::DesktopShell> shell;
+    MarkerApp* app = nullptr;
+
+    void SetUp() override
+    {
+        shell::Options o = headlessOptions(appData);
+        o.orientation = GetParam();
+        shell.reset(new shell::DesktopShell(o));
+        shell->setAppFactory([this](framework::OSInterface* os, gr::Context*) { return app = new MarkerApp(os); });
+        std::string error;
+        ASSERT_TRUE(shell->launch(&error)) << error;
+        ASSERT_EQ(shell->context()->orientation(), GetParam());
+        shell->step();
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        std::system(("rm -rf '" + appData + "'").c_str());
+    }
+
+    void mouse(Uint32 type, int x, int y, Uint32 which = 0)
+    {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION)
+        {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+        }
+        else
+        {
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        shell->handleEvent(e);
+    }
+    void key(Uint32 type, SDL_Keycode sym, int repeat = 0)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat;
+        shell->handleEvent(e);
+    }
+};
+
+TEST_P(ShellInput, AClickArrivesAtItsPointAndAMarkerThereReadsBack)
+{
+    const int points[][2] = {{0, 0}, {1023, 0}, {0, 767}, {1023, 767}, {512, 384}, {100, 700}};
+    for (const auto& p : points)
+    {
+        app->log.clear();
+        mouse(SDL_MOUSEBUTTONDOWN, p[0], p[1]);
+        mouse(SDL_MOUSEBUTTONUP, p[0], p[1]);
+        const std::string at = std::to_string(p[0]) + "," + std::to_string(p[1]);
+        EXPECT_EQ(app->log, (std::vector<std::string>{"began 1 " + at, "key 57", "ended 1 " + at, "up 57"}));
+        shell->requestCapture();
+        shell->step();
+        const std::vector<uint32_t>& px = shell->capturedPixels();
+        ASSERT_EQ(static_cast<int>(px.size()), 1024 * 768);
+        EXPECT_EQ(px[p[1] * 1024 + p[0]] & 0xFFFFFF, 0xFF0000u) << at;
+        const int nx = p[0] == 1023 ? p[0] - 1 : p[0] + 1;
+        EXPECT_EQ(px[p[1] * 1024 + nx] & 0xFFFFFF, 0u) << at;
+    }
+}
+
+TEST_P(ShellInput, SyntheticMouseClampingMergedMovesAndKeys)
+{
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID);
+    mouse(SDL_MOUSEBUTTONUP, 10, 10);  // up without down
+    EXPECT_TRUE(app->log.empty());
+
+    mouse(SDL_MOUSEBUTTONDOWN, -500, 5000);
+    mouse(SDL_MOUSEMOTION, 5, 5);
+    mouse(SDL_MOUSEMOTION, 6, 6, SDL_TOUCH_MOUSEID);
+    mouse(SDL_MOUSEMOTION, 99999, -7);
+    shell->step();
+    mouse(SDL_MOUSEBUTTONUP, 20, 30);
+    EXPECT_EQ(app->log, (std::vector<std::string>{"began 1 0,767", "key 57", "moved 1 1023,0", "ended 1 20,30",
+                                                  "up 57"}));
+
+    app->log.clear();
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    key(SDL_KEYDOWN, SDLK_ESCAPE, 1);
+    key(SDL_KEYUP, SDLK_ESCAPE);
+    key(SDL_KEYDOWN, SDLK_AC_BACK);
+    key(SDL_KEYDOWN, SDLK_a);
+    EXPECT_EQ(app->log, (std::vector<std::string>{"key 40", "up 40", "key 86"}));
+
+    // Twenty fingers keep their ids; only the first drives the pointer key.
+    app->log.clear();
+    for (int f = 0; f < 20; ++f)
+    {
+        SDL_Event e{};
+        e.type = SDL_FINGERDOWN;
+        e.tfinger.fingerId = 100 + f;
+        e.tfinger.x = f / 20.f;
+        e.tfinger.y = 5.f;
+        shell->handleEvent(e);
+    }
+    EXPECT_EQ(static_cast<int>(app->log.size()), 21);
+    EXPECT_EQ(app->log[0], "began 100 0,767");
+    EXPECT_EQ(app->log[1], "key 57");
+    EXPECT_EQ(app->log.back(), "began 119 972,767");
+    EXPECT_EQ(static_cast<int>(app->touches().size()), 0);  // the recorder keeps no list
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, ShellInput,
+                         ::testing::Values(int(gr::Context::ORIENTATION_LANDSCAPE),
+                                           int(gr::Context::ORIENTATION_LANDSCAPE_FLIPPED)));
+
+TEST(DesktopShell, WindowPointsMapThroughTheContextsRotation)
+{
+    // A window of another size than the screen scales onto it.
+    struct Row
+    {
+        int wx, wy, ww, wh, sx, sy;
+    };
+    const Row rows[] = {{0, 0, 512, 384, 0, 0}, {511, 383, 512, 384, 1022, 766}, {256, 192, 512, 384, 512, 384},
+                        {-1, 9999, 512, 384, 0, 766}};
+    shell::Options o = headlessOptions(tempDir());
+    for (int orientation : {1, 3})
+    {
+        o.orientation = orientation;
+        shell::DesktopShell shell(o);
+        shell.setAppFactory([](framework::OSInterface* os, gr::Context*) { return new MarkerApp(os); });
+        std::string error;
+        ASSERT_TRUE(shell.launch(&error)) << error;
+        for (const Row& r : rows)
+        {
+            int sx, sy;
+            shell::windowToScreen(r.wx, r.wy, r.ww, r.wh, *shell.context(), &sx, &sy);
+            EXPECT_EQ(sx, r.sx) << orientation << ": " << r.wx << "," << r.wy;
+            EXPECT_EQ(sy, r.sy) << orientation << ": " << r.wx << "," << r.wy;
+        }
+    }
+    std::system(("rm -rf '" + o.appDataDir + "'").c_str());
+}
+
+} // namespace
+
+namespace
+{
+
+class ThrowingApp : public framework::App
+{
+public:
+    ThrowingApp(framework::OSInterface* os, bool standard) : framework::App(os), m_standard(standard) {}
+    void update(float, gr::Context*, int) override
+    {
+        if (++m_frames < 3)
+            return;
+        if (m_standard)
+            throw std::runtime_error("standard trouble");
+        throw lang::Exception(lang::Format("engine trouble {0}", 7));
+    }
+
+private:
+    bool m_standard;
+    int m_frames = 0;
+};
+
+TEST(DesktopShell, AnExceptionFromAFrameEndsTheProgramWithStatusOne)
+{
+    for (bool standard : {false, true})
+    {
+        shell::Options o = headlessOptions(tempDir());
+        o.frames = 10;
+        shell::DesktopShell shell(o);
+        shell.setAppFactory([standard](framework::OSInterface* os, gr::Context*) { return new ThrowingApp(os, standard); });
+        std::string error;
+        ASSERT_TRUE(shell.launch(&error)) << error;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(shell.run(), 1);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(standard ? "Exception from game: standard trouble" : "Exception from game: engine trouble 7"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(shell.framesRun(), 2);
+        EXPECT_FALSE(framework::App::initialized());
+        std::system(("rm -rf '" + o.appDataDir + "'").c_str());
+    }
+}
+
+} // namespace
