@@ -1,4 +1,5 @@
 #include <support/UiBundle.h>
+#include <support/UiScreenTest.h>
 #include <support/UiRecorders.h>
 
 #include <CustomUIComponents/ActivityIndicator.h>
@@ -67,56 +68,24 @@ std::string DialogsLayout()
 }
 
 /** The controls' world: fixture bundle with the common group and a sheet of test pictures, one screen shown. */
-class ControlsTest : public ::testing::Test
+class ControlsTest : public test::UiScreenTest
 {
 protected:
-    test::UiBundle bundle;
-    gw::AudioSystem audio;
-    UI::SceneManager* manager = nullptr;
-    test::RecordingScene* screen = nullptr;
     std::vector<std::string> events;
-    double now = 0.0;
 
     void SetUp() override
     {
-        UI::Button::StopReservingTouchEventsForButton();
         bundle.layout(true, "Dialogs", DialogsLayout().c_str());
-        bundle.sheet("FIXTURE.dat", {{"BUTTON", 0, 0, 100, 40, 50, 20},
-                                     {"BUTTON_SEL", 0, 0, 100, 40, 50, 20},
-                                     {"IMG", 0, 0, 100, 50, 0, 0},
-                                     {"DLG_TOP", 0, 0, 300, 40, 0, 0},
-                                     {"DLG_TOP_WIDE", 0, 0, 400, 40, 0, 0},
-                                     {"DLG_MID", 0, 0, 300, 10, 0, 0},
-                                     {"DLG_BOT", 0, 0, 300, 30, 0, 0},
-                                     {"SPIN", 0, 0, 32, 32, 0, 0},
-                                     {"LOGO_EN", 0, 0, 60, 20, 0, 0},
-                                     {"LOGO_FR", 0, 0, 70, 20, 0, 0}});
-        bundle.proxy().Load(Proxy::LOADING_GROUP_COMMON);
-        bundle.proxy().CreateSpriteSheet("FIXTURE.dat", false);
-        manager = UI::SceneManager::Instance();
-        manager->Init(&bundle.context());
-        screen = new test::RecordingScene(nullptr, "Screen");
-        screen->Init(&bundle.context(), &audio);
-        manager->RegisterScene(*screen);
-        manager->SetRootScene("Screen");
-        Frame(0.0f);
-        Frame(0.0f);
-    }
-
-    void TearDown() override { delete UI::Animator::ExistingInstance(); }
-
-    void Frame(float dt)
-    {
-        now += dt;
-        manager->Update(dt);
-        manager->Draw();
-    }
-
-    UI::Event Touch(int id, float x, float y) const
-    {
-        UI::Event e = test::TouchEvent(id, x, y);
-        e.time = now;
-        return e;
+        OpenScreen({{"BUTTON", 0, 0, 100, 40, 50, 20},
+                    {"BUTTON_SEL", 0, 0, 100, 40, 50, 20},
+                    {"IMG", 0, 0, 100, 50, 0, 0},
+                    {"DLG_TOP", 0, 0, 300, 40, 0, 0},
+                    {"DLG_TOP_WIDE", 0, 0, 400, 40, 0, 0},
+                    {"DLG_MID", 0, 0, 300, 10, 0, 0},
+                    {"DLG_BOT", 0, 0, 300, 30, 0, 0},
+                    {"SPIN", 0, 0, 32, 32, 0, 0},
+                    {"LOGO_EN", 0, 0, 60, 20, 0, 0},
+                    {"LOGO_FR", 0, 0, 70, 20, 0, 0}});
     }
 };
 

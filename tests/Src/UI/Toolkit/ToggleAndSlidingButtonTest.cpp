@@ -1,4 +1,5 @@
 #include <support/UiBundle.h>
+#include <support/UiScreenTest.h>
 #include <support/UiRecorders.h>
 
 #include <WDAnimator.h>
@@ -73,51 +74,21 @@ TEST(SlidingMenuGeometry, ButtonsThatDoNotFitYetWaitAtTheMainButtonsMiddle)
 
 
 /** One screen on the fixture bundle, with a sheet of button pictures. */
-class ControlsWorld : public ::testing::Test
+class ControlsWorld : public test::UiScreenTest
 {
 protected:
-    test::UiBundle bundle;
-    gw::AudioSystem audio;
-    UI::SceneManager* manager = nullptr;
-    test::RecordingScene* screen = nullptr;
-    double now = 0.0;
-
     void SetUp() override
     {
-        UI::Button::StopReservingTouchEventsForButton();
-        bundle.sheet("FIXTURE.dat", {{"ON_N", 0, 0, 80, 60, 40, 30},
-                                     {"ON_H", 0, 0, 80, 60, 40, 30},
-                                     {"ON_S", 0, 0, 80, 60, 40, 30},
-                                     {"ON_D", 0, 0, 80, 60, 40, 30},
-                                     {"OFF_N", 0, 0, 80, 60, 40, 30},
-                                     {"OFF_H", 0, 0, 80, 60, 40, 30},
-                                     {"OFF_S", 0, 0, 80, 60, 40, 30},
-                                     {"OFF_D", 0, 0, 80, 60, 40, 30},
-                                     {"SLIDER_BG", 0, 0, 80, 60, 0, 0},
-                                     {"MENU", 0, 0, 40, 40, 20, 20}});
-        bundle.proxy().Load(UI::ResourceProxy::LOADING_GROUP_COMMON);
-        bundle.proxy().CreateSpriteSheet("FIXTURE.dat", false);
-        manager = UI::SceneManager::Instance();
-        manager->Init(&bundle.context());
-        screen = new test::RecordingScene(nullptr, "Screen");
-        screen->Init(&bundle.context(), &audio);
-        manager->RegisterScene(*screen);
-        manager->SetRootScene("Screen");
-        Frame(0.0f);
-        Frame(0.0f);
-    }
-
-    void TearDown() override
-    {
-        UI::Button::StopReservingTouchEventsForButton();
-        delete UI::Animator::ExistingInstance();
-    }
-
-    void Frame(float dt)
-    {
-        now += dt;
-        manager->Update(dt);
-        manager->Draw();
+        OpenScreen({{"ON_N", 0, 0, 80, 60, 40, 30},
+                    {"ON_H", 0, 0, 80, 60, 40, 30},
+                    {"ON_S", 0, 0, 80, 60, 40, 30},
+                    {"ON_D", 0, 0, 80, 60, 40, 30},
+                    {"OFF_N", 0, 0, 80, 60, 40, 30},
+                    {"OFF_H", 0, 0, 80, 60, 40, 30},
+                    {"OFF_S", 0, 0, 80, 60, 40, 30},
+                    {"OFF_D", 0, 0, 80, 60, 40, 30},
+                    {"SLIDER_BG", 0, 0, 80, 60, 0, 0},
+                    {"MENU", 0, 0, 40, 40, 20, 20}});
     }
 
     /** A touch down and up at the point, then frames until the press has been delivered. */
