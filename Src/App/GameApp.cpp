@@ -15,6 +15,7 @@
 #include <Storage/Storage.h>
 #include <UI/WDAnimator.h>
 #include <UI/WDLocalization.h>
+#include <UI/WDResourceProxy.h>
 #include <UI/WDSceneManager.h>
 
 #include <framework/OSInterface.h>
@@ -33,9 +34,13 @@ gr::Context::OrientationType gCurrentOrientation = gr::Context::ORIENTATION_PORT
 namespace
 {
 
-// The menus and the screens built with the game, in the order they are
-// registered; placeholders until their screens exist.
-const char* const MENU_SCENES[] = {"MainMenuScene", "CreditsScene", "ChapterSelectionScene"};
+// The scenes the loading groups make, placeholders until their screens exist.
+const char* const GROUP_SCENES[] = {"MainMenuScene",        "CreditsScene",
+                                    "ChapterSelectionScene", "GameScene",
+                                    "SandboxScene",          "ChapterCompleteScene",
+                                    "ChapterComplete3StarsScene", "ComicScene"};
+// The screens built with the game, in the order they are registered;
+// placeholders until their screens exist.
 const char* const GAME_SCENES[] = {"LevelSelectionScene", "MyWidgetronsScene", "ZorizOvIrozezorirScene",
                                    "FeaturedLevelsScene", "LevelLoadingScene"};
 
@@ -47,6 +52,20 @@ void registerPlaceholder(const char* name, gr::Context* context, gw::AudioSystem
     PlaceholderScene* scene = new PlaceholderScene(name, PlaceholderScene::ColourFor(name));
     scene->Init(context, audio);
     manager->RegisterScene(*scene);
+}
+
+void setPlaceholderMakers()
+{
+    for (const char* name : GROUP_SCENES)
+    {
+        const lang::String sceneName(name);
+        UI::ResourceProxy::SceneMaker maker;
+        maker.create = [sceneName]() -> UI::Scene* {
+            return new PlaceholderScene(sceneName.c_str(), PlaceholderScene::ColourFor(sceneName.c_str()));
+        };
+        maker.isOfClass = [](UI::Scene* scene) { return dynamic_cast<PlaceholderScene*>(scene) != nullptr; };
+        UI::ResourceProxy::SetSceneMaker(sceneName, maker);
+    }
 }
 
 PlaceholderSplashScene* splashScene()
@@ -206,6 +225,8 @@ GameApp::~GameApp()
     m_gameState.reset();
     m_appSettings.reset();
     delete UI::Animator::ExistingInstance();
+    delete UI::ResourceProxy::ExistingInstance();
+    UI::ResourceProxy::ClearSceneMakers();
     delete UI::SceneManager::ExistingInstance();
     if (m_context)
         delete UI::Localization::Instance();
@@ -298,7 +319,10 @@ bool GameApp::bootStep()
     {
         UI::Scene* splash = manager->GetScene("SplashScene");
         if (!splash || splash->GetState() == UI::SCENE_STATE_INACTIVE)
+        {
+            UI::ResourceProxy::Instance()->Unload(UI::ResourceProxy::LOADING_GROUP_SPLASH);
             m_bootState = BOOT_RUNNING;
+        }
         break;
     }
     default:
@@ -310,10 +334,11 @@ bool GameApp::bootStep()
 void GameApp::initializeSplash()
 {
     CreateRequiredDirs();
-    // The common texts of the bundle; the menus and the game state read them.
-    lang::String texts = Storage::GetApplicationPath();
-    texts += "/Common/TEXTS_BASIC.dat";
-    UI::Localization::Instance()->Init(texts);
+    setPlaceholderMakers();
+    UI::ResourceProxy* proxy = UI::ResourceProxy::Instance();
+    proxy->Initialize(m_context, Storage::GetApplicationPath());
+    proxy->Load(UI::ResourceProxy::LOADING_GROUP_COMMON);
+    proxy->Load(UI::ResourceProxy::LOADING_GROUP_SPLASH);
     UI::SceneManager* manager = UI::SceneManager::Instance();
     manager->Init(m_context);
     PlaceholderSplashScene* splash = new PlaceholderSplashScene;
@@ -348,8 +373,7 @@ bool GameApp::initializeGame()
     screen.scale = gw::DeviceParams::ScreenScale;
     m_device->CreateFrameBuffer(screen);
     setGameParts(m_audio.get(), m_device.get(), nullptr);
-    for (const char* name : MENU_SCENES)
-        registerPlaceholder(name, m_context, m_audio.get());
+    UI::ResourceProxy::Instance()->Load(UI::ResourceProxy::LOADING_GROUP_MENUS);
     for (const char* name : GAME_SCENES)
         registerPlaceholder(name, m_context, m_audio.get());
     UI::SceneManager::Instance()->UpdateLocale();

@@ -100,7 +100,7 @@ public:
     void touchCancel() override;
     void orientationChanged() override;
 
-    /** Boot state 1: folders, scene manager, the splash as root scene. */
+    /** Boot state 1: folders, the common and splash groups, scene manager, the splash as root scene. */
     void initializeSplash();
     /** Boot state 3: builds the game over several calls; true when done. */
     bool initializeGame();

@@ -4,6 +4,7 @@
 #include <App/Shell/DesktopShell.h>
 #include <Graphics/GraphicsDevice.h>
 
+#include <UI/WDResourceProxy.h>
 #include <UI/WDSceneManager.h>
 #include <framework/TaskQueue.h>
 #include <gr/Context.h>
@@ -78,6 +79,7 @@ TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
 
     std::vector<int> states{app->bootState()};
     float splashAtBuild = -1.f;
+    bool splashSheetWhileShowing = false;
     bool tasksRanWhileStopped = false;
     for (int i = 0; i < 2000 && !(app->bootState() == GameApp::BOOT_RUNNING &&
                                   !UI::SceneManager::Instance()->IsTransitionRunning());
@@ -87,6 +89,8 @@ TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
         if (app->bootState() != states.back())
         {
             states.push_back(app->bootState());
+            if (app->bootState() == GameApp::BOOT_SPLASH_SHOWING)
+                splashSheetWhileShowing = UI::ResourceProxy::Instance()->GetSprite("SPLASH_TITLE") != nullptr;
             if (app->bootState() == GameApp::BOOT_BUILDING)
             {
                 auto* splash = dynamic_cast<PlaceholderSplashScene*>(
@@ -117,6 +121,12 @@ TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
     ASSERT_NE(app->getAudioSystem(), nullptr);
     ASSERT_NE(UI::SceneManager::Instance()->GetActiveScene(), nullptr);
     EXPECT_EQ(UI::SceneManager::Instance()->GetActiveScene()->GetName(), "MainMenuScene");
+    // The menus' group made its scenes and keeps its sheets; the splash's went with the splash.
+    for (const char* name : {"MainMenuScene", "CreditsScene", "ChapterSelectionScene"})
+        EXPECT_NE(dynamic_cast<PlaceholderScene*>(UI::SceneManager::Instance()->GetScene(name)), nullptr) << name;
+    EXPECT_TRUE(splashSheetWhileShowing);
+    EXPECT_EQ(UI::ResourceProxy::Instance()->GetSprite("SPLASH_TITLE"), nullptr);
+    EXPECT_NE(UI::ResourceProxy::Instance()->GetSprite("COMMON_BACK"), nullptr);
 
     shell.requestCapture();
     ASSERT_TRUE(shell.step());
