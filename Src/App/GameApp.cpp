@@ -4,6 +4,7 @@
 #include <App/AnalyticsUtils.h>
 #include <App/PlaceholderScene.h>
 #include <GameScreen/AudioSystem.h>
+#include <GameScreen/GameResources.h>
 #include <Graphics/GraphicsDevice.h>
 #include <Simulation/DeviceParams.h>
 #include <Simulation/GameParams.h>
@@ -216,7 +217,17 @@ GameApp::~GameApp()
     gw::AnalyticsUtils::EndSession();
     m_ads.reset();
     setGameParts(nullptr, nullptr, nullptr);
-    m_audio.reset();
+    if (m_resources)
+    {
+        m_resources->UnloadSound();
+        m_resources.reset();
+    }
+    if (m_audio)
+    {
+        gw::AudioSystemUtils::Shutdown(*m_audio);
+        m_audio.reset();
+    }
+    m_music.reset();
     m_device.reset();
     // The physics world belongs to the state's live world and is freed by
     // the physics code; nothing is saved.
@@ -244,12 +255,21 @@ void GameApp::update(float dt, gr::Context* context, int)
     if (m_suspended)
         return;
     m_totalTime += dt;
-    if (gr::EAGLBackbufferFrameBuffer == 0)
-        return;
-    if (!bootStep())
-        return;
-    if (m_bootState < BOOT_SPLASH_SHOWING)
-        return;
+    if (gr::EAGLBackbufferFrameBuffer != 0)
+    {
+        if (!bootStep())
+            return;
+        if (m_bootState >= BOOT_SPLASH_SHOWING)
+            drawScenes(dt, context);
+    }
+    if (m_music && m_audioSystem)
+        gw::BackgroundMusicUtils::Update(dt, *m_music, *m_audioSystem);
+    if (m_audioSystem && m_audioSystem->output)
+        gw::SoundSystemUtils::Update(*m_audioSystem);
+}
+
+void GameApp::drawScenes(float dt, gr::Context* context)
+{
     m_interfaceClock += dt;
     gr::Context::RenderScene scene(context);
     gr::RenderState2D state;
@@ -360,7 +380,13 @@ bool GameApp::initializeGame()
     createGameState();
     gw::SettingsUtils::Load(m_gameState->settings);
     m_audio.reset(new gw::AudioSystem);
-    m_audio->volume = gw::SettingsUtils::AudioEnabled(*m_gameState) ? 1.f : 0.f;
+    m_music.reset(new gw::BackgroundMusic);
+    gw::AudioSystemUtils::Init(*m_audio);
+    m_music->enabled = true;
+    if (gw::SettingsUtils::AudioEnabled(*m_gameState))
+        gw::AudioSystemUtils::Unmute(*m_audio);
+    else
+        gw::AudioSystemUtils::Mute(*m_audio);
     // The screen's frame buffer: the shell's portrait frame-buffer object.
     m_device.reset(new gw::GraphicsDevice);
     gw::GraphicsDevice::FrameBuffer screen;
@@ -376,6 +402,9 @@ bool GameApp::initializeGame()
     UI::ResourceProxy::Instance()->Load(UI::ResourceProxy::LOADING_GROUP_MENUS);
     for (const char* name : GAME_SCENES)
         registerPlaceholder(name, m_context, m_audio.get());
+    m_resources.reset(new gw::GameResources);
+    m_resources->LoadSound();
+    setGameParts(m_audio.get(), m_device.get(), m_resources.get());
     UI::SceneManager::Instance()->UpdateLocale();
     return false;
 }

@@ -2,6 +2,8 @@
 #include <pf/AppSettings.h>
 #include <App/PlaceholderScene.h>
 #include <App/Shell/DesktopShell.h>
+#include <GameScreen/AudioSystem.h>
+#include <GameScreen/GameResources.h>
 #include <Graphics/GraphicsDevice.h>
 
 #include <UI/WDResourceProxy.h>
@@ -127,6 +129,24 @@ TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
     EXPECT_TRUE(splashSheetWhileShowing);
     EXPECT_EQ(UI::ResourceProxy::Instance()->GetSprite("SPLASH_TITLE"), nullptr);
     EXPECT_NE(UI::ResourceProxy::Instance()->GetSprite("COMMON_BACK"), nullptr);
+
+    // Sound is on without saved settings: the output runs and the game's sounds play.
+    gw::AudioSystem& audio = *app->getAudioSystem();
+    ASSERT_NE(audio.output, nullptr);
+    EXPECT_EQ(audio.volume, 1.f);
+    ASSERT_NE(app->getGameScreenResources(), nullptr);
+    EXPECT_GE(gw::SoundSystemUtils::Play(gw::AudioId::UIButtonPush, 1.f, gw::Vec2{0.f, 0.f}, audio), 0);
+    // The frames fade the theme out and start the piece asked for next.
+    gw::BackgroundMusic& music = *app->getBackgroundMusic();
+    EXPECT_TRUE(music.enabled);
+    gw::BackgroundMusicUtils::Play(music, gw::AudioId::Theme, audio);
+    gw::BackgroundMusicUtils::Play(music, gw::AudioId::Music, audio);
+    ASSERT_EQ(music.state, gw::BackgroundMusic::Fading);
+    for (int i = 0; i < 200 && music.state != gw::BackgroundMusic::Playing; ++i)
+        ASSERT_TRUE(shell.step());
+    EXPECT_EQ(music.state, gw::BackgroundMusic::Playing);
+    EXPECT_EQ(music.current, gw::AudioId::Music);
+    gw::BackgroundMusicUtils::Stop(music, audio);
 
     shell.requestCapture();
     ASSERT_TRUE(shell.step());
