@@ -4,6 +4,7 @@
 #include <App/AnalyticsUtils.h>
 #include <App/PlaceholderScene.h>
 #include <GameScreen/AudioSystem.h>
+#include <GameScreen/GameResources.h>
 #include <Graphics/GraphicsDevice.h>
 #include <Simulation/DeviceParams.h>
 #include <Simulation/GameParams.h>
@@ -15,6 +16,7 @@
 #include <Storage/Storage.h>
 #include <UI/WDAnimator.h>
 #include <UI/WDLocalization.h>
+#include <UI/WDResourceProxy.h>
 #include <UI/WDSceneManager.h>
 
 #include <framework/OSInterface.h>
@@ -33,9 +35,13 @@ gr::Context::OrientationType gCurrentOrientation = gr::Context::ORIENTATION_PORT
 namespace
 {
 
-// The menus and the screens built with the game, in the order they are
-// registered; placeholders until their screens exist.
-const char* const MENU_SCENES[] = {"MainMenuScene", "CreditsScene", "ChapterSelectionScene"};
+// The scenes the loading groups make, placeholders until their screens exist.
+const char* const GROUP_SCENES[] = {"MainMenuScene",        "CreditsScene",
+                                    "ChapterSelectionScene", "GameScene",
+                                    "SandboxScene",          "ChapterCompleteScene",
+                                    "ChapterComplete3StarsScene", "ComicScene"};
+// The screens built with the game, in the order they are registered;
+// placeholders until their screens exist.
 const char* const GAME_SCENES[] = {"LevelSelectionScene", "MyWidgetronsScene", "ZorizOvIrozezorirScene",
                                    "FeaturedLevelsScene", "LevelLoadingScene"};
 
@@ -47,6 +53,20 @@ void registerPlaceholder(const char* name, gr::Context* context, gw::AudioSystem
     PlaceholderScene* scene = new PlaceholderScene(name, PlaceholderScene::ColourFor(name));
     scene->Init(context, audio);
     manager->RegisterScene(*scene);
+}
+
+void setPlaceholderMakers()
+{
+    for (const char* name : GROUP_SCENES)
+    {
+        const lang::String sceneName(name);
+        UI::ResourceProxy::SceneMaker maker;
+        maker.create = [sceneName]() -> UI::Scene* {
+            return new PlaceholderScene(sceneName.c_str(), PlaceholderScene::ColourFor(sceneName.c_str()));
+        };
+        maker.isOfClass = [](UI::Scene* scene) { return dynamic_cast<PlaceholderScene*>(scene) != nullptr; };
+        UI::ResourceProxy::SetSceneMaker(sceneName, maker);
+    }
 }
 
 PlaceholderSplashScene* splashScene()
@@ -197,7 +217,17 @@ GameApp::~GameApp()
     gw::AnalyticsUtils::EndSession();
     m_ads.reset();
     setGameParts(nullptr, nullptr, nullptr);
-    m_audio.reset();
+    if (m_resources)
+    {
+        m_resources->UnloadSound();
+        m_resources.reset();
+    }
+    if (m_audio)
+    {
+        gw::AudioSystemUtils::Shutdown(*m_audio);
+        m_audio.reset();
+    }
+    m_music.reset();
     m_device.reset();
     // The physics world belongs to the state's live world and is freed by
     // the physics code; nothing is saved.
@@ -206,6 +236,8 @@ GameApp::~GameApp()
     m_gameState.reset();
     m_appSettings.reset();
     delete UI::Animator::ExistingInstance();
+    delete UI::ResourceProxy::ExistingInstance();
+    UI::ResourceProxy::ClearSceneMakers();
     delete UI::SceneManager::ExistingInstance();
     if (m_context)
         delete UI::Localization::Instance();
@@ -223,12 +255,21 @@ void GameApp::update(float dt, gr::Context* context, int)
     if (m_suspended)
         return;
     m_totalTime += dt;
-    if (gr::EAGLBackbufferFrameBuffer == 0)
-        return;
-    if (!bootStep())
-        return;
-    if (m_bootState < BOOT_SPLASH_SHOWING)
-        return;
+    if (gr::EAGLBackbufferFrameBuffer != 0)
+    {
+        if (!bootStep())
+            return;
+        if (m_bootState >= BOOT_SPLASH_SHOWING)
+            drawScenes(dt, context);
+    }
+    if (m_music && m_audioSystem)
+        gw::BackgroundMusicUtils::Update(dt, *m_music, *m_audioSystem);
+    if (m_audioSystem && m_audioSystem->output)
+        gw::SoundSystemUtils::Update(*m_audioSystem);
+}
+
+void GameApp::drawScenes(float dt, gr::Context* context)
+{
     m_interfaceClock += dt;
     gr::Context::RenderScene scene(context);
     gr::RenderState2D state;
@@ -298,7 +339,10 @@ bool GameApp::bootStep()
     {
         UI::Scene* splash = manager->GetScene("SplashScene");
         if (!splash || splash->GetState() == UI::SCENE_STATE_INACTIVE)
+        {
+            UI::ResourceProxy::Instance()->Unload(UI::ResourceProxy::LOADING_GROUP_SPLASH);
             m_bootState = BOOT_RUNNING;
+        }
         break;
     }
     default:
@@ -310,10 +354,11 @@ bool GameApp::bootStep()
 void GameApp::initializeSplash()
 {
     CreateRequiredDirs();
-    // The common texts of the bundle; the menus and the game state read them.
-    lang::String texts = Storage::GetApplicationPath();
-    texts += "/Common/TEXTS_BASIC.dat";
-    UI::Localization::Instance()->Init(texts);
+    setPlaceholderMakers();
+    UI::ResourceProxy* proxy = UI::ResourceProxy::Instance();
+    proxy->Initialize(m_context, Storage::GetApplicationPath());
+    proxy->Load(UI::ResourceProxy::LOADING_GROUP_COMMON);
+    proxy->Load(UI::ResourceProxy::LOADING_GROUP_SPLASH);
     UI::SceneManager* manager = UI::SceneManager::Instance();
     manager->Init(m_context);
     PlaceholderSplashScene* splash = new PlaceholderSplashScene;
@@ -335,7 +380,13 @@ bool GameApp::initializeGame()
     createGameState();
     gw::SettingsUtils::Load(m_gameState->settings);
     m_audio.reset(new gw::AudioSystem);
-    m_audio->volume = gw::SettingsUtils::AudioEnabled(*m_gameState) ? 1.f : 0.f;
+    m_music.reset(new gw::BackgroundMusic);
+    gw::AudioSystemUtils::Init(*m_audio);
+    m_music->enabled = true;
+    if (gw::SettingsUtils::AudioEnabled(*m_gameState))
+        gw::AudioSystemUtils::Unmute(*m_audio);
+    else
+        gw::AudioSystemUtils::Mute(*m_audio);
     // The screen's frame buffer: the shell's portrait frame-buffer object.
     m_device.reset(new gw::GraphicsDevice);
     gw::GraphicsDevice::FrameBuffer screen;
@@ -348,10 +399,12 @@ bool GameApp::initializeGame()
     screen.scale = gw::DeviceParams::ScreenScale;
     m_device->CreateFrameBuffer(screen);
     setGameParts(m_audio.get(), m_device.get(), nullptr);
-    for (const char* name : MENU_SCENES)
-        registerPlaceholder(name, m_context, m_audio.get());
+    UI::ResourceProxy::Instance()->Load(UI::ResourceProxy::LOADING_GROUP_MENUS);
     for (const char* name : GAME_SCENES)
         registerPlaceholder(name, m_context, m_audio.get());
+    m_resources.reset(new gw::GameResources);
+    m_resources->LoadSound();
+    setGameParts(m_audio.get(), m_device.get(), m_resources.get());
     UI::SceneManager::Instance()->UpdateLocale();
     return false;
 }

@@ -16,6 +16,7 @@ class WeloAds;
 namespace gw
 {
 struct AudioSystem;
+struct BackgroundMusic;
 struct GameResources;
 struct GameState;
 class GraphicsDevice;
@@ -84,7 +85,10 @@ public:
      * screen value is set. The platform interface must outlive the application.
      */
     GameApp(gr::Context* context, framework::OSInterface* os);
-    /** Deletes what exists, the scene manager and localisation last; saves nothing. */
+    /**
+     * Deletes what exists, the game's sounds released and the audio output
+     * shut down first, the scene manager and localisation last; saves nothing.
+     */
     ~GameApp() override;
 
     /** One frame: the boot step of the current state, then the scenes, then the sounds. */
@@ -100,7 +104,7 @@ public:
     void touchCancel() override;
     void orientationChanged() override;
 
-    /** Boot state 1: folders, scene manager, the splash as root scene. */
+    /** Boot state 1: folders, the common and splash groups, scene manager, the splash as root scene. */
     void initializeSplash();
     /** Boot state 3: builds the game over several calls; true when done. */
     bool initializeGame();
@@ -118,14 +122,17 @@ public:
     pf::AppSettings* getAppSettings() const { return m_appSettings.get(); }
 
     /**
-     * The audio system, the graphics device (with the screen's frame buffer
-     * registered) and the game-screen resources: null until the boot builds
-     * the game, which creates and owns the first two; tests may hand in
+     * The audio system (its output started), the graphics device (with the
+     * screen's frame buffer registered) and the game-screen resources (their
+     * sounds loaded): null until the boot builds the game, which creates and
+     * owns them; tests may hand in
      * parts of their own (not owned).
      */
     gw::AudioSystem* getAudioSystem() const { return m_audioSystem; }
     gw::GraphicsDevice* getGraphicsDevice() const { return m_graphicsDevice; }
     gw::GameResources* getGameScreenResources() const { return m_gameScreenResources; }
+    /** The background-music state, created with the audio system; null before. */
+    gw::BackgroundMusic* getBackgroundMusic() const { return m_music.get(); }
     void setGameParts(gw::AudioSystem* audio, gw::GraphicsDevice* device, gw::GameResources* resources)
     {
         m_audioSystem = audio;
@@ -153,6 +160,8 @@ private:
     gw::ActionQueue m_actionQueue;
     std::unique_ptr<gw::GameState> m_gameState;
     std::unique_ptr<gw::AudioSystem> m_audio;
+    std::unique_ptr<gw::BackgroundMusic> m_music;
+    std::unique_ptr<gw::GameResources> m_resources;
     std::unique_ptr<gw::GraphicsDevice> m_device;
     gw::AudioSystem* m_audioSystem = nullptr;
     gw::GraphicsDevice* m_graphicsDevice = nullptr;
@@ -176,6 +185,8 @@ private:
 
     /** The step of the current boot state; false when the frame ends at once. */
     bool bootStep();
+    /** Advances the interface clock and updates and draws the scenes in one render scene. */
+    void drawScenes(float dt, gr::Context* context);
     /** Touch id, kind, interface-clock time and position of a touch event. */
     void fillTouch(UI::Event& ev, const framework::TouchEvent& e) const;
 };

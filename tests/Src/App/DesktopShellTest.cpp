@@ -2,8 +2,11 @@
 #include <pf/AppSettings.h>
 #include <App/PlaceholderScene.h>
 #include <App/Shell/DesktopShell.h>
+#include <GameScreen/AudioSystem.h>
+#include <GameScreen/GameResources.h>
 #include <Graphics/GraphicsDevice.h>
 
+#include <UI/WDResourceProxy.h>
 #include <UI/WDSceneManager.h>
 #include <framework/TaskQueue.h>
 #include <gr/Context.h>
@@ -78,6 +81,7 @@ TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
 
     std::vector<int> states{app->bootState()};
     float splashAtBuild = -1.f;
+    bool splashSheetWhileShowing = false;
     bool tasksRanWhileStopped = false;
     for (int i = 0; i < 2000 && !(app->bootState() == GameApp::BOOT_RUNNING &&
                                   !UI::SceneManager::Instance()->IsTransitionRunning());
@@ -87,6 +91,8 @@ TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
         if (app->bootState() != states.back())
         {
             states.push_back(app->bootState());
+            if (app->bootState() == GameApp::BOOT_SPLASH_SHOWING)
+                splashSheetWhileShowing = UI::ResourceProxy::Instance()->GetSprite("SPLASH_TITLE") != nullptr;
             if (app->bootState() == GameApp::BOOT_BUILDING)
             {
                 auto* splash = dynamic_cast<PlaceholderSplashScene*>(
@@ -117,6 +123,30 @@ TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
     ASSERT_NE(app->getAudioSystem(), nullptr);
     ASSERT_NE(UI::SceneManager::Instance()->GetActiveScene(), nullptr);
     EXPECT_EQ(UI::SceneManager::Instance()->GetActiveScene()->GetName(), "MainMenuScene");
+    // The menus' group made its scenes and keeps its sheets; the splash's went with the splash.
+    for (const char* name : {"MainMenuScene", "CreditsScene", "ChapterSelectionScene"})
+        EXPECT_NE(dynamic_cast<PlaceholderScene*>(UI::SceneManager::Instance()->GetScene(name)), nullptr) << name;
+    EXPECT_TRUE(splashSheetWhileShowing);
+    EXPECT_EQ(UI::ResourceProxy::Instance()->GetSprite("SPLASH_TITLE"), nullptr);
+    EXPECT_NE(UI::ResourceProxy::Instance()->GetSprite("COMMON_BACK"), nullptr);
+
+    // Sound is on without saved settings: the output runs and the game's sounds play.
+    gw::AudioSystem& audio = *app->getAudioSystem();
+    ASSERT_NE(audio.output, nullptr);
+    EXPECT_EQ(audio.volume, 1.f);
+    ASSERT_NE(app->getGameScreenResources(), nullptr);
+    EXPECT_GE(gw::SoundSystemUtils::Play(gw::AudioId::UIButtonPush, 1.f, gw::Vec2{0.f, 0.f}, audio), 0);
+    // The frames fade the theme out and start the piece asked for next.
+    gw::BackgroundMusic& music = *app->getBackgroundMusic();
+    EXPECT_TRUE(music.enabled);
+    gw::BackgroundMusicUtils::Play(music, gw::AudioId::Theme, audio);
+    gw::BackgroundMusicUtils::Play(music, gw::AudioId::Music, audio);
+    ASSERT_EQ(music.state, gw::BackgroundMusic::Fading);
+    for (int i = 0; i < 200 && music.state != gw::BackgroundMusic::Playing; ++i)
+        ASSERT_TRUE(shell.step());
+    EXPECT_EQ(music.state, gw::BackgroundMusic::Playing);
+    EXPECT_EQ(music.current, gw::AudioId::Music);
+    gw::BackgroundMusicUtils::Stop(music, audio);
 
     shell.requestCapture();
     ASSERT_TRUE(shell.step());
