@@ -15,6 +15,7 @@ namespace io
 // Defined in this order so that the task list goes first at exit: releasing
 // it waits for the remaining threads, which may still use the root.
 lang::String AppData::s_root;
+lang::String AppData::s_probedFor;
 bool AppData::s_probed = false;
 lang::Mutex AppData::s_rootMutex;
 lang::Mutex AppData::s_tasksMutex;
@@ -61,6 +62,13 @@ lang::String AppData::getFullPath(const lang::String& name)
     lang::String root;
     {
         lang::MutexLock lock(s_rootMutex);
+        const lang::String streamsRoot = AppDataOutputStream::rootPath();
+        if (s_probed && !(s_probedFor == streamsRoot))
+        {
+            // The streams have a new root: the old one must not be used.
+            s_root = lang::String();
+            s_probed = false;
+        }
         if (!s_probed)
         {
             try
@@ -69,6 +77,7 @@ lang::String AppData::getFullPath(const lang::String& name)
                 const lang::String full = probe.toString();
                 probe.close();
                 s_root = full.substring(0, full.length() - PROBE_NAME_LENGTH);
+                s_probedFor = streamsRoot;
                 s_probed = true;
                 Delete(PROBE_NAME);
             }

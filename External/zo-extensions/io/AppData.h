@@ -19,11 +19,11 @@ namespace io
  * Whole-file operations on the application data: full paths, existence,
  * copies, folders and deletion on worker threads.
  *
- * The application-data root is found once per run by a probe: the first
- * getFullPath call creates "rootpath.test" through io::AppDataOutputStream,
- * keeps the stream's folder (ending in "/") as the root and deletes the
- * probe file. While the probe fails, the root stays empty and the next call
- * probes again.
+ * The application-data root is found by a probe: the first getFullPath call
+ * creates "rootpath.test" through io::AppDataOutputStream, keeps the stream's
+ * folder (ending in "/") as the root and deletes the probe file. The root is
+ * kept until the streams are given another root, which probes again. While
+ * the probe fails, the root stays empty and the next call probes again.
  *
  * Names with a ".." segment (once "\" has become "/") are refused everywhere:
  * names from downloads must not reach outside the root. getFullPath throws
@@ -107,6 +107,8 @@ public:
 
 private:
     static lang::String s_root;
+    // The streams' root the probe ran under: a new root probes again.
+    static lang::String s_probedFor;
     static bool s_probed;
     static lang::Mutex s_rootMutex;
     static lang::Mutex s_tasksMutex;

@@ -10,8 +10,7 @@ namespace testenv
  * The application-data root of this test process: a fresh temporary folder
  * (without a trailing "/") that a global test environment creates and sets
  * as the root of both application-data streams before any test runs, and
- * removes at the end. io::AppData finds its root once per process, so every
- * test of the binary shares this one.
+ * removes at the end. Every test of the binary shares this one.
  */
 const std::string& appDataRoot();
 

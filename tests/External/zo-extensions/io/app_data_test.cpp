@@ -82,6 +82,24 @@ TEST_F(AppDataTest, FullPathIsRootSlashNameAndTheProbeFileGoes)
     EXPECT_FALSE(existsOnDisk(rootPath("rootpath.test.tmp")));
 }
 
+// An application object that sets a new root (a second one in the same
+// process, as tests make them) finds its files there, not under the first.
+TEST_F(AppDataTest, FullPathFollowsANewRoot)
+{
+    const std::string first = testenv::appDataRoot();
+    const std::string second = rootPath("second-root");
+    ASSERT_TRUE(io::AppData::CreateDirectory("second-root"));
+    EXPECT_STREQ(rootPath("x.plist").c_str(), io::AppData::getFullPath("x.plist").c_str());
+    io::AppDataInputStream::setRootPath(second.c_str());
+    io::AppDataOutputStream::setRootPath(second.c_str());
+    const std::string moved = io::AppData::getFullPath("x.plist").c_str();
+    io::AppDataInputStream::setRootPath(first.c_str());
+    io::AppDataOutputStream::setRootPath(first.c_str());
+    EXPECT_EQ(second + "/x.plist", moved);
+    EXPECT_STREQ(rootPath("x.plist").c_str(), io::AppData::getFullPath("x.plist").c_str());
+    ASSERT_TRUE(testenv::waitForDeletions());
+}
+
 TEST_F(AppDataStreams, SavedBytesReadBack)
 {
     save("round.bin", "hello, world");
