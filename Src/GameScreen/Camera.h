@@ -50,8 +50,9 @@ Vec2 GetClampedCenter(const Camera& camera, const Vec2& c);
 // tray. Once the item has stayed within 100 native pixels of a screen edge
 // for 0.4 s the centre moves towards it at 300 world pixels per second
 // (only along the axes whose edge it is near), clamped to the world. Queues
-// a camera event (kind 25) when the item comes down to the bottom edge, and
-// a touch-ended action (kind 26) when it leaves it again.
+// a camera event (kind 25) when the item reaches the bottom-left corner while
+// the view can still move down, or the bottom edge once it cannot, and a
+// touch-ended action (kind 26) when the item is lifted away again.
 void Update(float dt, Camera& camera, bool dragging, const Vec2& item, bool overTray, ActionQueue& actions);
 } // namespace CameraUtils
 
