@@ -8,20 +8,6 @@
 namespace UI
 {
 
-MainMenuScene::MainMenuScene() = default;
-
-MainMenuScene::~MainMenuScene() = default;
-
-void MainMenuScene::Init(gr::Context* context, gw::AudioSystem* audioSystem)
-{
-    if (_initialized)
-        return;
-    Scene::Init(context, audioSystem);
-    _view.Init(_rootView->GetFrame());
-    _view.SetVisible(true);
-    _rootView->AddSubview(_view);
-}
-
 void MainMenuScene::AboutToActivate()
 {
     ResourceProxy::Instance()->Load(ResourceProxy::LOADING_GROUP_MENUS);

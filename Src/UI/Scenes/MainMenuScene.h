@@ -1,8 +1,8 @@
 #ifndef UI_MAINMENUSCENE_H
 #define UI_MAINMENUSCENE_H
 
+#include "Scenes/ScreenScene.h"
 #include "Views/MainMenuView.h"
-#include "WDScene.h"
 
 namespace UI
 {
@@ -12,14 +12,9 @@ namespace UI
  * below every other menu screen. Activation loads the menus' loading group,
  * starts the menu music and shows the view.
  */
-class MainMenuScene : public Scene
+class MainMenuScene : public ScreenScene<MainMenuView>
 {
 public:
-    MainMenuScene();
-    ~MainMenuScene() override;
-
-    /** Once: the base, then the view on the root view's frame, visible. */
-    void Init(gr::Context* context, gw::AudioSystem* audioSystem) override;
     /** Loads the menus' group, then the base. */
     void AboutToActivate() override;
     /** The base, the menu music, the toggles refreshed and the view shown. */
@@ -27,9 +22,6 @@ public:
     lang::String GetName() const override { return "MainMenuScene"; }
 
     MainMenuView& GetMainMenuView() { return _view; }
-
-private:
-    MainMenuView _view;
 };
 
 } // namespace UI

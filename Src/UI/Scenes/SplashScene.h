@@ -1,8 +1,8 @@
 #ifndef UI_SPLASHSCENE_H
 #define UI_SPLASHSCENE_H
 
+#include "Scenes/ScreenScene.h"
 #include "Views/SplashView.h"
-#include "WDScene.h"
 
 namespace UI
 {
@@ -14,24 +14,14 @@ namespace UI
  * more than 4 s, the main menu may replace it). Activation restarts the
  * legal page.
  */
-class SplashScene : public Scene
+class SplashScene : public ScreenScene<SplashView>
 {
 public:
-    SplashScene();
-    ~SplashScene() override;
-
-    /** Once: the base, then the view on the root view's frame, visible. */
-    void Init(gr::Context* context, gw::AudioSystem* audioSystem) override;
-    /** The base, then the view's Show. */
-    void Activate() override;
     lang::String GetName() const override { return "SplashScene"; }
 
     /** The view's count is above 2 x page seconds (strictly). */
     bool IsPageCompleted(int page) const { return _view.IsPageCompleted(page); }
     SplashView& GetSplashView() { return _view; }
-
-private:
-    SplashView _view;
 };
 
 } // namespace UI

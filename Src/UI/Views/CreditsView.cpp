@@ -1,6 +1,7 @@
 #include "Views/CreditsView.h"
 
 #include "Views/MenuLinks.h"
+#include "Views/ViewSlide.h"
 #include "WDResourceProxy.h"
 #include "WDScene.h"
 #include "WDSceneManager.h"
@@ -152,19 +153,7 @@ void CreditsView::Update(float dt)
 
 int CreditsView::SlideBackButton(const UIPoint& to)
 {
-    AnimationParameters target;
-    target.frame = _buttonBack.GetFrame();
-    target.frame.x = to.x;
-    target.frame.y = to.y;
-    target.angle = _buttonBack.GetAngle();
-    target.alpha = _buttonBack.GetAlpha();
-    target.scale = _buttonBack.GetScale();
-    target.pivot = _buttonBack.GetPivot();
-    target.easing = Interpolator::EASING_LINEAR;
-    target.delay = 0.0f;
-    target.duration = kBackSlideSeconds;
-    target.repeat = 1;
-    return Animator::Instance()->Animate(&_buttonBack, target, this);
+    return Animator::Instance()->Animate(&_buttonBack, SlideParameters(_buttonBack, to, kBackSlideSeconds), this);
 }
 
 void CreditsView::Show(bool animated)
@@ -172,6 +161,8 @@ void CreditsView::Show(bool animated)
     SetVisible(true);
     if (animated)
     {
+        // Touches wait for the button: a tap during the slide does nothing.
+        SetInteraction(false);
         _showAnimation = SlideBackButton(_backShown);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "Scenes/ComicScene.h"
 #include "Views/MenuLinks.h"
+#include "Views/ViewSlide.h"
 #include "WDResourceProxy.h"
 #include "WDScene.h"
 #include "WDSceneManager.h"
@@ -157,18 +158,8 @@ void MainMenuView::Update(float dt)
 
 int MainMenuView::SlidePanel(float y, AnimatorDelegate* delegate)
 {
-    AnimationParameters target;
-    target.frame = _panelTop.GetFrame();
-    target.frame.y = y;
-    target.angle = _panelTop.GetAngle();
-    target.alpha = _panelTop.GetAlpha();
-    target.scale = _panelTop.GetScale();
-    target.pivot = _panelTop.GetPivot();
-    target.easing = Interpolator::EASING_LINEAR;
-    target.delay = 0.0f;
-    target.duration = kPanelSlideSeconds;
-    target.repeat = 1;
-    return Animator::Instance()->Animate(&_panelTop, target, delegate);
+    const UIPoint to(_panelTop.GetFrame().x, y);
+    return Animator::Instance()->Animate(&_panelTop, SlideParameters(_panelTop, to, kPanelSlideSeconds), delegate);
 }
 
 void MainMenuView::Show(bool)

@@ -115,6 +115,19 @@ TEST_F(CreditsViewTest, TheCreditsEntriesAloneGiveTwoLabelsTitleFirst)
     EXPECT_EQ(view.GetBackShownPosition().y, 10.f);
     EXPECT_EQ(view.GetPanel().GetContentSize().height, 1.2f * 320.f + 2100.f);
     EXPECT_EQ(view.GetPanel().GetContentOffset().y, 5.f);
+
+    // Shown: the back button slides down in 0.3 s; only then touches and the scrolling start.
+    view.Show(true);
+    Frame(0.15f);
+    EXPECT_FALSE(view.IsInteractable());
+    EXPECT_FALSE(view.IsAutoScrolling());
+    EXPECT_GT(view.GetBackButton().GetPosition().y, -120.f);
+    EXPECT_LT(view.GetBackButton().GetPosition().y, 10.f);
+    for (int i = 0; i < 16; ++i)
+        Frame(1.f / 64.f);
+    EXPECT_TRUE(view.IsInteractable());
+    EXPECT_TRUE(view.IsAutoScrolling());
+    EXPECT_EQ(view.GetBackButton().GetPosition().y, 10.f);
 }
 
 TEST_F(CreditsViewTest, AutoScrollMovesAndWrapsAtBothEnds)
