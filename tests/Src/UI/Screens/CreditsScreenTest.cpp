@@ -44,6 +44,10 @@ TEST_F(CreditsScreenTest, FromTheMenuScrollingLicenceLinksAndBack)
               -(credits.GetBackHiddenPosition().y + credits.GetBackButton().GetSize().height));
     EXPECT_TRUE(credits.IsInteractable());
     EXPECT_TRUE(credits.IsAutoScrolling());
+    // The paper backdrop beside the panel and the back button in its place.
+    const std::vector<uint32_t> frame = Capture("credits_frame.png");
+    EXPECT_TRUE(test::CloseColour(frame[700 * 1024 + 50], 0xFFF4EAD0u)) << std::hex << frame[700 * 1024 + 50];
+    EXPECT_TRUE(test::CloseColour(frame[75 * 1024 + 35], 0xFFF0A030u)) << std::hex << frame[75 * 1024 + 35];
     // 6.5 % of the screen height a second.
     const float y0 = credits.GetPanel().GetContentOffset().y;
     Step(64);

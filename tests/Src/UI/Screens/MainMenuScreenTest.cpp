@@ -80,6 +80,10 @@ TEST_F(MainMenuScreenTest, BackKeyShowsTheExitDialogAndASecondOneQuits)
     EXPECT_TRUE(dialog.IsVisible());
     EXPECT_FALSE(app->isQuitRequested());
     EXPECT_EQ(Stack(), std::vector<std::string>{"MainMenuScene"});
+    // The dialog's frame in the middle of the screen, over the menu's backdrop.
+    const std::vector<uint32_t> frame = Capture("main_menu_exit_dialog.png");
+    EXPECT_TRUE(test::CloseColour(frame[300 * 1024 + 220], 0xFFFFF8E8u)) << std::hex << frame[300 * 1024 + 220];
+    EXPECT_TRUE(test::CloseColour(frame[300 * 1024 + 150], 0xFF9CC8E8u)) << std::hex << frame[300 * 1024 + 150];
 
     // Cancelling hides it; the back key brings it back, and a second one quits.
     Click(dialog.GetCancelButton());
