@@ -43,7 +43,7 @@ const uint32_t kClear = 0xFFD9CCCCu;  // (0.85, 0.8, 0.8)
 
 class RendererTest : public ::testing::Test
 {
-protected:
+public:
     // A context for the orientation (0: 512 x 384, 1: 384 x 512), the
     // device, the pages and the render state of the whole world.
     void Open(int orientation = 0)
