@@ -372,8 +372,9 @@ void RenderGhostMarkers(const GameRenderState& state, GraphicsDevice& device, co
     const int count = std::min(visual.ghostMarkerCount, static_cast<int>(VisualWorldState::MaxMarkers));
     const int moves[9] = {0, 0, 1, 2, 3, 4, 0, 0, 3};
 
-    if (k > 1.0f)
-    {
+    // The ghosts of the place markers (kinds 2 to 5, 7 and 8) with one
+    // pass's frames, and those of destroyed-type goals (kind 6).
+    auto addPlaces = [&](int arrowFrame, int pointerFrame, int floorFrame) {
         bool added = false;
         for (int i = 0; i < count; ++i)
         {
@@ -381,44 +382,36 @@ void RenderGhostMarkers(const GameRenderState& state, GraphicsDevice& device, co
             if (!m.active)
                 continue;
             if (m.kind >= 2 && m.kind <= 5)
-                added |= AddMarker(m, 12, moves[m.kind], false, k, resources, state);
-            else if (m.kind == 6 && g > 0.0f)
-                added |= AddMarker(m, 25, 0, false, k, resources, state);
+                added |= AddMarker(m, arrowFrame, moves[m.kind], false, k, resources, state);
             else if (m.kind == 7)
-                added |= AddMarker(m, 5, 0, true, k, resources, state);
+                added |= AddMarker(m, pointerFrame, 0, true, k, resources, state);
             else if (m.kind == 8)
-                added |= AddMarker(m, 14, 3, false, k, resources, state);
+                added |= AddMarker(m, floorFrame, 3, false, k, resources, state);
         }
-        FlushMarkers(added, kWhite, device, resources);
-    }
-    if (g > 0.0f)
-    {
+        return added;
+    };
+    auto addDestroyed = [&](int frame) {
         bool added = false;
         for (int i = 0; i < count; ++i)
         {
             const GoalMarker& m = visual.markers[i];
             if (m.active && m.kind == 6)
-                added |= AddMarker(m, 24, 0, false, k, resources, state);
+                added |= AddMarker(m, frame, 0, false, k, resources, state);
         }
-        FlushMarkers(added, Color{g, g, g, g}, device, resources);
-    }
-    if (a > 0.0f)
+        return added;
+    };
+
+    if (k > 1.0f)
     {
-        bool added = false;
-        for (int i = 0; i < count; ++i)
-        {
-            const GoalMarker& m = visual.markers[i];
-            if (!m.active)
-                continue;
-            if (m.kind >= 2 && m.kind <= 5)
-                added |= AddMarker(m, 11, moves[m.kind], false, k, resources, state);
-            else if (m.kind == 7)
-                added |= AddMarker(m, 4, 0, true, k, resources, state);
-            else if (m.kind == 8)
-                added |= AddMarker(m, 13, 3, false, k, resources, state);
-        }
-        FlushMarkers(added, Color{a, a, a, a}, device, resources);
+        bool added = addPlaces(12, 5, 14);
+        if (g > 0.0f)
+            added |= addDestroyed(25);
+        FlushMarkers(added, kWhite, device, resources);
     }
+    if (g > 0.0f)
+        FlushMarkers(addDestroyed(24), Color{g, g, g, g}, device, resources);
+    if (a > 0.0f)
+        FlushMarkers(addPlaces(11, 4, 13), Color{a, a, a, a}, device, resources);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 

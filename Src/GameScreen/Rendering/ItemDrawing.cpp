@@ -142,19 +142,22 @@ float MirrorSign(const PhysicsObject& object)
     return object.scale.x < 0.0f ? -1.0f : 1.0f;
 }
 
+struct Pose
+{
+    Vec2 at;
+    float angle;
+};
+
 // Body i's place and turn in the object's own frame (before its rotation
 // and mirror): (0, 0) and 0 when the object has no such body.
-void BodyLocal(const PhysicsObject& object, int i, Vec2& position, float& angle)
+Pose BodyLocal(const PhysicsObject& object, int i)
 {
-    position = Vec2{0.0f, 0.0f};
-    angle = 0.0f;
     if (i < 0 || i >= object.bodyCount || object.bodies[i] == nullptr)
-        return;
+        return Pose{Vec2{0.0f, 0.0f}, 0.0f};
     const b2Vec2 p = object.bodies[i]->GetPosition();
     const Vec2 d = Rotate(-object.angle, Vec2{p.x - object.pos.x, p.y - object.pos.y});
     const float sign = MirrorSign(object);
-    position = Vec2{d.x * sign, d.y};
-    angle = (object.bodies[i]->GetAngle() - object.angle) * sign;
+    return Pose{Vec2{d.x * sign, d.y}, (object.bodies[i]->GetAngle() - object.angle) * sign};
 }
 
 // Body i relative to body `base`, in base's frame.
@@ -350,10 +353,8 @@ void RenderTruck(const Truck* truck, const PhysicsObject& object, const HandleMa
         q.At(94, Vec2{0.0f, 0.04f});
         for (int wheel = 1; wheel <= 2; ++wheel)
         {
-            Vec2 at;
-            float angle;
-            BodyLocal(object, wheel, at, angle);
-            q.TurnedCentred(95, at, angle);
+            const Pose wheelPose = BodyLocal(object, wheel);
+            q.TurnedCentred(95, wheelPose.at, wheelPose.angle);
         }
     }
     Flush(object, resources, device, state);
@@ -389,12 +390,8 @@ void RenderZipLine(const ZipLine* zipLine, const PhysicsObject& object, Graphics
     const Vec2 localEndMirrored{localEnd.x * MirrorSign(object), localEnd.y};
     q.At(147, Vec2{0.06f, 0.0f});
     q.Scaled(147, localEndMirrored - Vec2{0.06f, 0.0f}, Vec2{-1.0f, 1.0f});
-    Vec2 trolley;
-    float trolleyAngle;
-    BodyLocal(object, object.bodyCount - 1, trolley, trolleyAngle);
-    const b2Body* handle = ZipLineUtils::GetHandleBody(object);
-    if (handle == nullptr)
-        trolley = Vec2{0.0f, 0.0f};
+    const Vec2 trolley =
+        ZipLineUtils::GetHandleBody(object) != nullptr ? BodyLocal(object, object.bodyCount - 1).at : Vec2{0.0f, 0.0f};
     q.At(149, trolley + Vec2{0.0f, -0.044f});
     bool hanging = false;
     for (int i = 0; i < object.attachmentCount && i < PhysicsObject::MaxAttachments; ++i)
@@ -448,10 +445,8 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
             const int pieces[4] = {32, 75, 76, 77};
             for (int i = 0; i < 4; ++i)
             {
-                Vec2 at;
-                float angle;
-                BodyLocal(object, i, at, angle);
-                q.TurnedCentred(pieces[i], at, angle);
+                const Pose piece = BodyLocal(object, i);
+                q.TurnedCentred(pieces[i], piece.at, piece.angle);
             }
         }
         const PiggyBank* piggy = RecordOf<PiggyBank>(object, handles);
@@ -467,9 +462,7 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
     {
         const BoxingGlove* glove = RecordOf<BoxingGlove>(object, handles);
         const float armAngle = glove != nullptr ? glove->armAngle : 0.0f;
-        Vec2 fist;
-        float fistAngle;
-        BodyLocal(object, 1, fist, fistAngle);
+        const Vec2 fist = BodyLocal(object, 1).at;
         const float extension = std::max(0.0f, -fist.x);
         const float button = glove != nullptr ? glove->buttonAnimation.value : 36.0f;
         q.Scaled(14, Vec2{-0.16f, 0.2f}, Vec2{1.0f, 1.0f});
@@ -504,14 +497,10 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
         const int turned[5] = {34, 35, 39, 38, 40};
         for (int i = 0; i < 5; ++i)
         {
-            Vec2 at;
-            float angle;
-            BodyLocal(object, i, at, angle);
-            q.TurnedCentred(turned[i], at, angle);
+            const Pose part = BodyLocal(object, i);
+            q.TurnedCentred(turned[i], part.at, part.angle);
         }
-        Vec2 at;
-        float angle;
-        BodyLocal(object, 5, at, angle);
+        const Vec2 at = BodyLocal(object, 5).at;
         q.At(36, at);
         q.At(37, at);
         if (object.attachmentCount > 0 && object.attachments[0].state == AttachmentState::Attached)
@@ -523,21 +512,17 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
         q.Scaled(113, origin, Vec2{1.0f, 1.0f});
         for (int wheel = 1; wheel <= 2; ++wheel)
         {
-            Vec2 at;
-            float angle;
-            BodyLocal(object, wheel, at, angle);
-            q.TurnedCentred(114, at, angle);
+            const Pose wheelPose = BodyLocal(object, wheel);
+            q.TurnedCentred(114, wheelPose.at, wheelPose.angle);
         }
         break;
     }
     case ItemType::Seesaw:
     {
-        Vec2 plank;
-        float angle;
-        BodyLocal(object, 1, plank, angle);
+        const Pose plank = BodyLocal(object, 1);
         const Vec2 size = q.Size(108);
-        q.Turned(108, Vec2{size.x, size.y * 0.5f}, plank + Vec2{0.0f, -0.02f}, angle, Vec2{1.0f, 1.0f});
-        q.Turned(108, Vec2{size.x, size.y * 0.5f}, plank + Vec2{0.0f, -0.02f}, angle, Vec2{-1.0f, 1.0f});
+        for (float side : {1.0f, -1.0f})
+            q.Turned(108, Vec2{size.x, size.y * 0.5f}, plank.at + Vec2{0.0f, -0.02f}, plank.angle, Vec2{side, 1.0f});
         q.At(109, origin);
         break;
     }
@@ -561,12 +546,8 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
     case ItemType::Plane: q.At(73, origin); break;
     case ItemType::Spring:
     {
-        Vec2 a, b;
-        float angleA, angleB;
-        BodyLocal(object, 0, a, angleA);
-        BodyLocal(object, 1, b, angleB);
-        if (object.bodyCount < 2)
-            b = Vec2{0.0f, 2.0f * object.size};
+        const Vec2 a = BodyLocal(object, 0).at;
+        const Vec2 b = object.bodyCount < 2 ? Vec2{0.0f, 2.0f * object.size} : BodyLocal(object, 1).at;
         const Vec2 d = b - a;
         const float distance = std::max(Length(d) - 0.03f, 0.0f);
         const Vec2 middle = (a + b) * 0.5f;
@@ -626,10 +607,8 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
     case ItemType::Trapdoor:
     {
         const Trapdoor* trapdoor = RecordOf<Trapdoor>(object, handles);
-        Vec2 door;
-        float opening;
-        BodyLocal(object, 1, door, opening);
-        q.TurnedCentred(140, door, opening);
+        const Pose door = BodyLocal(object, 1);
+        q.TurnedCentred(140, door.at, door.angle);
         if (trapdoor != nullptr && Resolves(trapdoor->lever, handles))
         {
             q.Anchored(141, q.Centre(141), Vec2{-0.01f, 0.0f}, Vec2{1.0f, 1.0f});
@@ -642,11 +621,9 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
     }
     case ItemType::TrapdoorLever:
     {
-        Vec2 stick;
-        float angle;
-        BodyLocal(object, 1, stick, angle);
+        const Pose stick = BodyLocal(object, 1);
         const Vec2 size = q.Size(141);
-        q.Turned(141, Vec2{size.x * 0.5f, 0.0f}, Vec2{-0.01f, 0.0f}, angle, Vec2{1.0f, 1.0f});
+        q.Turned(141, Vec2{size.x * 0.5f, 0.0f}, Vec2{-0.01f, 0.0f}, stick.angle, Vec2{1.0f, 1.0f});
         q.At(142, origin);
         break;
     }
@@ -655,11 +632,9 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
         const Helicopter* heli = RecordOf<Helicopter>(object, handles);
         if (heli != nullptr && Resolves(heli->controller, handles))
             AddCarriedButton(q, object, object.bodyCount - 1, 92);
-        Vec2 tail;
-        float tailAngle;
-        BodyLocal(object, 1, tail, tailAngle);
+        const Pose tail = BodyLocal(object, 1);
         const Vec2 size = q.Size(56);
-        q.Turned(56, Vec2{0.0f, size.y * 0.5f}, tail, tailAngle, Vec2{1.0f, 1.0f});
+        q.Turned(56, Vec2{0.0f, size.y * 0.5f}, tail.at, tail.angle, Vec2{1.0f, 1.0f});
         q.At(45, origin);
         const float phase = heli != nullptr ? heli->mainRotorAngle : 0.0f;
         int frame = static_cast<int>(std::fmod(std::fabs(phase) * 10.0f, 10.0f));
