@@ -219,6 +219,80 @@ TEST_F(WorldRendererTest, PreviousBackgroundOnlyWhileSliding)
     EXPECT_TRUE(SameColour(Probe(Vec2{1.0f, 1.0f}), current));
 }
 
+TEST_F(WorldRendererTest, GoalMarkersAndTheirGhosts)
+{
+    Open();
+    auto marker = [](int kind, int step, Vec2 at) {
+        GoalMarker m;
+        m.active = true;
+        m.kind = kind;
+        m.step = step;
+        m.position = at;
+        return m;
+    };
+    const Vec2 ring{0.8f, 1.0f}, waiting{1.8f, 1.0f}, cross{2.8f, 1.0f};
+    VisualWorldState& visual = Visual();
+    visual.markers[0] = marker(1, 2, ring);
+    visual.markers[1] = marker(1, -1, waiting);
+    visual.markers[2] = marker(6, 0, cross);
+    visual.markerCount = 3;
+    Render();
+    auto marks = [](int frame) { return test::FrameColour(frame, test::Items2Tag); };
+    EXPECT_TRUE(SameColour(Probe(ring), marks(17))) << "a ring at step 2";
+    EXPECT_TRUE(SameColour(Probe(waiting), rendertest::kClear)) << "step -1 is not drawn yet";
+    EXPECT_TRUE(SameColour(Probe(cross), marks(20))) << "a cross at step 0";
+
+    // An arrow (kind 2) at its last step stands half its height to the right.
+    visual.markers[1] = marker(2, 4, waiting);
+    Render();
+    const float h = 80.0f * kP2M / 2.0f;
+    EXPECT_TRUE(SameColour(Probe(waiting + Vec2{h, 0.0f}), marks(11)));
+    EXPECT_TRUE(SameColour(Probe(waiting - Vec2{0.1f, 0.0f}), rendertest::kClear));
+
+    // As ghosts: item rings never, the arrow's fade pass at full alpha, no
+    // glow without destroyed alpha and no pulse at scale 1.
+    visual.markerCount = 0;
+    visual.ghostMarkerCount = 3;
+    visual.arrowAlpha = 1.0f;
+    visual.destroyedAlpha = 0.0f;
+    visual.arrowScale = 1.0f;
+    Render();
+    EXPECT_TRUE(SameColour(Probe(ring), rendertest::kClear)) << "kind 1 markers have no ghost";
+    EXPECT_TRUE(SameColour(Probe(cross), rendertest::kClear));
+    EXPECT_TRUE(SameColour(Probe(waiting + Vec2{h, 0.0f}), marks(11)));
+
+    visual.destroyedAlpha = 1.0f;
+    Render();
+    EXPECT_TRUE(SameColour(Probe(cross), marks(24))) << "the glow of a destroyed-type goal";
+}
+
+TEST_F(WorldRendererTest, LocationForegroundsByBackgroundIndex)
+{
+    Open();
+    ASSERT_TRUE(
+        test::MakeFixturePage(Resources().foregroundPage, "LocationForegrounds.frames", test::ForegroundTag).empty());
+    const float s = 3.41f / 1024.0f;
+    const Vec2 bottom{1.0f, -0.432f + 100.0f * s};
+    const Vec2 top{1.0f, 2.12459f - 0.432f - 100.0f * s};
+    struct Case
+    {
+        int index;
+        int bottomFrame;
+        int topFrame;
+    };
+    const Case cases[] = {{0, 0, -1}, {1, 1, -1}, {2, -1, -1}, {3, 2, 3}};
+    for (const Case& c : cases)
+    {
+        Resources().backgroundIndex = c.index;
+        Render();
+        auto expected = [](int frame) {
+            return frame < 0 ? rendertest::kClear : test::FrameColour(frame, test::ForegroundTag);
+        };
+        EXPECT_TRUE(SameColour(Probe(bottom), expected(c.bottomFrame))) << "bottom of " << c.index;
+        EXPECT_TRUE(SameColour(Probe(top), expected(c.topFrame))) << "top of " << c.index;
+    }
+}
+
 TEST_F(WorldRendererTest, OffScreenRenderClearsDrawsTopRowsFirstAndRebinds)
 {
     Open();
@@ -233,6 +307,10 @@ TEST_F(WorldRendererTest, OffScreenRenderClearsDrawsTopRowsFirstAndRebinds)
 
     GameRenderer::RenderWorldToFrameBuffer(World(), Visual(), slot, *device, Resources());
     EXPECT_EQ(0, device->GetFrameBuffer()) << "the slot bound before is bound again";
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_EQ(0, test::GetInt(GL_FRAMEBUFFER_BINDING_OES));
 
     device->SetFrameBuffer(slot);
