@@ -1,9 +1,11 @@
 #include "GameScreen/SparkleEffect.h"
 
-#include <Core/Random.h>
-#include <lang/System.h>
+#include "GameScreen/Effects/ParticleQuads.h"
+#include "Simulation/TimeUtils.h"
 
-#include <cstdint>
+#include <Core/Random.h>
+
+#include <algorithm>
 
 namespace gw
 {
@@ -24,7 +26,7 @@ const Range RotSpeedRange = {-5.0f * kPi, 5.0f * kPi};
 void Start(SparkleEffect& effect, const Vec2& position)
 {
     Random random;
-    random.SetSeed(static_cast<int>(static_cast<uint32_t>(lang::System::currentTimeMillis())));
+    random.SetSeed(TimeUtils::GetEffectSeed());
 
     effect.active = true;
     for (SparkleParticle& particle : effect.particles)
@@ -39,6 +41,34 @@ void Start(SparkleEffect& effect, const Vec2& position)
         particle.spin = random.GetFloat(RotSpeedRange);
         particle.timeToLive = random.GetFloat(TTLRange);
         particle.age = 0.0f;
+    }
+}
+
+void Update(float dt, SparkleEffect& effect)
+{
+    for (SparkleParticle& particle : effect.particles)
+    {
+        particle.age += dt;
+        particle.x += particle.vx * dt;
+        particle.y += particle.vy * dt;
+        particle.vy -= dt;
+        particle.angle += particle.spin * dt;
+        const float alpha = particle.timeToLive > 0.0f ? 1.0f - particle.age / particle.timeToLive : 0.0f;
+        particle.alpha = std::min(std::max(alpha, 0.0f), 1.0f);
+    }
+}
+
+void GetGeometry(SparkleVertex* vertices, unsigned short* indices, int firstVertex, const SparkleEffect& effect,
+                 const GameResources& resources)
+{
+    const ParticleQuads::FrameUv uv = ParticleQuads::GetFrameUv(resources.itemsPage, ParticleQuads::ParticleFrame);
+    for (const SparkleParticle& particle : effect.particles)
+    {
+        ParticleQuads::AddQuad(vertices, indices, firstVertex, particle.x, particle.y, particle.angle, particle.radius,
+                               ParticleQuads::PackAlpha(particle.alpha), uv);
+        vertices += 4;
+        indices += 6;
+        firstVertex += 4;
     }
 }
 

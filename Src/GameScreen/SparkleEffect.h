@@ -9,6 +9,8 @@
 namespace gw
 {
 
+struct GameResources;
+
 struct SparkleParticle
 {
     float x;
@@ -59,6 +61,20 @@ extern const Range RotSpeedRange;     // -5 pi to 5 pi, radians per second
 // with random offsets, velocities, angles, radii, spins and lifetimes, from
 // a generator seeded with the current time in milliseconds.
 void Start(SparkleEffect& effect, const Vec2& position);
+
+// Ages and moves every particle: position by velocity, then the vertical
+// velocity falls by dt (1 m/s^2), the angle turns by spin, and alpha is
+// 1 - age / time to live clamped to 0 .. 1. The effect stays active after
+// its particles have faded.
+void Update(float dt, SparkleEffect& effect);
+
+// Four vertices and six indices per particle (first + 0, 1, 3, 3, 1, 2,
+// first advancing by 4): a square of half side `radius` turned by the
+// particle's angle, frame 122 of the items page, colour (254, 254, 128) with
+// the particle's alpha.
+void GetGeometry(SparkleVertex* vertices, unsigned short* indices, int firstVertex, const SparkleEffect& effect,
+                 const GameResources& resources);
+
 
 } // namespace SparkleEffectUtils
 

@@ -13,7 +13,10 @@
 namespace gw
 {
 
+struct GameResources;
+struct Goal;
 struct GoalStar;
+struct WorldState;
 
 // A goal marker drawn over a goal item or at a goal place.
 struct GoalMarker
@@ -62,8 +65,9 @@ struct VisualWorldState
         MaxConfettiIndices = 6144,
         MaxStars = 4,
         MaxSparkles = 4,
-        MaxSparkleVertices = 384,
-        MaxSparkleIndices = 576,
+        // Geometry for every one of the four effects (32 quads each).
+        MaxSparkleVertices = MaxSparkles * SparkleEffect::ParticleCount * 4,
+        MaxSparkleIndices = MaxSparkles * SparkleEffect::ParticleCount * 6,
         StarFrameCount = 12,
     };
 
@@ -97,6 +101,25 @@ static_assert(std::is_trivially_copyable<VisualWorldState>::value, "the visual s
 
 namespace VisualWorldStateUtils
 {
+
+// Puts a marker on every goal item found in the world (kind 6 for goals of
+// kind 5, else 1; the second items for goal kind 7) and one more marker for
+// the goal's place by goal kind (2 and 7 an arrow at the goal angle, 3, 6,
+// 8, 9 and 10 their own marker kinds); restarts the marker clock.
+void SetGoalMarkers(VisualWorldState& visual, const Goal& goal, const WorldState& world);
+
+// Markers of goal items follow their items. From 0.7 s after the markers
+// were set, one marker at a time pops up through steps 0 to 4 at 1/15 s a
+// step, each next one 0.4 s after the previous has finished.
+void UpdateGoals(float dt, VisualWorldState& visual, const Goal& goal, const WorldState& world);
+
+// Advances the started sparkle effects and rebuilds the sparkle geometry,
+// 32 quads per active effect.
+void UpdateSparkles(float dt, VisualWorldState& visual, const GameResources& resources);
+
+// Forgets the sparkles and stops the level-completed effect; markers, stars
+// and props stay.
+void PartialReset(VisualWorldState& visual, const GameResources& resources);
 
 // Advances the twinkle of the level's collectable stars, given in item
 // order. A star seen for the first time gets a random frame and timer; a

@@ -12,6 +12,7 @@
 #include <io/ByteArrayOutputStream.h>
 #include <lang/Array.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -56,6 +57,29 @@ inline size_t WriteFrameJpeg(int width, int height, const std::string& path)
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(jpeg.data()), jpeg.size());
     return file.good() ? static_cast<size_t>(jpeg.size()) : 0;
+}
+
+/**
+ * The same pixels as a PNG file (8-bit RGBA, alpha kept); the file's size in
+ * bytes, 0 when it could not be written.
+ */
+inline size_t WriteFramePng(int width, int height, const std::string& path)
+{
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // A8B8G8R8 words are bytes R, G, B, A in memory; GL rows run bottom-up.
+    std::vector<uint8_t> topDown(rgba.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy(&rgba[(height - 1 - y) * row], &rgba[(height - 1 - y) * row] + row, &topDown[y * row]);
+    lang::Array<unsigned char> png;
+    {
+        io::ByteArrayOutputStream out(&png);
+        img::ImageWriter::writePNG(&out, topDown.data(), width, height, gr::SurfaceFormat::SURFACE_A8B8G8R8);
+    }
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(png.data()), png.size());
+    return file.good() ? static_cast<size_t>(png.size()) : 0;
 }
 
 } // namespace test

@@ -141,6 +141,21 @@ void operator delete[](void* p, size_t, std::align_val_t) noexcept
     std::free(p);
 }
 
+// The counter for the other tests of this program (support/AllocationCount.h).
+namespace test
+{
+void StartCountingAllocations()
+{
+    t_allocations = 0;
+    t_counting = true;
+}
+size_t StopCountingAllocations()
+{
+    t_counting = false;
+    return t_allocations;
+}
+} // namespace test
+
 namespace
 {
 

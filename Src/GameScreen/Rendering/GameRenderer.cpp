@@ -1,0 +1,743 @@
+#include "GameScreen/Rendering/GameRenderer.h"
+
+#include "GameScreen/GameResources.h"
+#include "GameScreen/Rendering/ItemDrawing.h"
+#include "GameScreen/Rendering/ItemFlags.h"
+#include "GameScreen/Rendering/TrayDrawing.h"
+#include "GameScreen/Rendering/VisibilitySorting.h"
+#include "GameScreen/Toolbox.h"
+#include "GameScreen/VisualWorldState.h"
+#include "Simulation/GameParams.h"
+#include "Simulation/ItemInfos.h"
+#include "Simulation/Items/RadioController.h"
+#include "Simulation/Items/Truck.h"
+#include "Simulation/Physics/PhysicsObjectUtils.h"
+#include "Simulation/WorldState.h"
+
+#include <Graphics/ColorUtils.h>
+#include <Graphics/GraphicsDevice.h>
+#include <Math/MathConstants.h>
+
+#include <GLES/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace gw
+{
+namespace GameRenderer
+{
+
+namespace
+{
+
+namespace DepthType = ItemDrawing::DepthType;
+
+const ItemType::Enum ItemsToRenderInBackground[] = {
+    ItemType::Billboard, ItemType::Pulley, ItemType::Shelf,  ItemType::ZipLine,   ItemType::Pipe,  ItemType::Pipe90,
+    ItemType::Basket,    ItemType::Bucket, ItemType::Scissors, ItemType::Slingshot, ItemType::Truck,
+};
+
+const ItemType::Enum ItemsToRenderInForeground[] = {
+    ItemType::Hook,       ItemType::BoxingGlove, ItemType::Rope,          ItemType::Scissors,
+    ItemType::TrapdoorLever, ItemType::Balloon,  ItemType::BouncyBall,    ItemType::TennisBall,
+    ItemType::BowlingBall, ItemType::SoccerBall, ItemType::BilliardsBall, ItemType::Pinball,
+    ItemType::Book,       ItemType::ZipLine,     ItemType::RadioController, ItemType::Bumper,
+    ItemType::Spring,     ItemType::Dart,        ItemType::Skateboard,    ItemType::FishBowl,
+    ItemType::Helicopter, ItemType::Piggy,       ItemType::Doll,          ItemType::Plane,
+    ItemType::Slingshot,  ItemType::Magnet,      ItemType::Pulley,        ItemType::Trapdoor,
+    ItemType::Seesaw,     ItemType::MediumBox,   ItemType::SmallBox,      ItemType::Star,
+    ItemType::Pipe,       ItemType::Pipe90,      ItemType::Shelf,
+};
+
+const ItemType::Enum ContainersToSort[] = {ItemType::Lamp, ItemType::Bucket, ItemType::Truck, ItemType::Basket};
+
+static_assert(sizeof(ItemsToRenderInBackground) / sizeof(ItemsToRenderInBackground[0]) == 11, "11 back kinds");
+static_assert(sizeof(ItemsToRenderInForeground) / sizeof(ItemsToRenderInForeground[0]) == 35, "35 front kinds");
+
+const int SpriteIdForBottomForegroundIndex[4] = {0, 1, -1, 2};
+const int SpriteIdForTopForegroundIndex[4] = {-1, -1, -1, 3};
+
+// Set for every background kind once the background pass has run.
+bool drawnInBackground[ItemType::Count] = {};
+
+const Color kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
+const Color kGizmoColor = ColorUtils::PackedToColor(0xFFA4C8EEu);
+const Color kGizmoWarningColor = ColorUtils::PackedToColor(0xFFE04400u);
+
+const float kLocationWidth = 3.41f;        // metres
+const float kLocationDrop = -0.432f;       // metres below the floor line
+const float kWorldTop = 2.12459f;          // metres
+
+// Work arrays of the container sort: one world's objects at most.
+VisibilityItem sortItems[PhysicsObjectCollection::Capacity];
+int sortOrder[PhysicsObjectCollection::Capacity];
+
+SpriteRenderer::Vertices& Vertices()
+{
+    return ItemDrawing::BatchVertices();
+}
+
+SpriteRenderer::Indices& Indices()
+{
+    return ItemDrawing::BatchIndices();
+}
+
+void ApplyOrientation()
+{
+    switch (GameParams::Orientation)
+    {
+    case 1: glRotatef(-90.0f, 0.0f, 0.0f, 1.0f); break;
+    case 2: glRotatef(-180.0f, 0.0f, 0.0f, 1.0f); break;
+    case 3: glRotatef(-270.0f, 0.0f, 0.0f, 1.0f); break;
+    default: break;
+    }
+}
+
+// The model-view part of the world transform, from a view-centre x.
+void SetWorldModelView(const WorldState& world, float centreX, float offset)
+{
+    const float zoom = world.camera.zoom;
+    const float p2m = WorldStateUtils::GetPixelToMetersFactor(world);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(centreX, 319.0f, 0.0f);
+    glScalef(zoom, zoom, 1.0f);
+    glTranslatef(-world.camera.center.x, -world.camera.center.y, 0.0f);
+    glScalef(1.0f / p2m, 1.0f / p2m, 1.0f);
+    glTranslatef(0.0f, offset / zoom, 0.0f);
+}
+
+void SetTransforms(const WorldState& world, const Rect& view, float offset)
+{
+    glDepthMask(GL_FALSE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    ApplyOrientation();
+    glOrthof(view.left, view.right, view.bottom, view.top, -100.0f, 100.0f);
+    SetWorldModelView(world, GameParams::LetterBoxFrameWidth + 512.0f, offset);
+}
+
+// One textured quad outside the batch: destination in world units, source
+// in texture pixels (frame convention: bottom is the upper row).
+void RenderQuad(const Rect& dest, const Rect& source, const Texture& texture, GraphicsDevice& device,
+                BlendingType::Enum mode, const Color& color)
+{
+    device.SetState(GraphicsState{color, false, false, mode});
+    const float w = texture.width > 0 ? static_cast<float>(texture.width) : 1.0f;
+    const float h = texture.height > 0 ? static_cast<float>(texture.height) : 1.0f;
+    const float u0 = source.left / w, u1 = source.right / w;
+    const float vBottom = source.bottom / h, vTop = source.top / h;
+    const GLfloat positions[12] = {dest.left, dest.top, 0.0f, dest.right, dest.top, 0.0f,
+                                   dest.left, dest.bottom, 0.0f, dest.right, dest.bottom, 0.0f};
+    const GLfloat coordinates[8] = {u0, vBottom, u1, vBottom, u0, vTop, u1, vTop};
+    glActiveTexture(GL_TEXTURE0);
+    glClientActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positions);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+Rect FrameSource(const SpritePage& page, int frame)
+{
+    return page.frames[frame].rect;
+}
+
+Vec2 FrameSize(const SpritePage& page, int frame)
+{
+    const Rect& r = page.frames[frame].rect;
+    return Vec2{std::fabs(r.right - r.left), std::fabs(r.top - r.bottom)};
+}
+
+bool HasFrame(const SpritePage& page, int frame)
+{
+    return frame >= 0 && frame < page.frames.count;
+}
+
+// A frame of the items page centred on the origin, frame size in metres.
+void RenderCentredFrame(int frame, const GameResources& resources, const GameRenderState& state,
+                        GraphicsDevice& device, const Color& color)
+{
+    const SpritePage& page = resources.itemsPage;
+    if (!HasFrame(page, frame))
+        return;
+    const Vec2 half = FrameSize(page, frame) * (0.5f * state.pixelToMeters);
+    RenderQuad(Rect{half.y, -half.y, -half.x, half.x}, FrameSource(page, frame), page.texture, device,
+               BlendingType::Premultiplied, color);
+}
+
+const PhysicsObject* ObjectOf(const WorldState& world, const GameItem& record)
+{
+    if (record.objectIndex < 0 || record.objectIndex >= world.objects.count)
+        return nullptr;
+    return &world.objects.objects[record.objectIndex];
+}
+
+bool IsLiftedSelection(const GameRenderState& state, const PhysicsObject& object)
+{
+    return object.index == state.selectedObject && state.selectedObject != -1 && !ItemFlags::IsFixed(object);
+}
+
+template <class Visit>
+void ForEachRecord(const WorldState& world, ItemType::Enum kind, Visit visit)
+{
+    const int count = world.items.count[kind];
+    const int size = ItemInfos[kind].recordSize;
+    const unsigned char* at =
+        reinterpret_cast<const unsigned char*>(GameItemCollectionUtils::GetStartOfType(world.items, kind));
+    for (int i = 0; i < count; ++i)
+        visit(*reinterpret_cast<const GameItem*>(at + static_cast<size_t>(i) * size));
+}
+
+void RenderGameItemsOfType(ItemType::Enum kind, DepthType::Enum depth, const GameRenderState& state,
+                           GraphicsDevice& device, const WorldState& world, const VisualWorldState& visual,
+                           const GameResources& resources)
+{
+    ForEachRecord(world, kind, [&](const GameItem& record) {
+        const PhysicsObject* object = ObjectOf(world, record);
+        if (object == nullptr || IsLiftedSelection(state, *object))
+            return;
+        ItemDrawing::RenderGameItem(*object, depth, world.handles, visual, device, resources, state);
+        const bool back = drawnInBackground[kind];
+        if ((depth == DepthType::Front && !back) || (depth == DepthType::Back && back))
+            ItemDrawing::RenderKnots(*object, world.objects, device, resources, state);
+    });
+}
+
+// The location background page's scale: metres per texel.
+float LocationScale(const GameResources& resources)
+{
+    const int width = resources.backgroundPage.texture.width > 0 ? resources.backgroundPage.texture.width
+                                                                 : resources.foregroundPage.texture.width;
+    return width > 0 ? kLocationWidth / static_cast<float>(width) : 0.0f;
+}
+
+void RenderLocationBackground(const GameRenderState& state, GraphicsDevice& device, const GameResources& resources)
+{
+    const SpritePage& page = resources.backgroundPage;
+    if (page.texture.name == 0 || !HasFrame(page, 0))
+        return;
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef(0.0f, kLocationDrop, 0.0f);
+    const float s = LocationScale(resources);
+    const Vec2 size = FrameSize(page, 0);
+    const Rect source = {size.y, 0.0f, 0.0f, size.x};
+    const float left = state.backgroundOffset * state.pixelToMeters;
+    RenderQuad(Rect{size.y * s, 0.0f, left, left + size.x * s}, source, page.texture, device, BlendingType::Off,
+               kWhite);
+    if (resources.previousBackground.name != 0 && state.backgroundOffset != 0.0f)
+    {
+        const float shifted = left + (state.backgroundOffset >= 0.0f ? -kLocationWidth : kLocationWidth);
+        RenderQuad(Rect{size.y * s, 0.0f, shifted, shifted + size.x * s}, source, resources.previousBackground,
+                   device, BlendingType::Off, kWhite);
+    }
+    glPopMatrix();
+}
+
+void RenderForegroundsOf(int index, float left, float s, GraphicsDevice& device, const GameResources& resources)
+{
+    if (index < 0 || index > 3)
+        return;
+    const SpritePage& page = resources.foregroundPage;
+    const int bottom = SpriteIdForBottomForegroundIndex[index];
+    const int top = SpriteIdForTopForegroundIndex[index];
+    if (HasFrame(page, top))
+    {
+        // The top foreground hangs from the top of the location picture.
+        const Vec2 size = FrameSize(page, top);
+        const float picture =
+            HasFrame(resources.backgroundPage, 0) ? FrameSize(resources.backgroundPage, 0).y * s : kWorldTop;
+        RenderQuad(Rect{picture, picture - size.y * s, left, left + size.x * s}, FrameSource(page, top),
+                   page.texture, device, BlendingType::Premultiplied, kWhite);
+    }
+    if (HasFrame(page, bottom))
+    {
+        const Vec2 size = FrameSize(page, bottom);
+        RenderQuad(Rect{size.y * s, 0.0f, left, left + size.x * s}, FrameSource(page, bottom), page.texture, device,
+                   BlendingType::Premultiplied, kWhite);
+    }
+}
+
+void RenderLocationForegrounds(const GameRenderState& state, GraphicsDevice& device, const GameResources& resources)
+{
+    if (resources.foregroundPage.texture.name == 0)
+        return;
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef(0.0f, kLocationDrop, 0.0f);
+    const float s = LocationScale(resources);
+    const float left = state.backgroundOffset * state.pixelToMeters;
+    RenderForegroundsOf(resources.backgroundIndex, left, s, device, resources);
+    if (state.backgroundOffset != 0.0f)
+        RenderForegroundsOf(resources.previousBackgroundIndex,
+                            left + (state.backgroundOffset >= 0.0f ? -kLocationWidth : kLocationWidth), s, device,
+                            resources);
+    glPopMatrix();
+}
+
+// Frame and placement of a marker: the frame, the axis it is moved along by
+// half its height (0 none, 1 +x, 2 -x, 3 +y, 4 -y) and whether it mirrors.
+struct MarkerLook
+{
+    int frame;
+    int move;
+    bool mirror;
+};
+
+bool GetMarkerLook(int kind, int step, MarkerLook& look)
+{
+    const int arrow = 6 + step + (step > 3 ? 1 : 0);
+    switch (kind)
+    {
+    case 1: look = MarkerLook{15 + step, 0, false}; return true;
+    case 2: look = MarkerLook{arrow, 1, false}; return true;
+    case 3: look = MarkerLook{arrow, 2, false}; return true;
+    case 4: look = MarkerLook{arrow, 3, false}; return true;
+    case 5: look = MarkerLook{arrow, 4, false}; return true;
+    case 6: look = MarkerLook{20 + step, 0, false}; return true;
+    case 7: look = MarkerLook{step, 0, true}; return true;
+    case 8: look = MarkerLook{6 + step + (step > 3 ? 3 : 0), 3, false}; return true;
+    default: return false;
+    }
+}
+
+Vec2 MovedMarker(const Vec2& position, int move, float h)
+{
+    switch (move)
+    {
+    case 1: return Vec2{position.x + h, position.y};
+    case 2: return Vec2{position.x - h, position.y};
+    case 3: return Vec2{position.x, position.y + h};
+    case 4: return Vec2{position.x, position.y - h};
+    default: return position;
+    }
+}
+
+// Adds one marker quad of the second items page; false when the page lacks
+// the frame.
+bool AddMarker(const GoalMarker& marker, int frame, int move, bool mirror, float scale,
+               const GameResources& resources, const GameRenderState& state)
+{
+    const SpritePage& page = resources.items2Page;
+    if (!HasFrame(page, frame))
+        return false;
+    const Vec2 size = FrameSize(page, frame);
+    const float h = size.y * state.pixelToMeters / 2.0f;
+    SpriteRenderer::AddQuadWithAnchorPointWithRotationAndMirror(
+        Vertices(), Indices(), frame, size * 0.5f, MovedMarker(marker.position, move, h), marker.angle,
+        Vec2{scale, scale}, mirror, page, state.pixelToMeters);
+    return true;
+}
+
+void RenderGoalMarkers(const GameRenderState& state, GraphicsDevice& device, const VisualWorldState& visual,
+                       const GameResources& resources)
+{
+    const int count = std::min(visual.markerCount, static_cast<int>(VisualWorldState::MaxMarkers));
+    for (int i = 0; i < count; ++i)
+    {
+        const GoalMarker& marker = visual.markers[i];
+        MarkerLook look;
+        if (!marker.active || marker.step < 0 || !GetMarkerLook(marker.kind, marker.step, look))
+            continue;
+        AddMarker(marker, look.frame, look.move, look.mirror, 1.0f, resources, state);
+    }
+    SpriteRenderer::Render(Vertices(), Indices(), resources.items2Page.texture, BlendingType::Premultiplied, device);
+}
+
+void FlushMarkers(bool added, const Color& color, GraphicsDevice& device, const GameResources& resources)
+{
+    if (!added)
+        return;
+    glColor4f(color.r, color.g, color.b, color.a);
+    SpriteRenderer::Render(Vertices(), Indices(), resources.items2Page.texture, BlendingType::Premultiplied, device);
+}
+
+void RenderGhostMarkers(const GameRenderState& state, GraphicsDevice& device, const VisualWorldState& visual,
+                        const GameResources& resources)
+{
+    const float a = visual.arrowAlpha;
+    const float g = visual.destroyedAlpha;
+    const float k = visual.arrowScale;
+    const int count = std::min(visual.ghostMarkerCount, static_cast<int>(VisualWorldState::MaxMarkers));
+    const int moves[9] = {0, 0, 1, 2, 3, 4, 0, 0, 3};
+
+    // The ghosts of the place markers (kinds 2 to 5, 7 and 8) with one
+    // pass's frames, and those of destroyed-type goals (kind 6).
+    auto addPlaces = [&](int arrowFrame, int pointerFrame, int floorFrame) {
+        bool added = false;
+        for (int i = 0; i < count; ++i)
+        {
+            const GoalMarker& m = visual.markers[i];
+            if (!m.active)
+                continue;
+            if (m.kind >= 2 && m.kind <= 5)
+                added |= AddMarker(m, arrowFrame, moves[m.kind], false, k, resources, state);
+            else if (m.kind == 7)
+                added |= AddMarker(m, pointerFrame, 0, true, k, resources, state);
+            else if (m.kind == 8)
+                added |= AddMarker(m, floorFrame, 3, false, k, resources, state);
+        }
+        return added;
+    };
+    auto addDestroyed = [&](int frame) {
+        bool added = false;
+        for (int i = 0; i < count; ++i)
+        {
+            const GoalMarker& m = visual.markers[i];
+            if (m.active && m.kind == 6)
+                added |= AddMarker(m, frame, 0, false, k, resources, state);
+        }
+        return added;
+    };
+
+    if (k > 1.0f)
+    {
+        bool added = addPlaces(12, 5, 14);
+        if (g > 0.0f)
+            added |= addDestroyed(25);
+        FlushMarkers(added, kWhite, device, resources);
+    }
+    if (g > 0.0f)
+        FlushMarkers(addDestroyed(24), Color{g, g, g, g}, device, resources);
+    if (a > 0.0f)
+        FlushMarkers(addPlaces(11, 4, 13), Color{a, a, a, a}, device, resources);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void RenderContainers(const GameRenderState& state, GraphicsDevice& device, const WorldState& world,
+                      const VisualWorldState& visual, const GameResources& resources)
+{
+    for (ItemType::Enum kind : ContainersToSort)
+    {
+        const float d = kind == ItemType::Lamp ? -1.0f : 1.0f;
+        int count = 0;
+        ForEachRecord(world, kind, [&](const GameItem& record) {
+            const PhysicsObject* object = ObjectOf(world, record);
+            if (object == nullptr || IsLiftedSelection(state, *object) || count >= PhysicsObjectCollection::Capacity)
+                return;
+            sortItems[count++] = VisibilityItem{record.handle, object->pos, object->size,
+                                                Rotate(object->angle, Vec2{0.0f, d})};
+        });
+        VisibilitySortingUtils::GetVisibilityOrder(sortOrder, sortItems, count);
+        for (int i = 0; i < count; ++i)
+        {
+            const GameItem* record = static_cast<const GameItem*>(world.handles.Get(sortItems[sortOrder[i]].handle));
+            const PhysicsObject* object = record != nullptr ? ObjectOf(world, *record) : nullptr;
+            if (object == nullptr)
+                continue;
+            ItemDrawing::RenderGameItem(*object, DepthType::Front, world.handles, visual, device, resources, state);
+            if (!drawnInBackground[kind])
+                ItemDrawing::RenderKnots(*object, world.objects, device, resources, state);
+        }
+    }
+}
+
+// Per item, two mirrored quads per wave about (c, y0), tinted by the wave's
+// brightness, flushed in the item's frame.
+void RenderSignalWaves(const GameRenderState& state, GraphicsDevice& device, const WorldState& world,
+                       const GameResources& resources)
+{
+    const SpritePage& page = resources.itemsPage;
+    auto renderItem = [&](const PhysicsObject& object, auto addWaves) {
+        addWaves();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glTranslatef(object.pos.x, object.pos.y, 0.0f);
+        glRotatef(object.angle * RadToDeg, 0.0f, 0.0f, 1.0f);
+        glScalef(object.scale.x, object.scale.y, 1.0f);
+        SpriteRenderer::RenderWithColor(Vertices(), Indices(), page.texture, BlendingType::Premultiplied, device);
+        glPopMatrix();
+    };
+    auto addWave = [&](float offset, float scale, float brightness, const Vec2& centre) {
+        if (!HasFrame(page, 146))
+            return;
+        const float b = std::min(std::max(brightness, 0.0f), 1.0f);
+        unsigned char rgba[4];
+        ColorUtils::ConvertToRGBA(rgba, Color{b, b, b, b});
+        const Vec2 centres[2] = {Vec2{offset + centre.x, centre.y}, Vec2{centre.x - offset, centre.y}};
+        const Vec2 scales[2] = {Vec2{scale, scale}, Vec2{-scale, scale}};
+        for (int q = 0; q < 2; ++q)
+        {
+            SpriteRenderer::AddQuadCenteredAtWithScale(Vertices(), Indices(), 146, centres[q], scales[q], page,
+                                                       state.pixelToMeters, false);
+            for (int v = Vertices().count - 4; v < Vertices().count; ++v)
+                std::copy(rgba, rgba + 4, Vertices().elements[v].color);
+        }
+    };
+    ForEachRecord(world, ItemType::RadioController, [&](const GameItem& head) {
+        const RadioController& rc = static_cast<const RadioController&>(head);
+        const PhysicsObject* object = ObjectOf(world, rc);
+        if (object == nullptr)
+            return;
+        renderItem(*object, [&]() {
+            const int n = std::min(std::max(rc.signalCount, 0), static_cast<int>(RadioController::MaxSignals));
+            for (int w = 0; w < n; ++w)
+                addWave(rc.signals[w].drift, rc.signals[w].growth, rc.signals[w].fade, Vec2{-0.085f, 0.34f});
+        });
+    });
+    ForEachRecord(world, ItemType::Truck, [&](const GameItem& head) {
+        const Truck& truck = static_cast<const Truck&>(head);
+        const PhysicsObject* object = ObjectOf(world, truck);
+        if (object == nullptr)
+            return;
+        renderItem(*object, [&]() {
+            const int n = std::min(std::max(truck.puffCount, 0), static_cast<int>(Truck::MaxPuffs));
+            for (int w = 0; w < n; ++w)
+                addWave(truck.puffs[w].drift, truck.puffs[w].growth, truck.puffs[w].fade, Vec2{-0.26f, 0.29f});
+        });
+    });
+}
+
+template <class V>
+void RenderParticles(const V* vertices, const unsigned short* indices, int quads, GraphicsDevice& device,
+                     const GameResources& resources)
+{
+    if (quads <= 0)
+        return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    device.SetBlendingMode(BlendingType::Additive);
+    glActiveTexture(GL_TEXTURE0);
+    glClientActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, resources.itemsPage.texture.name);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, sizeof(V), &vertices[0].x);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(V), vertices[0].color);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(V), &vertices[0].u);
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, indices);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+}
+
+const Color& GizmoColor(const GameRenderState& state)
+{
+    return state.gizmoWarning ? kGizmoWarningColor : kGizmoColor;
+}
+
+// The rotation ring at a place, turned by angle, with the flip handle when
+// the item can be flipped.
+void RenderRotationRing(const Vec2& at, float angle, bool handle, const GameRenderState& state,
+                        GraphicsDevice& device, const GameResources& resources)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef(at.x, at.y, 0.0f);
+    glRotatef(angle * RadToDeg, 0.0f, 0.0f, 1.0f);
+    RenderCentredFrame(100, resources, state, device, GizmoColor(state));
+    glPopMatrix();
+    if (!handle)
+        return;
+    const float c = std::cos(45.0f * DegToRad) * 0.4f;
+    glPushMatrix();
+    glTranslatef(at.x + c, at.y + c, 0.0f);
+    RenderCentredFrame(44, resources, state, device, GizmoColor(state));
+    glPopMatrix();
+}
+
+void RenderSelectionRing(const Vec2& at, float angle, float scale, const GameRenderState& state,
+                         GraphicsDevice& device, const GameResources& resources)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef(at.x, at.y, 0.0f);
+    glRotatef(angle * RadToDeg, 0.0f, 0.0f, 1.0f);
+    glScalef(scale, scale, 1.0f);
+    RenderCentredFrame(139, resources, state, device, GizmoColor(state));
+    glPopMatrix();
+}
+
+void RenderSelection(const GameRenderState& state, GraphicsDevice& device, const WorldState& world,
+                     const VisualWorldState& visual, const GameResources& resources)
+{
+    if (state.selectedObject < 0 || state.selectedObject >= world.objects.count)
+        return;
+    const PhysicsObject& object = world.objects.objects[state.selectedObject];
+    if (!ItemFlags::IsFixed(object))
+    {
+        ItemDrawing::RenderGameItem(object, DepthType::Back, world.handles, visual, device, resources, state);
+        ItemDrawing::RenderGameItem(object, DepthType::Front, world.handles, visual, device, resources, state);
+        ItemDrawing::RenderKnots(object, world.objects, device, resources, state);
+    }
+    switch (state.gizmoKind)
+    {
+    case 3:
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glTranslatef(state.selectedPosition.x, state.selectedPosition.y, 0.0f);
+        glRotatef(state.flipMarkerAngle * RadToDeg, 0.0f, 0.0f, 1.0f);
+        RenderCentredFrame(58, resources, state, device, kWhite);
+        glPopMatrix();
+        break;
+    case 2:
+        RenderRotationRing(state.selectedPosition, object.angle + state.gizmoAngle, ItemFlags::CanBeFlipped(object),
+                           state, device, resources);
+        break;
+    case 1:
+        RenderSelectionRing(state.selectedPosition, state.gizmoAngle, state.gizmoScale, state, device, resources);
+        break;
+    default:
+        break;
+    }
+}
+
+void RenderProps(const GameRenderState& state, GraphicsDevice& device, const WorldState& world,
+                 const VisualWorldState& visual, const GameResources& resources)
+{
+    const int count = std::min(visual.propCount, static_cast<int>(VisualWorldState::MaxProps));
+    for (int i = 0; i < count; ++i)
+    {
+        const TutorialProp& prop = visual.props[i];
+        if (!prop.active)
+            continue;
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glTranslatef(prop.position.x, prop.position.y, 0.0f);
+        glTranslatef(prop.pivot.x, prop.pivot.y, 0.0f);
+        glRotatef(prop.angle * RadToDeg, 0.0f, 0.0f, 1.0f);
+        glTranslatef(-prop.pivot.x, -prop.pivot.y, 0.0f);
+        bool piece = false;
+        const PhysicsObject* shown = nullptr;
+        if (prop.kind == 0 && prop.picture >= 0 && prop.picture < GameResources::OverlayPictureCount)
+        {
+            const Texture& picture = resources.overlayPictures[prop.picture];
+            const float hx = picture.width * state.pixelToMeters * 0.5f * prop.scaleX;
+            const float hy = picture.height * state.pixelToMeters * 0.5f * prop.scaleY;
+            const Rect whole = {static_cast<float>(picture.height), 0.0f, 0.0f, static_cast<float>(picture.width)};
+            RenderQuad(Rect{hy, -hy, -hx, hx}, whole, picture, device, BlendingType::Alpha,
+                       Color{1.0f, 1.0f, 1.0f, prop.alpha});
+        }
+        else if (prop.kind == 2 || prop.kind == 3)
+        {
+            // The piece stands at the prop transform's origin: the transform
+            // above already places and turns it.
+            const ItemType::Enum kind = prop.kind == 2 ? ItemType::Shelf : ItemType::Book;
+            PhysicsObject piece0 = PhysicsObjectTemplates[kind];
+            piece0.kind = kind;
+            piece0.flags |= PhysicsObjectFlags::Valid;
+            piece0.pos = Vec2{0.0f, 0.0f};
+            piece0.angle = 0.0f;
+            piece0.bodyCount = 0;
+            piece0.attachmentCount = 0;
+            glColor4f(prop.alpha, prop.alpha, prop.alpha, prop.alpha);
+            ItemDrawing::RenderGameItem(piece0, DepthType::Back, world.handles, visual, device, resources, state);
+            ItemDrawing::RenderGameItem(piece0, DepthType::Front, world.handles, visual, device, resources, state);
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            piece = true;
+            shown = &PhysicsObjectTemplates[kind];
+        }
+        glPopMatrix();
+        if (!piece)
+            continue;
+        if (visual.propGizmo == 2)
+            RenderRotationRing(prop.position, prop.angle + state.gizmoAngle, ItemFlags::CanBeFlipped(*shown), state,
+                               device, resources);
+        else if (visual.propGizmo == 1)
+            RenderSelectionRing(prop.position, state.gizmoAngle, 1.0f, state, device, resources);
+    }
+}
+
+} // namespace
+
+void RenderWorld(const GameRenderState& state, GraphicsDevice& device, const WorldState& world,
+                 const VisualWorldState& visual, const GameResources& resources)
+{
+    RenderLocationBackground(state, device, resources);
+    if (visual.ghostFinished)
+        RenderGhostMarkers(state, device, visual, resources);
+    for (ItemType::Enum kind : ItemsToRenderInBackground)
+    {
+        drawnInBackground[kind] = true;
+        RenderGameItemsOfType(kind, DepthType::Back, state, device, world, visual, resources);
+    }
+    for (ItemType::Enum kind : ItemsToRenderInForeground)
+        RenderGameItemsOfType(kind, DepthType::Front, state, device, world, visual, resources);
+    RenderContainers(state, device, world, visual, resources);
+    RenderSignalWaves(state, device, world, resources);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    RenderLocationForegrounds(state, device, resources);
+    if (visual.markerCount > 0)
+        RenderGoalMarkers(state, device, visual, resources);
+    if (!visual.ghostFinished)
+        RenderGhostMarkers(state, device, visual, resources);
+    RenderParticles(visual.sparkleVertices, visual.sparkleIndices,
+                    std::min(visual.sparkleQuadCount, VisualWorldState::MaxSparkleIndices / 6), device, resources);
+    RenderParticles(visual.confettiVertices, visual.confettiIndices,
+                    std::min(visual.confettiQuadCount, VisualWorldState::MaxConfettiIndices / 6), device, resources);
+}
+
+void Render(const GameRenderState& state, GraphicsDevice& device, const WorldState& world,
+            const VisualWorldState& visual, const Toolbox& toolbox, const GameResources& resources,
+            const Queue<float>& /*frameTimes*/)
+{
+    device.Clear(Color{0.85f, 0.8f, 0.8f, 1.0f});
+    SetTransforms(world, state.viewRect, state.floorOffset);
+    RenderWorld(state, device, world, visual, resources);
+
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    ApplyOrientation();
+    glOrthof(0.0f, static_cast<float>(GameParams::NativeScreenWidth), 0.0f,
+             static_cast<float>(GameParams::NativeScreenHeight), 0.0f, 1.0f);
+    const ToolboxRenderState trayState = {1.0f, state.trayOffset};
+    if (state.drawTray)
+        TrayDrawing::Render(toolbox, trayState, device, resources);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+
+    SetTransforms(world, state.viewRect, state.floorOffset);
+    RenderSelection(state, device, world, visual, resources);
+    RenderProps(state, device, world, visual, resources);
+}
+
+void RenderWorldToFrameBuffer(const WorldState& world, const VisualWorldState& visual, int frameBuffer,
+                              GraphicsDevice& device, const GameResources& resources)
+{
+    const int previous = device.GetFrameBuffer();
+    device.SetFrameBuffer(frameBuffer);
+    const Rect viewport = device.GetViewport();
+    const float w = std::fabs(viewport.right - viewport.left);
+    device.SetViewport(Rect{0.0f, 0.75f * w, 0.0f, w});
+
+    GameRenderState state;
+    state.viewRect = Rect{0.0f, 768.0f, 0.0f, 1024.0f};
+    state.pixelToMeters = WorldStateUtils::GetPixelToMetersFactor(world);
+    state.backgroundOffset = 0.0f;
+    state.drawTray = true;
+    state.floorOffset = state.pixelToMeters * GameParams::FloorHeightInPixels;
+    state.selectedObject = -1;
+    state.gizmoKind = 0;
+    state.fixedHighlight = 0.0f;
+    state.gizmoWarning = false;
+    state.gizmoScale = 1.0f;
+
+    glDepthMask(GL_FALSE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(0.0f, 1024.0f, 768.0f, 0.0f, -100.0f, 100.0f);
+    SetWorldModelView(world, 512.0f, state.floorOffset);
+
+    device.Clear(Color{0.1f, 0.1f, 0.3f, 1.0f});
+    RenderWorld(state, device, world, visual, resources);
+    device.SetFrameBuffer(previous);
+}
+
+} // namespace GameRenderer
+} // namespace gw

@@ -1,0 +1,51 @@
+#ifndef GW_GAME_RENDERER_H
+#define GW_GAME_RENDERER_H
+
+#include "GameScreen/Rendering/GameRenderState.h"
+
+#include <DataStructures/Queue.h>
+
+namespace gw
+{
+
+class GraphicsDevice;
+struct GameResources;
+struct Toolbox;
+struct VisualWorldState;
+struct WorldState;
+
+// Draws the game screen's world with OpenGL ES 1.1 directly: the location
+// background, every item in a fixed layering (background pass, foreground
+// pass, then the containers in visibility order), the radio and truck
+// signal waves, the location foregrounds, goal markers and their ghosts,
+// sparkles and confetti, the tray, the handled item with its gizmo and the
+// tutorial props. Main thread only, not reentrant; a frame allocates
+// nothing.
+//
+// Depth writes stay off and the matrices are left as the world transform;
+// on return no client array is enabled and texturing is off on unit 0, so
+// the view that called it only has to reset the engine's cached state.
+namespace GameRenderer
+{
+
+// One whole frame into the bound frame buffer. The frame times are accepted
+// and not read.
+void Render(const GameRenderState& state, GraphicsDevice& device, const WorldState& world,
+            const VisualWorldState& visual, const Toolbox& toolbox, const GameResources& resources,
+            const Queue<float>& frameTimes);
+
+// The world's layers under transforms already set.
+void RenderWorld(const GameRenderState& state, GraphicsDevice& device, const WorldState& world,
+                 const VisualWorldState& visual, const GameResources& resources);
+
+// The world alone into a frame-buffer slot of the device, over a 4:3 part of
+// its viewport, rows top first, cleared to (0.1, 0.1, 0.3); then the slot
+// bound before is bound again (none bound before: the requested one stays).
+void RenderWorldToFrameBuffer(const WorldState& world, const VisualWorldState& visual, int frameBuffer,
+                              GraphicsDevice& device, const GameResources& resources);
+
+} // namespace GameRenderer
+
+} // namespace gw
+
+#endif

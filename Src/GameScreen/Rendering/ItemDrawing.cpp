@@ -1,0 +1,840 @@
+#include "GameScreen/Rendering/ItemDrawing.h"
+
+#include "GameScreen/GameResources.h"
+#include "GameScreen/Rendering/ItemFlags.h"
+#include "GameScreen/VisualWorldState.h"
+#include "Simulation/Items/Balloon.h"
+#include "Simulation/Items/Billboard.h"
+#include "Simulation/Items/BoxingGlove.h"
+#include "Simulation/Items/Bumper.h"
+#include "Simulation/Items/Dart.h"
+#include "Simulation/Items/Helicopter.h"
+#include "Simulation/Items/Magnet.h"
+#include "Simulation/Items/PiggyBank.h"
+#include "Simulation/Items/RadioController.h"
+#include "Simulation/Items/RopeUtils.h"
+#include "Simulation/Items/Scissors.h"
+#include "Simulation/Items/ScissorsUtils.h"
+#include "Simulation/Items/Slingshot.h"
+#include "Simulation/Items/Trapdoor.h"
+#include "Simulation/Items/TrapdoorLever.h"
+#include "Simulation/Items/Truck.h"
+#include "Simulation/Items/ZipLine.h"
+#include "Simulation/Items/ZipLineUtils.h"
+#include "Simulation/Physics/PhysicsObject.h"
+
+#include <Core/Handle.h>
+#include <Graphics/GraphicsDevice.h>
+#include <Math/MathConstants.h>
+
+#include <GLES/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace gw
+{
+
+namespace SlingshotParams
+{
+const Vec2 NeutralPointLS = {0.0f, 0.076f};
+const Vec2 NeutralPointElasticBack = {0.04f, 0.091f};
+const Vec2 NeutralPointElasticFront = {-0.02f, 0.056f};
+const Vec2 BackPocketOffset = {0.02f, 0.02f};
+} // namespace SlingshotParams
+
+namespace RCParams
+{
+const Vec2 ButtonOffset = {0.0f, 0.072f};
+}
+
+namespace ItemDrawing
+{
+
+namespace
+{
+
+const Color kFixedTint = {1.0f, 0.31f, 0.122f, 1.0f};
+
+enum
+{
+    BatchVertexCount = 256,
+    BatchIndexCount = 1024,
+    MaxRopeBodies = PhysicsObject::MaxBodies,
+    MaxRopeSegments = MaxRopeBodies - 1,
+    ZipLinePoints = 9,
+};
+
+CountedArrayStorage<SpriteVertex, BatchVertexCount> vertices;
+CountedArrayStorage<unsigned short, BatchIndexCount> indices;
+
+// One rope's strip, rebuilt for every rope.
+Vec2 ropeNormals[MaxRopeBodies];
+RopeRenderUtils::Vertex ropeVertices[MaxRopeSegments * 4];
+Vec2 ropePoints[MaxRopeBodies];
+int ropeOrder[MaxRopeBodies];
+unsigned short ropeIndices[MaxRopeSegments * 6];
+// The zip line's cable points.
+Vec2 ropePos[ZipLinePoints];
+
+static_assert(sizeof(RopeRenderUtils::Vertex) == 16, "rope vertices are 16 bytes apart");
+
+// What one item's quads are placed with: the items page, the factor and
+// the batch. Frames the page lacks are skipped.
+struct Quads
+{
+    const SpritePage& page;
+    float factor;
+
+    bool Has(int frame) const { return frame >= 0 && frame < page.frames.count; }
+
+    Vec2 Size(int frame) const
+    {
+        if (!Has(frame))
+            return Vec2{0.0f, 0.0f};
+        const Rect& r = page.frames[frame].rect;
+        return Vec2{std::fabs(r.right - r.left), std::fabs(r.top - r.bottom)};
+    }
+
+    Vec2 Centre(int frame) const { return Size(frame) * 0.5f; }
+
+    void At(int frame, const Vec2& centre) const
+    {
+        if (Has(frame))
+            SpriteRenderer::AddQuadCenteredAt(vertices, indices, frame, centre, page, factor);
+    }
+
+    void Scaled(int frame, const Vec2& centre, const Vec2& scale) const
+    {
+        if (Has(frame))
+            SpriteRenderer::AddQuadCenteredAtWithScale(vertices, indices, frame, centre, scale, page, factor, false);
+    }
+
+    void Anchored(int frame, const Vec2& anchor, const Vec2& position, const Vec2& scale) const
+    {
+        if (Has(frame))
+            SpriteRenderer::AddQuadWithAnchorPointWithScale(vertices, indices, frame, anchor, position, scale, page,
+                                                            factor);
+    }
+
+    void Turned(int frame, const Vec2& anchor, const Vec2& position, float angle, const Vec2& scale) const
+    {
+        if (Has(frame))
+            SpriteRenderer::AddQuadWithAnchorPointWithRotation(vertices, indices, frame, anchor, position, angle,
+                                                               scale, page, factor);
+    }
+
+    // Turned about the frame's centre.
+    void TurnedCentred(int frame, const Vec2& position, float angle, const Vec2& scale = Vec2{1.0f, 1.0f}) const
+    {
+        Turned(frame, Centre(frame), position, angle, scale);
+    }
+};
+
+template <class Record>
+const Record* RecordOf(const PhysicsObject& object, const HandleManager& handles)
+{
+    return static_cast<const Record*>(handles.Get(object.itemHandle));
+}
+
+float MirrorSign(const PhysicsObject& object)
+{
+    return object.scale.x < 0.0f ? -1.0f : 1.0f;
+}
+
+struct Pose
+{
+    Vec2 at;
+    float angle;
+};
+
+// Body i's place and turn in the object's own frame (before its rotation
+// and mirror): (0, 0) and 0 when the object has no such body.
+Pose BodyLocal(const PhysicsObject& object, int i)
+{
+    if (i < 0 || i >= object.bodyCount || object.bodies[i] == nullptr)
+        return Pose{Vec2{0.0f, 0.0f}, 0.0f};
+    const b2Vec2 p = object.bodies[i]->GetPosition();
+    const Vec2 d = Rotate(-object.angle, Vec2{p.x - object.pos.x, p.y - object.pos.y});
+    const float sign = MirrorSign(object);
+    return Pose{Vec2{d.x * sign, d.y}, (object.bodies[i]->GetAngle() - object.angle) * sign};
+}
+
+// Body i relative to body `base`, in base's frame.
+Vec2 RelativeTo(const PhysicsObject& object, int i, int base)
+{
+    if (i < 0 || i >= object.bodyCount || base < 0 || base >= object.bodyCount || object.bodies[i] == nullptr ||
+        object.bodies[base] == nullptr)
+        return Vec2{0.0f, 0.0f};
+    const b2Vec2 p = object.bodies[i]->GetPosition();
+    const b2Vec2 q = object.bodies[base]->GetPosition();
+    const Vec2 d = Rotate(-object.bodies[base]->GetAngle(), Vec2{p.x - q.x, p.y - q.y});
+    return Vec2{d.x * MirrorSign(object), d.y};
+}
+
+bool Resolves(Handle handle, const HandleManager& handles)
+{
+    return handle.value != 0 && handles.Get(handle) != nullptr;
+}
+
+void Flush(const PhysicsObject& object, const GameResources& resources, GraphicsDevice& device,
+           const GameRenderState& state)
+{
+    RenderObjectSprites(object, Vec2{0.0f, 0.0f}, state.fixedHighlight, resources.itemsPage.texture, device);
+}
+
+// The rope strip through `count` points with the given triangles, in the
+// current (world) frame.
+void RenderRopeSegments(int pointCount, const Vec2* points, int indexCount, const unsigned short* ropeTriangles,
+                        const SpritePage& page, int frame, const PhysicsObject& object, const GameRenderState& state)
+{
+    if (pointCount < 2 || indexCount <= 0 || frame < 0 || frame >= page.frames.count || page.texture.width <= 0 ||
+        page.texture.height <= 0)
+        return;
+    const Rect& r = page.frames[frame].rect;
+    const float w = static_cast<float>(page.texture.width);
+    const float h = static_cast<float>(page.texture.height);
+    const Rect uv = {(r.top - 0.5f) / h, (r.bottom + 0.5f) / h, r.left / w, r.right / w};
+    const float halfWidth = std::fabs(r.right - r.left) * 0.5f * state.pixelToMeters;
+    RopeRenderUtils::CalculateNormals(pointCount, points, ropeNormals);
+    RopeRenderUtils::AddVertices(points, ropeNormals, pointCount, halfWidth, uv, ropeVertices);
+
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glClientActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, page.texture.name);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, sizeof(RopeRenderUtils::Vertex), &ropeVertices[0].x);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(RopeRenderUtils::Vertex), &ropeVertices[0].u);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (ItemFlags::IsFixed(object) && state.fixedHighlight > Epsilon)
+        TurnOnColorInterpolationCombiners(kFixedTint, 1.0f - state.fixedHighlight / 2.0f);
+    else if (ItemFlags::IsGhost(object) && !ItemFlags::IsFixed(object))
+        glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, ropeTriangles);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void RenderRope(const PhysicsObject& object, const GameResources& resources, const GameRenderState& state)
+{
+    const int bodyCount = std::min(object.bodyCount, static_cast<int>(MaxRopeBodies));
+    if (bodyCount < 3)
+        return;
+    for (int i = 0; i < bodyCount; ++i)
+    {
+        if (object.bodies[i] == nullptr)
+            return;
+    }
+    RopeRenderUtils::CalculateBodyIndices(ropeOrder, bodyCount);
+    const int pointCount = bodyCount - 1;
+    for (int i = 0; i < pointCount; ++i)
+    {
+        const b2Vec2 p = object.bodies[ropeOrder[i]]->GetPosition();
+        ropePoints[i] = Vec2{p.x, p.y};
+    }
+    const int indexCount = RopeRenderUtils::AddIndices(ropeIndices, object.bodies, ropeOrder, bodyCount);
+    RenderRopeSegments(pointCount, ropePoints, indexCount, ropeIndices, resources.itemsPage, 98, object, state);
+}
+
+// Scissors: the lower blade behind, the upper blade and its glint in front.
+void RenderScissors(const Scissors* scissors, const PhysicsObject& object, GraphicsDevice& device,
+                    const GameResources& resources, const GameRenderState& state, DepthType::Enum depth)
+{
+    const Quads q{resources.itemsPage, state.pixelToMeters};
+    const float open = scissors != nullptr ? scissors->openAngle : 0.0f;
+    const Vec2 mirror{MirrorSign(object), 1.0f};
+    auto local = [&](const Vec2& world) {
+        const Vec2 d = Rotate(-object.angle, world - object.pos);
+        return Vec2{d.x * mirror.x, d.y};
+    };
+    if (depth == DepthType::Back)
+    {
+        const Vec2 at = object.bodyCount > 1 ? local(ScissorsUtils::GetBottomHalfPos(object)) : Vec2{0.0f, 0.0f};
+        q.TurnedCentred(106, at, -open);
+    }
+    else
+    {
+        const Vec2 at = object.bodyCount > 0 ? local(ScissorsUtils::GetTopHalfPos(object)) : Vec2{0.0f, 0.0f};
+        q.TurnedCentred(107, at, open);
+        if (scissors != nullptr && scissors->shineFrame >= 0)
+        {
+            if (!scissors->shining)
+                q.Turned(101 + scissors->shineFrame, Vec2{23.0f, 13.0f}, at + Rotate(open, Vec2{0.016f, 0.06f}),
+                         open, Vec2{1.0f, 1.0f});
+            else
+                q.TurnedCentred(122, at + Rotate(open, Vec2{0.0f, -0.01f}), scissors->shineAngle + open,
+                                Vec2{scissors->shineScale, scissors->shineScale});
+        }
+    }
+    Flush(object, resources, device, state);
+}
+
+void RenderPulley(const PhysicsObject& object, GraphicsDevice& device, const GameResources& resources,
+                  const GameRenderState& state, DepthType::Enum depth)
+{
+    const Quads q{resources.itemsPage, state.pixelToMeters};
+    if (depth == DepthType::Front)
+    {
+        q.At(87, Vec2{0.0f, 0.152f});
+        q.At(88, Vec2{0.0f, 0.0f});
+    }
+    else
+    {
+        const Vec2 size = q.Size(86);
+        q.Anchored(86, Vec2{size.x * 0.5f, size.y * 0.5f}, Vec2{0.0f, -0.036f}, Vec2{1.0f, 1.0f});
+    }
+    Flush(object, resources, device, state);
+}
+
+// A band from `from` to `to`: the frame's left edge at from, stretched to the
+// band's length and turned along it.
+void AddBand(const Quads& q, int frame, const Vec2& from, const Vec2& to)
+{
+    const Vec2 d = to - from;
+    const float length = Length(d);
+    const Vec2 size = q.Size(frame);
+    const float stretch = size.x > 0.0f ? length / (size.x * q.factor) : 0.0f;
+    q.Turned(frame, Vec2{0.0f, size.y * 0.5f}, from, std::atan2(d.y, d.x), Vec2{stretch, 1.0f});
+}
+
+void RenderSlingshot(const Slingshot* slingshot, const PhysicsObject& object, GraphicsDevice& device,
+                     const GameResources& resources, const GameRenderState& state, DepthType::Enum depth)
+{
+    const Quads q{resources.itemsPage, state.pixelToMeters};
+    const Vec2 pocket = slingshot != nullptr ? slingshot->pouch : SlingshotParams::NeutralPointLS;
+    const Vec2 pull = SlingshotParams::NeutralPointLS - pocket;
+    const float pocketAngle = Length(pull) > Epsilon ? std::atan2(pull.y, pull.x) : 0.0f;
+    if (depth == DepthType::Back)
+    {
+        AddBand(q, 115, SlingshotParams::NeutralPointElasticBack, pocket);
+        q.At(117, Vec2{0.04f, 0.08f});
+        q.TurnedCentred(119, pocket + SlingshotParams::BackPocketOffset, pocketAngle);
+    }
+    else
+    {
+        AddBand(q, 116, SlingshotParams::NeutralPointElasticFront, pocket);
+        q.TurnedCentred(120, pocket, pocketAngle);
+        q.At(118, Vec2{0.0f, 0.0f});
+    }
+    Flush(object, resources, device, state);
+}
+
+// The radio button and its icon on a vehicle, from its carried button body.
+void AddCarriedButton(const Quads& q, const PhysicsObject& object, int buttonBody, int icon)
+{
+    const Vec2 button = RelativeTo(object, buttonBody, 0) + RCParams::ButtonOffset;
+    q.At(91, button);
+    q.At(icon, button + Vec2{0.0f, 0.15f});
+}
+
+void RenderTruck(const Truck* truck, const PhysicsObject& object, const HandleManager& handles,
+                 GraphicsDevice& device, const GameResources& resources, const GameRenderState& state,
+                 DepthType::Enum depth)
+{
+    const Quads q{resources.itemsPage, state.pixelToMeters};
+    if (depth == DepthType::Back)
+    {
+        q.At(93, Vec2{-0.354f, -0.005f});
+    }
+    else
+    {
+        if (truck != nullptr && Resolves(truck->controller, handles))
+            AddCarriedButton(q, object, object.bodyCount - 1, 90);
+        q.Anchored(89, q.Centre(89), Vec2{-0.26f, 0.1f}, Vec2{1.0f, 1.0f});
+        q.At(94, Vec2{0.0f, 0.04f});
+        for (int wheel = 1; wheel <= 2; ++wheel)
+        {
+            const Pose wheelPose = BodyLocal(object, wheel);
+            q.TurnedCentred(95, wheelPose.at, wheelPose.angle);
+        }
+    }
+    Flush(object, resources, device, state);
+}
+
+void RenderZipLine(const ZipLine* zipLine, const PhysicsObject& object, GraphicsDevice& device,
+                   const GameResources& resources, const GameRenderState& state, DepthType::Enum depth)
+{
+    if (depth == DepthType::Back || zipLine == nullptr)
+        return;
+    // The cable, in world coordinates, between the two anchors.
+    const Vec2 start = object.pos;
+    const Vec2 end = object.pos + zipLine->endOffset;
+    const float length = Length(end - start);
+    if (length > Epsilon)
+    {
+        for (int i = 0; i < ZipLinePoints; ++i)
+            ropePos[i] = start + (end - start) * (static_cast<float>(i) / (ZipLinePoints - 1));
+        int count = 0;
+        for (int i = 0; i < ZipLinePoints - 1; ++i)
+        {
+            const unsigned short b = static_cast<unsigned short>(4 * i);
+            const unsigned short quad[6] = {b, static_cast<unsigned short>(b + 1), static_cast<unsigned short>(b + 2),
+                                            static_cast<unsigned short>(b + 2), static_cast<unsigned short>(b + 3), b};
+            for (unsigned short index : quad)
+                ropeIndices[count++] = index;
+        }
+        RenderRopeSegments(ZipLinePoints, ropePos, count, ropeIndices, resources.itemsPage, 98, object, state);
+    }
+    const Quads q{resources.itemsPage, state.pixelToMeters};
+    // Pulleys and trolley in the object's frame: the end anchor turned back.
+    const Vec2 localEnd = Rotate(-object.angle, end - start);
+    const Vec2 localEndMirrored{localEnd.x * MirrorSign(object), localEnd.y};
+    q.At(147, Vec2{0.06f, 0.0f});
+    q.Scaled(147, localEndMirrored - Vec2{0.06f, 0.0f}, Vec2{-1.0f, 1.0f});
+    const Vec2 trolley =
+        ZipLineUtils::GetHandleBody(object) != nullptr ? BodyLocal(object, object.bodyCount - 1).at : Vec2{0.0f, 0.0f};
+    q.At(149, trolley + Vec2{0.0f, -0.044f});
+    bool hanging = false;
+    for (int i = 0; i < object.attachmentCount && i < PhysicsObject::MaxAttachments; ++i)
+        hanging = hanging || object.attachments[i].state == AttachmentState::Attached;
+    if (hanging)
+        q.At(99, trolley + Vec2{0.0f, -0.13f});
+    Flush(object, resources, device, state);
+}
+
+// The front layer of a kind with plain sprites; false for kinds drawn by a
+// function of their own or without a front layer.
+void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleManager& handles,
+                     const VisualWorldState& visual)
+{
+    const Vec2 origin{0.0f, 0.0f};
+    switch (object.kind)
+    {
+    case ItemType::Shelf: q.At(112, origin); break;
+    case ItemType::TennisBall: q.At(138, origin); break;
+    case ItemType::BowlingBall: q.At(12, origin); break;
+    case ItemType::SoccerBall: q.At(121, origin); break;
+    case ItemType::Balloon:
+    {
+        q.At(1, Vec2{0.0f, -0.07f});
+        const Balloon* balloon = RecordOf<Balloon>(object, handles);
+        if (balloon != nullptr && balloon->popped)
+        {
+            int n = static_cast<int>((0.15f - balloon->popTimer) * 26.6667f);
+            n = n < 0 ? 0 : std::min(n, 3);
+            q.At(2 + n, Vec2{0.0f, -0.07f});
+        }
+        break;
+    }
+    case ItemType::Bucket: q.At(26, origin); break;
+    case ItemType::Hook: q.At(57, origin); break;
+    case ItemType::MediumBox: q.At(30, origin); break;
+    case ItemType::SmallBox: q.At(31, origin); break;
+    case ItemType::FishBowl:
+        q.At(42, origin);
+        q.At(41, Vec2{0.0f, -0.02f});
+        q.At(43, Vec2{0.09f, 0.01f});
+        break;
+    case ItemType::Piggy:
+    {
+        if (!ItemFlags::IsBroken(object))
+        {
+            q.Scaled(74, origin, Vec2{1.0f, 1.0f});
+        }
+        else
+        {
+            const int pieces[4] = {32, 75, 76, 77};
+            for (int i = 0; i < 4; ++i)
+            {
+                const Pose piece = BodyLocal(object, i);
+                q.TurnedCentred(pieces[i], piece.at, piece.angle);
+            }
+        }
+        const PiggyBank* piggy = RecordOf<PiggyBank>(object, handles);
+        if (piggy != nullptr && ItemFlags::IsBroken(object) && piggy->breakTime <= 0.2f)
+        {
+            int n = static_cast<int>(piggy->breakTime * 20.0f);
+            n = n < 0 ? 0 : std::min(n, 3);
+            q.At(69 + n, origin);
+        }
+        break;
+    }
+    case ItemType::BoxingGlove:
+    {
+        const BoxingGlove* glove = RecordOf<BoxingGlove>(object, handles);
+        const float armAngle = glove != nullptr ? glove->armAngle : 0.0f;
+        const Vec2 fist = BodyLocal(object, 1).at;
+        const float extension = std::max(0.0f, -fist.x);
+        const float button = glove != nullptr ? glove->buttonAnimation.value : 36.0f;
+        q.Scaled(14, Vec2{-0.16f, 0.2f}, Vec2{1.0f, 1.0f});
+        q.Scaled(13, Vec2{-0.03f, 0.2973f + (button - 36.0f) * q.factor}, Vec2{1.0f, 1.0f});
+        // The folding arm: links zig-zag between the box and the glove.
+        const Vec2 armStart{-0.16f, 0.2f};
+        const Vec2 armEnd = fist;
+        for (int i = 0; i < 10; ++i)
+        {
+            const float t = (static_cast<float>(i) + 0.5f) / 10.0f;
+            const Vec2 at = armStart + (armEnd - armStart) * t;
+            const float angle = (i % 2 == 0 ? armAngle : -armAngle);
+            q.TurnedCentred(i < 4 ? 19 : 20, at, angle);
+        }
+        const Vec2 one{1.0f, 1.0f};
+        q.Anchored(25, q.Centre(25), fist, one);
+        q.Anchored(24, q.Centre(24), fist + Vec2{0.02f, 0.0f}, one);
+        q.Anchored(23, q.Centre(23), fist + Vec2{0.04f, 0.0f}, one);
+        const float springScale = 1.0f + extension;
+        q.Anchored(15, q.Centre(15), Vec2{-0.12f, 0.1f}, Vec2{springScale, 1.0f});
+        q.Anchored(16, q.Centre(16), Vec2{-0.1f, 0.1f}, Vec2{springScale, 1.0f});
+        q.Anchored(18, q.Centre(18), Vec2{-0.08f, 0.1f}, Vec2{springScale, 1.0f});
+        q.Anchored(17, q.Centre(17), Vec2{-0.06f, 0.1f}, Vec2{springScale, 1.0f});
+        break;
+    }
+    case ItemType::Book: q.At(8, origin); break;
+    case ItemType::BilliardsBall: q.At(0, origin); break;
+    case ItemType::Pipe: q.At(79, origin); break;
+    case ItemType::Pipe90: q.At(80, origin); break;
+    case ItemType::Doll:
+    {
+        const int turned[5] = {34, 35, 39, 38, 40};
+        for (int i = 0; i < 5; ++i)
+        {
+            const Pose part = BodyLocal(object, i);
+            q.TurnedCentred(turned[i], part.at, part.angle);
+        }
+        const Vec2 at = BodyLocal(object, 5).at;
+        q.At(36, at);
+        q.At(37, at);
+        if (object.attachmentCount > 0 && object.attachments[0].state == AttachmentState::Attached)
+            q.At(96, Vec2{0.01f, -0.04f});
+        break;
+    }
+    case ItemType::Skateboard:
+    {
+        q.Scaled(113, origin, Vec2{1.0f, 1.0f});
+        for (int wheel = 1; wheel <= 2; ++wheel)
+        {
+            const Pose wheelPose = BodyLocal(object, wheel);
+            q.TurnedCentred(114, wheelPose.at, wheelPose.angle);
+        }
+        break;
+    }
+    case ItemType::Seesaw:
+    {
+        const Pose plank = BodyLocal(object, 1);
+        const Vec2 size = q.Size(108);
+        for (float side : {1.0f, -1.0f})
+            q.Turned(108, Vec2{size.x, size.y * 0.5f}, plank.at + Vec2{0.0f, -0.02f}, plank.angle, Vec2{side, 1.0f});
+        q.At(109, origin);
+        break;
+    }
+    case ItemType::Star:
+    {
+        q.At(137, origin);
+        const int k = VisualWorldStateUtils::GetStarIndexForHandle(visual.stars, object.itemHandle);
+        if (k >= 0 && object.itemHandle.value != 0)
+            q.At(125 + visual.stars[k].frame, origin);
+        break;
+    }
+    case ItemType::Magnet:
+    {
+        q.At(62, origin);
+        const Magnet* magnet = RecordOf<Magnet>(object, handles);
+        if (magnet != nullptr && magnet->attracting)
+            q.At(63 + magnet->frame, Vec2{0.0f, 0.19f});
+        break;
+    }
+    case ItemType::Pinball: q.At(78, origin); break;
+    case ItemType::Plane: q.At(73, origin); break;
+    case ItemType::Spring:
+    {
+        const Vec2 a = BodyLocal(object, 0).at;
+        const Vec2 b = object.bodyCount < 2 ? Vec2{0.0f, 2.0f * object.size} : BodyLocal(object, 1).at;
+        const Vec2 d = b - a;
+        const float distance = std::max(Length(d) - 0.03f, 0.0f);
+        const Vec2 middle = (a + b) * 0.5f;
+        const Vec2 size = q.Size(123);
+        const float natural = size.y * q.factor;
+        if (distance <= natural)
+        {
+            // Compressed: the coil's top part, as much of it as fits.
+            const Rect& r = q.page.frames[123].rect;
+            const float texels = natural > 0.0f ? size.y * distance / natural : 0.0f;
+            const Rect source = {r.bottom + texels, r.bottom, r.left, r.right};
+            if (q.Has(123))
+                SpriteRenderer::AddQuadCenteredAtWithSrcRect(vertices, indices, 123, middle, source, q.page,
+                                                             q.factor);
+        }
+        else
+        {
+            q.Scaled(123, middle, Vec2{1.0f, natural > 0.0f ? distance / natural : 1.0f});
+        }
+        q.At(124, a);
+        q.Scaled(124, b, Vec2{-1.0f, 1.0f});
+        break;
+    }
+    case ItemType::Dart:
+    {
+        q.At(33, Vec2{0.007f, 0.0f});
+        const Dart* dart = RecordOf<Dart>(object, handles);
+        if (dart != nullptr && dart->stuck && dart->sparkling)
+            q.TurnedCentred(122, Vec2{-0.002f, 0.0f}, dart->sparkleAngle,
+                            Vec2{dart->sparkleScale, dart->sparkleScale});
+        break;
+    }
+    case ItemType::Lamp: q.At(59, origin); break;
+    case ItemType::Basket: q.At(61, origin); break;
+    case ItemType::Bumper:
+    {
+        const Bumper* bumper = RecordOf<Bumper>(object, handles);
+        q.At(bumper != nullptr && bumper->hitState != 0 ? 29 : 28, origin);
+        break;
+    }
+    case ItemType::RadioController:
+    {
+        const RadioController* rc = RecordOf<RadioController>(object, handles);
+        const Vec2 button = RelativeTo(object, 1, 0) + RCParams::ButtonOffset;
+        q.At(91, button);
+        int icon = 150;
+        if (rc != nullptr && Resolves(rc->target, handles))
+        {
+            if (rc->target.Type() == ItemType::Truck)
+                icon = 90;
+            else if (rc->target.Type() == ItemType::Helicopter)
+                icon = 92;
+        }
+        q.At(icon, Vec2{0.0f, 0.15f});
+        break;
+    }
+    case ItemType::Trapdoor:
+    {
+        const Trapdoor* trapdoor = RecordOf<Trapdoor>(object, handles);
+        const Pose door = BodyLocal(object, 1);
+        q.TurnedCentred(140, door.at, door.angle);
+        if (trapdoor != nullptr && Resolves(trapdoor->lever, handles))
+        {
+            q.Anchored(141, q.Centre(141), Vec2{-0.01f, 0.0f}, Vec2{1.0f, 1.0f});
+            q.At(142, origin);
+        }
+        q.At(143, origin);
+        q.At(144, Vec2{-0.8f, 0.0f});
+        q.At(145, Vec2{0.8f, 0.0f});
+        break;
+    }
+    case ItemType::TrapdoorLever:
+    {
+        const Pose stick = BodyLocal(object, 1);
+        const Vec2 size = q.Size(141);
+        q.Turned(141, Vec2{size.x * 0.5f, 0.0f}, Vec2{-0.01f, 0.0f}, stick.angle, Vec2{1.0f, 1.0f});
+        q.At(142, origin);
+        break;
+    }
+    case ItemType::Helicopter:
+    {
+        const Helicopter* heli = RecordOf<Helicopter>(object, handles);
+        if (heli != nullptr && Resolves(heli->controller, handles))
+            AddCarriedButton(q, object, object.bodyCount - 1, 92);
+        const Pose tail = BodyLocal(object, 1);
+        const Vec2 size = q.Size(56);
+        q.Turned(56, Vec2{0.0f, size.y * 0.5f}, tail.at, tail.angle, Vec2{1.0f, 1.0f});
+        q.At(45, origin);
+        const float phase = heli != nullptr ? heli->mainRotorAngle : 0.0f;
+        int frame = static_cast<int>(std::fmod(std::fabs(phase) * 10.0f, 10.0f));
+        frame = std::min(std::max(frame, 0), 9);
+        q.At(46 + frame, Vec2{-0.34f, 0.51f});
+        break;
+    }
+    case ItemType::BouncyBall: q.At(11, origin); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+SpriteRenderer::Vertices& BatchVertices()
+{
+    return vertices;
+}
+
+SpriteRenderer::Indices& BatchIndices()
+{
+    return indices;
+}
+
+bool BatchHasRoomFor(int quads)
+{
+    return vertices.count + 4 * quads <= vertices.capacity && indices.count + 6 * quads <= indices.capacity;
+}
+
+void TurnOnColorInterpolationCombiners(const Color& /*color*/, float t)
+{
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PRIMARY_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC2_RGB, GL_CONSTANT);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_ALPHA);
+    const GLfloat constant[4] = {1.0f, 1.0f, 1.0f, t};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+    glColor4f(kFixedTint.r, kFixedTint.g, kFixedTint.b, kFixedTint.a);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+}
+
+void RenderObjectSprites(const PhysicsObject& object, const Vec2& offset, float highlight, const Texture& texture,
+                         GraphicsDevice& device)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef(object.pos.x, object.pos.y, 0.0f);
+    glRotatef(object.angle * RadToDeg, 0.0f, 0.0f, 1.0f);
+    glScalef(object.scale.x, object.scale.y, 1.0f);
+    glTranslatef(offset.x, offset.y, 0.0f);
+    const bool fixed = ItemFlags::IsFixed(object);
+    if (fixed && highlight > Epsilon)
+    {
+        TurnOnColorInterpolationCombiners(kFixedTint, 1.0f - highlight / 2.0f);
+        SpriteRenderer::Render(vertices, indices, texture, BlendingType::Alpha, device);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+    else if (ItemFlags::IsGhost(object) && !fixed)
+    {
+        glColor4f(0.6f, 0.4f, 0.4f, 0.4f);
+        SpriteRenderer::Render(vertices, indices, texture, BlendingType::Premultiplied, device);
+    }
+    else
+    {
+        SpriteRenderer::Render(vertices, indices, texture, BlendingType::Premultiplied, device);
+    }
+    vertices.clear();
+    indices.clear();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glPopMatrix();
+}
+
+void RenderGameItem(const PhysicsObject& object, DepthType::Enum depth, const HandleManager& handles,
+                    const VisualWorldState& visual, GraphicsDevice& device, const GameResources& resources,
+                    const GameRenderState& state)
+{
+    if (!ItemFlags::IsValid(object))
+        return;
+    const Quads q{resources.itemsPage, state.pixelToMeters};
+    const Vec2 origin{0.0f, 0.0f};
+
+    // Kinds with a drawing of their own at both depths.
+    switch (object.kind)
+    {
+    case ItemType::Scissors:
+        RenderScissors(RecordOf<Scissors>(object, handles), object, device, resources, state, depth);
+        return;
+    case ItemType::Pulley:
+        RenderPulley(object, device, resources, state, depth);
+        return;
+    case ItemType::Slingshot:
+        RenderSlingshot(RecordOf<Slingshot>(object, handles), object, device, resources, state, depth);
+        return;
+    case ItemType::Truck:
+        RenderTruck(RecordOf<Truck>(object, handles), object, handles, device, resources, state, depth);
+        return;
+    case ItemType::ZipLine:
+        RenderZipLine(RecordOf<ZipLine>(object, handles), object, device, resources, state, depth);
+        return;
+    default:
+        break;
+    }
+
+    if (depth == DepthType::Back)
+    {
+        switch (object.kind)
+        {
+        case ItemType::Shelf:
+            q.At(111, Vec2{0.0f, -0.2f * object.size});
+            Flush(object, resources, device, state);
+            break;
+        case ItemType::Bucket:
+            q.At(27, Vec2{-0.01f, object.size});
+            Flush(object, resources, device, state);
+            break;
+        case ItemType::Pipe:
+            q.At(84, Vec2{-0.16f, 0.0f});
+            Flush(object, resources, device, state);
+            q.At(85, Vec2{0.17f, 0.0f});
+            Flush(object, resources, device, state);
+            q.At(83, origin);
+            Flush(object, resources, device, state);
+            break;
+        case ItemType::Pipe90:
+            q.At(81, origin);
+            Flush(object, resources, device, state);
+            q.At(82, origin);
+            Flush(object, resources, device, state);
+            break;
+        case ItemType::Billboard:
+        {
+            const Billboard* billboard = RecordOf<Billboard>(object, handles);
+            const int billboardState = billboard != nullptr ? (billboard->itemData & 0xF) : 0;
+            if (billboardState == 2)
+                q.At(110, origin);
+            else if (billboardState == 3)
+                q.At(6, origin);
+            Flush(object, resources, device, state);
+            break;
+        }
+        case ItemType::Basket:
+            q.At(60, origin);
+            Flush(object, resources, device, state);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+
+    switch (object.kind)
+    {
+    case ItemType::Billboard:
+    case ItemType::WorldBound:
+    case ItemType::ReturnItemArea:
+    case ItemType::None:
+        return;
+    case ItemType::Rope:
+        RenderRope(object, resources, state);
+        Flush(object, resources, device, state);
+        return;
+    default:
+        break;
+    }
+    AddFrontSprites(object, q, handles, visual);
+    Flush(object, resources, device, state);
+}
+
+void RenderKnots(const PhysicsObject& object, const PhysicsObjectCollection& objects, GraphicsDevice& device,
+                 const GameResources& resources, const GameRenderState& state)
+{
+    if (!ItemFlags::IsValid(object) || object.attachmentCount <= 0 || object.kind == ItemType::Rope ||
+        object.kind == ItemType::Doll || object.kind == ItemType::ZipLine)
+        return;
+    const Quads q{resources.itemsPage, state.pixelToMeters};
+    bool any = false;
+    for (int i = 0; i < object.attachmentCount && i < PhysicsObject::MaxAttachments; ++i)
+    {
+        const AttachmentPoint& point = object.attachments[i];
+        if (point.state != AttachmentState::Attached)
+            continue;
+        const int partner = point.partnerObject;
+        if (partner >= 0 && partner < objects.count && objects.objects[partner].kind == ItemType::Hook)
+            continue;
+        Vec2 at{point.x, point.y - 0.03f};
+        if (point.bodyIndex > 0)
+            at = at + RelativeTo(object, point.bodyIndex, 0);
+        q.Turned(97, q.Centre(97), at, 0.0f, Vec2{1.0f, 1.0f});
+        any = true;
+    }
+    if (any)
+        Flush(object, resources, device, state);
+}
+
+} // namespace ItemDrawing
+
+} // namespace gw

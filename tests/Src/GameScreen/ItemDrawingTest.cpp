@@ -1,0 +1,192 @@
+#include "RendererTestFixture.h"
+
+#include <Simulation/Items/Balloon.h>
+#include <Simulation/Items/Billboard.h>
+#include <Simulation/Items/Bumper.h>
+#include <Simulation/Items/Helicopter.h>
+#include <Simulation/Items/Magnet.h>
+#include <Simulation/Items/PiggyBank.h>
+#include <Simulation/Items/RadioController.h>
+#include <Simulation/Items/ZipLine.h>
+
+#include <functional>
+
+using namespace gw;
+using rendertest::SameColour;
+
+namespace
+{
+
+class ItemDrawingTest : public rendertest::RendererTest
+{
+protected:
+    void SetUp() override { Open(); }
+};
+
+// One item at a fixed place, its record set up by the case, probed at an
+// offset from its position; the expected frame of the items page, or -1 for
+// the clear colour.
+TEST_F(ItemDrawingTest, ItemStatesByProbedColour)
+{
+    const Vec2 at{1.6f, 1.0f};
+    using Setup = std::function<void(ItemDrawingTest&, GameItem&, PhysicsObject&)>;
+    struct Case
+    {
+        const char* name;
+        ItemType::Enum kind;
+        Setup setup;
+        Vec2 probe;
+        int frame;
+    };
+    auto balloon = [](bool popped, float timer) -> Setup {
+        return [=](ItemDrawingTest&, GameItem& r, PhysicsObject&) {
+            static_cast<Balloon&>(r).popped = popped;
+            static_cast<Balloon&>(r).popTimer = timer;
+        };
+    };
+    auto piggy = [](bool broken, float t) -> Setup {
+        return [=](ItemDrawingTest&, GameItem& r, PhysicsObject& o) {
+            if (broken)
+                o.stateFlags |= PhysicsObjectStateFlags::Broken;
+            static_cast<PiggyBank&>(r).breakTime = t;
+        };
+    };
+    auto billboard = [](int value) -> Setup {
+        return [=](ItemDrawingTest&, GameItem& r, PhysicsObject&) { static_cast<Billboard&>(r).itemData = value; };
+    };
+    auto bumper = [](int value) -> Setup {
+        return [=](ItemDrawingTest&, GameItem& r, PhysicsObject&) { static_cast<Bumper&>(r).hitState = value; };
+    };
+    auto magnet = [](bool on, int frame) -> Setup {
+        return [=](ItemDrawingTest&, GameItem& r, PhysicsObject&) {
+            static_cast<Magnet&>(r).attracting = on;
+            static_cast<Magnet&>(r).frame = frame;
+        };
+    };
+    auto star = [](int twinkle) -> Setup {
+        return [=](ItemDrawingTest& t, GameItem& r, PhysicsObject&) {
+            if (twinkle < 0)
+                return;
+            t.Visual().stars[2].item = r.handle;
+            t.Visual().stars[2].frame = twinkle;
+        };
+    };
+    // A knot hangs below the balloon's tie when its partner is not a hook.
+    auto tiedTo = [](ItemType::Enum partnerKind) -> Setup {
+        return [=](ItemDrawingTest& t, GameItem&, PhysicsObject& o) {
+            const int index = o.index;
+            PhysicsObject& partner = t.ObjectOf(t.Add(partnerKind, Vec2{0.3f, 0.3f}));
+            PhysicsObject& balloonObject = t.World().objects.objects[index];
+            balloonObject.attachmentCount = 1;
+            AttachmentPoint& point = balloonObject.attachments[0];
+            point = AttachmentPoint();
+            point.x = 0.0f;
+            point.y = -0.3f;
+            point.bodyIndex = 0;
+            point.state = AttachmentState::Attached;
+            point.partnerObject = partner.index;
+            point.partnerPoint = 0;
+        };
+    };
+    auto radioTarget = [](ItemType::Enum kind) -> Setup {
+        return [=](ItemDrawingTest& t, GameItem& r, PhysicsObject&) {
+            const Handle self = r.handle;
+            Handle target;
+            if (kind != ItemType::None)
+                target = t.Add(kind, Vec2{0.4f, 1.8f}).handle;
+            static_cast<RadioController*>(t.World().handles.Get(self))->target = target;
+        };
+    };
+    auto rotor = [](float phase) -> Setup {
+        return [=](ItemDrawingTest&, GameItem& r, PhysicsObject&) { static_cast<Helicopter&>(r).mainRotorAngle = phase; };
+    };
+    const Setup none = [](ItemDrawingTest&, GameItem&, PhysicsObject&) {};
+    const Vec2 o{0.0f, 0.0f};
+    const Vec2 balloonCentre{0.0f, -0.07f};
+    const Vec2 knot{0.0f, -0.33f};
+    const Case cases[] = {
+        {"balloon whole", ItemType::Balloon, balloon(false, 0.15f), balloonCentre, 1},
+        {"balloon popping 0.15", ItemType::Balloon, balloon(true, 0.15f), balloonCentre, 2},
+        {"balloon popping 0.11", ItemType::Balloon, balloon(true, 0.11f), balloonCentre, 3},
+        {"balloon popping 0.07", ItemType::Balloon, balloon(true, 0.07f), balloonCentre, 4},
+        {"balloon popping 0.03", ItemType::Balloon, balloon(true, 0.03f), balloonCentre, 5},
+        {"balloon popping past 0", ItemType::Balloon, balloon(true, -0.02f), balloonCentre, 5},
+        {"piggy whole", ItemType::Piggy, piggy(false, 0.0f), o, 74},
+        {"piggy coin 0.00", ItemType::Piggy, piggy(true, 0.0f), o, 69},
+        {"piggy coin 0.06", ItemType::Piggy, piggy(true, 0.06f), o, 70},
+        {"piggy coin 0.11", ItemType::Piggy, piggy(true, 0.11f), o, 71},
+        {"piggy coin 0.16", ItemType::Piggy, piggy(true, 0.16f), o, 72},
+        {"piggy coin 0.20", ItemType::Piggy, piggy(true, 0.2f), o, 72},
+        {"billboard 2", ItemType::Billboard, billboard(2), o, 110},
+        {"billboard 3", ItemType::Billboard, billboard(3), o, 6},
+        {"billboard 5", ItemType::Billboard, billboard(5), o, -1},
+        {"billboard 0x12 reads its low bits", ItemType::Billboard, billboard(0x12), o, 110},
+        {"bumper resting", ItemType::Bumper, bumper(0), o, 28},
+        {"bumper kicked", ItemType::Bumper, bumper(1), o, 29},
+        {"star", ItemType::Star, star(-1), o, 137},
+        {"star twinkling", ItemType::Star, star(7), o, 132},
+        {"magnet on", ItemType::Magnet, magnet(true, 2), Vec2{0.0f, 0.19f}, 65},
+        {"magnet on, first frame", ItemType::Magnet, magnet(true, 0), Vec2{0.0f, 0.19f}, 63},
+        {"balloon tied to a rope end", ItemType::Balloon, tiedTo(ItemType::Rope), knot, 97},
+        {"balloon tied to a hook", ItemType::Balloon, tiedTo(ItemType::Hook), knot, -1},
+        {"radio controller alone", ItemType::RadioController, radioTarget(ItemType::None), Vec2{0.0f, 0.15f}, 150},
+        {"radio controller of a truck", ItemType::RadioController, radioTarget(ItemType::Truck), Vec2{0.0f, 0.15f},
+         90},
+        {"radio controller of a helicopter", ItemType::RadioController, radioTarget(ItemType::Helicopter),
+         Vec2{0.0f, 0.15f}, 92},
+        {"helicopter rotor", ItemType::Helicopter, rotor(0.35f), Vec2{-0.34f, 0.51f}, 49},
+        {"slingshot front", ItemType::Slingshot, none, o, 118},
+    };
+    for (const Case& c : cases)
+    {
+        Open();
+        GameItem& record = Add(c.kind, at);
+        PhysicsObject& object = ObjectOf(record);
+        object.flags &= static_cast<uint8_t>(~PhysicsObjectFlags::Fixed);
+        c.setup(*this, record, object);
+        Render();
+        const uint32_t expected = c.frame < 0 ? rendertest::kClear : Item(c.frame);
+        EXPECT_TRUE(SameColour(Probe(at + c.probe), expected)) << c.name;
+    }
+}
+
+TEST_F(ItemDrawingTest, MagnetOffShowsNoField)
+{
+    Magnet& magnet = Add<Magnet>(ItemType::Magnet, Vec2{1.6f, 1.0f});
+    magnet.attracting = false;
+    Render();
+    const uint32_t probe = Probe(Vec2{1.6f, 1.19f});
+    for (int frame = 63; frame <= 68; ++frame)
+        EXPECT_FALSE(SameColour(probe, Item(frame), 0)) << frame;
+}
+
+TEST_F(ItemDrawingTest, InvalidObjectsDrawNothing)
+{
+    PhysicsObject& ball = ObjectOf(Add(ItemType::TennisBall, Vec2{1.6f, 1.0f}));
+    ball.flags &= static_cast<uint8_t>(~PhysicsObjectFlags::Valid);
+    Render();
+    EXPECT_TRUE(SameColour(Probe(Vec2{1.6f, 1.0f}), rendertest::kClear));
+}
+
+TEST_F(ItemDrawingTest, EveryKindDrawsWithinTheBatch)
+{
+    // Each kind alone: something is drawn near its place, and the frame
+    // leaves no error behind (the batch asserts on overflow).
+    for (int k = 1; k < ItemType::Count; ++k)
+    {
+        const ItemType::Enum kind = static_cast<ItemType::Enum>(k);
+        // Never drawn; a billboard in its first state is invisible.
+        if (kind == ItemType::WorldBound || kind == ItemType::ReturnItemArea || kind == ItemType::Billboard)
+            continue;
+        Open();
+        Add(kind, Vec2{1.7f, 1.0f});
+        Render();
+        int drawn = 0;
+        for (int y = 0; y < height; y += 4)
+            for (int x = 0; x < width; x += 4)
+                drawn += SameColour(egl->readPixel(x, y), rendertest::kClear, 0) ? 0 : 1;
+        EXPECT_GT(drawn, 0) << "kind " << k;
+    }
+}
+
+} // namespace
