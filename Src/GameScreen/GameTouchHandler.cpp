@@ -218,6 +218,19 @@ void EndMainTouch(Context& c, const Touch& touch)
     c.ts.slingshotIndex = -1;
 }
 
+// The main finger is lifted: the held item is let go, or without one the
+// gesture simply ends.
+void EndHeldItem(Context& c, const Touch& touch)
+{
+    if (c.ts.objectIndex != -1)
+    {
+        EndMainTouch(c, touch);
+        return;
+    }
+    Reset(c.ts);
+    c.ts.referencePosition = Vec2{0.0f, 0.0f};
+}
+
 void HandleEndTouchMode(Context& c, int slot, const Touch& touch)
 {
     TouchState& ts = c.ts;
@@ -237,15 +250,8 @@ void HandleEndTouchMode(Context& c, int slot, const Touch& touch)
         break;
     }
     case TouchMode::MoveWaitingForSecondTouch:
-        if (!main)
-            break;
-        if (ts.objectIndex == -1)
-        {
-            Reset(ts);
-            ts.referencePosition = Vec2{0.0f, 0.0f};
-        }
-        else
-            EndMainTouch(c, touch);
+        if (main)
+            EndHeldItem(c, touch);
         break;
     case TouchMode::RotateSelected:
         Queue(c, ActionType::EndManipulation, ObjectAt(c.state, ts.objectIndex));
@@ -264,13 +270,7 @@ void HandleEndTouchMode(Context& c, int slot, const Touch& touch)
         if (!main)
             break;
         QueueScroll(c, ts.referencePosition - touch.currentPosition);
-        if (ts.objectIndex != -1)
-            EndMainTouch(c, touch);
-        else
-        {
-            Reset(ts);
-            ts.referencePosition = Vec2{0.0f, 0.0f};
-        }
+        EndHeldItem(c, touch);
         break;
     default:
         Reset(ts);

@@ -26,6 +26,17 @@ void BeginRemoval(ManipulationAnimationState& state)
     state.itemScale = 1.0f;
     state.ringScale = 0.0f;
 }
+// The ring eases from one scale to the other over t = 0 to 1, then rests
+// at 1.
+void RingStep(ManipulationAnimationState& state, float t, float from, float to)
+{
+    state.ringScale = CubicInterp(from, to, t);
+    if (t >= 1.0f)
+    {
+        state.ringScale = 1.0f;
+        state.kind = ManipulationAnimationState::None;
+    }
+}
 } // namespace
 
 void Reset(ManipulationAnimationState& state)
@@ -105,27 +116,11 @@ void Update(float dt, ManipulationAnimationState& state, ActionQueue& actions)
         break;
     }
     case ManipulationAnimationState::Selecting:
-    {
-        const float t = state.time * 10.0f;
-        state.ringScale = CubicInterp(0.6f, 1.0f, t);
-        if (t >= 1.0f)
-        {
-            state.ringScale = 1.0f;
-            state.kind = ManipulationAnimationState::None;
-        }
+        RingStep(state, state.time * 10.0f, 0.6f, 1.0f);
         break;
-    }
     case ManipulationAnimationState::Deselecting:
-    {
-        const float t = state.time * 14.285714f;
-        state.ringScale = CubicInterp(1.0f, 0.6f, t);
-        if (t >= 1.0f)
-        {
-            state.ringScale = 1.0f;
-            state.kind = ManipulationAnimationState::None;
-        }
+        RingStep(state, state.time * 14.285714f, 1.0f, 0.6f);
         break;
-    }
     default:
         break;
     }

@@ -20,6 +20,7 @@
 #include <support/TestContext.h>
 #include <support/TestGameApp.h>
 #include <support/TouchScript.h>
+#include <support/TraySizes.h>
 
 #include <Math/MathConstants.h>
 #include <UI/WDButton.h>
@@ -51,10 +52,7 @@ protected:
     float savedFloor = gw::GameParams::FloorHeightInPixels;
     float savedLetterBox = gw::GameParams::LetterBoxFrameWidth;
     bool savedTablet = gw::DeviceParams::IsTablet;
-    int savedWidths[ItemType::Count];
-    int savedHeights[ItemType::Count];
-    Vec2 savedButton = Tray::ToolboxButtonSize;
-    float savedEnd = Tray::ToolboxSlideEndSize;
+    test::TraySizesScope traySizes;
 
     std::unique_ptr<test::KeysScope> keys;
     std::unique_ptr<test::TestGameApp> app;
@@ -70,8 +68,6 @@ protected:
 
     void SetUp() override
     {
-        std::copy(Tray::ButtonWidths, Tray::ButtonWidths + ItemType::Count, savedWidths);
-        std::copy(Tray::ButtonHeights, Tray::ButtonHeights + ItemType::Count, savedHeights);
         // 1024 x 768 screen; one world pixel per screen pixel; the floor
         // strip 130 pixels high.
         gw::GameParams::NativeScreenWidth = 1024;
@@ -131,10 +127,6 @@ protected:
         gw::GameParams::FloorHeightInPixels = savedFloor;
         gw::GameParams::LetterBoxFrameWidth = savedLetterBox;
         gw::DeviceParams::IsTablet = savedTablet;
-        std::copy(savedWidths, savedWidths + ItemType::Count, Tray::ButtonWidths);
-        std::copy(savedHeights, savedHeights + ItemType::Count, Tray::ButtonHeights);
-        Tray::ToolboxButtonSize = savedButton;
-        Tray::ToolboxSlideEndSize = savedEnd;
     }
 
     gw::GameState& State() { return *sim->state; }
@@ -571,6 +563,97 @@ TEST_F(SetUpTouch, TouchesHeldByAToolkitButtonAreDropped)
     UI::Button::StopReservingTouchEventsForButton();
     Release(BoxAt);
     Frame();
+}
+
+} // namespace
+
+namespace
+{
+
+// Player input in any order: every index the handler keeps stays in range
+// and nothing asserts.
+TEST_F(SetUpTouch, BadInputKeepsEveryIndexInRange)
+{
+    struct Ev
+    {
+        char phase;  // b began, m moved, e ended, c cancelled
+        int id;
+        float x, y;  // toolkit point
+    };
+    const std::vector<std::vector<Ev>> scripts = {
+        {{'e', 5, 10, 10}, {'m', 6, 10, 10}, {'c', 7, 0, 0}},
+        {{'b', 1, -500, -500}, {'m', 1, 1e6f, 1e6f}, {'e', 1, 1e6f, -1e6f}},
+        {{'b', 1, 0, 0}, {'b', 2, 1023, 767}, {'b', 3, 1024, 768}, {'e', 2, 0, 768}, {'m', 1, 512, 384}},
+        {{'b', 1, 600, 487}, {'b', 1, 600, 487}, {'e', 1, 600, 487}, {'e', 1, 600, 487}},
+        {{'b', 1, 990, 368}, {'b', 2, 825, 368}, {'m', 2, 700, 300}, {'m', 1, 0, 0}, {'c', 1, 0, 0}},
+    };
+    auto check = [this] {
+        const gw::TouchState& ts = Ts();
+        const int objects = State().world.objects.count;
+        EXPECT_GE(ts.mainTouch, -1);
+        EXPECT_LT(ts.mainTouch, gw::Touches::SlotCount);
+        EXPECT_GE(ts.secondTouch, -1);
+        EXPECT_LT(ts.secondTouch, gw::Touches::SlotCount);
+        EXPECT_GE(ts.objectIndex, -1);
+        EXPECT_LT(ts.objectIndex, objects);
+        EXPECT_GE(ts.selectedObject, -1);
+        EXPECT_LT(ts.selectedObject, objects);
+        EXPECT_GE(State().world.camera.zoom, 1.0f);
+        EXPECT_LE(State().world.camera.zoom, 2.5f);
+        EXPECT_EQ(touches.count, 0);
+    };
+    for (bool tablet : {false, true})
+    {
+        gw::DeviceParams::IsTablet = tablet;
+        for (const auto& steps : scripts)
+        {
+            for (const Ev& e : steps)
+            {
+                UI::Event ev;
+                ev.identifier = e.id;
+                ev.kind = UI::Event::KIND_TOUCH;
+                ev.x = e.x;
+                ev.y = e.y;
+                ev.taps = 1;
+                if (e.phase == 'b')
+                    gw::TouchUtils::QueueTouchesBegan(ev, touches);
+                else if (e.phase == 'm')
+                    gw::TouchUtils::QueueTouchesMoved(ev, touches);
+                else if (e.phase == 'e')
+                    gw::TouchUtils::QueueTouchesEnded(ev, touches);
+                else
+                    gw::TouchUtils::QueueTouchesCancel(ev, touches);
+            }
+            Frame(0.25f);
+            check();
+        }
+        // Seventeen fingers and a hundred moves in one frame, then all lifted.
+        for (int id = 0; id < 17; ++id)
+            script->press(100 + 50 * id, 300, 20 + id);
+        for (int i = 0; i < 100; ++i)
+            script->move(i * 10, i * 7, 20 + i % 17);
+        Frame(0.25f);
+        check();
+        for (int id = 0; id < 17; ++id)
+            script->release(5, 5, 20 + id);
+        Frame();
+        check();
+        for (int i = 0; i < 5; ++i)
+        {
+            Frame();
+            check();
+        }
+        // The simulation handler on the same input.
+        for (int id = 0; id < 17; ++id)
+            script->press(100 + 50 * id, 300, 40 + id);
+        gw::GameSimulationTouchHandler::Process(touches, State(), buttons, actions);
+        EXPECT_EQ(touches.count, 0);
+        script->cancel();
+        gw::GameSimulationTouchHandler::Process(touches, State(), buttons, actions);
+        EXPECT_EQ(State().simulationTouchState, 0);
+        actions.count = 0;
+        Ts() = gw::TouchState();
+    }
 }
 
 } // namespace

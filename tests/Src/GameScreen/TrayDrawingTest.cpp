@@ -11,6 +11,7 @@
 #include <Simulation/ItemInfos.h>
 
 #include <support/GameGraphicsTestSupport.h>
+#include <support/TraySizes.h>
 
 #include <gr/SurfaceFormat.h>
 #include <img/ImageWriter.h>
@@ -95,10 +96,7 @@ protected:
     int savedOrientation = gw::GameParams::Orientation;
     int savedW = gw::GameParams::NativeScreenWidth;
     int savedH = gw::GameParams::NativeScreenHeight;
-    int widths[ItemType::Count];
-    int heights[ItemType::Count];
-    Vec2 buttonSize = Tray::ToolboxButtonSize;
-    float slideEnd = Tray::ToolboxSlideEndSize;
+    test::TraySizesScope traySizes;
 
     bool portrait() const { return GetParam() % 2 == 1; }
     int surfaceWidth() const override { return portrait() ? ScreenH : ScreenW; }
@@ -106,8 +104,6 @@ protected:
 
     void SetUp() override
     {
-        std::copy(Tray::ButtonWidths, Tray::ButtonWidths + ItemType::Count, widths);
-        std::copy(Tray::ButtonHeights, Tray::ButtonHeights + ItemType::Count, heights);
         test::EglTest::SetUp();
         gw::GameParams::Orientation = GetParam();
         gw::GameParams::NativeScreenWidth = ScreenW;
@@ -194,10 +190,6 @@ protected:
         gw::GameParams::Orientation = savedOrientation;
         gw::GameParams::NativeScreenWidth = savedW;
         gw::GameParams::NativeScreenHeight = savedH;
-        std::copy(widths, widths + ItemType::Count, Tray::ButtonWidths);
-        std::copy(heights, heights + ItemType::Count, Tray::ButtonHeights);
-        Tray::ToolboxButtonSize = buttonSize;
-        Tray::ToolboxSlideEndSize = slideEnd;
     }
 
     // The pixel at a point relative to the tray button, sampled at the

@@ -4,6 +4,8 @@
 #include <GameScreen/ToolboxRenderer.h>
 #include <Simulation/Storage/GameProgress.h>
 
+#include <support/TraySizes.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -35,22 +37,9 @@ class TrayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::copy(Tray::ButtonWidths, Tray::ButtonWidths + ItemType::Count, m_widths);
-        std::copy(Tray::ButtonHeights, Tray::ButtonHeights + ItemType::Count, m_heights);
-        m_buttonSize = Tray::ToolboxButtonSize;
-        m_slideEnd = Tray::ToolboxSlideEndSize;
-
         std::unique_ptr<gw::CountedArrayStorage<gw::Frame, 256>> frames(new gw::CountedArrayStorage<gw::Frame, 256>);
         FillFrames(*frames, 80);
         Tray::InitializeButtonSizesFromFrames(*frames);
-    }
-
-    void TearDown() override
-    {
-        std::copy(m_widths, m_widths + ItemType::Count, Tray::ButtonWidths);
-        std::copy(m_heights, m_heights + ItemType::Count, Tray::ButtonHeights);
-        Tray::ToolboxButtonSize = m_buttonSize;
-        Tray::ToolboxSlideEndSize = m_slideEnd;
     }
 
     // A tray whose strip starts at screen x 700 (button at 1000, pulled out
@@ -71,10 +60,7 @@ protected:
     }
 
 private:
-    int m_widths[ItemType::Count];
-    int m_heights[ItemType::Count];
-    Vec2 m_buttonSize;
-    float m_slideEnd;
+    test::TraySizesScope m_sizes;
 };
 
 TEST_F(TrayTest, MeasuresIconsButtonAndPaddingFromTheFrames)
