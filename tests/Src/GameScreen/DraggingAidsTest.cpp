@@ -163,6 +163,22 @@ TEST_F(DraggingAids, NothingIsHalvedWhereTheItemMayNotStayOrHasARope)
     Ghost::ExitGhostState(*ghost, sim->Record(box), box, World());
     EXPECT_EQ(ghost->ghostObject, -1);
     EXPECT_FALSE(ghost->hasGoodState);
+
+    // A rope is never halved either: its ghost stands at the saved place.
+    gw::PhysicsObject& rope = sim->AddItem(ItemType::Rope, Vec2{0.6f, 1.9f});
+    Step();
+    Follow(rope);
+    ASSERT_TRUE(ghost->hasGoodState);
+    MoveTo(rope, Vec2{0.6f, 0.3f});  // its lower end in the floor
+    ASSERT_TRUE(gw::PhysicsObjectUtils::IsColliding(rope));
+    Follow(rope);
+    ASSERT_GE(ghost->ghostObject, 0);
+    EXPECT_EQ(Object(ghost->ghostObject).kind, ItemType::Rope);
+    EXPECT_EQ(Object(ghost->ghostObject).pos, (Vec2{0.6f, 1.9f}));
+    const int copy = ghost->ghostObject;
+    Ghost::ExitGhostState(*ghost, sim->Record(rope), rope, World());
+    EXPECT_FALSE(Valid(Object(copy)));
+    EXPECT_FALSE(Has(rope, gw::PhysicsObjectStateFlags::Ghost));
 }
 
 TEST_F(DraggingAids, ARopedItemGetsARopeCopyThatGoesWithTheGhost)
