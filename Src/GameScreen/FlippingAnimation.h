@@ -1,6 +1,8 @@
 #ifndef GW_FLIPPING_ANIMATION_H
 #define GW_FLIPPING_ANIMATION_H
 
+#include "GameScreen/GhostAnimation.h"
+
 #include <Core/Handle.h>
 
 namespace gw
@@ -12,15 +14,8 @@ struct PhysicsObjectCollection;
 // The mirroring of an item: its drawn x scale squeezes to 0 and stretches to
 // the other side in 0.15 s, the item is mirrored halfway, and a mirrored item
 // that collides is mirrored back once.
-struct FlippingAnimationState
+struct FlippingAnimationState : AnimationPhase
 {
-    enum
-    {
-        Idle = 0,
-        Running = 1,
-        Finished = 2,
-    };
-
     int state = Idle;
     Handle handle;
     float time = 0.0f;

@@ -7,9 +7,9 @@
 namespace gw
 {
 
-// The fly-back of an item from where it was dropped to where it goes: 2/9 s
-// per metre, starting at full speed and slowing to rest.
-struct GhostAnimationState
+// The phases of the fly-back and of the flip: idle, running, finished (the
+// controller sets them idle again once it has read the finish).
+struct AnimationPhase
 {
     enum
     {
@@ -17,7 +17,12 @@ struct GhostAnimationState
         Running = 1,
         Finished = 2,
     };
+};
 
+// The fly-back of an item from where it was dropped to where it goes: 2/9 s
+// per metre, starting at full speed and slowing to rest.
+struct GhostAnimationState : AnimationPhase
+{
     int state = Idle;
     Handle handle;
     Vec2 from = Vec2{0.0f, 0.0f};

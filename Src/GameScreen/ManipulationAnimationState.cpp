@@ -19,12 +19,13 @@ float PopUp(float t)
     return CurveUtils::GetValueAt(t, PopUpCurve, 4);
 }
 
-void BeginRemoval(ManipulationAnimationState& state)
+// A pulse of the kind starting from the scales.
+void Begin(ManipulationAnimationState& state, int kind, float itemScale, float ringScale)
 {
-    state.kind = ManipulationAnimationState::Removing;
+    state.kind = kind;
     state.time = 0.0f;
-    state.itemScale = 1.0f;
-    state.ringScale = 0.0f;
+    state.itemScale = itemScale;
+    state.ringScale = ringScale;
 }
 // The ring eases from one scale to the other over t = 0 to 1, then rests
 // at 1.
@@ -49,10 +50,7 @@ void Reset(ManipulationAnimationState& state)
 
 void StartAdding(ManipulationAnimationState& state, Handle handle)
 {
-    state.kind = ManipulationAnimationState::Adding;
-    state.time = 0.0f;
-    state.itemScale = 0.0f;
-    state.ringScale = 0.0f;
+    Begin(state, ManipulationAnimationState::Adding, 0.0f, 0.0f);
     state.handle = handle;
 }
 
@@ -61,25 +59,19 @@ void StartRemoving(ManipulationAnimationState& state, Handle handle)
     if (state.kind == ManipulationAnimationState::Adding)
         state.kind = ManipulationAnimationState::AddingThenRemoving;
     else
-        BeginRemoval(state);
+        Begin(state, ManipulationAnimationState::Removing, 1.0f, 0.0f);
     state.handle = handle;
 }
 
 void StartSelection(ManipulationAnimationState& state, Handle handle)
 {
-    state.kind = ManipulationAnimationState::Selecting;
-    state.time = 0.0f;
-    state.itemScale = 1.0f;
-    state.ringScale = 0.6f;
+    Begin(state, ManipulationAnimationState::Selecting, 1.0f, 0.6f);
     state.handle = handle;
 }
 
 void StartDeselection(ManipulationAnimationState& state, Handle handle)
 {
-    state.kind = ManipulationAnimationState::Deselecting;
-    state.time = 0.0f;
-    state.itemScale = 1.0f;
-    state.ringScale = 1.0f;
+    Begin(state, ManipulationAnimationState::Deselecting, 1.0f, 1.0f);
     state.handle = handle;
 }
 
@@ -101,7 +93,7 @@ void Update(float dt, ManipulationAnimationState& state, ActionQueue& actions)
             state.kind = ManipulationAnimationState::None;
         }
         else
-            BeginRemoval(state);
+            Begin(state, ManipulationAnimationState::Removing, 1.0f, 0.0f);
         break;
     }
     case ManipulationAnimationState::Removing:

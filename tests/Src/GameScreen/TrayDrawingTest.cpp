@@ -120,17 +120,9 @@ protected:
             for (int y = r->y; y < r->y + r->h; ++y)
                 for (int x = r->x; x < r->x + r->w; ++x)
                     pixels[y * TexSize + x] = r->colour;
-        std::vector<unsigned char> bytes;
-        for (uint32_t c : pixels)
-        {
-            // Premultiplied: the colours are opaque or fully transparent.
-            bytes.push_back(static_cast<unsigned char>(c >> 16));
-            bytes.push_back(static_cast<unsigned char>(c >> 8));
-            bytes.push_back(static_cast<unsigned char>(c));
-            bytes.push_back(static_cast<unsigned char>(c >> 24));
-        }
+        // Premultiplied: the colours are opaque or fully transparent.
         resources.reset(new gw::GameResources);
-        test::LoadPvr(resources->uiPage.texture, test::MakePvr(0x12, TexSize, TexSize, bytes));
+        test::LoadPvr(resources->uiPage.texture, test::MakePvr(0x12, TexSize, TexSize, test::Rgba(pixels)));
         ASSERT_NE(0u, resources->uiPage.texture.name);
         test::UseNearest(resources->uiPage.texture);
         for (int i = 0; i < 80; ++i)
