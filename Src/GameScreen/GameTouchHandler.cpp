@@ -346,6 +346,8 @@ void Began(Context& c, int slot)
     ts.mainTouch = slot;
     if (!found)
     {
+        // No item: none is handled, even one a return to the tray left.
+        ts.objectIndex = -1;
         ts.selectedObject = -1;
         return;
     }

@@ -455,6 +455,13 @@ TEST_F(SetUpTouch, DropsOnTheTrayAndOnTheReturnAreaGiveTheItemBack)
     EXPECT_EQ(Ts().mode, TouchMode::ReturnToTray);
     EXPECT_EQ(Ts().objectIndex, box);
 
+    // Once the controller has taken it back, a tap on empty space handles
+    // no item and selects nothing.
+    Ts().mode = TouchMode::Idle;
+    Tap(Empty);
+    EXPECT_EQ(Ts().selectedObject, -1);
+    EXPECT_EQ(Ts().objectIndex, -1);
+
     // Dragged into the return area, the strip under the floor line.
     Ts() = gw::TouchState();
     Clear();
