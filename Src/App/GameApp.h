@@ -153,6 +153,8 @@ public:
     int bootState() const { return m_bootState; }
     /** Seconds of the interface clock, which stamps touch events. */
     float interfaceClock() const { return m_interfaceClock; }
+    /** Lets interface time pass without a frame (scripted input in tests). */
+    void advanceInterfaceClock(float seconds) { m_interfaceClock += seconds; }
     bool isDoubleTap() const { return m_doubleTap; }
 
 private:

@@ -56,6 +56,45 @@ struct TouchState
 
 static_assert(std::is_trivially_copyable<TouchState>::value, "the touch state is plain data");
 
+struct ActionQueue;
+struct Button;
+struct GameState;
+struct Toolbox;
+struct Touches;
+namespace IntersectionQueries
+{
+struct Result;
+}
+
+// A pixel distance of the native screen in metres: 3.41 m per
+// GameParams::NativeScreenWidth pixels, per component.
+Vec2 pixelSizeToWorld(const Vec2& pixels);
+
+// The touch handler of the set-up: turns the frame's queued touches into
+// gestures (select, hold, drag, turn, flip, take from and give back to the
+// tray, scroll the tray, its open-and-close button, pan and pinch) kept in
+// the game state's TouchState, and queues the actions that carry them out.
+// It changes no item itself; it writes only the camera's centre and zoom
+// and the tray's button flag and open state. Main thread only.
+namespace GameTouchHandler
+{
+
+typedef bool (*IntersectionQuery)(IntersectionQueries::Result& result, const Vec2& point, const GameState& state);
+
+// Handles every queued touch event (none while a toolkit button holds a
+// touch), empties the ring, then lets a finger held still in TouchDown for
+// the hold time pick up an item or start panning. `toolbox` is the tray on
+// screen; the buttons are not driven here; `query` finds the item under a
+// world point.
+void Process(Touches& touches, GameState& state, Toolbox& toolbox, Button* buttons, ActionQueue& actions,
+             IntersectionQuery query);
+
+// The world point in metres under a native screen point (y from the
+// bottom), through the current world's camera.
+Vec2 ScreenToWorld(const Vec2& point, const GameState& state);
+
+} // namespace GameTouchHandler
+
 } // namespace gw
 
 #endif

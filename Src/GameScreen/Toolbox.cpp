@@ -1,6 +1,8 @@
 #include "GameScreen/Toolbox.h"
 
+#include "GameScreen/GameResources.h"
 #include "Simulation/ItemInfos.h"
+#include "Simulation/Storage/GameProgress.h"
 
 #include <lang/assert.h>
 
@@ -155,6 +157,122 @@ void AddItem(Toolbox& tray, ItemType::Enum type, const Vec2& p)
     tray.slotCount += 1;
 }
 
+void RemoveSlot(Toolbox& tray, int i)
+{
+    if (i < 0 || i >= tray.slotCount)
+        return;
+    for (int k = i; k + 1 < tray.slotCount; ++k)
+        tray.slots[k] = tray.slots[k + 1];
+    tray.slotCount -= 1;
+}
+
+void RemoveAllSlots(Toolbox& tray)
+{
+    tray.slotCount = 0;
+}
+
+void RemoveItem(Toolbox& tray, ItemType::Enum type)
+{
+    const int i = GetSlotIndexForType(type, tray);
+    if (i < 0 || tray.slots[i].amount == -1)
+        return;
+    tray.slots[i].amount -= 1;
+    if (tray.slots[i].amount <= 0)
+        RemoveSlot(tray, i);
+}
+
+bool IsOverToolbox(const Toolbox& tray, const Vec2& p)
+{
+    const Rect r = tray.getToolboxRectangle();
+    return p.x > r.left && p.x < r.right && p.y > r.bottom && p.y < r.top;
+}
+
+int GetSlotIndexForType(ItemType::Enum type, const Toolbox& tray)
+{
+    for (int i = 0; i < tray.slotCount; ++i)
+        if (tray.slots[i].type == type)
+            return i;
+    return -1;
+}
+
+int GetItemCount(const Toolbox& tray)
+{
+    int total = 0;
+    for (int i = 0; i < tray.slotCount; ++i)
+        total += tray.slots[i].amount;
+    return total;
+}
+
+Vec2 GetCenterForSlot(const Toolbox& tray, int i)
+{
+    float x = 0.0f;
+    for (int k = 0; k < i && k < tray.slotCount; ++k)
+        x += tray.slots[k].width;
+    if (i >= 0 && i < Toolbox::MaxSlots)
+        x += tray.slots[i].width / 2.0f;
+    return Vec2{x - tray.ejectLength - tray.scroll, 0.0f};
+}
+
+int GetSlotForPos(const Toolbox& tray, const Vec2& p)
+{
+    int best = -1;
+    float bestDistance = 0.0f;
+    float left = -tray.ejectLength - tray.scroll;
+    for (int i = 0; i < tray.slotCount; ++i)
+    {
+        const float width = tray.slots[i].width;
+        const float distance = std::fabs(left + width / 2.0f - p.x);
+        left += width;
+        if (distance >= std::max(50.0f, width / 2.0f))
+            continue;
+        if (best < 0 || distance < bestDistance)
+        {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void SetFull(Toolbox& tray, const GameProgress& progress, int amount, int starCount)
+{
+    static const ItemType::Enum Order[] = {
+        ItemType::Shelf,        ItemType::TennisBall,  ItemType::SoccerBall, ItemType::Book,
+        ItemType::MediumBox,    ItemType::SmallBox,    ItemType::Basket,     ItemType::Balloon,
+        ItemType::Scissors,     ItemType::BilliardsBall, ItemType::Pipe,     ItemType::Pipe90,
+        ItemType::BoxingGlove,  ItemType::Hook,        ItemType::Rope,       ItemType::Bucket,
+        ItemType::BowlingBall,  ItemType::Seesaw,      ItemType::Slingshot,  ItemType::Dart,
+        ItemType::Spring,       ItemType::Skateboard,  ItemType::Pinball,    ItemType::Bumper,
+        ItemType::Doll,         ItemType::Trapdoor,    ItemType::Piggy,      ItemType::Truck,
+        ItemType::Lamp,         ItemType::Plane,       ItemType::Magnet,     ItemType::BouncyBall,
+        ItemType::Helicopter,   ItemType::ZipLine,
+    };
+    const float padding = tray.getPaddingAroundItems();
+    tray.slotCount = 0;
+    if (starCount >= 1)
+        tray.slots[tray.slotCount++] = ToolboxSlot(ItemType::Star, padding, starCount);
+    for (ItemType::Enum kind : Order)
+        if (progress.items[kind].unlocked)
+            tray.slots[tray.slotCount++] = ToolboxSlot(kind, padding, amount);
+}
+
+void InitializeButtonSizesFromTextures(const GameResources& resources)
+{
+    InitializeButtonSizesFromFrames(resources.uiPage.frames);
+}
+
 } // namespace ToolboxUtils
+
+namespace ToolboxAnimationUtils
+{
+
+void Update(float dt, ToolboxAnimationState& state, Toolbox&)
+{
+    if (!state.active)
+        return;
+    state.time += dt;
+}
+
+} // namespace ToolboxAnimationUtils
 
 } // namespace gw

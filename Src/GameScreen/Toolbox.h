@@ -13,6 +13,9 @@
 namespace gw
 {
 
+struct GameProgress;
+struct GameResources;
+
 // One slot of the tray.
 struct ToolboxSlot
 {
@@ -89,7 +92,55 @@ void InitializeButtonSizesFromFrames(const CountedArray<Frame>& frames);
 // than there are kinds.
 void AddItem(Toolbox& tray, ItemType::Enum type, const Vec2& p);
 
+// Takes one piece of `type`: nothing for a kind without a slot or an
+// unlimited slot; a slot whose amount falls to 0 is removed.
+void RemoveItem(Toolbox& tray, ItemType::Enum type);
+
+// Removes slot i; the later slots move down by one. An index outside the
+// slots in use changes nothing.
+void RemoveSlot(Toolbox& tray, int i);
+void RemoveAllSlots(Toolbox& tray);
+
+// Whether p lies strictly inside the tray's rectangle.
+bool IsOverToolbox(const Toolbox& tray, const Vec2& p);
+
+// The first slot of the kind, or -1.
+int GetSlotIndexForType(ItemType::Enum type, const Toolbox& tray);
+
+// The sum of the amounts of the slots in use (an unlimited slot counts -1).
+int GetItemCount(const Toolbox& tray);
+
+// The centre of slot i relative to the tray button's centre (y 0).
+Vec2 GetCenterForSlot(const Toolbox& tray, int i);
+
+// The slot whose centre is nearest to p in x among those whose centre lies
+// less than max(50, half the slot's width) from p.x; the lower index wins a
+// tie; -1 when there is none. p is in the frame of GetCenterForSlot
+// (relative to the tray button's centre).
+int GetSlotForPos(const Toolbox& tray, const Vec2& p);
+
+// Fills the editor's tray: a star slot of starCount pieces first when
+// starCount >= 1, then a slot of `amount` pieces for every unlocked kind in
+// the tray's fixed order.
+void SetFull(Toolbox& tray, const GameProgress& progress, int amount, int starCount);
+
+// Measures the sizes from the game resources' "UIElements" page.
+void InitializeButtonSizesFromTextures(const GameResources& resources);
+
 } // namespace ToolboxUtils
+
+// The tray's own animation. Nothing starts it: it is created inactive and
+// Update does nothing while it is inactive.
+struct ToolboxAnimationState
+{
+    bool active = false;
+    float time = 0.0f;
+};
+
+namespace ToolboxAnimationUtils
+{
+void Update(float dt, ToolboxAnimationState& state, Toolbox& tray);
+} // namespace ToolboxAnimationUtils
 
 } // namespace gw
 

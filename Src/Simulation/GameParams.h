@@ -1,6 +1,7 @@
 #ifndef GW_GAMEPARAMS_H
 #define GW_GAMEPARAMS_H
 
+#include <Math/Rect.h>
 #include <Math/Vec2.h>
 #include <lang/Array.h>
 
@@ -42,6 +43,13 @@ extern float LetterBoxViewportYOffset;
 
 /** Per-axis correction of anchored user-interface positions for the screen's aspect. */
 extern Vec2 AnchorAspectCorrectionFactor;
+
+/**
+ * Metres, relative to the centre of the selected item's flip handle: the
+ * square in which a touch presses it (top 0.1, bottom -0.1, left -0.1,
+ * right 0.1).
+ */
+extern Rect flippingGizmoTouchRect;
 
 /** Metres: the smallest radius by which an item can be picked up. */
 const float MinSelectionRadius = 0.2f;

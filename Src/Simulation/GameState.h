@@ -53,6 +53,8 @@ struct GameState
     float elapsedTime = 0.0f;
     /** Game-screen bookkeeping: the scripted tutorial is enabled for the level. */
     bool tutorialEnabled = false;
+    /** Game-screen bookkeeping: 1 while a game button holds the simulation's touch, else 0. */
+    int32_t simulationTouchState = 0;
 };
 
 } // namespace gw

@@ -14,6 +14,13 @@ struct ItemInfo
     int recordSize;                 // size of the kind's record type; 0 for kind 0
     const GameItem* defaultRecord;  // the record a new item starts from; null for kind 0
     int iconFrame;                  // the kind's tray icon in the "UIElements" frame list
+    // Whether the player may mirror the kind: kinds whose picture or shape
+    // has a handedness (a hook, a boxing glove, a truck ...). Round and
+    // symmetric kinds gain nothing from a mirror.
+    bool canBeFlipped;
+    // Whether the player may turn the kind with the rotation ring: every
+    // kind but the rope and the zip line, which their two ends shape.
+    bool canBeTurned;
 };
 
 // The item-kind table, one row per kind in kind order.

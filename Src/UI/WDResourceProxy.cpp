@@ -11,6 +11,7 @@
 #include <App/GameApp.h>
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/GameResources.h>
+#include <GameScreen/Toolbox.h>
 #include <Graphics/GraphicsDevice.h>
 #include <Simulation/GameParams.h>
 #include <Simulation/Physics/PhysicsObjectUtils.h>
@@ -336,6 +337,8 @@ void ResourceProxy::SetUpGameScreen()
     // The item page comes from data: it must be able to size the templates.
     if (gw::PhysicsObjectsUtils::CanInitializeTemplates(resources->itemsPage.frames))
         gw::PhysicsObjectsUtils::InitializePhysicsObjectTemplates(resources->itemsPage.frames);
+    // The tray's button sizes come from the interface page.
+    gw::ToolboxUtils::InitializeButtonSizesFromTextures(*resources);
 }
 
 void ResourceProxy::TearDownGameScreen()

@@ -46,7 +46,7 @@ inline std::vector<unsigned char> MakePvr(int pixelType, int width, int height, 
 }
 
 /** 0xAARRGGBB colours as RGBA 8888 bytes, in the given order (the image's top row first). */
-inline std::vector<unsigned char> Rgba(std::initializer_list<uint32_t> colours)
+inline std::vector<unsigned char> Rgba(const std::vector<uint32_t>& colours)
 {
     std::vector<unsigned char> bytes;
     for (uint32_t c : colours)
@@ -57,6 +57,12 @@ inline std::vector<unsigned char> Rgba(std::initializer_list<uint32_t> colours)
         bytes.push_back(static_cast<unsigned char>(c >> 24));
     }
     return bytes;
+}
+
+/** The same for a list of colours. */
+inline std::vector<unsigned char> Rgba(std::initializer_list<uint32_t> colours)
+{
+    return Rgba(std::vector<uint32_t>(colours));
 }
 
 /** 16-bit pixels in little-endian byte order. */

@@ -49,7 +49,8 @@ struct PhysicsObjectStateFlags
     enum : uint8_t
     {
         Broken = 0x01,
-        Ghost = 0x02,
+        Ghost = 0x02,      // stands where it may not stay (the dragged item and its ropes)
+        GhostCopy = 0x04,  // the non-colliding copy that marks the last place the item could stay
     };
 };
 

@@ -5,11 +5,13 @@
 #include <support/EglTestContext.h>
 #include <support/TestGameApp.h>
 #include <support/TestTexts.h>
+#include <support/TraySizes.h>
 
 #include <WDResourceProxy.h>
 #include <WDSceneManager.h>
 
 #include <GameScreen/GameResources.h>
+#include <GameScreen/Toolbox.h>
 #include <Graphics/GraphicsDevice.h>
 #include <Simulation/DeviceParams.h>
 #include <Simulation/GameItem.h>
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -47,6 +50,7 @@ TEST_F(GameGroupTest, LoadsTheGameScreenOncePerStay)
 {
     const lang::String profile = gw::DeviceParams::AssetProfile;
     gw::DeviceParams::AssetProfile = "1024X768";
+    test::TraySizesScope traySizes;
     {
         lang::Ptr<gr::EGL_Context> ctx = gr::EGL_createContext(64, 64, gr::Context::ORIENTATION_PORTRAIT, nullptr);
         test::initTestLocalization();
@@ -68,6 +72,13 @@ TEST_F(GameGroupTest, LoadsTheGameScreenOncePerStay)
         EXPECT_EQ(0, device.GetFrameBuffer()); // the screen is bound again
         EXPECT_NE(0u, resources.renderTexture.name);
         EXPECT_LT(0, resources.itemsPage.frames.count);
+        // The tray's button sizes are measured from the interface page.
+        ASSERT_GT(resources.uiPage.frames.count, gw::ToolboxUtils::ToolboxSlideEndFrame);
+        const gw::Rect& button = resources.uiPage.frames[gw::ToolboxUtils::ToolboxButtonFrame].rect;
+        EXPECT_EQ(gw::ToolboxUtils::ToolboxButtonSize,
+                  (gw::Vec2{std::fabs(button.right - button.left), std::fabs(button.top - button.bottom)}));
+        EXPECT_GT(gw::ToolboxUtils::ToolboxButtonSize.x, 0.0f);
+        EXPECT_GT(gw::ToolboxUtils::ToolboxSlideEndSize, 0.0f);
         const int used = proxy->GetAllocator().GetOffset();
 
         // A second load without leaving makes nothing again.

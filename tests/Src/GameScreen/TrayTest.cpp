@@ -1,6 +1,10 @@
 #include <Simulation/CountedArray.h>
 #include <GameScreen/SpritePage.h>
 #include <GameScreen/Toolbox.h>
+#include <GameScreen/ToolboxRenderer.h>
+#include <Simulation/Storage/GameProgress.h>
+
+#include <support/TraySizes.h>
 
 #include <gtest/gtest.h>
 
@@ -28,27 +32,14 @@ void FillFrames(gw::CountedArray<gw::Frame>& frames, int count)
 
 // The measured sizes are process-wide: each test measures its own page and
 // puts the previous values back.
-class ToolboxTest : public ::testing::Test
+class TrayTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        std::copy(Tray::ButtonWidths, Tray::ButtonWidths + ItemType::Count, m_widths);
-        std::copy(Tray::ButtonHeights, Tray::ButtonHeights + ItemType::Count, m_heights);
-        m_buttonSize = Tray::ToolboxButtonSize;
-        m_slideEnd = Tray::ToolboxSlideEndSize;
-
         std::unique_ptr<gw::CountedArrayStorage<gw::Frame, 256>> frames(new gw::CountedArrayStorage<gw::Frame, 256>);
         FillFrames(*frames, 80);
         Tray::InitializeButtonSizesFromFrames(*frames);
-    }
-
-    void TearDown() override
-    {
-        std::copy(m_widths, m_widths + ItemType::Count, Tray::ButtonWidths);
-        std::copy(m_heights, m_heights + ItemType::Count, Tray::ButtonHeights);
-        Tray::ToolboxButtonSize = m_buttonSize;
-        Tray::ToolboxSlideEndSize = m_slideEnd;
     }
 
     // A tray whose strip starts at screen x 700 (button at 1000, pulled out
@@ -69,13 +60,10 @@ protected:
     }
 
 private:
-    int m_widths[ItemType::Count];
-    int m_heights[ItemType::Count];
-    Vec2 m_buttonSize;
-    float m_slideEnd;
+    test::TraySizesScope m_sizes;
 };
 
-TEST_F(ToolboxTest, MeasuresIconsButtonAndPaddingFromTheFrames)
+TEST_F(TrayTest, MeasuresIconsButtonAndPaddingFromTheFrames)
 {
     // Zip line: icon frame 37; balloon: frame 1.
     EXPECT_EQ(Tray::ButtonWidths[ItemType::ZipLine], 74);
@@ -86,7 +74,7 @@ TEST_F(ToolboxTest, MeasuresIconsButtonAndPaddingFromTheFrames)
     EXPECT_EQ(Toolbox().getPaddingAroundItems(), 152.0f);
 }
 
-TEST_F(ToolboxTest, FramesMissingFromTheListMeasureZero)
+TEST_F(TrayTest, FramesMissingFromTheListMeasureZero)
 {
     gw::CountedArrayStorage<gw::Frame, 16> frames;
     FillFrames(frames, 10);
@@ -98,7 +86,7 @@ TEST_F(ToolboxTest, FramesMissingFromTheListMeasureZero)
     EXPECT_EQ(Tray::ToolboxSlideEndSize, 0.0f);
 }
 
-TEST_F(ToolboxTest, SlotIsSizedFromItsIcon)
+TEST_F(TrayTest, SlotIsSizedFromItsIcon)
 {
     const ToolboxSlot zipLine(ItemType::ZipLine, 5.0f, 3);
     EXPECT_EQ(zipLine.type, ItemType::ZipLine);
@@ -113,7 +101,7 @@ TEST_F(ToolboxTest, SlotIsSizedFromItsIcon)
     EXPECT_EQ(balloon.amount, -1);
 }
 
-TEST_F(ToolboxTest, NewTrayIsEmptyAndOpen)
+TEST_F(TrayTest, NewTrayIsEmptyAndOpen)
 {
     const Toolbox tray;
     EXPECT_EQ(tray.slotCount, 0);
@@ -124,7 +112,7 @@ TEST_F(ToolboxTest, NewTrayIsEmptyAndOpen)
     EXPECT_EQ(tray.slots[63].scale, 1.0f);
 }
 
-TEST_F(ToolboxTest, ScreenToUniformMapsSlotEdgesToWholeNumbers)
+TEST_F(TrayTest, ScreenToUniformMapsSlotEdgesToWholeNumbers)
 {
     Toolbox tray;
     ThreeSlots(tray);
@@ -138,7 +126,7 @@ TEST_F(ToolboxTest, ScreenToUniformMapsSlotEdgesToWholeNumbers)
         EXPECT_FLOAT_EQ(tray.screenToUniform(c.x), c.expected) << c.x;
 }
 
-TEST_F(ToolboxTest, AddItem)
+TEST_F(TrayTest, AddItem)
 {
     const struct
     {
@@ -195,7 +183,7 @@ TEST_F(ToolboxTest, AddItem)
     }
 }
 
-TEST_F(ToolboxTest, EmptyTrayTakesTheFirstSlot)
+TEST_F(TrayTest, EmptyTrayTakesTheFirstSlot)
 {
     Toolbox tray;
     tray.buttonX = 1000.0f;
@@ -206,13 +194,130 @@ TEST_F(ToolboxTest, EmptyTrayTakesTheFirstSlot)
     EXPECT_EQ(tray.slots[0].amount, 1);
 }
 
-TEST_F(ToolboxTest, AddItemToAFullTrayAsserts)
+TEST_F(TrayTest, AddItemToAFullTrayAsserts)
 {
     Toolbox tray;
     for (int i = 0; i < Toolbox::MaxSlots; ++i)
         tray.slots[i] = ToolboxSlot(ItemType::Shelf, 0.0f, 1);
     tray.slotCount = Toolbox::MaxSlots;
     EXPECT_DEATH(Tray::AddItem(tray, ItemType::Book, Vec2{0.0f, 0.0f}), "tray.slotCount < Toolbox::MaxSlots");
+}
+
+TEST_F(TrayTest, RemoveItem)
+{
+    const struct
+    {
+        const char* name;
+        ItemType::Enum kind;
+        ItemType::Enum order[3];
+        int amounts[3];
+    } cases[] = {
+        {"a piece of a kind with more left", ItemType::Shelf,
+         {ItemType::Shelf, ItemType::Book, ItemType::Balloon}, {1, 1, -1}},
+        {"the last piece removes the slot", ItemType::Book,
+         {ItemType::Shelf, ItemType::Balloon, ItemType::None}, {2, -1, 0}},
+        {"unlimited never runs out", ItemType::Balloon,
+         {ItemType::Shelf, ItemType::Book, ItemType::Balloon}, {2, 1, -1}},
+        {"a kind without a slot", ItemType::Dart,
+         {ItemType::Shelf, ItemType::Book, ItemType::Balloon}, {2, 1, -1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Toolbox tray;
+        ThreeSlots(tray);
+        Tray::RemoveItem(tray, c.kind);
+        const int expectedCount = c.order[2] == ItemType::None ? 2 : 3;
+        ASSERT_EQ(tray.slotCount, expectedCount);
+        for (int i = 0; i < expectedCount; ++i)
+        {
+            EXPECT_EQ(tray.slots[i].type, c.order[i]) << i;
+            EXPECT_EQ(tray.slots[i].amount, c.amounts[i]) << i;
+        }
+        EXPECT_EQ(tray.open, 0);
+    }
+
+    Toolbox tray;
+    ThreeSlots(tray);
+    EXPECT_EQ(Tray::GetItemCount(tray), 2);  // 2 + 1 - 1
+    EXPECT_EQ(Tray::GetSlotIndexForType(ItemType::Balloon, tray), 2);
+    EXPECT_EQ(Tray::GetSlotIndexForType(ItemType::Dart, tray), -1);
+    Tray::RemoveSlot(tray, 7);
+    Tray::RemoveSlot(tray, -1);
+    EXPECT_EQ(tray.slotCount, 3);
+    Tray::RemoveAllSlots(tray);
+    EXPECT_EQ(tray.slotCount, 0);
+}
+
+TEST_F(TrayTest, SlotCentresAndTheSlotUnderAFinger)
+{
+    // Slots 100, 40 and 100 wide from the strip's left end at -300
+    // (relative to the button), scrolled by 20: centres -270, -200, -130.
+    Toolbox tray;
+    ThreeSlots(tray);
+    tray.slots[1].width = 40.0f;
+    tray.scroll = 20.0f;
+    EXPECT_EQ(Tray::GetCenterForSlot(tray, 0), (Vec2{-270.0f, 0.0f}));
+    EXPECT_EQ(Tray::GetCenterForSlot(tray, 1), (Vec2{-200.0f, 0.0f}));
+    EXPECT_EQ(Tray::GetCenterForSlot(tray, 2), (Vec2{-130.0f, 0.0f}));
+    const struct
+    {
+        float x;
+        int slot;
+    } cases[] = {
+        {-270.0f, 0}, {-320.5f, -1}, {-319.5f, 0},  // a wide slot reaches 50 either way
+        {-235.0f, 0},                               // halfway between 0 and 1: the lower index wins
+        {-200.0f, 1}, {-180.0f, 1},
+        {-165.0f, 1}, {-164.0f, 2},                 // halfway between 1 and 2 is -165
+        {-80.5f, 2}, {-80.0f, -1}, {500.0f, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Tray::GetSlotForPos(tray, Vec2{c.x, 33.0f}), c.slot) << c.x;
+    EXPECT_EQ(Tray::GetSlotForPos(Toolbox(), Vec2{0.0f, 0.0f}), -1);
+
+    // A narrow slot alone still reaches 50 pixels.
+    Tray::RemoveSlot(tray, 2);
+    Tray::RemoveSlot(tray, 0);
+    EXPECT_EQ(Tray::GetCenterForSlot(tray, 0), (Vec2{-300.0f, 0.0f}));
+    EXPECT_EQ(Tray::GetSlotForPos(tray, Vec2{-250.5f, 0.0f}), 0);
+    EXPECT_EQ(Tray::GetSlotForPos(tray, Vec2{-349.5f, 0.0f}), 0);
+    EXPECT_EQ(Tray::GetSlotForPos(tray, Vec2{-250.0f, 0.0f}), -1);
+}
+
+TEST_F(TrayTest, SetFullFillsTheEditorsTrayInItsOrder)
+{
+    std::unique_ptr<gw::GameProgress> progress(new gw::GameProgress);
+    for (ItemType::Enum kind : {ItemType::ZipLine, ItemType::Rope, ItemType::Shelf, ItemType::FishBowl,
+                                ItemType::Pulley, ItemType::RadioController, ItemType::ReturnItemArea,
+                                ItemType::WorldBound, ItemType::Star, ItemType::BouncyBall})
+        progress->items[kind].unlocked = true;
+    Toolbox tray;
+    ThreeSlots(tray);
+    Tray::SetFull(tray, *progress, 32, 3);
+    const ItemType::Enum expected[] = {ItemType::Star, ItemType::Shelf, ItemType::Rope, ItemType::BouncyBall,
+                                       ItemType::ZipLine};
+    ASSERT_EQ(tray.slotCount, 5);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(tray.slots[i].type, expected[i]) << i;
+        EXPECT_EQ(tray.slots[i].amount, i == 0 ? 3 : 32) << i;
+        EXPECT_EQ(tray.slots[i].width, ToolboxSlot(expected[i], tray.getPaddingAroundItems(), 1).width) << i;
+    }
+    Tray::SetFull(tray, *progress, 5, 0);
+    ASSERT_EQ(tray.slotCount, 4);
+    EXPECT_EQ(tray.slots[0].type, ItemType::Shelf);
+    EXPECT_EQ(tray.slots[0].amount, 5);
+}
+
+TEST_F(TrayTest, BadgesStopAtThirtyTwo)
+{
+    EXPECT_EQ(gw::spriteIdFromAmount(-1), -1);
+    EXPECT_EQ(gw::spriteIdFromAmount(1), -1);
+    EXPECT_EQ(gw::spriteIdFromAmount(2), 50);
+    EXPECT_EQ(gw::spriteIdFromAmount(10), 40);
+    EXPECT_EQ(gw::spriteIdFromAmount(32), 64);
+    EXPECT_EQ(gw::spriteIdFromAmount(33), 64);
+    EXPECT_EQ(gw::spriteIdFromAmount(1 << 30), 64);
 }
 
 } // namespace

@@ -1,0 +1,348 @@
+#include "GameScreen/GhostManipulation.h"
+
+#include "Simulation/ActionQueue.h"
+#include "Simulation/GameItemUtils.h"
+#include "Simulation/ItemInfos.h"
+#include "Simulation/Items/Rope.h"
+#include "Simulation/Items/RopeUtils.h"
+#include "Simulation/Physics/AttachmentUtils.h"
+#include "Simulation/Physics/PhysicsObjectUtils.h"
+#include "Simulation/WorldState.h"
+
+#include <lang/assert.h>
+
+#include <box2d/box2d.h>
+
+#include <cstring>
+
+namespace gw
+{
+
+GhostManipulationState::GhostManipulationState()
+{
+    goodObject.pos = Vec2{0.0f, -5.0f};
+}
+
+namespace GhostManipulationUtils
+{
+
+namespace
+{
+
+const int BisectionSteps = 10;
+
+void Mark(PhysicsObject& object)
+{
+    object.stateFlags |= PhysicsObjectStateFlags::Ghost;
+}
+
+void Unmark(PhysicsObject& object)
+{
+    object.stateFlags &= static_cast<uint8_t>(~PhysicsObjectStateFlags::Ghost);
+}
+
+bool ValidIndex(const WorldState& world, int index)
+{
+    return index >= 0 && index < world.objects.count;
+}
+
+// The object tied at point i (attached, not only snapped), or null.
+PhysicsObject* TiedAt(PhysicsObject& object, int i, WorldState& world)
+{
+    const AttachmentPoint& point = object.attachments[i];
+    if (point.state != AttachmentState::Attached || !ValidIndex(world, point.partnerObject))
+        return nullptr;
+    return &world.objects.objects[point.partnerObject];
+}
+
+PhysicsObject* RopeTiedAt(PhysicsObject& object, int i, WorldState& world)
+{
+    PhysicsObject* partner = TiedAt(object, i, world);
+    return partner && partner->kind == ItemType::Rope ? partner : nullptr;
+}
+
+GameItem* RecordOf(const PhysicsObject& object, WorldState& world)
+{
+    return static_cast<GameItem*>(world.handles.Get(object.itemHandle));
+}
+
+bool Colliding(PhysicsObject& object, WorldState& world)
+{
+    if (PhysicsObjectUtils::IsColliding(object))
+        return true;
+    for (int i = 0; i < object.attachmentCount; ++i)
+        if (PhysicsObject* rope = RopeTiedAt(object, i, world))
+            if (PhysicsObjectUtils::IsColliding(*rope))
+                return true;
+    return false;
+}
+
+void RenewContacts(WorldState& world)
+{
+    if (world.physicsWorld)
+        world.physicsWorld->Step(0.0f, 1, 1);
+}
+
+// Moves the good place along the line to the present place as far as the
+// item still fits, by halving; the item ends where it was.
+void Bisect(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world)
+{
+    const Vec2 current = object.pos;
+    Vec2 good = state.goodObject.pos;
+    Vec2 bad = current;
+    for (int i = 0; i < BisectionSteps; ++i)
+    {
+        const Vec2 middle = good + (bad - good) / 2.0f;
+        GameItemUtils::SetPos(item, object, middle);
+        RenewContacts(world);
+        if (!PhysicsObjectUtils::IsColliding(object))
+            good = middle;
+        else
+            bad = middle;
+    }
+    GameItemUtils::SetPos(item, object, current);
+    RenewContacts(world);
+    state.goodObject.pos = good;
+}
+
+// Leaves the copy's physics in set-up mode without collisions.
+void BuildCopy(PhysicsObject& copy, WorldState& world)
+{
+    PhysicsObjectUtils::CreatePhysics(copy, *world.physicsWorld, world.handles, PhysicsMode::Setup);
+    PhysicsObjectUtils::SetNonCollidable(copy);
+}
+
+// The ghost of the item at its good place, with a rope copy tied wherever a
+// rope was tied there; made only when the world has room for every copy.
+void MakeGhost(GhostManipulationState& state, PhysicsObject& object, WorldState& world)
+{
+    const bool isRope = object.kind == ItemType::Rope;
+    int ropeCopies = 0;
+    if (!isRope)
+        for (int i = 0; i < object.attachmentCount; ++i)
+            if (state.goodObject.attachments[i].state == AttachmentState::Attached &&
+                ValidIndex(world, state.goodObject.attachments[i].partnerObject) &&
+                world.objects.objects[state.goodObject.attachments[i].partnerObject].kind == ItemType::Rope)
+                ++ropeCopies;
+    if (world.objects.count + 1 + ropeCopies > PhysicsObjectCollection::Capacity || !world.physicsWorld)
+        return;
+
+    const Handle itemHandle = object.itemHandle;
+    GameItem* ghostRecord = WorldStateUtils::AddNewItem(world, object.kind, state.goodObject.pos, 0.0f, false);
+    GameItem* item = static_cast<GameItem*>(world.handles.Get(itemHandle));
+    ZO_ASSERT(item != nullptr);
+    GameItemUtils::CopySetUpData(*ghostRecord, *item);
+    const int ghostIndex = ghostRecord->objectIndex;
+    PhysicsObject& ghost = world.objects.objects[ghostIndex];
+    ghost.angle = state.goodObject.angle;
+    ghost.scale = object.scale;
+    ghost.stateFlags |= PhysicsObjectStateFlags::GhostCopy;
+    BuildCopy(ghost, world);
+
+    if (!isRope)
+    {
+        for (int i = 0; i < object.attachmentCount; ++i)
+        {
+            const AttachmentPoint& good = state.goodObject.attachments[i];
+            if (good.state != AttachmentState::Attached || !ValidIndex(world, good.partnerObject))
+                continue;
+            PhysicsObject& rope = world.objects.objects[good.partnerObject];
+            if (rope.kind != ItemType::Rope)
+                continue;
+            Mark(rope);
+            const Handle ropeHandle = rope.itemHandle;
+            GameItem* copyRecord = WorldStateUtils::AddNewItem(world, ItemType::Rope, rope.pos, 0.0f, false);
+            const GameItem* ropeRecord = static_cast<GameItem*>(world.handles.Get(ropeHandle));
+            if (ropeRecord)
+                GameItemUtils::CopySetUpData(*copyRecord, *ropeRecord);
+            PhysicsObject& copy = world.objects.objects[copyRecord->objectIndex];
+            RopeUtils::SetEndPosition(*static_cast<Rope*>(copyRecord), copy, good.partnerPoint,
+                                      AttachmentUtils::GetPosWS(ghost, i));
+            BuildCopy(copy, world);
+            AttachmentUtils::Attach(ghost, i, copy, good.partnerPoint, world.objects, world.handles);
+        }
+    }
+    state.ghostObject = ghostIndex;
+}
+
+void Remove(PhysicsObject& object, WorldState& world)
+{
+    if (GameItem* record = RecordOf(object, world))
+        WorldStateUtils::InvalidateItem(*record, world);
+}
+
+} // namespace
+
+void SaveGoodState(GhostManipulationState& state, GameItem& item, PhysicsObject& object)
+{
+    state.hasGoodState = true;
+    state.goodObject = object;
+    const int size = IsItemType(object.kind) ? ItemInfos[object.kind].recordSize : 0;
+    ZO_ASSERT(size >= 0 && size <= GhostManipulationState::MaxItemRecordSize);
+    std::memcpy(state.goodItem, &item, static_cast<size_t>(size));
+}
+
+void Update(GhostManipulationState& state, GameItem& item, PhysicsObject& object, bool forceGhost,
+            WorldState& world, ActionQueue& actions, bool mayStay)
+{
+    if (forceGhost)
+    {
+        state.active = true;
+        return;
+    }
+    const bool colliding = Colliding(object, world);
+    if (!colliding && mayStay)
+    {
+        if (state.active)
+        {
+            AttachmentUtils::PlayAttachmentSounds(object, state.goodObject, actions);
+            ExitGhostState(state, item, object, world);
+        }
+        SaveGoodState(state, item, object);
+        return;
+    }
+    if (state.active)
+        return;
+    state.active = true;
+    if (!state.hasGoodState)
+        return;
+
+    Mark(object);
+    state.ropeCount = 0;
+    for (int i = 0; i < object.attachmentCount && state.ropeCount < GhostManipulationState::MaxRopes; ++i)
+    {
+        if (PhysicsObject* rope = RopeTiedAt(object, i, world))
+        {
+            Mark(*rope);
+            state.ropes[state.ropeCount++] = rope->index;
+        }
+    }
+    if (state.ropeCount == 0 && mayStay && object.kind != ItemType::Rope)
+        Bisect(state, item, object, world);
+    MakeGhost(state, object, world);
+}
+
+void ExitGhostState(GhostManipulationState& state, GameItem&, PhysicsObject& object, WorldState& world)
+{
+    if (state.active)
+    {
+        // Ropes that came loose from the item while it was a ghost go.
+        for (int r = 0; r < state.ropeCount; ++r)
+        {
+            const int rope = state.ropes[r];
+            if (!ValidIndex(world, rope))
+                continue;
+            bool stillTied = false;
+            for (int i = 0; i < object.attachmentCount; ++i)
+                stillTied = stillTied || (object.attachments[i].state == AttachmentState::Attached &&
+                                          object.attachments[i].partnerObject == rope);
+            if (!stillTied)
+                Remove(world.objects.objects[rope], world);
+        }
+
+        if (ValidIndex(world, state.ghostObject))
+        {
+            PhysicsObject& ghost = world.objects.objects[state.ghostObject];
+            int keptCopies[PhysicsObject::MaxAttachments];
+            int kept = 0;
+            if (ghost.kind != ItemType::Rope)
+            {
+                for (int i = 0; i < ghost.attachmentCount; ++i)
+                {
+                    AttachmentPoint& point = ghost.attachments[i];
+                    if (point.state == AttachmentState::Snapped)
+                        AttachmentUtils::Unsnap(ghost, i, world.objects);
+                    else if (PhysicsObject* copy = RopeTiedAt(ghost, i, world))
+                    {
+                        const bool itemHoldsRope =
+                            i < object.attachmentCount && object.attachments[i].state == AttachmentState::Attached;
+                        AttachmentUtils::Detach(ghost, i, world.objects, world.handles);
+                        if (itemHoldsRope)
+                            Remove(*copy, world);
+                        else
+                            keptCopies[kept++] = copy->index;
+                    }
+                }
+            }
+            AttachmentUtils::RemoveAllAttachments(ghost, world.objects, world.handles);
+            Remove(ghost, world);
+            // A copy whose rope the item let go stays as a real rope.
+            for (int k = 0; k < kept; ++k)
+            {
+                PhysicsObject& copy = world.objects.objects[keptCopies[k]];
+                if (Rope* rope = static_cast<Rope*>(RecordOf(copy, world)))
+                {
+                    RopeUtils::SetSelectionCollisionFilters(copy);
+                    RopeUtils::ManipulationEnded(*rope, copy, world.handles, world.objects);
+                }
+            }
+            state.ghostObject = -1;
+        }
+
+        Unmark(object);
+        for (int i = 0; i < object.attachmentCount; ++i)
+        {
+            const AttachmentPoint& point = object.attachments[i];
+            if (point.state != AttachmentState::Free && ValidIndex(world, point.partnerObject))
+                Unmark(world.objects.objects[point.partnerObject]);
+        }
+        for (int r = 0; r < state.ropeCount; ++r)
+            if (ValidIndex(world, state.ropes[r]))
+                Unmark(world.objects.objects[state.ropes[r]]);
+    }
+    state = GhostManipulationState();
+}
+
+void RevertGhostState(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world,
+                      ActionQueue&)
+{
+    const GameItem& goodItem = *reinterpret_cast<const GameItem*>(state.goodItem);
+    if (ValidIndex(world, state.ghostObject))
+    {
+        PhysicsObject& ghost = world.objects.objects[state.ghostObject];
+        GameItemUtils::SetPos(item, object, ghost.pos);
+        GameItemUtils::UpdateAngle(item, object, ghost.angle, world.handles, world.objects);
+        if (state.hasGoodState)
+            GameItemUtils::CopySetUpData(item, goodItem);
+        int nextRope = 0;
+        for (int i = 0; i < ghost.attachmentCount && i < object.attachmentCount; ++i)
+        {
+            const AttachmentPoint& point = ghost.attachments[i];
+            if (point.state == AttachmentState::Snapped && ValidIndex(world, point.partnerObject))
+            {
+                AttachmentUtils::Snap(object, i, world.objects.objects[point.partnerObject], point.partnerPoint);
+            }
+            else if (PhysicsObject* copy = RopeTiedAt(ghost, i, world))
+            {
+                if (nextRope >= state.ropeCount || !ValidIndex(world, state.ropes[nextRope]))
+                    continue;
+                PhysicsObject& ropeObject = world.objects.objects[state.ropes[nextRope++]];
+                Rope* rope = static_cast<Rope*>(RecordOf(ropeObject, world));
+                if (!rope)
+                    continue;
+                // The rope's end that met the ghost goes where the copy's did.
+                const int end = point.partnerPoint;
+                const Rope* copyRope = static_cast<const Rope*>(RecordOf(*copy, world));
+                const Vec2 endPos = end == 0 || !copyRope ? copy->pos : copy->pos + copyRope->endOffset;
+                RopeUtils::SetEndPosition(*rope, ropeObject, end, endPos);
+                RopeUtils::UpdateLinkPositionsFromExtremes(*rope, ropeObject);
+            }
+            else if (point.state == AttachmentState::Free && object.attachments[i].state == AttachmentState::Snapped)
+            {
+                AttachmentUtils::Unsnap(object, i, world.objects);
+            }
+        }
+    }
+    else if (state.hasGoodState)
+    {
+        // No copy was made (the world was full): the good place itself.
+        GameItemUtils::SetPos(item, object, state.goodObject.pos);
+        GameItemUtils::UpdateAngle(item, object, state.goodObject.angle, world.handles, world.objects);
+        GameItemUtils::CopySetUpData(item, goodItem);
+    }
+    ExitGhostState(state, item, object, world);
+}
+
+} // namespace GhostManipulationUtils
+
+} // namespace gw

@@ -1,0 +1,75 @@
+#ifndef GW_GHOST_MANIPULATION_H
+#define GW_GHOST_MANIPULATION_H
+
+#include "Simulation/GameItem.h"
+#include "Simulation/Physics/PhysicsObject.h"
+
+#include <type_traits>
+
+namespace gw
+{
+
+struct ActionQueue;
+struct WorldState;
+
+// While the player drags an item through a place where it may not stay, a
+// non-colliding copy of it, the ghost, marks the last place where it could
+// stay, so that it can be put back there. The item and the ropes tied to it
+// carry the ghost mark meanwhile (PhysicsObjectStateFlags::Ghost); the copy
+// carries PhysicsObjectStateFlags::GhostCopy. Owned by the game-screen
+// controller; main thread only.
+struct GhostManipulationState
+{
+    enum
+    {
+        MaxItemRecordSize = 128,
+        MaxRopes = PhysicsObject::MaxAttachments,
+    };
+
+    bool active = false;        // the dragged item is where it may not stay
+    int ghostObject = -1;       // the ghost copy's object index, -1 when none
+    bool hasGoodState = false;  // goodObject and goodItem hold a place where the item could stay
+    PhysicsObject goodObject;   // the item's object at that place
+    alignas(8) unsigned char goodItem[MaxItemRecordSize] = {};  // the item's record there
+    int ropeCount = 0;
+    int ropes[MaxRopes] = {-1, -1};  // ropes tied to the item when it became a ghost
+
+    GhostManipulationState();
+};
+
+static_assert(std::is_trivially_copyable<GhostManipulationState>::value, "plain data");
+
+namespace GhostManipulationUtils
+{
+
+// Remembers the item's present place as one where it may stay.
+void SaveGoodState(GhostManipulationState& state, GameItem& item, PhysicsObject& object);
+
+// Follows the dragged item once per frame. forceGhost marks it a ghost at
+// once. An item that collides with nothing (nor do its tied ropes) and may
+// stay (mayStay) leaves the ghost state, with the sounds of the attachment
+// changes, and its place is saved. Otherwise, the first time, it becomes a
+// ghost: it and its tied ropes are marked and, when a good place is known, a
+// copy is left there. Without ropes the good place first moves as close to
+// the present one as ten halvings find. The copies (the ghost and one rope
+// copy per rope tied at the good place) are made only when the world has
+// room for all of them; the item is marked in any case.
+void Update(GhostManipulationState& state, GameItem& item, PhysicsObject& object, bool forceGhost,
+            WorldState& world, ActionQueue& actions, bool mayStay);
+
+// Removes the ghost, its rope copies (a copy whose rope the item no longer
+// holds stays as a real rope) and the ropes that came loose, clears the
+// marks and resets the record.
+void ExitGhostState(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world);
+
+// Puts the item back at the ghost's place with its attachments there, then
+// leaves the ghost state. Without a copy the item goes back to the good
+// place. The action queue is not used.
+void RevertGhostState(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world,
+                      ActionQueue& actions);
+
+} // namespace GhostManipulationUtils
+
+} // namespace gw
+
+#endif
