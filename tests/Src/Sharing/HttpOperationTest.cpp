@@ -81,6 +81,14 @@ struct RequestCase
 class HttpOperationTest : public ::testing::Test
 {
 protected:
+    // A reply that comes only after the test has ended.
+    void SetSlowReply(const std::string& path)
+    {
+        HttpReply slow = HttpReply::Status(200, "never");
+        slow.delayMs = 30000;
+        server.SetReply(path, slow);
+    }
+
     LoopbackHttpServer server;
     RecordingListener listener;
 };
@@ -285,9 +293,7 @@ TEST_F(HttpOperationTest, ExpectContinueAndExternalBody)
 TEST_F(HttpOperationTest, AsynchronousRunAndCancel)
 {
     server.SetReply("/quick", HttpReply::Status(200, "q"));
-    HttpReply slow = HttpReply::Status(200, "never");
-    slow.delayMs = 30000;
-    server.SetReply("/slow", slow);
+    SetSlowReply("/slow");
 
     HttpOperation op;
     op.SetListener(&listener);
@@ -315,9 +321,7 @@ TEST_F(HttpOperationTest, AsynchronousRunAndCancel)
 
 TEST_F(HttpOperationTest, DestroyingARunningOperationAbortsIt)
 {
-    HttpReply slow = HttpReply::Status(200, "never");
-    slow.delayMs = 30000;
-    server.SetReply("/slow", slow);
+    SetSlowReply("/slow");
     {
         HttpOperation op;
         op.SetListener(&listener);

@@ -5,6 +5,7 @@
 // game's folders, chapter lists filled in code, downloaded records and
 // JPEG bytes of given shapes.
 
+#include "support/JpegFiles.h"
 #include "support/TempAppDataRoot.h"
 
 #include <Sharing/DowloadLevelInfo.h>
@@ -20,8 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <jpeglib.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -57,34 +58,13 @@ inline lang::Array<unsigned char> ColourJpeg(int width, int height)
     return bytes;
 }
 
-/** A one-component (grey) JPEG, written with libjpeg directly. */
+/** A one-component (grey) JPEG. */
 inline lang::Array<unsigned char> GreyJpeg(int width, int height)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* memory = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &memory, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(width), 128);
-    while (cinfo.next_scanline < cinfo.image_height)
-    {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
+    const std::vector<uint8_t> file = testsupport::EncodeJpeg(width, height, 1, false);
     lang::Array<unsigned char> bytes;
-    bytes.resize(static_cast<int>(size));
-    std::copy(memory, memory + size, bytes.data());
-    std::free(memory);
+    bytes.resize(static_cast<int>(file.size()));
+    std::copy(file.begin(), file.end(), bytes.data());
     return bytes;
 }
 
