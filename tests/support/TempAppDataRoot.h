@@ -35,7 +35,7 @@ public:
 
     ~TempAppDataRoot()
     {
-        WaitForDeletions();
+        EXPECT_TRUE(WaitForDeletions());
         io::AppDataInputStream::setRootPath(m_oldIn.c_str());
         io::AppDataOutputStream::setRootPath(m_oldOut.c_str());
         const std::string cmd = "chmod -R u+rwx '" + m_path + "' 2>/dev/null; rm -rf '" + m_path + "'";
@@ -51,9 +51,13 @@ public:
     /** Full path of an application-data name. */
     std::string Full(const std::string& name) const { return m_path + "/" + name; }
 
-    /** Points both streams at another root (restored at the end all the same). */
+    /**
+     * Points both streams at another root (restored at the end all the same),
+     * once the started deletions, which read the root, have ended.
+     */
     static void Use(const std::string& root)
     {
+        EXPECT_TRUE(WaitForDeletions());
         io::AppDataInputStream::setRootPath(root.c_str());
         io::AppDataOutputStream::setRootPath(root.c_str());
     }
