@@ -236,9 +236,13 @@ bool ReplacePack(const lang::Array<lang::String>& members, const lang::String& h
         }
         gw::CopyUtf8Cut(list->name, sizeof(list->name), hash.c_str());
         gw::LocationInfoUtils::Save(*list, folder);
-        // Only once the list no longer names them: a failed save keeps the files it names.
+        // Only once the list no longer names them: a failed save keeps the
+        // files it names. The list is untrusted: a name that could stand for
+        // a list file ("0_Location") deletes nothing.
         for (int i = 0; i < removed.size(); ++i)
         {
+            if (!SharingNames::IsValidStem(removed[i]))
+                continue;
             lang::String levelFile(removed[i]);
             levelFile += ".plist";
             io::AppData::Delete(Join(folder, levelFile));

@@ -190,7 +190,8 @@ TEST_F(SharingManagerStorageTest, StoredSolutionsAreDeletedAtTheNextBoot)
 
 TEST_F(SharingManagerStorageTest, PackReplacement)
 {
-    root.SaveList("Featured", {"old1", "keep", "old2"}, "oldhash");
+    // A list naming its own file's stem must not lose the list with it.
+    root.SaveList("Featured", {"old1", "keep", "0_Location", "old2"}, "oldhash");
     for (const char* stem : {"old1", "keep", "old2"})
     {
         std::ofstream(root.Full("Featured/" + std::string(stem) + ".plist")) << "level";
