@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -84,6 +86,21 @@ TEST(DeviceIdTest, AddressIsMadeOnceAndKeptAcrossProcesses)
     EXPECT_EQ(first, hashInChildProcess());
     EXPECT_EQ(stored, addressText());
     EXPECT_EQ(first, crypto::SHA1().getHashAsHex(lang::String(stored.c_str())).c_str());
+}
+
+TEST(DeviceIdTest, ThreadsAskingAtOnceGetOneAddress)
+{
+    testsupport::TempAppDataRoot root;
+    std::vector<std::string> hashes(6);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < hashes.size(); ++i)
+        threads.emplace_back([&hashes, i] { hashes[i] = pf::DeviceID().getDeviceIDHash().c_str(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::string& hash : hashes)
+        EXPECT_EQ(hashes[0], hash);
+    const std::string stored = readFile(root.Full(pf::DeviceIDImpl::AddressFile));
+    EXPECT_EQ(hashes[0], crypto::SHA1().getHashAsHex(lang::String(stored.c_str())).c_str());
 }
 
 TEST(DeviceIdTest, MalformedFileIsSetAsideAndReplaced)
