@@ -118,14 +118,9 @@ void HttpOperation::AddFile(const lang::String& name, const lang::String& fileNa
                             const lang::String& contentType)
 {
     lang::MutexLock lock(m_lock);
-    m_files.emplace_back();
-    lang::Array<unsigned char>& taken = m_files.back();
     // Taken over, not copied: the caller's array is left empty.
-    taken.resize(data.size());
-    if (data.size() > 0)
-        std::memcpy(taken.data(), data.data(), static_cast<size_t>(data.size()));
-    std::memset(data.data(), 0, static_cast<size_t>(data.size()));
-    data.clear();
+    m_files.emplace_back();
+    m_files.back().swap(data);
     Part part;
     part.name = name;
     part.fileName = fileName;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <deque>
 #include <vector>
 
 /** The caller's side of an HttpOperation. */
@@ -141,7 +142,7 @@ private:
     size_t m_maxBody;
     std::vector<Part> m_parts;
     std::vector<lang::String> m_headerLines;
-    std::vector<lang::Array<unsigned char> > m_files;
+    std::deque<lang::Array<unsigned char> > m_files; // the file parts' bytes, kept until the reset
     lang::Mutex m_lock;
     int m_state;
     void* m_multi; // the running transfer's multi handle, for Cancel's wake-up
