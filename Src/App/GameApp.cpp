@@ -13,6 +13,7 @@
 #include <Simulation/Storage/GameKeys.h>
 #include <Simulation/Storage/SerializationUtils.h>
 #include <Simulation/Storage/Settings.h>
+#include <Sharing/SharingManager.h>
 #include <Storage/Storage.h>
 #include <UI/WDAnimator.h>
 #include <UI/WDLocalization.h>
@@ -389,6 +390,7 @@ bool GameApp::initializeGame()
     }
     m_buildStarted = true;
     createGameState();
+    SharingManager::Instance()->InvalidateCachedSolutions();
     gw::SettingsUtils::Load(m_gameState->settings);
     m_audio.reset(new gw::AudioSystem);
     m_music.reset(new gw::BackgroundMusic);

@@ -1,6 +1,8 @@
 #ifndef GW_APPCONFIG_H
 #define GW_APPCONFIG_H
 
+#include <lang/String.h>
+
 namespace gw
 {
 
@@ -25,6 +27,17 @@ constexpr const char* SandboxDir = "Sandbox";
 
 /** Stored solutions. */
 constexpr const char* SolutionsDir = "Solutions";
+
+/** The settings-store key of the sharing server's base address. */
+constexpr const char* ServerSettingKey = "SharingServer";
+
+/**
+ * The sharing server's base address from the platform settings store (key
+ * "SharingServer"), without trailing "/". Empty when nothing is set or the
+ * text is no http or https address with a host (user information, query and
+ * fragment are refused): the sharing requests then fail at once.
+ */
+lang::String Server();
 
 } // namespace AppConfig
 

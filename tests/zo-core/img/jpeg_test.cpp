@@ -20,6 +20,8 @@
 
 #include <jpeglib.h>
 
+#include "support/JpegFiles.h"
+
 using gr::SurfaceFormat;
 
 namespace
@@ -49,37 +51,6 @@ std::vector<uint8_t> encode(const std::vector<uint8_t>& px, int w, int h)
         img::ImageWriter::writeJPG(&out, px.data(), w, h, SurfaceFormat::SURFACE_A8R8G8B8, 100);
     }
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-// A JPEG straight from libjpeg: greyscale or RGB, sequential or progressive.
-std::vector<uint8_t> encodeLib(int w, int h, int components, bool progressive)
-{
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* mem = nullptr;
-    unsigned long memSize = 0;
-    jpeg_mem_dest(&cinfo, &mem, &memSize);
-    cinfo.image_width = w;
-    cinfo.image_height = h;
-    cinfo.input_components = components;
-    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    if (progressive)
-        jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(static_cast<size_t>(w) * components, 128);
-    while (cinfo.next_scanline < cinfo.image_height)
-    {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> file(mem, mem + memSize);
-    std::free(mem);
-    return file;
 }
 
 struct BareError
@@ -222,7 +193,7 @@ TEST(JpegReader, ConvertsToTheRequestedFormat)
 
 TEST(JpegReader, GreyscaleIsRefusedAtTheHeader)
 {
-    const std::vector<uint8_t> file = encodeLib(8, 8, 1, false);
+    const std::vector<uint8_t> file = testsupport::EncodeJpeg(8, 8, 1, false);
     io::ByteArrayInputStream in(file.data(), static_cast<int>(file.size()));
     try
     {
@@ -242,7 +213,7 @@ TEST(JpegReader, LibraryErrorsThrowPlainExceptionWithoutMessage)
     notJpeg[1] = 0x00; // no start-of-image marker
     // A progressive file whose frame header claims 60000 x 60000 pixels:
     // its coefficient buffers would take gigabytes.
-    std::vector<uint8_t> bomb = encodeLib(16, 16, 3, true);
+    std::vector<uint8_t> bomb = testsupport::EncodeJpeg(16, 16, 3, true);
     size_t sof = 2;
     while (sof + 9 < bomb.size() && !(bomb[sof] == 0xFF && bomb[sof + 1] == 0xC2))
         sof += 2 + (bomb[sof + 2] << 8 | bomb[sof + 3]);
@@ -278,7 +249,7 @@ TEST(JpegReader, LibraryErrorsThrowPlainExceptionWithoutMessage)
 
 TEST(JpegReader, ProgressiveFileReads)
 {
-    const std::vector<uint8_t> file = encodeLib(40, 24, 3, true);
+    const std::vector<uint8_t> file = testsupport::EncodeJpeg(40, 24, 3, true);
     io::ByteArrayInputStream in(file.data(), static_cast<int>(file.size()));
     img::ImageReader reader(&in, io::FILEFORMAT_JPG);
     std::vector<uint8_t> rgb(40 * 24 * 3);

@@ -191,6 +191,20 @@ public:
         m_size = n;
     }
 
+    /** Exchanges the contents (storage, size and capacity) of two arrays without copying elements. */
+    void swap(Array& other)
+    {
+        T* data = m_data;
+        m_data = other.m_data;
+        other.m_data = data;
+        const int size = m_size;
+        m_size = other.m_size;
+        other.m_size = size;
+        const int cap = m_cap;
+        m_cap = other.m_cap;
+        other.m_cap = cap;
+    }
+
     /** Empties the array; the storage stays. */
     void clear() { resize(0); }
 

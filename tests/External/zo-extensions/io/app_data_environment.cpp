@@ -1,15 +1,15 @@
 #include "app_data_environment.h"
 
+#include "support/TempAppDataRoot.h"
+
 #include <io/AppData.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <sys/stat.h>
-#include <thread>
 
 namespace testenv
 {
@@ -60,14 +60,7 @@ const std::string& appDataRoot()
 
 bool waitForDeletions()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (io::AppData::runningDeleteTaskCount() > 0)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return testsupport::TempAppDataRoot::WaitForDeletions();
 }
 
 void clearAppDataRoot()
