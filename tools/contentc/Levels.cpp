@@ -309,7 +309,7 @@ void CheckLevel(const LevelSource& level, int chapter, const std::set<std::strin
                                                 " its tray lacks");
     }
     if (stars != 3)
-        throw SourceError(file, 0, "the level has " + std::to_string(stars) + " goal stars, not 3");
+        throw SourceError(file, level.goal.line, "the level has " + std::to_string(stars) + " goal stars, not 3");
     if (static_cast<int>(level.pieces.size()) > LevelLayout::MaxItems)
         throw SourceError(file, 0, "more than 126 items");
     (void)levelItems;

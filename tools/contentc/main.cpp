@@ -103,11 +103,12 @@ void Build(const Options& options, const fs::path& folder, const fs::path& solut
     // Level records take their default title from the localisation.
     UI::Localization::Instance()->InitWithTextGroupSet(
         new game::TextGroupSet("TEXTS_BASIC.dat", textBytes.data(), static_cast<int>(textBytes.size())));
+    // Levels first: their checks are the ones a content author trips most.
+    BuildLevels(options.content, texts, out, solutions);
     BuildFonts(options.content, options.fonts, TextCharacters(texts), out);
     BuildSheetsAndSets(options.content, options.fonts, out);
     BuildPages(options.content, out, options.previews);
     BuildSounds(options.content, out);
-    BuildLevels(options.content, texts, out, solutions);
 }
 
 // Puts the finished folder in the place of the old bundle.
