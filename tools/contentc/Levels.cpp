@@ -264,6 +264,8 @@ void CheckLevel(const LevelSource& level, int chapter, const std::set<std::strin
     const std::string file = level.file.string();
     if (level.title.empty())
         throw SourceError(file, 0, "no title");
+    if (level.title.size() >= LevelLayout::TitleSize)
+        throw SourceError(file, level.titleLine, "title longer than 63 bytes");
     if (textIds.count(level.title) == 0)
         throw SourceError(file, level.titleLine, "title \"" + level.title + "\" is not a text of the reference language");
     if (level.background >= 0 && level.background != chapter)
@@ -274,7 +276,6 @@ void CheckLevel(const LevelSource& level, int chapter, const std::set<std::strin
 
     std::map<std::string, const Piece*> named;
     int stars = 0;
-    int levelItems = 0;
     std::map<int, int> used;
     for (const Piece& p : level.pieces)
     {
@@ -291,7 +292,6 @@ void CheckLevel(const LevelSource& level, int chapter, const std::set<std::strin
         }
         if (!p.solution)
         {
-            ++levelItems;
             if (p.kind == ItemType::Star)
                 ++stars;
             continue;
@@ -312,7 +312,6 @@ void CheckLevel(const LevelSource& level, int chapter, const std::set<std::strin
         throw SourceError(file, level.goal.line, "the level has " + std::to_string(stars) + " goal stars, not 3");
     if (static_cast<int>(level.pieces.size()) > LevelLayout::MaxItems)
         throw SourceError(file, 0, "more than 126 items");
-    (void)levelItems;
 
     auto find = [&](const std::string& name, int line) -> const Piece& {
         auto it = named.find(name);
@@ -336,6 +335,8 @@ void CheckLevel(const LevelSource& level, int chapter, const std::set<std::strin
             if (!remote && (LinkPartner(p.kind) == 0 || other.kind != LinkPartner(p.kind)))
                 throw SourceError(file, p.line, std::string("a ") + KindNames[p.kind] + " cannot link to a " +
                                                     KindNames[other.kind]);
+            if (!p.solution && other.solution)
+                throw SourceError(file, p.line, "a level item cannot link to solution piece \"" + p.link + "\"");
         }
     for (const std::string& name : level.goal.items)
         if (find(name, level.goal.line).solution)

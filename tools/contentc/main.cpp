@@ -20,6 +20,7 @@
 #include "Pages.h"
 #include "Sheets.h"
 #include "Sounds.h"
+#include "Templates.h"
 #include "Source.h"
 #include "Texts.h"
 
@@ -109,6 +110,7 @@ void Build(const Options& options, const fs::path& folder, const fs::path& solut
     BuildSheetsAndSets(options.content, options.fonts, out);
     BuildPages(options.content, out, options.previews);
     BuildSounds(options.content, out);
+    BuildTemplates(options.content, out);
 }
 
 // Puts the finished folder in the place of the old bundle.

@@ -51,6 +51,7 @@ protected:
             EXPECT_TRUE(test::readLevelFile(level.solutionFile(), *r.solved, &reason)) << level.label() << ": " << reason;
             all.push_back(std::move(r));
         }
+        EXPECT_GE(all.size(), 56u) << "the chapter lists name too few levels";
         return all;
     }
 };
@@ -107,7 +108,15 @@ TEST_F(ContentLevelsTest, SolutionsOnlyAddPiecesTheTrayOffers)
         const LevelLayout& l = *r.plain;
         const LevelLayout& s = *r.solved;
         ASSERT_GE(s.itemCount, l.itemCount);
-        EXPECT_EQ(0, std::memcmp(&l.goal, &s.goal, sizeof l.goal));
+        EXPECT_EQ(l.goal.type, s.goal.type);
+        ASSERT_EQ(l.goal.itemCount, s.goal.itemCount);
+        for (int i = 0; i < l.goal.itemCount; ++i)
+        {
+            EXPECT_EQ(l.goal.itemHandles[i], s.goal.itemHandles[i]);
+            EXPECT_EQ(l.goal.itemHandles2[i], s.goal.itemHandles2[i]);
+        }
+        EXPECT_EQ(l.goal.height, s.goal.height);
+        EXPECT_EQ(l.goal.width, s.goal.width);
         EXPECT_STREQ(l.title, s.title);
         EXPECT_EQ(l.backgroundIndex, s.backgroundIndex);
         for (int i = 0; i < l.itemCount; ++i)
