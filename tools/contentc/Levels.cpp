@@ -77,6 +77,7 @@ struct Attach
     int line = 0;
     std::string a, b;
     int pointA = 0, pointB = 0;
+    int state = 2;  // attached; 1 for snapped pipe ends
 };
 
 struct GoalSource
@@ -213,7 +214,7 @@ LevelSource ReadLevelSource(const fs::path& file)
         }
         else if (key == "item" || key == "solution")
             level.pieces.push_back(ParsePiece(file, line));
-        else if (key == "attach" && w.size() == 5)
+        else if (key == "attach" && (w.size() == 5 || (w.size() == 6 && w[5] == "snapped")))
         {
             Attach a;
             a.line = line.number;
@@ -221,6 +222,7 @@ LevelSource ReadLevelSource(const fs::path& file)
             a.pointA = ParseInt(file, line.number, w[2], 0, LevelLayout::MaxAttachments - 1, "attachment point");
             a.b = w[3];
             a.pointB = ParseInt(file, line.number, w[4], 0, LevelLayout::MaxAttachments - 1, "attachment point");
+            a.state = w.size() == 6 ? 1 : 2;
             level.attachments.push_back(a);
         }
         else if (key == "goal" && w.size() >= 3)
@@ -403,9 +405,9 @@ void Fill(LevelLayout& layout, const LevelSource& level, int chapter, bool withS
         LevelLayout::ItemInfo& x = layout.itemInfos[ia];
         LevelLayout::ItemInfo& y = layout.itemInfos[ib];
         x.attachmentCount = std::max(x.attachmentCount, a.pointA + 1);
-        x.attachments[a.pointA] = LevelLayout::Attachment{2, ib, a.pointB};
+        x.attachments[a.pointA] = LevelLayout::Attachment{a.state, ib, a.pointB};
         y.attachmentCount = std::max(y.attachmentCount, a.pointB + 1);
-        y.attachments[a.pointB] = LevelLayout::Attachment{2, ia, a.pointA};
+        y.attachments[a.pointB] = LevelLayout::Attachment{a.state, ia, a.pointA};
     }
 
     layout.goal.type = level.goal.type;

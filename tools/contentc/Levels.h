@@ -18,6 +18,7 @@
 //   item ball TennisBall 1.0 2.0 angle=0.3 mirrored data=2 end=0.35,-0.15 free
 //   item - WorldBound 0 0
 //   attach ropeA 0 hook 0           # point 0 of ropeA attached to point 0 of hook
+//   attach pipe 0 bend 1 snapped    # pipe ends snapped together
 //   goal RightOfWidth ball width=2.5 second=bucket height=0.4
 //   solution shelf Shelf 0.943 0.754 angle=-0.2
 //

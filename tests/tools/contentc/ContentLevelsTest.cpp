@@ -120,7 +120,23 @@ TEST_F(ContentLevelsTest, SolutionsOnlyAddPiecesTheTrayOffers)
         EXPECT_STREQ(l.title, s.title);
         EXPECT_EQ(l.backgroundIndex, s.backgroundIndex);
         for (int i = 0; i < l.itemCount; ++i)
-            EXPECT_EQ(0, std::memcmp(&l.itemInfos[i], &s.itemInfos[i], sizeof l.itemInfos[i])) << "item " << i;
+        {
+            // A level item is the same in the solution but for points that
+            // hold a placed piece.
+            LevelLayout::ItemInfo solvedItem = s.itemInfos[i];
+            for (int k = 0; k < solvedItem.attachmentCount; ++k)
+                if (solvedItem.attachments[k].objectIndex >= l.itemCount)
+                {
+                    EXPECT_TRUE(k >= l.itemInfos[i].attachmentCount || l.itemInfos[i].attachments[k].state == 0)
+                        << "item " << i << " point " << k;
+                    solvedItem.attachments[k] = k < l.itemInfos[i].attachmentCount ? l.itemInfos[i].attachments[k]
+                                                                                  : LevelLayout::Attachment();
+                }
+            while (solvedItem.attachmentCount > l.itemInfos[i].attachmentCount &&
+                   solvedItem.attachments[solvedItem.attachmentCount - 1].objectIndex == -1)
+                --solvedItem.attachmentCount;
+            EXPECT_EQ(0, std::memcmp(&l.itemInfos[i], &solvedItem, sizeof solvedItem)) << "item " << i;
+        }
 
         std::map<int, int> used;
         const std::vector<int> pieces = test::placedPieces(l, s);

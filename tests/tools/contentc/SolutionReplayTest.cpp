@@ -81,6 +81,8 @@ TEST_P(SolutionReplayTest, NoLevelButTheFirstIsSolvedWithoutItsPieces)
         ASSERT_TRUE(test::readLevelFile(level.levelFile(), *plain, &reason)) << reason;
         // The run built from the level alone: every placed piece taken away.
         const test::ReplayResult run = test::replayLevel(level, [&](gw::LevelLayout& setUp) {
+            for (int piece = setUp.itemCount - 1; piece >= plain->itemCount; --piece)
+                gw::LevelLayoutUtils::CleanAttachments(setUp, piece);
             setUp.itemCount = plain->itemCount;
         });
         ASSERT_TRUE(run.loaded) << run.reason;
