@@ -20,8 +20,8 @@
 #include "Pages.h"
 #include "Sheets.h"
 #include "Sounds.h"
-#include "Templates.h"
 #include "Source.h"
+#include "Templates.h"
 #include "Texts.h"
 
 #include <Simulation/Storage/GameKeys.h>

@@ -6,7 +6,9 @@
 // application data, loaded through LoadLevel, the set-up captured and
 // rebuilt for the run the way the game screen does it when play is pressed,
 // then stepped in frames of 1/60 s in the chapter mode until the goal is
-// reached or 60 s of game time have passed.
+// reached or 60 s of game time have passed. The frames are those of the
+// simulation harness (the game screen's simulation step); replayLevel is the
+// one place to change when the runs go through the game-screen controller.
 
 #include "ContentTestSupport.h"
 
