@@ -38,6 +38,15 @@ const BadSource kBadSources[] = {
     {"UnknownSpriteShape", "sprites/sheets/MENU_EDITOR.sheet",
      [](std::string& t) { replace(t, "EDITOR_SAVE 110 110 round", "EDITOR_SAVE 110 110 star"); },
      "sprites/sheets/MENU_EDITOR.sheet:3", "unknown shape \"star\""},
+    {"TemplateWithABareBrace", "email/EmailLevelShareBody_de.html",
+     [](std::string& t) { replace(t, "<b>{2}</b>", "<b>{2}</b> {Gruss}"); }, "email/EmailLevelShareBody_de.html:4",
+     "needs a backslash"},
+    {"TemplateWithoutTheLevelLink", "email/EmailLevelShareBody_en.html",
+     [](std::string& t) {
+         replace(t, "<a href=\"{1}\"><img", "<a><img");
+         replace(t, "<a href=\"{1}\">Open", "<a>Open");
+     },
+     "email/EmailLevelShareBody_en.html", "never uses {1}"},
     {"UnknownPageShape", "sprites/pages/GameItems2.page",
      [](std::string& t) { replace(t, "style marker_ring ellipse", "style marker_ring hexagon"); },
      "sprites/pages/GameItems2.page:8", "unknown shape"},
