@@ -129,11 +129,19 @@ TEST_F(BundleLintTest, SoundsAreAudibleUnclippedAndLoopsJoinWithoutASeam)
             peak = std::max(peak, std::abs(static_cast<int>(v)));
         EXPECT_GT(peak, 1000) << "silent";
         EXPECT_LT(peak, 32000) << "clipped";
+        const bool loop = std::find(std::begin(loops), std::end(loops), id) != std::end(loops);
+        // Even levels: the one-shot effects peak between 40 % and 90 % of
+        // full scale; loops and music, which play under everything, at 20 % or more.
+        EXPECT_GE(peak, loop ? 6554 : 13107);
+        if (!loop)
+        {
+            EXPECT_LE(peak, 29491);
+        }
         if (music)
         {
             EXPECT_GE(frames, 16u * 44100u);
         }
-        if (std::find(std::begin(loops), std::end(loops), id) == std::end(loops))
+        if (!loop)
             continue;
         for (int c = 0; c < channels; ++c)
         {
