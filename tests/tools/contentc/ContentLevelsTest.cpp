@@ -269,7 +269,7 @@ const test::BadSource kBadLevels[] = {
      [](std::string& t) { test::replace(t, "item ball TennisBall", "item ball TennisBalls"); },
      "levels/00_Classroom/Ledge.level:6", "unknown item kind \"TennisBalls\""},
     {"LinkToTheWrongKind", "levels/02_Room/Truck.level",
-     [](std::string& t) { test::replace(t, "data=@truck", "data=@ball"); }, "levels/02_Room/Truck.level:11",
+     [](std::string& t) { test::replace(t, "data=@truck", "data=@ball"); }, "levels/02_Room/Truck.level:12",
      "cannot link to a TennisBall"},
     {"PositionBeyond100Metres", "levels/00_Classroom/Ledge.level",
      [](std::string& t) { test::replace(t, "item ball TennisBall 0.25 1.2", "item ball TennisBall 0.25 100.5"); },
