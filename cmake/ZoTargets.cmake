@@ -56,7 +56,7 @@ function(zo_test_suite name)
     add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE ZO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
-        ZO_BUNDLE_DIR="${ZO_BUNDLE_DIR}")
+        ZO_BUNDLE_DIR="${ZO_BUNDLE_DIR}" ZO_SOLUTION_DIR="${ZO_SOLUTION_DIR}")
     # Tests read the built data folder.
     add_dependencies(${name} bundle)
     target_link_libraries(${name} PRIVATE ${ZO_ALL_LIBS} GTest::gtest GTest::gmock)

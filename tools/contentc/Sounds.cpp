@@ -27,6 +27,8 @@ struct SoundRecipe
     double noise = 0.0;
     double decay = -1.0; // a quarter of the length when not given
     double volume = 0.7;
+    bool loop = false;      // a steady sound that repeats without a seam
+    double wobble = 0.0;    // loops: rate of the volume's swing in Hz, 0 none
     std::vector<double> notes; // frequencies, music only
 };
 
@@ -76,6 +78,10 @@ std::vector<SoundRecipe> ReadSoundRecipes(const fs::path& path)
                 s.decay = ParseNumber(path, line.number, value, 0.001, 60.0, "decay");
             else if (key == "volume")
                 s.volume = ParseNumber(path, line.number, value, 0.0, 1.0, "volume");
+            else if (key == "loop")
+                s.loop = ParseInt(path, line.number, value, 0, 1, "loop (0 or 1)") == 1;
+            else if (key == "wobble")
+                s.wobble = ParseNumber(path, line.number, value, 0.0, 50.0, "wobble");
             else if (key == "notes")
             {
                 std::istringstream notes(value);
@@ -146,6 +152,35 @@ std::vector<int16_t> SynthesizeEffect(const SoundRecipe& s, int frames)
         const double tone = std::sin(phase);
         const double v = (1.0 - s.noise) * tone + s.noise * noise.next();
         samples[static_cast<size_t>(i)] = ToSample(s.volume * std::exp(-t / decay) * Fade(i, frames) * v);
+    }
+    return samples;
+}
+
+// The frequency nearest f that fits a whole number of cycles (at least one)
+// into the length, so that the last frame leads into the first.
+double WholeCycles(double f, int frames)
+{
+    const double seconds = static_cast<double>(frames) / SoundSampleRate;
+    return std::max(1.0, std::round(f * seconds)) / seconds;
+}
+
+// A loop: the tone with three overtones and a volume swing, every part
+// running whole cycles over the length, so the sound repeats seamlessly. No
+// decay, no fades and no noise, which would break the seam.
+std::vector<int16_t> SynthesizeLoop(const SoundRecipe& s, int frames)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(frames));
+    const double f = WholeCycles(s.tone, frames);
+    const double w = s.wobble > 0.0 ? WholeCycles(s.wobble, frames) : 0.0;
+    for (int i = 0; i < frames; ++i)
+    {
+        // Starting a quarter cycle in puts the seam where the wave is flat.
+        const double phase = 2.0 * M_PI * f * i / SoundSampleRate + M_PI / 2.0;
+        const double swing = 1.0 - 0.3 * (1.0 - std::cos(2.0 * M_PI * w * i / SoundSampleRate)) / 2.0;
+        const double v = (std::sin(phase) + 0.5 * std::sin(2.0 * phase) + 0.25 * std::sin(3.0 * phase) +
+                          0.125 * std::sin(4.0 * phase)) /
+                         1.875;
+        samples[static_cast<size_t>(i)] = ToSample(s.volume * swing * v);
     }
     return samples;
 }
@@ -243,7 +278,8 @@ void BuildSounds(const fs::path& content, const Output& out)
             throw SourceError(path.string(), s.line, s.file + " is not a file of the game's sound table");
         const bool music = found->second == gw::AudioId::Theme || found->second == gw::AudioId::Music;
         const int frames = static_cast<int>(std::lround(s.seconds * SoundSampleRate));
-        const std::vector<int16_t> samples = music ? SynthesizeMusic(s, frames) : SynthesizeEffect(s, frames);
+        const std::vector<int16_t> samples =
+            music ? SynthesizeMusic(s, frames) : s.loop ? SynthesizeLoop(s, frames) : SynthesizeEffect(s, frames);
         out.write(std::string(music ? "Music_high/" : "Sounds_high/") + s.file, EncodeMp3(samples, music ? 2 : 1));
         done.insert(s.file);
     }

@@ -13,7 +13,10 @@
 // with seeded noise (noise= its share, 0 to 1) under an envelope that
 // decays with the time constant decay=; a music piece (the first two files
 // of the table) plays its notes one after the other in a loop of the
-// length. volume (0 to 1) scales the result. Effects are mono, music
+// length. loop=1 makes an effect a seamless loop instead: the tone with
+// overtones, no decay, its frequency and that of an optional volume swing
+// (wobble= in Hz) moved to whole cycles over the length. volume (0 to 1)
+// scales the result. Effects are mono, music
 // stereo, all 44100 Hz 16-bit PCM encoded as constant-bit-rate MP3 with the
 // encoder's delay and padding recorded, so a decoder gives back exactly the
 // recipe's frames. Every file of the table 1 to 70 must have a recipe.

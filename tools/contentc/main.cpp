@@ -1,11 +1,14 @@
 // contentc: builds the game's data folder (the bundle) from the sources
 // under content/.
 //
-//   contentc --content DIR --fonts DIR --out DIR [--previews DIR]
+//   contentc --content DIR --fonts DIR --out DIR [--previews DIR] [--solutions DIR]
 //   contentc --content DIR --fonts DIR --measure FONT TEXT
 //
 // The second form prints the width, ascent and tracking FreeType gives a
 // text in one of the recipe's fonts (for checking the built fonts).
+//
+// --solutions names the folder that receives the levels' solutions: test
+// data, never part of the bundle. It is replaced the same way as the bundle.
 //
 // Everything is written into a temporary folder beside DIR, which replaces
 // DIR only once every file has been written: a bad source stops the build
@@ -14,14 +17,18 @@
 
 #include "Fonts.h"
 #include "Layouts.h"
+#include "Levels.h"
 #include "Pages.h"
 #include "Sheets.h"
 #include "Sounds.h"
 #include "Source.h"
+#include "Templates.h"
 #include "Texts.h"
 
 #include <Simulation/Storage/GameKeys.h>
 
+#include <WDLocalization.h>
+#include <game/TextGroupSet.h>
 #include <lang/Throwable.h>
 
 #include <cstring>
@@ -41,13 +48,14 @@ struct Options
     fs::path fonts;
     fs::path out;
     fs::path previews;
+    fs::path solutions;
     std::string measureFont;
     std::string measureText;
 };
 
 [[noreturn]] void Usage()
 {
-    std::cerr << "usage: contentc --content DIR --fonts DIR --out DIR [--previews DIR]\n"
+    std::cerr << "usage: contentc --content DIR --fonts DIR --out DIR [--previews DIR] [--solutions DIR]\n"
                  "       contentc --content DIR --fonts DIR --measure FONT TEXT\n";
     std::exit(2);
 }
@@ -75,6 +83,8 @@ Options ParseOptions(int argc, char** argv)
             options.out = value;
         else if (arg == "--previews")
             options.previews = value;
+        else if (arg == "--solutions")
+            options.solutions = value;
         else
             Usage();
     }
@@ -83,19 +93,26 @@ Options ParseOptions(int argc, char** argv)
     return options;
 }
 
-void Build(const Options& options, const fs::path& folder)
+void Build(const Options& options, const fs::path& folder, const fs::path& solutions)
 {
     const Output out(folder);
     for (const char* sub : {"Common", "1024X768", "Music_high", "Sounds_high"})
         fs::create_directories(folder / sub);
 
     const TextSet texts = ReadTexts(options.content / "texts", std::cerr);
-    out.write("Common/TEXTS_BASIC.dat", EncodeTexts(texts));
+    const std::vector<uint8_t> textBytes = EncodeTexts(texts);
+    out.write("Common/TEXTS_BASIC.dat", textBytes);
+    // Level records take their default title from the localisation.
+    UI::Localization::Instance()->InitWithTextGroupSet(
+        new game::TextGroupSet("TEXTS_BASIC.dat", textBytes.data(), static_cast<int>(textBytes.size())));
+    // Levels first: their checks are the ones a content author trips most.
+    BuildLevels(options.content, texts, out, solutions);
     BuildFonts(options.content, options.fonts, TextCharacters(texts), out);
     BuildSheetsAndSets(options.content, options.fonts, out);
     BuildPages(options.content, out, options.previews);
     BuildSounds(options.content, out);
     BuildLayouts(options.content, out);
+    BuildTemplates(options.content, out);
 }
 
 // Puts the finished folder in the place of the old bundle.
@@ -141,13 +158,27 @@ int main(int argc, char** argv)
     }
     const fs::path target = fs::absolute(options.out).lexically_normal();
     const fs::path temporary = target.string() + ".tmp-" + std::to_string(getpid());
+    fs::path solutionTarget;
+    fs::path solutionTemporary;
+    if (!options.solutions.empty())
+    {
+        solutionTarget = fs::absolute(options.solutions).lexically_normal();
+        solutionTemporary = solutionTarget.string() + ".tmp-" + std::to_string(getpid());
+    }
     std::error_code ec;
     fs::remove_all(temporary, ec);
+    if (!solutionTemporary.empty())
+        fs::remove_all(solutionTemporary, ec);
     try
     {
         // The same file key as the game: the setting ZO_FILE_KEY or the default.
         gw::GameKeys::Setup();
-        Build(options, temporary);
+        Build(options, temporary, solutionTemporary);
+        if (!solutionTemporary.empty())
+        {
+            fs::create_directories(solutionTemporary);
+            Replace(solutionTemporary, solutionTarget);
+        }
         Replace(temporary, target);
         return 0;
     }
@@ -164,5 +195,7 @@ int main(int argc, char** argv)
         std::cerr << "contentc: " << e.what() << "\n";
     }
     fs::remove_all(temporary, ec);
+    if (!solutionTemporary.empty())
+        fs::remove_all(solutionTemporary, ec);
     return 1;
 }

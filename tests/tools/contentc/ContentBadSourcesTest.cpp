@@ -5,26 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace
 {
 
-struct BadSource
-{
-    const char* name;
-    const char* file; // relative to the content folder
-    std::function<void(std::string&)> edit;
-    const char* where;  // "file:line" the message must name (the file relative to the content folder)
-    const char* reason; // part of the reason
-};
-
-void replace(std::string& text, const std::string& from, const std::string& to)
-{
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-}
+using test::BadSource;
+using test::replace;
 
 const BadSource kBadSources[] = {
     {"RepeatedFrameName", "sprites/GameItems2.frames",
@@ -53,6 +38,15 @@ const BadSource kBadSources[] = {
     {"UnknownSpriteShape", "sprites/sheets/MENU_EDITOR.sheet",
      [](std::string& t) { replace(t, "EDITOR_SAVE 110 110 round", "EDITOR_SAVE 110 110 star"); },
      "sprites/sheets/MENU_EDITOR.sheet:3", "unknown shape \"star\""},
+    {"TemplateWithABareBrace", "email/EmailLevelShareBody_de.html",
+     [](std::string& t) { replace(t, "<b>{2}</b>", "<b>{2}</b> {Gruss}"); }, "email/EmailLevelShareBody_de.html:4",
+     "needs a backslash"},
+    {"TemplateWithoutTheLevelLink", "email/EmailLevelShareBody_en.html",
+     [](std::string& t) {
+         replace(t, "<a href=\"{1}\"><img", "<a><img");
+         replace(t, "<a href=\"{1}\">Open", "<a>Open");
+     },
+     "email/EmailLevelShareBody_en.html", "never uses {1}"},
     {"UnknownPageShape", "sprites/pages/GameItems2.page",
      [](std::string& t) { replace(t, "style marker_ring ellipse", "style marker_ring hexagon"); },
      "sprites/pages/GameItems2.page:8", "unknown shape"},
@@ -73,27 +67,7 @@ class ContentBadSources : public ::testing::TestWithParam<BadSource>
 
 TEST_P(ContentBadSources, StopTheBuildAndKeepTheOldBundle)
 {
-    const BadSource& bad = GetParam();
-    test::TempDir dir(bad.name);
-    const test::fs::path content = dir.path() / "content";
-    test::fs::copy(ZO_CONTENT_DIR, content, test::fs::copy_options::recursive);
-    std::string text = test::readText(content / bad.file);
-    bad.edit(text);
-    test::writeText(content / bad.file, text);
-
-    const test::fs::path out = dir.path() / "bundle";
-    test::writeText(out / "previous", "the bundle of an earlier build");
-
-    const test::ToolRun run = test::runContentTool(content, out);
-    EXPECT_EQ(run.exitCode, 1) << run.errors;
-    EXPECT_NE(run.errors.find((content / bad.where).string()), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find(bad.reason), std::string::npos) << run.errors;
-    // The old bundle as it was, and no temporary folder left beside it.
-    const auto tree = test::readTree(out);
-    ASSERT_EQ(tree.size(), 1u);
-    EXPECT_EQ(tree.begin()->first, "previous");
-    for (const auto& entry : test::fs::directory_iterator(dir.path()))
-        EXPECT_TRUE(entry.path() == content || entry.path() == out) << entry.path();
+    test::expectStopsTheBuild(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ContentBadSources, ::testing::ValuesIn(kBadSources),

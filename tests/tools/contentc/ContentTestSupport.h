@@ -6,10 +6,13 @@
 
 #include <Simulation/Storage/GameKeys.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -108,6 +111,52 @@ inline std::map<std::string, std::vector<uint8_t>> readTree(const fs::path& root
             tree[fs::relative(entry.path(), root).string()] = readBytes(entry.path());
     }
     return tree;
+}
+
+/** A source made bad by an edit, and what the tool must say about it. */
+struct BadSource
+{
+    const char* name;
+    const char* file; // relative to the content folder
+    std::function<void(std::string&)> edit;
+    const char* where;  // "file:line" the message must name (the file relative to the content folder)
+    const char* reason; // part of the reason
+};
+
+inline void replace(std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+/**
+ * Runs the tool on a copy of the content with the edit made: it must stop
+ * with exit code 1, name the file and line and give the reason, and leave
+ * the previous bundle as it was with no temporary folder beside it.
+ */
+inline void expectStopsTheBuild(const BadSource& bad)
+{
+    TempDir dir(bad.name);
+    const fs::path content = dir.path() / "content";
+    fs::copy(ZO_CONTENT_DIR, content, fs::copy_options::recursive);
+    std::string text = readText(content / bad.file);
+    bad.edit(text);
+    writeText(content / bad.file, text);
+
+    const fs::path out = dir.path() / "bundle";
+    writeText(out / "previous", "the bundle of an earlier build");
+
+    const ToolRun run = runContentTool(content, out);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find((content / bad.where).string()), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(bad.reason), std::string::npos) << run.errors;
+    // The old bundle as it was, and no temporary folder left beside it.
+    const auto tree = readTree(out);
+    ASSERT_EQ(tree.size(), 1u);
+    EXPECT_EQ(tree.begin()->first, "previous");
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_TRUE(entry.path() == content || entry.path() == out) << entry.path();
 }
 
 } // namespace test

@@ -1,0 +1,183 @@
+// The bundle as the game reads it: every chapter level loads through the
+// chapter list's path, titles and chapter names are English texts, no
+// solution lies beside a level, the sounds decode cleanly (loops without a
+// seam) and the e-mail templates decipher and format.
+
+#include "LevelReplay.h"
+
+#include <support/BundleApp.h>
+
+#include <GameScreen/AudioId.h>
+#include <Simulation/GameParams.h>
+#include <Simulation/Levels/LocationInfo.h>
+#include <Simulation/Levels/LocationInfoUtils.h>
+#include <audio/AudioReader.h>
+#include <game/TextGroup.h>
+#include <game/TextGroupSet.h>
+#include <io/FileInputStream.h>
+#include <lang/AESUtil.h>
+#include <lang/Format.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+class BundleLintTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test::setUpGameKeys();
+        test::initTestLocalization();
+    }
+};
+
+TEST_F(BundleLintTest, EveryChapterLevelLoadsFromTheBundleWithEnglishTitles)
+{
+    test::BundleOS os(test::bundleDir().string());
+    test::BundleApp app(&os);
+    const std::vector<uint8_t> bytes = test::readBytes(test::bundleDir() / "Common" / "TEXTS_BASIC.dat");
+    game::TextGroupSet texts("TEXTS_BASIC.dat", bytes.data(), static_cast<int>(bytes.size()));
+    texts.loadLocaleCodes();
+    game::TextGroup* english = texts.loadTextGroup("en_EN");
+    ASSERT_NE(english, nullptr);
+    // A lookup of an identifier the group lacks adds it.
+    auto isText = [english](const char* id) {
+        const int before = english->size();
+        english->get(id);
+        return english->size() == before;
+    };
+    ASSERT_FALSE(isText("LEVEL_THAT_IS_NOT_THERE"));
+
+    int levels = 0;
+    for (int chapter = 0; chapter < 4; ++chapter)
+    {
+        std::unique_ptr<gw::LocationInfo> info(new gw::LocationInfo());
+        gw::LocationInfoUtils::Load(*info, chapter);
+        SCOPED_TRACE(info->folder);
+        EXPECT_TRUE(isText(info->name)) << info->name;
+        EXPECT_GT(info->count, 0);
+        for (int i = 0; i < info->count; ++i)
+        {
+            std::unique_ptr<gw::LevelLayout> layout(new gw::LevelLayout());
+            const lang::String path = gw::LocationInfoUtils::CreateLevelPathName(*info, i) + ".plist";
+            std::string reason;
+            EXPECT_TRUE(gw::LevelLayoutUtils::LoadPlist(path, *layout, i, true, &reason))
+                << info->levels[i] << ": " << reason;
+            EXPECT_TRUE(isText(layout->title)) << info->levels[i] << ": " << layout->title;
+            ++levels;
+        }
+    }
+    EXPECT_GE(levels, 56);
+}
+
+TEST_F(BundleLintTest, NoSolutionFileLiesInTheBundle)
+{
+    int plists = 0;
+    for (const auto& entry : test::fs::recursive_directory_iterator(test::bundleDir()))
+    {
+        const std::string name = entry.path().filename().string();
+        plists += name.size() > 6 && name.compare(name.size() - 6, 6, ".plist") == 0;
+        EXPECT_EQ(std::string::npos, name.find("_solution")) << entry.path();
+    }
+    EXPECT_GT(plists, 56);
+}
+
+// The decoded samples of a sound, interleaved.
+std::vector<int16_t> decode(const test::fs::path& path, int& channels)
+{
+    io::FileInputStream in(path.string().c_str());
+    audio::AudioReader reader(&in, io::FILEFORMAT_MP3);
+    EXPECT_EQ(44100, reader.sampleRate());
+    EXPECT_EQ(16, reader.bitsPerSample());
+    channels = reader.channels();
+    std::vector<int16_t> samples;
+    std::vector<int16_t> buffer(1 << 15);
+    for (int position = 0;;)
+    {
+        const int n = reader.readData(buffer.data(), position, static_cast<int>(buffer.size() * 2));
+        if (n <= 0)
+            break;
+        position += n;
+        samples.insert(samples.end(), buffer.begin(), buffer.begin() + n / 2);
+    }
+    return samples;
+}
+
+TEST_F(BundleLintTest, SoundsAreAudibleUnclippedAndLoopsJoinWithoutASeam)
+{
+    using gw::AudioId;
+    const int loops[] = {AudioId::Theme, AudioId::Music, 41, 46, 51, 53, 60};
+    for (int id = 1; id < AudioId::Count; ++id)
+    {
+        const std::string name = gw::AudioFilenames[id];
+        SCOPED_TRACE(name);
+        const bool music = id == AudioId::Theme || id == AudioId::Music;
+        int channels = 0;
+        const std::vector<int16_t> s = decode(test::bundleDir() / (music ? "Music_high" : "Sounds_high") / name, channels);
+        ASSERT_GT(channels, 0);
+        const size_t frames = s.size() / static_cast<size_t>(channels);
+        ASSERT_GT(frames, 1u);
+        int peak = 0;
+        for (const int16_t v : s)
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        EXPECT_GT(peak, 1000) << "silent";
+        EXPECT_LT(peak, 32000) << "clipped";
+        const bool loop = std::find(std::begin(loops), std::end(loops), id) != std::end(loops);
+        // Even levels: the one-shot effects peak between 40 % and 90 % of
+        // full scale; loops and music, which play under everything, at 20 % or more.
+        EXPECT_GE(peak, loop ? 6554 : 13107);
+        if (!loop)
+        {
+            EXPECT_LE(peak, 29491);
+        }
+        if (music)
+        {
+            EXPECT_GE(frames, 16u * 44100u);
+        }
+        if (!loop)
+            continue;
+        for (int c = 0; c < channels; ++c)
+        {
+            int largestStep = 0;
+            for (size_t i = 1; i < frames; ++i)
+                largestStep = std::max(largestStep, std::abs(s[i * channels + c] - s[(i - 1) * channels + c]));
+            const int seam = std::abs(s[c] - s[(frames - 1) * channels + c]);
+            EXPECT_LE(seam, largestStep) << "channel " << c;
+        }
+    }
+}
+
+TEST_F(BundleLintTest, EmailTemplatesDecipherAndFormatWithTheirFourArguments)
+{
+    for (const char* language : {"_en", "_de"})
+    {
+        SCOPED_TRACE(language);
+        const std::vector<uint8_t> bytes =
+            test::readBytes(test::bundleDir() / "Common" / (std::string("EmailLevelShareBody") + language + ".html"));
+        ASSERT_FALSE(bytes.empty());
+        lang::Array<unsigned char> cipher;
+        cipher.resize(static_cast<int>(bytes.size()));
+        std::memcpy(cipher.data(), bytes.data(), bytes.size());
+        lang::Array<unsigned char> plain;
+        lang::AESUtil aes(lang::AESUtil::KEYLENGTH_256BIT);
+        ASSERT_TRUE(aes.decrypt(gw::GameParams::CryptingKey, cipher, plain));
+        const std::string pattern(reinterpret_cast<const char*>(plain.data()), static_cast<size_t>(plain.size()));
+        EXPECT_NE(std::string::npos, pattern.find("<html>"));
+        std::string body;
+        ASSERT_NO_THROW(body = lang::Format(pattern.c_str(), "http://teaser.test/", "pwelo://a/b.plist",
+                                            "A {title}", "http://a/b_175.jpg")
+                                   .format()
+                                   .c_str());
+        for (const char* argument : {"http://teaser.test/", "pwelo://a/b.plist", ">A {title}<", "http://a/b_175.jpg"})
+            EXPECT_NE(std::string::npos, body.find(argument)) << argument;
+    }
+}
+
+} // namespace
