@@ -18,6 +18,7 @@
 #include <UI/WDLocalization.h>
 #include <UI/WDResourceProxy.h>
 #include <UI/WDSceneManager.h>
+#include <UI/Scenes/LevelLoadingScene.h>
 
 #include <framework/OSInterface.h>
 #include <gr/RenderState2D.h>
@@ -51,6 +52,16 @@ void registerPlaceholder(const char* name, gr::Context* context, gw::AudioSystem
     if (manager->GetScene(name))
         return;
     PlaceholderScene* scene = new PlaceholderScene(name, PlaceholderScene::ColourFor(name));
+    scene->Init(context, audio);
+    manager->RegisterScene(*scene);
+}
+
+void registerLevelLoadingScene(gr::Context* context, gw::AudioSystem* audio)
+{
+    UI::SceneManager* manager = UI::SceneManager::Instance();
+    if (manager->GetScene("LevelLoadingScene"))
+        return;
+    UI::LevelLoadingScene* scene = new UI::LevelLoadingScene;
     scene->Init(context, audio);
     manager->RegisterScene(*scene);
 }
@@ -400,6 +411,7 @@ bool GameApp::initializeGame()
     m_device->CreateFrameBuffer(screen);
     setGameParts(m_audio.get(), m_device.get(), nullptr);
     UI::ResourceProxy::Instance()->Load(UI::ResourceProxy::LOADING_GROUP_MENUS);
+    registerLevelLoadingScene(m_context, m_audio.get());
     for (const char* name : GAME_SCENES)
         registerPlaceholder(name, m_context, m_audio.get());
     m_resources.reset(new gw::GameResources);
