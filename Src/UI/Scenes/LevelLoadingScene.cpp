@@ -185,6 +185,7 @@ void LevelLoadingScene::Activate()
 {
     Scene::Activate();
     m_view.Show(false);
+    app().stopMusic();
 }
 
 void LevelLoadingScene::Inactivate()

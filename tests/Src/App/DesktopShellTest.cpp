@@ -398,3 +398,38 @@ TEST(DesktopShell, AnExceptionFromAFrameEndsTheProgramWithStatusOne)
 }
 
 } // namespace
+
+namespace
+{
+
+class LinkApp : public framework::App
+{
+public:
+    explicit LinkApp(framework::OSInterface* os) : framework::App(os) {}
+    void update(float, gr::Context*, int) override {}
+    void activate(bool active) override
+    {
+        framework::App::activate(active);
+        calls.push_back(active ? "activate" : "deactivate");
+    }
+    void loadFromUrl(const lang::String& url) override { calls.push_back(std::string("link ") + url.c_str()); }
+    std::vector<std::string> calls;
+};
+
+TEST(DesktopShell, TheLinkArgumentArrivesAfterTheLaunch)
+{
+    shell::Options o = headlessOptions(tempDir());
+    std::string error;
+    const char* const args[] = {"--headless", "pwelo://h/l/abc.plist"};
+    ASSERT_TRUE(shell::parseCommandLine(2, args, &o, &error)) << error;
+    shell::DesktopShell shell(o);
+    LinkApp* app = nullptr;
+    shell.setAppFactory([&app](framework::OSInterface* os, gr::Context*) { return app = new LinkApp(os); });
+    ASSERT_TRUE(shell.launch(&error)) << error;
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->calls, (std::vector<std::string>{"activate", "link pwelo://h/l/abc.plist"}));
+    shell.terminate();
+    std::system(("rm -rf '" + o.appDataDir + "'").c_str());
+}
+
+} // namespace

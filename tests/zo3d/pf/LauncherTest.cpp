@@ -5,6 +5,7 @@
 #include <pf/linux/LinuxLauncher.h>
 
 #include <framework/TaskQueue.h>
+#include <pf/AppSettings.h>
 
 #include <support/TempAppData.h>
 #include <support/TestGameApp.h>
@@ -255,6 +256,29 @@ TEST_F(LauncherTest, AMailThatCannotBeWrittenReportsAnErrorAndARemovedDelegateHe
     const std::vector<std::string> files = OutboxFiles();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(Parse(ReadAll(files[0])).headers.at("To"), "friend@example.org");
+}
+
+class MailSwitch : public pf::AppSettingsImpl
+{
+public:
+    static bool value;
+    bool isString(const lang::String&) const override { return false; }
+    lang::String getString(const lang::String&) const override { return lang::String(); }
+    bool isBoolean(const lang::String& key) const override { return key == "canOpenEmail"; }
+    bool getBoolean(const lang::String& key) const override { return key == "canOpenEmail" && value; }
+};
+bool MailSwitch::value = false;
+
+TEST_F(LauncherTest, CanOpenEmailFollowsItsSetting)
+{
+    pf::AppSettings::setFactory([]() -> pf::AppSettingsImpl* { return new MailSwitch; });
+    pf::Launcher launcher;
+    MailSwitch::value = false;
+    EXPECT_FALSE(launcher.canOpenEmail());
+    MailSwitch::value = true;
+    EXPECT_TRUE(launcher.canOpenEmail());
+    pf::AppSettings::setFactory(nullptr);
+    EXPECT_TRUE(launcher.canOpenEmail()) << "not set: true";
 }
 
 TEST_F(LauncherTest, RecipientLineBreaksCannotAddHeaders)
