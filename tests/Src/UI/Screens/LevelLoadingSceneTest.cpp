@@ -22,6 +22,8 @@
 #include <Simulation/Storage/GameProgress.h>
 #include <Simulation/Storage/SerializationUtils.h>
 #include <WDAnimator.h>
+#include <WDImageView.h>
+#include <WDLabelView.h>
 #include <WDButton.h>
 #include <WDSceneManager.h>
 
@@ -64,6 +66,10 @@ public:
         gw::AnalyticsUtils::Reset();
         gw::AnalyticsUtils::SetSink([this](const std::string& line) { events.push_back(line); });
         gw::LocationInfoUtils::SetUuidSource(FixedUuid);
+        bundle.layout(true, "LevelLoadingScene", R"({"LevelLoadingView": {
+            "Background": "LOGO_LOGO_S",
+            "LabelLoading": {"Name": "LoadingText", "X": 40, "Y": 300, "Font": "FONT_3.dat", "Text": "TITLE",
+                             "AutoResize": true}}})");
         bundle.proxy().Load(UI::ResourceProxy::LOADING_GROUP_COMMON);
         bundle.proxy().Load(UI::ResourceProxy::LOADING_GROUP_MENUS);
         bundle.app().createGameState();
@@ -412,6 +418,22 @@ TEST_F(LevelLoadingTest, BackToTheMenusAndNothingToLoad)
     }
     EXPECT_TRUE(Modes("GameScene").empty());
     EXPECT_EQ(AllParsingErrors(), 0);
+}
+
+TEST_F(LevelLoadingTest, ThePictureAndTextComeFromTheLayout)
+{
+    UI::View* background = loading->FindView("Background");
+    UI::View* text = loading->FindView("LoadingText");
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(static_cast<UI::ImageView*>(background)->GetImageName(), "LOGO_LOGO_S");
+    EXPECT_EQ(static_cast<UI::LabelView*>(text)->GetText(), "Title");
+    // The picture is drawn below the text.
+    const lang::Array<UI::View*>& parts = loading->view().GetSubviews();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0], background);
+    EXPECT_EQ(parts[1], text);
+    EXPECT_EQ(loading->view().GetName(), "LevelLoadingView");
 }
 
 TEST_F(LevelLoadingTest, KeysAreConsumedAndTheLocationIsResetAfterUse)
