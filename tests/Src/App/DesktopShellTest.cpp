@@ -433,3 +433,61 @@ TEST(DesktopShell, TheLinkArgumentArrivesAfterTheLaunch)
 }
 
 } // namespace
+
+namespace
+{
+
+class RecordingServices : public ActivationServices
+{
+public:
+    int refreshes = 0;
+    int logins = 0;
+    std::vector<std::string> downloads;
+    void refreshFeaturedLevels() override { ++refreshes; }
+    void logInToGameCenter() override { ++logins; }
+    void downloadLevel(const lang::String& address) override { downloads.push_back(address.c_str()); }
+};
+
+TEST(DesktopShell, ALinkOfTheCommandLineDownloadsOnceTheBootHasRun)
+{
+    const std::string appData = tempDir();
+    shell::Options options = headlessOptions(appData);
+    options.link = "pwelo://127.0.0.1:8080/l/abc.plist";
+    shell::DesktopShell shell(options);
+    std::string error;
+    ASSERT_TRUE(shell.launch(&error)) << error;
+    GameApp* app = dynamic_cast<GameApp*>(shell.app());
+    ASSERT_NE(app, nullptr);
+    RecordingServices services;
+    app->setActivationServices(&services);
+    EXPECT_TRUE(app->isLinkPending());
+    // The first activation wrote the launch record.
+    std::ifstream record(appData + "/BI_data.plist");
+    EXPECT_TRUE(record.good());
+
+    for (int i = 0; i < 2000 && !(app->bootState() == GameApp::BOOT_RUNNING && !app->isLinkPending() &&
+                                  !UI::SceneManager::Instance()->IsTransitionRunning());
+         ++i)
+        ASSERT_TRUE(shell.step());
+    EXPECT_FALSE(app->isLinkPending());
+    EXPECT_EQ(services.downloads, std::vector<std::string>{"http://127.0.0.1:8080/l/abc.plist"});
+    // The splash's refresh and the login when the menu came.
+    EXPECT_EQ(services.refreshes, 1);
+    EXPECT_EQ(services.logins, 1);
+    std::vector<std::string> stack;
+    for (UI::Scene* scene : UI::SceneManager::Instance()->GetSceneStack())
+        stack.push_back(scene->GetName().c_str());
+    EXPECT_EQ(stack, (std::vector<std::string>{"MainMenuScene", "ChapterSelectionScene", "ZorizOvIrozezorirScene"}));
+
+    // Leaving and coming back refreshes the featured levels and logs in again.
+    shell.stopFrames();
+    shell.startFrames();
+    EXPECT_EQ(services.refreshes, 2);
+    EXPECT_EQ(services.logins, 2);
+
+    app->setActivationServices(nullptr);
+    shell.terminate();
+    std::system(("rm -rf '" + appData + "'").c_str());
+}
+
+} // namespace
