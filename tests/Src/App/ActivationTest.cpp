@@ -7,9 +7,12 @@
 #include <App/GameStarnag.h>
 #include <App/LaunchRecord.h>
 #include <DataDictionary/DataDictionary.h>
+#include <Simulation/GameParams.h>
 #include <Simulation/Storage/SerializationUtils.h>
+#include <pf/OrientationObserver.h>
 
 #include <support/TempAppData.h>
+#include <support/TestContext.h>
 #include <support/TestGameApp.h>
 #include <support/TestTexts.h>
 
@@ -255,6 +258,49 @@ TEST_F(ActivationTest, AudioWithoutOutputReportsFalse)
 {
     EXPECT_FALSE(app->app().activateAudio(true));
     EXPECT_FALSE(app->app().activateAudio(false));
+}
+
+} // namespace
+
+namespace
+{
+
+class OrientationRecorder : public pf::OrientationObserver
+{
+public:
+    std::vector<std::string> seen;
+    void onOrientationChanged(gr::Context::OrientationType o) override
+    {
+        // What the two orientation records hold when the web views hear it.
+        seen.push_back(std::to_string(o) + " " + std::to_string(gCurrentOrientation) + " " +
+                       std::to_string(gw::GameParams::Orientation));
+    }
+};
+
+TEST(Orientation, TheRecordsFollowTheContextAndTheClipIsSetAgain)
+{
+    test::TempAppData docs;
+    test::initTestLocalization();
+    test::TestOSInterface os;
+    test::TestContext context(768, 1024, gr::Context::ORIENTATION_LANDSCAPE);
+    const int before = gw::GameParams::Orientation;
+    {
+        GameApp app(&context, &os);
+        OrientationRecorder recorder;
+        gOrientationObserver = &recorder;
+        context.getRenderState2D().clip = gr::Rect(1, 2, 30, 40);
+        context.setOrientation(gr::Context::ORIENTATION_LANDSCAPE_FLIPPED);
+        app.orientationChanged();
+        gOrientationObserver = nullptr;
+        const std::string flipped = std::to_string(gr::Context::ORIENTATION_LANDSCAPE_FLIPPED);
+        const std::string landscape = std::to_string(gr::Context::ORIENTATION_LANDSCAPE);
+        EXPECT_EQ(recorder.seen, std::vector<std::string>{flipped + " " + flipped + " " + landscape});
+        EXPECT_EQ(gCurrentOrientation, gr::Context::ORIENTATION_LANDSCAPE_FLIPPED);
+        EXPECT_EQ(gw::GameParams::Orientation, gr::Context::ORIENTATION_LANDSCAPE_FLIPPED);
+        EXPECT_TRUE(context.clipRect() == gr::Rect(1, 2, 30, 40));
+    }
+    gw::GameParams::Orientation = before;
+    gw::AnalyticsUtils::Reset();
 }
 
 } // namespace
