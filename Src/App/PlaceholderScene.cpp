@@ -1,4 +1,5 @@
 #include <App/PlaceholderScene.h>
+#include <App/RecordingPlaceholders.h>
 
 #include <gr/Context.h>
 

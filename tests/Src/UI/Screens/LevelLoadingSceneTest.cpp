@@ -11,6 +11,7 @@
 #include <App/AnalyticsUtils.h>
 #include <App/GameApp.h>
 #include <App/PlaceholderScene.h>
+#include <App/RecordingPlaceholders.h>
 #include <GameScreen/AudioSystem.h>
 #include <Scenes/LevelLoadingScene.h>
 #include <Simulation/GameState.h>
