@@ -12,6 +12,7 @@
 #include <pf/OrientationObserver.h>
 
 #include <support/TempAppData.h>
+#include <support/RecordingActivationServices.h>
 #include <support/TestContext.h>
 #include <support/TestGameApp.h>
 #include <support/TestTexts.h>
@@ -31,17 +32,6 @@
 namespace
 {
 
-class RecordingServices : public ActivationServices
-{
-public:
-    int refreshes = 0;
-    int logins = 0;
-    std::vector<std::string> downloads;
-    void refreshFeaturedLevels() override { ++refreshes; }
-    void logInToGameCenter() override { ++logins; }
-    void downloadLevel(const lang::String& address) override { downloads.push_back(address.c_str()); }
-};
-
 // Local noon of a day, so that the record's local date is that day.
 std::time_t LocalNoon(int year, int month, int day)
 {
@@ -60,7 +50,7 @@ public:
     test::TempAppData docs;
     std::vector<std::string> events;
     std::time_t now = LocalNoon(2026, 3, 7);
-    RecordingServices services;
+    test::RecordingActivationServices services;
     std::unique_ptr<test::TestGameApp> app;
 
     void SetUp() override

@@ -2,6 +2,7 @@
 #include <pf/AppSettings.h>
 #include <App/PlaceholderScene.h>
 #include <App/Shell/DesktopShell.h>
+#include <support/RecordingActivationServices.h>
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/GameResources.h>
 #include <Graphics/GraphicsDevice.h>
@@ -437,17 +438,6 @@ TEST(DesktopShell, TheLinkArgumentArrivesAfterTheLaunch)
 namespace
 {
 
-class RecordingServices : public ActivationServices
-{
-public:
-    int refreshes = 0;
-    int logins = 0;
-    std::vector<std::string> downloads;
-    void refreshFeaturedLevels() override { ++refreshes; }
-    void logInToGameCenter() override { ++logins; }
-    void downloadLevel(const lang::String& address) override { downloads.push_back(address.c_str()); }
-};
-
 TEST(DesktopShell, ALinkOfTheCommandLineDownloadsOnceTheBootHasRun)
 {
     const std::string appData = tempDir();
@@ -458,7 +448,7 @@ TEST(DesktopShell, ALinkOfTheCommandLineDownloadsOnceTheBootHasRun)
     ASSERT_TRUE(shell.launch(&error)) << error;
     GameApp* app = dynamic_cast<GameApp*>(shell.app());
     ASSERT_NE(app, nullptr);
-    RecordingServices services;
+    test::RecordingActivationServices services;
     app->setActivationServices(&services);
     EXPECT_TRUE(app->isLinkPending());
     // The first activation wrote the launch record.
