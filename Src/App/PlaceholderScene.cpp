@@ -1,4 +1,5 @@
 #include <App/PlaceholderScene.h>
+#include <App/RecordingPlaceholders.h>
 
 #include <gr/Context.h>
 
@@ -24,6 +25,18 @@ const char* glyph(char c)
 
 PlaceholderScene::PlaceholderScene(const char* name, uint32_t colour) : m_name(name), m_colour(colour)
 {
+}
+
+PlaceholderScene* PlaceholderScene::Create(const char* name)
+{
+    const uint32_t colour = ColourFor(name);
+    for (const char* level : {"GameScene", "SandboxScene"})
+        if (std::strcmp(name, level) == 0)
+            return new PlaceholderLevelScene(name, colour);
+    for (const char* list : {"MyWidgetronsScene", "ZorizOvIrozezorirScene", "FeaturedLevelsScene"})
+        if (std::strcmp(name, list) == 0)
+            return new PlaceholderListScene(name, colour);
+    return new PlaceholderScene(name, colour);
 }
 
 uint32_t PlaceholderScene::ColourFor(const char* name)

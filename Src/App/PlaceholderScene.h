@@ -23,6 +23,14 @@ public:
     /** The colour a placeholder of this name shows (0xFFRRGGBB, exact in RGB 565). */
     static uint32_t ColourFor(const char* name);
 
+    /**
+     * The placeholder of a screen name in its colour: for the game and
+     * editor screens one that records the game modes it is given, for the
+     * level lists one that counts its parsing errors (see
+     * App/RecordingPlaceholders.h).
+     */
+    static PlaceholderScene* Create(const char* name);
+
 private:
     lang::String m_name;
     uint32_t m_colour;

@@ -43,6 +43,17 @@ TEST(CommandLine, ValuesOfEveryOption)
     EXPECT_EQ(defaults.fixedDt, 0.f);
 }
 
+TEST(CommandLine, OneLinkMayBeGivenBesideTheOptions)
+{
+    shell::Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "pwelo://h/l/abc.plist", "--frames", "2"}, &o, &error)) << error;
+    EXPECT_EQ(o.link, "pwelo://h/l/abc.plist");
+    EXPECT_EQ(o.frames, 2);
+    EXPECT_FALSE(parse({"pwelo://h/a.plist", "pwelo://h/b.plist"}, &o, &error));
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(CommandLine, BadInputIsRefusedWithAReason)
 {
     const std::vector<std::vector<const char*>> bad = {

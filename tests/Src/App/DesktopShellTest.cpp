@@ -2,6 +2,7 @@
 #include <pf/AppSettings.h>
 #include <App/PlaceholderScene.h>
 #include <App/Shell/DesktopShell.h>
+#include <support/RecordingActivationServices.h>
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/GameResources.h>
 #include <Graphics/GraphicsDevice.h>
@@ -402,6 +403,88 @@ TEST(DesktopShell, AnExceptionFromAFrameEndsTheProgramWithStatusOne)
         EXPECT_FALSE(framework::App::initialized());
         std::system(("rm -rf '" + o.appDataDir + "'").c_str());
     }
+}
+
+} // namespace
+
+namespace
+{
+
+class LinkApp : public framework::App
+{
+public:
+    explicit LinkApp(framework::OSInterface* os) : framework::App(os) {}
+    void update(float, gr::Context*, int) override {}
+    void activate(bool active) override
+    {
+        framework::App::activate(active);
+        calls.push_back(active ? "activate" : "deactivate");
+    }
+    void loadFromUrl(const lang::String& url) override { calls.push_back(std::string("link ") + url.c_str()); }
+    std::vector<std::string> calls;
+};
+
+TEST(DesktopShell, TheLinkArgumentArrivesAfterTheLaunch)
+{
+    shell::Options o = headlessOptions(tempDir());
+    std::string error;
+    const char* const args[] = {"--headless", "pwelo://h/l/abc.plist"};
+    ASSERT_TRUE(shell::parseCommandLine(2, args, &o, &error)) << error;
+    shell::DesktopShell shell(o);
+    LinkApp* app = nullptr;
+    shell.setAppFactory([&app](framework::OSInterface* os, gr::Context*) { return app = new LinkApp(os); });
+    ASSERT_TRUE(shell.launch(&error)) << error;
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->calls, (std::vector<std::string>{"activate", "link pwelo://h/l/abc.plist"}));
+    shell.terminate();
+    std::system(("rm -rf '" + o.appDataDir + "'").c_str());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(DesktopShell, ALinkOfTheCommandLineDownloadsOnceTheBootHasRun)
+{
+    const std::string appData = tempDir();
+    shell::Options options = headlessOptions(appData);
+    options.link = "pwelo://127.0.0.1:8080/l/abc.plist";
+    shell::DesktopShell shell(options);
+    std::string error;
+    ASSERT_TRUE(shell.launch(&error)) << error;
+    GameApp* app = dynamic_cast<GameApp*>(shell.app());
+    ASSERT_NE(app, nullptr);
+    test::RecordingActivationServices services;
+    app->setActivationServices(&services);
+    EXPECT_TRUE(app->isLinkPending());
+    // The first activation wrote the launch record.
+    std::ifstream record(appData + "/BI_data.plist");
+    EXPECT_TRUE(record.good());
+
+    for (int i = 0; i < 2000 && !(app->bootState() == GameApp::BOOT_RUNNING && !app->isLinkPending() &&
+                                  !UI::SceneManager::Instance()->IsTransitionRunning());
+         ++i)
+        ASSERT_TRUE(shell.step());
+    EXPECT_FALSE(app->isLinkPending());
+    EXPECT_EQ(services.downloads, std::vector<std::string>{"http://127.0.0.1:8080/l/abc.plist"});
+    // The splash's refresh and the login when the menu came.
+    EXPECT_EQ(services.refreshes, 1);
+    EXPECT_EQ(services.logins, 1);
+    std::vector<std::string> stack;
+    for (UI::Scene* scene : UI::SceneManager::Instance()->GetSceneStack())
+        stack.push_back(scene->GetName().c_str());
+    EXPECT_EQ(stack, (std::vector<std::string>{"MainMenuScene", "ChapterSelectionScene", "ZorizOvIrozezorirScene"}));
+
+    // Leaving and coming back refreshes the featured levels and logs in again.
+    shell.stopFrames();
+    shell.startFrames();
+    EXPECT_EQ(services.refreshes, 2);
+    EXPECT_EQ(services.logins, 2);
+
+    app->setActivationServices(nullptr);
+    shell.terminate();
+    std::system(("rm -rf '" + appData + "'").c_str());
 }
 
 } // namespace
