@@ -19,8 +19,8 @@ void MainMenuScene::Activate()
     Scene::Activate();
     // The menu music; the application's music and audio exist once the game is built.
     GameApp* app = framework::App::initialized() ? dynamic_cast<GameApp*>(framework::App::get()) : nullptr;
-    if (app && app->getBackgroundMusic() && app->getAudioSystem())
-        gw::BackgroundMusicUtils::Play(*app->getBackgroundMusic(), gw::AudioId::Theme, *app->getAudioSystem());
+    if (app)
+        app->playMusic(gw::AudioId::Theme);
     _view.SetRefresh();
     _view.Show(true);
 }
