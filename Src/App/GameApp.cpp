@@ -19,6 +19,8 @@
 #include <UI/WDResourceProxy.h>
 #include <UI/WDSceneManager.h>
 #include <UI/Scenes/LevelLoadingScene.h>
+#include <UI/Scenes/ChapterSelectionScene.h>
+#include <UI/Scenes/LevelSelectionScene.h>
 
 #include <framework/OSInterface.h>
 #include <gr/RenderState2D.h>
@@ -66,6 +68,16 @@ void registerLevelLoadingScene(gr::Context* context, gw::AudioSystem* audio)
     manager->RegisterScene(*scene);
 }
 
+void registerLevelSelectionScene(gr::Context* context, gw::AudioSystem* audio)
+{
+    UI::SceneManager* manager = UI::SceneManager::Instance();
+    if (manager->GetScene("LevelSelectionScene"))
+        return;
+    UI::LevelSelectionScene* scene = new UI::LevelSelectionScene;
+    scene->Init(context, audio);
+    manager->RegisterScene(*scene);
+}
+
 void setPlaceholderMakers()
 {
     for (const char* name : GROUP_SCENES)
@@ -78,6 +90,8 @@ void setPlaceholderMakers()
         maker.isOfClass = [](UI::Scene* scene) { return dynamic_cast<PlaceholderScene*>(scene) != nullptr; };
         UI::ResourceProxy::SetSceneMaker(sceneName, maker);
     }
+    UI::ResourceProxy::SetSceneMaker("ChapterSelectionScene",
+                                     UI::ResourceProxy::SceneMaker::Of<UI::ChapterSelectionScene>());
 }
 
 PlaceholderSplashScene* splashScene()
@@ -412,6 +426,7 @@ bool GameApp::initializeGame()
     setGameParts(m_audio.get(), m_device.get(), nullptr);
     UI::ResourceProxy::Instance()->Load(UI::ResourceProxy::LOADING_GROUP_MENUS);
     registerLevelLoadingScene(m_context, m_audio.get());
+    registerLevelSelectionScene(m_context, m_audio.get());
     for (const char* name : GAME_SCENES)
         registerPlaceholder(name, m_context, m_audio.get());
     m_resources.reset(new gw::GameResources);

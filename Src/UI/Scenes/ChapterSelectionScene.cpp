@@ -1,0 +1,45 @@
+#include "Scenes/ChapterSelectionScene.h"
+
+#include "Scenes/MenuHooks.h"
+#include "WDResourceProxy.h"
+
+namespace UI
+{
+
+void ChapterSelectionScene::Init(gr::Context* context, gw::AudioSystem* audioSystem)
+{
+    if (IsInitialized())
+        return;
+    Scene::Init(context, audioSystem);
+    _view.Init(_rootView->GetFrame());
+    _view.SetVisible(true);
+    _rootView->AddSubview(_view);
+}
+
+void ChapterSelectionScene::AboutToActivate()
+{
+    ResourceProxy::Instance()->Load(ResourceProxy::LOADING_GROUP_MENUS);
+    Scene::AboutToActivate();
+}
+
+void ChapterSelectionScene::Activate()
+{
+    Scene::Activate();
+    _view.Show(true);
+    PlayMenuMusic();
+}
+
+void ChapterSelectionScene::ActivationComplete()
+{
+    Scene::ActivationComplete();
+    ResourceProxy::Instance()->Unload(ResourceProxy::LOADING_GROUP_GAME);
+    ResourceProxy::Instance()->Unload(ResourceProxy::LOADING_GROUP_CHAPTER_COMPLETION);
+}
+
+void ChapterSelectionScene::InactivationComplete()
+{
+    Scene::InactivationComplete();
+    _view.Hide(false);
+}
+
+} // namespace UI
