@@ -1,0 +1,196 @@
+// The level tile built from the generated layout on the headless game.
+
+#include "MenuShell.h"
+
+#include <UI/CustomUIComponents/LevelSelectorButton.h>
+#include <UI/WDResourceProxy.h>
+
+#include <Simulation/Levels/LocationInfoUtils.h>
+#include <Simulation/Levels/LocationState.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace
+{
+
+using UI::LevelSelectorButton;
+
+class LevelTile : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { shell = new test::MenuShell({20, 20, 8, 96}); }
+    static void TearDownTestSuite()
+    {
+        delete shell;
+        shell = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(shell->ok());
+        gw::LocationInfoUtils::Load(info, 3);
+        ASSERT_EQ(info.count, 96);
+        tile.reset(new LevelSelectorButton);
+        tile->Init(UIRect(0, 0, 204, 276));
+    }
+    void TearDown() override { tile.reset(); }
+
+    static test::MenuShell* shell;
+    gw::LocationInfo info;
+    gw::LocationState state;
+    std::unique_ptr<LevelSelectorButton> tile;
+};
+
+test::MenuShell* LevelTile::shell = nullptr;
+
+TEST_F(LevelTile, ChapterLevelTable)
+{
+    struct Row
+    {
+        int status;
+        bool played;
+        // Expected: empty thumb, normal thumb, number, name, stars shown, full stars, pulse.
+        bool thumbEmpty, thumbNormal;
+        const char* number;
+        bool name, stars;
+        int fullStars;
+        bool pulse;
+    } rows[] = {
+        {gw::LevelStatus::Locked, false, true, false, "?", false, false, 0, false},
+        {gw::LevelStatus::Open, true, false, true, "6", true, false, 0, false},
+        {gw::LevelStatus::Open, false, false, true, "6", true, false, 0, true},
+        {gw::LevelStatus::Done, true, false, true, "6", true, true, 0, false},
+        {gw::LevelStatus::Done + 2, true, false, true, "6", true, true, 2, false},
+        {gw::LevelStatus::DoneMax, true, false, true, "6", true, true, 3, false},
+        {7, true, false, true, "6", true, true, 3, false},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "status " << r.status << " played " << r.played);
+        state.levels[5].status = r.status;
+        state.levels[5].played = r.played;
+        EXPECT_TRUE(tile->Setup(LevelSelectorButton::TYPE_CHAPTER_LEVEL, 5, state, info));
+        EXPECT_EQ(tile->GetType(), LevelSelectorButton::TYPE_CHAPTER_LEVEL);
+        EXPECT_EQ(tile->GetLevelIndex(), 5);
+        EXPECT_EQ(tile->GetThumbEmpty().IsVisible(), r.thumbEmpty);
+        EXPECT_EQ(tile->GetThumbNormal().IsVisible(), r.thumbNormal);
+        EXPECT_FALSE(tile->GetThumbSmall().IsVisible());
+        EXPECT_FALSE(tile->GetFrameEmpty().IsVisible());
+        EXPECT_TRUE(tile->GetFrameNormal().IsVisible());
+        EXPECT_FALSE(tile->GetFrameSmall().IsVisible());
+        EXPECT_FALSE(tile->GetTrash().IsVisible());
+        EXPECT_TRUE(tile->GetNumberLabel().IsVisible());
+        EXPECT_EQ(std::string(tile->GetNumberLabel().GetText().c_str()), r.number);
+        EXPECT_EQ(tile->GetNameLabel().IsVisible(), r.name);
+        int full = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(tile->GetStar(i).IsVisible(), r.stars);
+            full += tile->GetStar(i).GetImageName() == "LEVEL_STAR" ? 1 : 0;
+        }
+        if (r.stars)
+        {
+            EXPECT_EQ(full, r.fullStars);
+        }
+        EXPECT_EQ(tile->GetPulseAnimation() != 0, r.pulse);
+    }
+    // The blue of a locked level's empty thumbnail.
+    EXPECT_EQ(tile->GetThumbEmpty().GetBackgroundColor(), 0xFF1C639Eu);
+}
+
+TEST_F(LevelTile, PulseRunsStepAfterStepUntilTheNextSetup)
+{
+    state.levels[2].status = gw::LevelStatus::Open;
+    tile->Setup(LevelSelectorButton::TYPE_CHAPTER_LEVEL, 2, state, info);
+    const int first = tile->GetPulseAnimation();
+    ASSERT_NE(first, 0);
+    shell->frames(20); // past the first 0.25 s step
+    EXPECT_NE(tile->GetPulseAnimation(), 0);
+    EXPECT_NE(tile->GetPulseAnimation(), first);
+    state.levels[2].played = true;
+    tile->Setup(LevelSelectorButton::TYPE_CHAPTER_LEVEL, 2, state, info);
+    EXPECT_EQ(tile->GetPulseAnimation(), 0);
+}
+
+TEST_F(LevelTile, FrameVariantsFollowTheTableAndTheGeneratorsNeverRepeat)
+{
+    state.levels[0].status = state.levels[1].status = state.levels[95].status = gw::LevelStatus::Open;
+    const struct
+    {
+        int index;
+        const char* frame;
+    } tiles[] = {{0, "LEVEL_FRAME_3"}, {1, "LEVEL_FRAME_1"}, {95, "LEVEL_FRAME_4"}};
+    for (const auto& t : tiles)
+    {
+        tile->Setup(LevelSelectorButton::TYPE_CHAPTER_LEVEL, t.index, state, info);
+        EXPECT_EQ(std::string(tile->GetFrameNormal().GetImageName().c_str()), t.frame) << t.index;
+    }
+    int last = 0, lastSmall = 0;
+    std::set<int> seen, seenSmall;
+    for (int i = 0; i < 50; ++i)
+    {
+        const int v = LevelSelectorButton::GetFrameId();
+        const int s = LevelSelectorButton::GetFrameIdSmall();
+        EXPECT_NE(v, last);
+        EXPECT_NE(s, lastSmall);
+        EXPECT_TRUE(v >= 1 && v <= 4) << v;
+        EXPECT_TRUE(s >= 1 && s <= 3) << s;
+        seen.insert(v);
+        seenSmall.insert(s);
+        last = v;
+        lastSmall = s;
+    }
+    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seenSmall.size(), 3u);
+}
+
+TEST_F(LevelTile, TrashCanOnlyOnPlayerLevelsAndThumbnailsIgnoredByEmptyTiles)
+{
+    state.levels[4].status = gw::LevelStatus::Done + 2;
+    const struct
+    {
+        LevelSelectorButton::ButtonType type;
+        bool trash;
+    } rows[] = {{LevelSelectorButton::TYPE_EMPTY, false},          {LevelSelectorButton::TYPE_CHAPTER_LEVEL, false},
+                {LevelSelectorButton::TYPE_DOWNLOADED_LEVEL, true}, {LevelSelectorButton::TYPE_SOLUTION, false},
+                {LevelSelectorButton::TYPE_SMALL_SOLUTION, false},  {LevelSelectorButton::TYPE_ADD, false}};
+    for (const auto& r : rows)
+    {
+        tile->Setup(r.type, r.type == LevelSelectorButton::TYPE_EMPTY || r.type == LevelSelectorButton::TYPE_ADD ? -1 : 4,
+                    state, info);
+        tile->SetTrashCanVisible(true);
+        EXPECT_EQ(tile->GetTrash().IsVisible(), r.trash) << r.type;
+        tile->SetTrashCanVisible(false);
+        EXPECT_FALSE(tile->GetTrash().IsVisible());
+    }
+    // A downloaded level with two stars: two full, one empty.
+    tile->Setup(LevelSelectorButton::TYPE_DOWNLOADED_LEVEL, 4, state, info);
+    EXPECT_EQ(tile->GetStar(1).GetImageName(), "LEVEL_STAR");
+    EXPECT_EQ(tile->GetStar(2).GetImageName(), "LEVEL_STAR_EMPTY");
+
+    // An own level whose file is missing leaves an empty tile; its trash can stays hidden.
+    EXPECT_FALSE(tile->Setup(LevelSelectorButton::TYPE_OWN_LEVEL, 4, state, info));
+    EXPECT_EQ(tile->GetType(), LevelSelectorButton::TYPE_EMPTY);
+    EXPECT_EQ(tile->GetLevelIndex(), -1);
+    tile->SetTrashCanVisible(true);
+    EXPECT_FALSE(tile->GetTrash().IsVisible());
+
+    for (LevelSelectorButton::ButtonType type : {LevelSelectorButton::TYPE_EMPTY, LevelSelectorButton::TYPE_ADD})
+    {
+        tile->Setup(type, -1, state, info);
+        const lang::String before = tile->GetThumbName();
+        tile->SetThumbImage("c3_level4");
+        EXPECT_EQ(tile->GetThumbName(), before);
+        EXPECT_EQ(tile->GetThumbNormal().GetImageName(), "");
+    }
+    // A small solution without a file shows the small default thumbnail.
+    tile->Setup(LevelSelectorButton::TYPE_SMALL_SOLUTION, 4, state, info);
+    tile->SetThumbImage("Solutions/none.jpg");
+    EXPECT_EQ(tile->GetThumbSmall().GetImageName(), "DEFAULT_THUMBNAIL_SMALL");
+    EXPECT_EQ(tile->GetThumbNormal().GetImageName(), "");
+}
+
+} // namespace
