@@ -2,6 +2,7 @@
 
 #include <Ads/WeloAds.h>
 #include <App/AnalyticsUtils.h>
+#include <App/GameStarnag.h>
 #include <App/PlaceholderScene.h>
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/GameResources.h>
@@ -27,6 +28,7 @@
 #include <gr/ogles/EGL_Context.h>
 #include <pf/DeviceInfo.h>
 #include <pf/AppSettings.h>
+#include <pf/OrientationObserver.h>
 
 #include <io/AppData.h>
 #include <lang/Format.h>
@@ -34,6 +36,7 @@
 #include <cmath>
 
 gr::Context::OrientationType gCurrentOrientation = gr::Context::ORIENTATION_PORTRAIT;
+pf::OrientationObserver* gOrientationObserver = nullptr;
 
 namespace
 {
@@ -53,7 +56,7 @@ void registerPlaceholder(const char* name, gr::Context* context, gw::AudioSystem
     UI::SceneManager* manager = UI::SceneManager::Instance();
     if (manager->GetScene(name))
         return;
-    PlaceholderScene* scene = new PlaceholderScene(name, PlaceholderScene::ColourFor(name));
+    PlaceholderScene* scene = PlaceholderScene::Create(name);
     scene->Init(context, audio);
     manager->RegisterScene(*scene);
 }
@@ -85,7 +88,7 @@ void setPlaceholderMakers()
         const lang::String sceneName(name);
         UI::ResourceProxy::SceneMaker maker;
         maker.create = [sceneName]() -> UI::Scene* {
-            return new PlaceholderScene(sceneName.c_str(), PlaceholderScene::ColourFor(sceneName.c_str()));
+            return PlaceholderScene::Create(sceneName.c_str());
         };
         maker.isOfClass = [](UI::Scene* scene) { return dynamic_cast<PlaceholderScene*>(scene) != nullptr; };
         UI::ResourceProxy::SetSceneMaker(sceneName, maker);
@@ -357,6 +360,7 @@ bool GameApp::bootStep()
             m_splashToMenuLogged = true;
         }
         manager->SetRootScene("MainMenuScene");
+        m_services->logInToGameCenter();
         m_bootState = BOOT_SPLASH_LEAVING;
         break;
     }
@@ -370,6 +374,22 @@ bool GameApp::bootStep()
         }
         break;
     }
+    case BOOT_RUNNING:
+        if (m_linkPending)
+        {
+            // The downloaded-levels screen shows the download, above the
+            // menus the player would have come through.
+            m_linkPending = false;
+            UI::Scene* active = manager->GetActiveScene();
+            if (!active || active->GetName() != "ZorizOvIrozezorirScene")
+            {
+                manager->SetRootScene("ZorizOvIrozezorirScene");
+                manager->InsertScene(0, "MainMenuScene");
+                manager->InsertScene(1, "ChapterSelectionScene");
+            }
+            m_services->downloadLevel(m_pendingLink);
+        }
+        break;
     default:
         break;
     }
@@ -390,6 +410,8 @@ void GameApp::initializeSplash()
     splash->Init(m_context, m_audio.get());
     manager->RegisterScene(*splash);
     manager->SetRootScene(splash->GetName());
+    m_services->refreshFeaturedLevels();
+    GameStarnag::appStarted();
 }
 
 bool GameApp::initializeGame()
@@ -438,8 +460,13 @@ bool GameApp::initializeGame()
 
 void GameApp::orientationChanged()
 {
-    if (m_context)
-        gCurrentOrientation = m_context->orientation();
+    if (!m_context)
+        return;
+    gCurrentOrientation = m_context->orientation();
+    if (gOrientationObserver)
+        gOrientationObserver->onOrientationChanged(gCurrentOrientation);
+    gw::GameParams::Orientation = gCurrentOrientation;
+    m_context->setClipRect(m_context->getRenderState2D().clip);
 }
 
 void GameApp::fillTouch(UI::Event& ev, const framework::TouchEvent& e) const

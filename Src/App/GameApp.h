@@ -1,7 +1,9 @@
 #ifndef GW_GAMEAPP_H
 #define GW_GAMEAPP_H
 
+#include <App/ActivationServices.h>
 #include <App/DoubleTap.h>
+#include <GameScreen/AudioId.h>
 #include <Simulation/ActionQueue.h>
 
 #include <UI/WDEvent.h>
@@ -29,6 +31,13 @@ class AppSettings;
 
 /** The context's orientation, kept current by the application object. */
 extern gr::Context::OrientationType gCurrentOrientation;
+
+namespace pf
+{
+class OrientationObserver;
+}
+/** Told by orientationChanged when the screen turned; null until the web views set it. Not owned. */
+extern pf::OrientationObserver* gOrientationObserver;
 
 /**
  * Picks the asset profile and the level and solution thumbnail edges for a
@@ -103,6 +112,49 @@ public:
     void touchEnded(const framework::TouchEvent& e) override;
     void touchCancel() override;
     void orientationChanged() override;
+
+    /**
+     * The shell's activation change: keys and touches cleared; when active
+     * the featured-levels refresh (from boot state 2, no link waiting), the
+     * analytics session and the launch record; the texts reloaded when the
+     * "locale" setting changed; when active after the first boot state the
+     * rating prompt's notice and the Game Center login; the scenes paused or
+     * resumed; no button keeps holding the touches.
+     */
+    void activate(bool active) override;
+    /** Starts (true: its result) or stops (true) the audio output; false without one. */
+    bool activateAudio(bool on) override;
+    /**
+     * A level link from outside: checked with gw::CheckLevelLink; a refused
+     * link changes nothing. An accepted one waits, as its web address, for
+     * boot state 6, replacing any link still waiting, and "Open URL" is logged.
+     */
+    void loadFromUrl(const lang::String& url) override;
+    /**
+     * Reads the level at index of the current chapter or list (the bundle
+     * when fromBundle, else the application data) and builds it in set-up
+     * mode; the chapter progress's current level becomes index. False, with
+     * the world and the current level untouched, when the level cannot be
+     * read or built.
+     */
+    bool selectLevel(int index, bool fromBundle);
+    /**
+     * Builds the world of a solution file (application-data path): set-up
+     * mode for an own solution, simulation for a friend's. A file that
+     * cannot be read or built leaves an empty world.
+     */
+    void createWorldFromSolution(const lang::String& path, bool own);
+    /** Background music; both expect the boot to have built the game (no audio: nothing). */
+    void playMusic(gw::AudioId::Enum id);
+    void stopMusic();
+    /** While suspended every frame returns at once (the e-mail composer is open). */
+    void suspendUpdates(bool on) { m_suspended = on; }
+    bool updatesSuspended() const { return m_suspended; }
+
+    /** The online services started here; null restores the ones that do nothing. Not owned. */
+    void setActivationServices(ActivationServices* services);
+    bool isLinkPending() const { return m_linkPending; }
+    const lang::String& pendingLink() const { return m_pendingLink; }
 
     /** Boot state 1: folders, the common and splash groups, scene manager, the splash as root scene. */
     void initializeSplash();
@@ -182,6 +234,10 @@ private:
     UI::Event m_movedEvent;
     UI::Event m_endedEvent;
     UI::Event m_keyEvent;
+    bool m_linkPending = false;
+    lang::String m_pendingLink;
+    ActivationServices m_noServices;
+    ActivationServices* m_services = &m_noServices;
 
     /** The step of the current boot state; false when the frame ends at once. */
     bool bootStep();

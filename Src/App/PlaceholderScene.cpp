@@ -26,6 +26,18 @@ PlaceholderScene::PlaceholderScene(const char* name, uint32_t colour) : m_name(n
 {
 }
 
+PlaceholderScene* PlaceholderScene::Create(const char* name)
+{
+    const uint32_t colour = ColourFor(name);
+    for (const char* level : {"GameScene", "SandboxScene"})
+        if (std::strcmp(name, level) == 0)
+            return new PlaceholderLevelScene(name, colour);
+    for (const char* list : {"MyWidgetronsScene", "ZorizOvIrozezorirScene", "FeaturedLevelsScene"})
+        if (std::strcmp(name, list) == 0)
+            return new PlaceholderListScene(name, colour);
+    return new PlaceholderScene(name, colour);
+}
+
 uint32_t PlaceholderScene::ColourFor(const char* name)
 {
     // A hash of the name picks mid-range channels that RGB 565 holds exactly.

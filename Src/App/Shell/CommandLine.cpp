@@ -85,6 +85,18 @@ bool parseCommandLine(int argc, const char* const* argv, Options* options, std::
             options->help = true;
             continue;
         }
+        // One argument that is not an option but an address: a level link,
+        // which the game checks itself.
+        if (!arg.empty() && arg[0] != '-' && arg.find("://") != std::string::npos)
+        {
+            if (!options->link.empty())
+            {
+                *error = "more than one link given";
+                return false;
+            }
+            options->link = arg;
+            continue;
+        }
         static const char* const WITH_VALUE[] = {"--frames",      "--screenshot", "--data-dir", "--appdata-dir",
                                                  "--defaults",    "--size",       "--orientation",
                                                  "--fixed-dt"};
@@ -135,7 +147,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options* options, std::
 std::string usage(const char* program)
 {
     return std::string("usage: ") + program +
-           " [options]\n"
+           " [options] [LINK]\n"
            "  --headless            draw offscreen (SDL's offscreen driver on Mesa's EGL)\n"
            "  --frames N            run N frames, then exit\n"
            "  --screenshot FILE     save the first screen as PNG (headless default: first-screen.png)\n"
@@ -144,7 +156,8 @@ std::string usage(const char* program)
            "  --defaults FILE       the settings file (default: $XDG_CONFIG_HOME/widgetron/defaults)\n"
            "  --size WxH            window size in pixels, landscape (default: 1024x768)\n"
            "  --orientation 1|3     landscape with the home button right (1) or left (3)\n"
-           "  --fixed-dt SECONDS    every frame advances this much (e.g. 1/60), unpaced\n";
+           "  --fixed-dt SECONDS    every frame advances this much (e.g. 1/60), unpaced\n"
+           "  LINK                  a level link (pwelo://...) to download once the game has started\n";
 }
 
 } // namespace shell

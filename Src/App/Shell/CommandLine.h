@@ -29,6 +29,8 @@ struct Options
     /** Seconds per frame, unpaced; 0: measured and paced. */
     float fixedDt = 0.f;
     bool help = false;
+    /** A level link given as the one argument that is not an option; empty: none. */
+    std::string link;
 };
 
 /** The file a headless run writes its first screen to when --screenshot is not given. */

@@ -245,6 +245,10 @@ bool DesktopShell::launch(std::string* error)
     m_oldTime = nowMicros();
     if (!m_os->updatesStopped())
         startFrames();
+    // A link the program was started with arrives once the launch is
+    // complete, as a phone hands over the link that opened the game.
+    if (!m_options.link.empty())
+        m_app->loadFromUrl(m_options.link.c_str());
     return true;
 }
 

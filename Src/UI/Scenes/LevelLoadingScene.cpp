@@ -1,9 +1,25 @@
 #include "Scenes/LevelLoadingScene.h"
 
+#include "Scenes/LevelLoadingTargets.h"
 #include "WDResourceProxy.h"
 #include "WDSceneManager.h"
 
+#include <App/AnalyticsUtils.h>
+#include <App/GameApp.h>
 #include <DataDictionary/DataDictionary.h>
+#include <Simulation/ActionQueue.h>
+#include <Simulation/GameState.h>
+#include <Simulation/GameStateUtils.h>
+#include <Simulation/Levels/LevelInfoUtils.h>
+#include <Simulation/Levels/LevelLayoutUtils.h>
+#include <Simulation/Levels/LocationInfoUtils.h>
+#include <Simulation/Levels/LocationStateUtils.h>
+#include <Simulation/Storage/AppConfig.h>
+#include <Simulation/Storage/GameProgress.h>
+
+#include <io/IOException.h>
+
+#include <cstdio>
 
 namespace UI
 {
@@ -12,6 +28,36 @@ namespace
 {
 
 const float ShowSeconds = 0.7f;
+
+GameApp& app()
+{
+    return *static_cast<GameApp*>(framework::App::get());
+}
+
+void setGameMode(const char* sceneName, int mode)
+{
+    if (GameModeTarget* target = dynamic_cast<GameModeTarget*>(SceneManager::Instance()->GetScene(sceneName)))
+        target->SetGameMode(mode);
+}
+
+void showParsingError(const char* sceneName)
+{
+    if (ParsingErrorTarget* target = dynamic_cast<ParsingErrorTarget*>(SceneManager::Instance()->GetScene(sceneName)))
+        target->ShowParsingError();
+}
+
+void enterGame()
+{
+    ResourceProxy::Instance()->Unload(ResourceProxy::LOADING_GROUP_MENUS);
+    ResourceProxy::Instance()->Load(ResourceProxy::LOADING_GROUP_GAME);
+}
+
+// Saves are best effort here: a full disc must not stop the level from
+// starting; the failed file keeps its previous content.
+void reportSaveFailure(const char* what, const io::IOException& e)
+{
+    std::fprintf(stderr, "cannot save the %s: %s\n", what, e.getMessage().format().c_str());
+}
 
 } // namespace
 
@@ -171,6 +217,131 @@ void LevelLoadingScene::Reset()
 
 void LevelLoadingScene::Load()
 {
+    switch (m_location)
+    {
+    case LOCATION_CHAPTER_LEVEL:
+        enterGame();
+        if (!app().selectLevel(m_index, true))
+        {
+            LoadingFailed(nullptr);
+            return;
+        }
+        setGameMode("GameScene", 0);
+        SaveChapterStart();
+        break;
+    case LOCATION_OWN_LEVEL:
+    {
+        enterGame();
+        gw::GameState& state = *app().getGameState();
+        if (!gw::LevelLayoutUtils::LoadLevel(state, m_name, m_index, false))
+        {
+            LoadingFailed("MyWidgetronsScene");
+            return;
+        }
+        state.levelInfo.index = m_index;
+        setGameMode("SandboxScene", 1);
+        break;
+    }
+    case LOCATION_NEW_OWN_LEVEL:
+        enterGame();
+        if (!StartNewOwnLevel())
+            LoadingFailed("MyWidgetronsScene");
+        break;
+    case LOCATION_DOWNLOADED_LEVEL:
+    case LOCATION_FEATURED_LEVEL:
+        enterGame();
+        if (!app().selectLevel(m_index, false))
+        {
+            LoadingFailed(m_location == LOCATION_DOWNLOADED_LEVEL ? "ZorizOvIrozezorirScene" : "FeaturedLevelsScene");
+            return;
+        }
+        setGameMode("GameScene", 2);
+        break;
+    case LOCATION_OWN_SOLUTION:
+    case LOCATION_FRIEND_SOLUTION:
+    {
+        const bool own = m_location == LOCATION_OWN_SOLUTION;
+        setGameMode("GameScene", own ? 0 : 3);
+        app().createWorldFromSolution(m_name, own);
+        app().getGameState()->levelInfo.index = m_index;
+        break;
+    }
+    case LOCATION_BACK_TO_MENUS:
+        ResourceProxy::Instance()->Unload(ResourceProxy::LOADING_GROUP_GAME);
+        ResourceProxy::Instance()->Load(ResourceProxy::LOADING_GROUP_MENUS);
+        break;
+    default:
+        // Nothing to load (a loading scene reached by a pop): it pops itself.
+        break;
+    }
+}
+
+void LevelLoadingScene::LoadingFailed(const char* listScene)
+{
+    Reset();
+    ResourceProxy::Instance()->Unload(ResourceProxy::LOADING_GROUP_GAME);
+    ResourceProxy::Instance()->Load(ResourceProxy::LOADING_GROUP_MENUS);
+    if (listScene)
+        showParsingError(listScene);
+}
+
+void LevelLoadingScene::SaveChapterStart()
+{
+    gw::GameState& state = *app().getGameState();
+    const int profile = state.settings.activeProfile;
+    if (state.locationInfo.index == 0)
+    {
+        // The main menu's play button takes this as the sign that the
+        // player has started playing.
+        state.progress.chapters[0].unlocked = true;
+        try
+        {
+            gw::SerializationUtils::Save(state.progress, gw::AppConfig::GameProgressFile, profile);
+        }
+        catch (const io::IOException& e)
+        {
+            reportSaveFailure("progress", e);
+        }
+    }
+    const int level = state.locationState.currentLevel;
+    if (!gw::LocationStateUtils::IsLevelPlayed(state.locationState, level))
+        gw::AnalyticsUtils::LogEvent("Activate Chapter Level (Unique)", "LevelID", gw::GameStateUtils::CurrentLevelID());
+    gw::LocationStateUtils::SetLevelPlayed(state.locationState, level);
+    try
+    {
+        gw::LocationStateUtils::Save(state.locationState, state.locationInfo, profile);
+    }
+    catch (const io::IOException& e)
+    {
+        reportSaveFailure("chapter progress", e);
+    }
+}
+
+bool LevelLoadingScene::StartNewOwnLevel()
+{
+    gw::GameState& state = *app().getGameState();
+    // The name goes into the list first: a full list (or a refused name)
+    // must not start the editor on an index whose file it would overwrite.
+    char name[64] = {};
+    gw::LocationInfoUtils::GenerateUniqueFilename(state.locationInfo, name);
+    if (!gw::LocationInfoUtils::AddLevel(state.locationInfo, name))
+        return false;
+    try
+    {
+        gw::LocationInfoUtils::Save(state.locationInfo, gw::AppConfig::SandboxDir);
+    }
+    catch (const io::IOException& e)
+    {
+        reportSaveFailure("own-level list", e);
+    }
+    setGameMode("SandboxScene", 1);
+    gw::ActionQueue queue;
+    gw::GameStateUtils::CreateNewSandbox(state, queue);
+    state.levelInfo.backgroundIndex = 0;
+    state.levelInfo.index = state.locationInfo.count - 1;
+    const gw::Settings& settings = state.settings;
+    gw::LevelInfoUtils::SetAuthorName(state.levelInfo, settings.profiles[settings.activeProfile].name);
+    return true;
 }
 
 } // namespace UI

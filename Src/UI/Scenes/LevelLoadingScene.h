@@ -107,6 +107,16 @@ private:
     void Reset();
     /** The loading work of the stored location. */
     void Load();
+    /**
+     * A level that cannot be read: location 0 (the timer pops back to the
+     * list), the menus' group back, and the list scene, when named, told
+     * to show its parsing-error dialog.
+     */
+    void LoadingFailed(const char* listScene);
+    /** The first chapter's flag and the chapter progress of a started chapter level. */
+    void SaveChapterStart();
+    /** Location 3; false when the own-level list takes no new name. */
+    bool StartNewOwnLevel();
 };
 
 } // namespace UI
