@@ -2,7 +2,6 @@
 
 #include <App/GameApp.h>
 #include <GameScreen/AudioId.h>
-#include <GameScreen/AudioSystem.h>
 
 #include <framework/App.h>
 
@@ -13,9 +12,7 @@ void PlayMenuMusic()
 {
     if (!framework::App::initialized())
         return;
-    GameApp* app = static_cast<GameApp*>(framework::App::get());
-    if (app->getBackgroundMusic() && app->getAudioSystem())
-        gw::BackgroundMusicUtils::Play(*app->getBackgroundMusic(), gw::AudioId::Theme, *app->getAudioSystem());
+    static_cast<GameApp*>(framework::App::get())->playMusic(gw::AudioId::Theme);
 }
 
 bool ShowChapterBeginComic(int)

@@ -151,6 +151,7 @@ private:
         return made;
     }
 
+public:
     void mouse(Uint32 type, float x, float y)
     {
         SDL_Event e{};
@@ -170,6 +171,7 @@ private:
         m_shell->handleEvent(e);
     }
 
+private:
     static void writeList(const std::filesystem::path& folder, int chapter, int count)
     {
         std::filesystem::create_directories(folder);
