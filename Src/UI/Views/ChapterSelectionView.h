@@ -95,6 +95,7 @@ public:
     OutlineLabelView& GetChapterStarsLabel() { return _labelChapterStars; }
     ImageView& GetChapterStarsImage() { return _imageChapterStars; }
     OutlineLabelView& GetTotalStarsLabel() { return _labelTotalStars; }
+    ImageView& GetTotalStarsPanel() { return _imageTotalStars; }
     OutlineLabelView& GetInfoText() { return _labelInfoText; }
 
 private:

@@ -132,6 +132,11 @@ TEST_F(ChapterSelection, ShowingCentresOnTheFirstChapterWithoutAllStars)
     view().SetReturningFromGame(false);
     open();
     EXPECT_EQ(view().GetStrip().GetActivePage(), 2);
+    // The strip and the total-stars panel have slid onto the screen.
+    const UIRect panel = view().GetTotalStarsPanel().GetFrame();
+    EXPECT_GT(panel.y, 0.0f);
+    EXPECT_LE(panel.y + panel.height, 768.0f);
+    EXPECT_EQ(view().GetStrip().GetFrame().x, 0.0f);
     EXPECT_EQ(view().GetChapterStarsLabel().GetText(), "0/24");
     shell->manager()->PopScene();
     shell->settle();

@@ -8,8 +8,14 @@
 #include <Simulation/Levels/LocationInfoUtils.h>
 #include <Simulation/Levels/LocationState.h>
 
-#include <gtest/gtest.h>
+#include <img/ImageWriter.h>
+#include <io/ByteArrayOutputStream.h>
 
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -191,6 +197,128 @@ TEST_F(LevelTile, TrashCanOnlyOnPlayerLevelsAndThumbnailsIgnoredByEmptyTiles)
     tile->SetThumbImage("Solutions/none.jpg");
     EXPECT_EQ(tile->GetThumbSmall().GetImageName(), "DEFAULT_THUMBNAIL_SMALL");
     EXPECT_EQ(tile->GetThumbNormal().GetImageName(), "");
+}
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes ColourJpeg(int w, int h)
+{
+    std::vector<uint32_t> px(static_cast<size_t>(w * h), 0xFF3080C0u);
+    io::ByteArrayOutputStream out;
+    img::ImageWriter::writeJPG(&out, px.data(), w, h, gr::SurfaceFormat::SURFACE_A8R8G8B8, 90);
+    return Bytes(out.buffer().data(), out.buffer().data() + out.buffer().size());
+}
+
+Bytes ColourPng(int w, int h)
+{
+    std::vector<uint32_t> px(static_cast<size_t>(w * h), 0xFF3080C0u);
+    io::ByteArrayOutputStream out;
+    img::ImageWriter::writePNG(&out, px.data(), w, h, gr::SurfaceFormat::SURFACE_A8R8G8B8);
+    return Bytes(out.buffer().data(), out.buffer().data() + out.buffer().size());
+}
+
+Bytes GreyJpeg(int w, int h)
+{
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &mem, &size);
+    c.image_width = static_cast<JDIMENSION>(w);
+    c.image_height = static_cast<JDIMENSION>(h);
+    c.input_components = 1;
+    c.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(w), 0x80);
+    while (c.next_scanline < c.image_height)
+    {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    Bytes bytes(mem, mem + size);
+    std::free(mem);
+    return bytes;
+}
+
+Bytes Cut(Bytes bytes, size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+/** A JPEG whose frame header claims the given size over its real pixels. */
+Bytes ClaimedJpeg(int side)
+{
+    Bytes bytes = ColourJpeg(16, 16);
+    for (size_t i = 2; i + 8 < bytes.size(); ++i)
+    {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0)
+        {
+            bytes[i + 5] = static_cast<unsigned char>(side >> 8);
+            bytes[i + 6] = static_cast<unsigned char>(side);
+            bytes[i + 7] = static_cast<unsigned char>(side >> 8);
+            bytes[i + 8] = static_cast<unsigned char>(side);
+            break;
+        }
+    }
+    return bytes;
+}
+
+/** A PNG whose header chunk claims the given size. */
+Bytes ClaimedPng(int side)
+{
+    Bytes bytes = ColourPng(16, 16);
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes[16 + i] = static_cast<unsigned char>(side >> (24 - 8 * i));
+        bytes[20 + i] = static_cast<unsigned char>(side >> (24 - 8 * i));
+    }
+    return bytes;
+}
+
+TEST_F(LevelTile, ThumbnailsOfTheApplicationDataAndTheirBadFiles)
+{
+    const struct
+    {
+        const char* file;
+        Bytes bytes;
+        bool shown;
+    } rows[] = {
+        {"good.jpg", ColourJpeg(64, 48), true},
+        {"empty.jpg", Bytes(), false},
+        {"cut.jpg", Cut(ColourJpeg(64, 48), 40), false},
+        {"grey.jpg", GreyJpeg(64, 48), false},
+        {"png-named.jpg", ColourPng(64, 48), false},
+        {"huge.jpg", ClaimedJpeg(60000), false},
+        {"huge.png", ClaimedPng(60000), false},
+        {"over.jpg", ClaimedJpeg(1025), false},
+    };
+    state.levels[7].status = gw::LevelStatus::Done + 1;
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.file);
+        const std::string name = std::string("Downloaded/") + r.file;
+        std::ofstream(shell->appData() + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
+        tile->Setup(LevelSelectorButton::TYPE_DOWNLOADED_LEVEL, 7, state, info);
+        tile->SetThumbImage(name.c_str());
+        UI::ResourceProxy* proxy = UI::ResourceProxy::Instance();
+        EXPECT_EQ(proxy->GetSprite(name.c_str()) != nullptr, r.shown);
+        EXPECT_EQ(std::string(tile->GetThumbNormal().GetImageName().c_str()), r.shown ? name : "DEFAULT_THUMBNAIL");
+        EXPECT_EQ(std::string(tile->GetThumbName().c_str()), r.shown ? name : "DEFAULT_THUMBNAIL");
+        EXPECT_EQ(tile->GetThumbNormal().GetDrawMode(), UI::IMAGE_VIEW_DRAW_MODE_FIT);
+        shell->frames(1); // drawn without fault
+        // An empty tile lets a held thumbnail go.
+        tile->Setup(LevelSelectorButton::TYPE_EMPTY, -1, state, info);
+        EXPECT_EQ(proxy->GetSprite(name.c_str()), nullptr);
+        EXPECT_EQ(tile->GetThumbName(), "");
+        EXPECT_EQ(tile->GetThumbNormal().GetImageName(), "");
+    }
 }
 
 } // namespace
