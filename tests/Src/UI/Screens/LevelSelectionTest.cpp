@@ -12,11 +12,14 @@
 #include <Simulation/Levels/LocationStateUtils.h>
 
 #include <img/ImageWriter.h>
+#include <io/ByteArrayOutputStream.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -143,6 +146,51 @@ TEST_F(LevelSelection, PagesTilesAndTheirFrames)
     }
 }
 
+TEST_F(LevelSelection, ThumbnailsAreHeldOnlyWhileTheListIsShown)
+{
+    // A bundle thumbnail for level 0 (open) and level 5 (locked).
+    std::vector<uint32_t> px(64 * 48, 0xFF40A040u);
+    io::ByteArrayOutputStream out;
+    img::ImageWriter::writeJPG(&out, px.data(), 64, 48, gr::SurfaceFormat::SURFACE_A8R8G8B8, 90);
+    for (const char* level : {"c0_level0", "c0_level5"})
+        std::ofstream(shell->bundle() + "/LevelThumbnails_175/" + level + "_175.jpg", std::ios::binary)
+            .write(reinterpret_cast<const char*>(out.buffer().data()), out.buffer().size());
+
+    gw::GameState& state = shell->state();
+    gw::LocationInfoUtils::Load(state.locationInfo, 0);
+    gw::LocationStateUtils::Load(state.locationState, state.locationInfo, state.settings.activeProfile);
+    state.locationState.levels[2].status = 7;  // beyond the highest status: three stars
+    state.locationState.levels[3].status = -1; // not a status: the tile is left alone
+    shell->manager()->PushScene("LevelSelectionScene");
+    LevelSelectionView& view = scene->GetView();
+    // Set up on the first update, thumbnails once the transition has ended.
+    shell->frames(1);
+    EXPECT_EQ(view.GetTile(0).GetType(), UI::LevelSelectorButton::TYPE_CHAPTER_LEVEL);
+    EXPECT_EQ(UI::ResourceProxy::Instance()->GetSprite("c0_level0"), nullptr);
+    shell->settle();
+    UI::ResourceProxy* proxy = UI::ResourceProxy::Instance();
+    EXPECT_NE(proxy->GetSprite("c0_level0"), nullptr);
+    EXPECT_EQ(view.GetTile(0).GetThumbNormal().GetImageName(), "c0_level0");
+    EXPECT_EQ(proxy->GetSprite("c0_level5"), nullptr); // locked: the blue empty thumbnail
+    EXPECT_TRUE(view.GetTile(5).GetThumbEmpty().IsVisible());
+    EXPECT_EQ(view.GetTile(1).GetThumbNormal().GetImageName(), "DEFAULT_THUMBNAIL");
+    EXPECT_TRUE(view.GetTile(2).GetStar(2).IsVisible());
+    EXPECT_EQ(view.GetTile(2).GetStar(2).GetImageName(), "LEVEL_STAR");
+    EXPECT_EQ(view.GetTile(3).GetType(), UI::LevelSelectorButton::TYPE_EMPTY);
+    // A level whose file is missing shows its number and no name.
+    EXPECT_EQ(view.GetTile(0).GetNumberLabel().GetText(), "1");
+    EXPECT_EQ(view.GetTile(0).GetNameLabel().GetText(), "");
+
+    shell->manager()->PopScene();
+    shell->settle();
+    EXPECT_EQ(proxy->GetSprite("c0_level0"), nullptr);
+    for (int i = 0; i < LevelSelectionView::TileCount; ++i)
+    {
+        const lang::String held = view.GetTile(i).GetThumbName();
+        EXPECT_TRUE(held == "" || held == "DEFAULT_THUMBNAIL") << i << " " << held.c_str();
+    }
+}
+
 TEST_F(LevelSelection, ThroughTheScreensToALevel)
 {
     const std::string frames = std::getenv("ZO_FRAME_DIR") ? std::getenv("ZO_FRAME_DIR") : shell->root();
@@ -160,6 +208,16 @@ TEST_F(LevelSelection, ThroughTheScreensToALevel)
     shell->swipe(700, 400, -400);
     EXPECT_EQ(books.GetStrip().GetActivePage(), 1);
     UIPoint book = test::MenuShell::centreOf(books.GetBook(1));
+    {
+        // The lock overlay sits on the locked book.
+        const std::vector<uint32_t>& screen = shell->capture();
+        const UIPoint lock = test::MenuShell::centreOf(books.GetBook(1).GetOverlayView());
+        ASSERT_TRUE(books.GetBook(1).GetOverlayView().IsVisible());
+        const uint32_t c = screen[static_cast<int>(lock.y) * 1024 + static_cast<int>(lock.x)];
+        EXPECT_NEAR(static_cast<int>((c >> 16) & 0xFF), 0x80, 8) << std::hex << c;
+        EXPECT_NEAR(static_cast<int>((c >> 8) & 0xFF), 0x88, 8) << std::hex << c;
+        EXPECT_NEAR(static_cast<int>(c & 0xFF), 0x90, 8) << std::hex << c;
+    }
     shell->tap(book.x, book.y);
     EXPECT_EQ(shell->manager()->GetActiveScene(), chapters);
     shell->swipe(300, 400, 400);

@@ -42,9 +42,12 @@ public:
         m_root = makeDir();
         const fs::path bundle = fs::path(m_root) / "bundle";
         fs::create_directories(bundle / "Levels");
+        // The test's own levels and level thumbnails; the rest is the built bundle's.
+        fs::create_directories(bundle / "LevelThumbnails_175");
         for (const fs::directory_entry& e : fs::directory_iterator(ZO_BUNDLE_DIR))
         {
-            if (e.path().filename() != "Levels")
+            const std::string name = e.path().filename().string();
+            if (name != "Levels" && name.rfind("LevelThumbnails", 0) != 0)
                 fs::create_directory_symlink(e.path(), bundle / e.path().filename());
         }
         shell::Options o;
@@ -84,6 +87,7 @@ public:
     shell::DesktopShell& shell() { return *m_shell; }
     const std::string& root() const { return m_root; }
     std::string appData() const { return m_root + "/app"; }
+    std::string bundle() const { return m_root + "/bundle"; }
 
     void frames(int n)
     {
