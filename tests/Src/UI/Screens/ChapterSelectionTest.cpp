@@ -1,6 +1,6 @@
 // The chapter selection on the headless game with real progress records.
 
-#include "MenuShell.h"
+#include "LevelListShell.h"
 
 #include <UI/Scenes/ChapterSelectionScene.h>
 #include <UI/Scenes/LevelSelectionScene.h>
@@ -28,7 +28,7 @@ using UI::ChapterSelectionView;
 class ChapterSelection : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { shell = new test::MenuShell({20, 20, 8, 4}); }
+    static void SetUpTestSuite() { shell = new test::LevelListShell({20, 20, 8, 4}); }
     static void TearDownTestSuite()
     {
         delete shell;
@@ -50,11 +50,11 @@ protected:
         shell->settle();
     }
 
-    static test::MenuShell* shell;
+    static test::LevelListShell* shell;
     UI::ChapterSelectionScene* scene = nullptr;
 };
 
-test::MenuShell* ChapterSelection::shell = nullptr;
+test::LevelListShell* ChapterSelection::shell = nullptr;
 
 TEST_F(ChapterSelection, StarsOpenTheChapters)
 {

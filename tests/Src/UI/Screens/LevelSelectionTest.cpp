@@ -1,6 +1,6 @@
 // The level selection: its page rule, and the screens on the headless game.
 
-#include "MenuShell.h"
+#include "LevelListShell.h"
 
 #include <UI/Scenes/ChapterSelectionScene.h>
 #include <UI/Scenes/LevelLoadingScene.h>
@@ -75,7 +75,7 @@ class LevelSelection : public ::testing::Test
 protected:
     void SetUp() override
     {
-        shell.reset(new test::MenuShell({20, 0, 8, 4}));
+        shell.reset(new test::LevelListShell({20, 0, 8, 4}));
         ASSERT_TRUE(shell->ok());
         scene = dynamic_cast<UI::LevelSelectionScene*>(shell->manager()->GetScene("LevelSelectionScene"));
         ASSERT_NE(scene, nullptr);
@@ -98,7 +98,7 @@ protected:
         return stack.size() > 0 ? stack[stack.size() - 1] : nullptr;
     }
 
-    std::unique_ptr<test::MenuShell> shell;
+    std::unique_ptr<test::LevelListShell> shell;
     UI::LevelSelectionScene* scene = nullptr;
 };
 
@@ -207,11 +207,11 @@ TEST_F(LevelSelection, ThroughTheScreensToALevel)
     // Swipe to the locked chapter 2: its press is ignored; back to chapter 1.
     shell->swipe(700, 400, -400);
     EXPECT_EQ(books.GetStrip().GetActivePage(), 1);
-    UIPoint book = test::MenuShell::centreOf(books.GetBook(1));
+    UIPoint book = test::LevelListShell::centreOf(books.GetBook(1));
     {
         // The lock overlay sits on the locked book.
         const std::vector<uint32_t>& screen = shell->capture();
-        const UIPoint lock = test::MenuShell::centreOf(books.GetBook(1).GetOverlayView());
+        const UIPoint lock = test::LevelListShell::centreOf(books.GetBook(1).GetOverlayView());
         ASSERT_TRUE(books.GetBook(1).GetOverlayView().IsVisible());
         const uint32_t c = screen[static_cast<int>(lock.y) * 1024 + static_cast<int>(lock.x)];
         EXPECT_NEAR(static_cast<int>((c >> 16) & 0xFF), 0x80, 8) << std::hex << c;
@@ -223,7 +223,7 @@ TEST_F(LevelSelection, ThroughTheScreensToALevel)
     shell->swipe(300, 400, 400);
     EXPECT_EQ(books.GetStrip().GetActivePage(), 0);
 
-    book = test::MenuShell::centreOf(books.GetBook(0));
+    book = test::LevelListShell::centreOf(books.GetBook(0));
     shell->tap(book.x, book.y);
     shell->settle();
     ASSERT_EQ(shell->manager()->GetActiveScene(), scene);
@@ -233,14 +233,14 @@ TEST_F(LevelSelection, ThroughTheScreensToALevel)
     const std::vector<uint32_t>& px = shell->capture();
     ASSERT_EQ(px.size(), 1024u * 768u);
     ASSERT_TRUE(shell->shell().saveCapture(frames + "/level-selection.png"));
-    const UIPoint locked = test::MenuShell::centreOf(view.GetTile(4).GetThumbEmpty());
+    const UIPoint locked = test::LevelListShell::centreOf(view.GetTile(4).GetThumbEmpty());
     const uint32_t blue = px[static_cast<int>(locked.y) * 1024 + static_cast<int>(locked.x)] & 0xFFFFFF;
     EXPECT_NEAR(static_cast<int>((blue >> 16) & 0xFF), 0x1C, 8);
     EXPECT_NEAR(static_cast<int>((blue >> 8) & 0xFF), 0x63, 8);
     EXPECT_NEAR(static_cast<int>(blue & 0xFF), 0x9E, 8);
 
     // Pressing tile 2 leaves the loading screen on top with (1, 1, "").
-    const UIPoint tile = test::MenuShell::centreOf(view.GetTile(1));
+    const UIPoint tile = test::LevelListShell::centreOf(view.GetTile(1));
     UI::LevelLoadingScene* loading =
         dynamic_cast<UI::LevelLoadingScene*>(shell->manager()->GetScene("LevelLoadingScene"));
     ASSERT_NE(loading, nullptr);

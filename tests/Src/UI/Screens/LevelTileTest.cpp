@@ -1,6 +1,6 @@
 // The level tile built from the generated layout on the headless game.
 
-#include "MenuShell.h"
+#include "LevelListShell.h"
 
 #include <UI/CustomUIComponents/LevelSelectorButton.h>
 #include <UI/WDResourceProxy.h>
@@ -28,7 +28,7 @@ using UI::LevelSelectorButton;
 class LevelTile : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { shell = new test::MenuShell({20, 20, 8, 96}); }
+    static void SetUpTestSuite() { shell = new test::LevelListShell({20, 20, 8, 96}); }
     static void TearDownTestSuite()
     {
         delete shell;
@@ -44,13 +44,13 @@ protected:
     }
     void TearDown() override { tile.reset(); }
 
-    static test::MenuShell* shell;
+    static test::LevelListShell* shell;
     gw::LocationInfo info;
     gw::LocationState state;
     std::unique_ptr<LevelSelectorButton> tile;
 };
 
-test::MenuShell* LevelTile::shell = nullptr;
+test::LevelListShell* LevelTile::shell = nullptr;
 
 TEST_F(LevelTile, ChapterLevelTable)
 {

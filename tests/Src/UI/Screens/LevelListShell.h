@@ -1,11 +1,11 @@
-#ifndef TESTS_UI_SCREENS_MENUSHELL_H
-#define TESTS_UI_SCREENS_MENUSHELL_H
+#ifndef TESTS_UI_SCREENS_LEVELLISTSHELL_H
+#define TESTS_UI_SCREENS_LEVELLISTSHELL_H
 
 // The headless game booted to its menus on Mesa, with the bundle the content
 // tool builds and chapter lists of the test's own (level counts by chapter,
 // level files absent), in fresh folders that go with the shell.
 //
-//   test::MenuShell shell({20, 20, 8, 96});
+//   test::LevelListShell shell({20, 20, 8, 96});
 //   shell.state().progress.chapters[1].stars = 30;
 //   shell.tap(x, y);
 
@@ -33,10 +33,10 @@
 namespace test
 {
 
-class MenuShell
+class LevelListShell
 {
 public:
-    explicit MenuShell(const std::vector<int>& levelCounts)
+    explicit LevelListShell(const std::vector<int>& levelCounts)
     {
         namespace fs = std::filesystem;
         m_root = makeDir();
@@ -73,14 +73,14 @@ public:
         EXPECT_EQ(app().bootState(), GameApp::BOOT_RUNNING);
     }
 
-    ~MenuShell()
+    ~LevelListShell()
     {
         m_shell.reset();
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }
 
-    bool ok() const { return m_launched && const_cast<MenuShell*>(this)->app().bootState() == GameApp::BOOT_RUNNING; }
+    bool ok() const { return m_launched && const_cast<LevelListShell*>(this)->app().bootState() == GameApp::BOOT_RUNNING; }
     GameApp& app() { return *static_cast<GameApp*>(m_shell->app()); }
     gw::GameState& state() { return *app().getGameState(); }
     UI::SceneManager* manager() { return UI::SceneManager::Instance(); }
