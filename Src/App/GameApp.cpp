@@ -22,6 +22,9 @@
 #include <UI/Scenes/LevelLoadingScene.h>
 #include <UI/Scenes/ChapterSelectionScene.h>
 #include <UI/Scenes/LevelSelectionScene.h>
+#include <UI/Scenes/CreditsScene.h>
+#include <UI/Scenes/MainMenuScene.h>
+#include <UI/Scenes/SplashScene.h>
 
 #include <framework/OSInterface.h>
 #include <gr/RenderState2D.h>
@@ -42,9 +45,7 @@ namespace
 {
 
 // The scenes the loading groups make, placeholders until their screens exist.
-const char* const GROUP_SCENES[] = {"MainMenuScene",        "CreditsScene",
-                                    "ChapterSelectionScene", "GameScene",
-                                    "SandboxScene",          "ChapterCompleteScene",
+const char* const GROUP_SCENES[] = {"GameScene", "SandboxScene", "ChapterCompleteScene",
                                     "ChapterComplete3StarsScene", "ComicScene"};
 // The screens built with the game, in the order they are registered;
 // placeholders until their screens exist.
@@ -93,14 +94,21 @@ void setPlaceholderMakers()
         maker.isOfClass = [](UI::Scene* scene) { return dynamic_cast<PlaceholderScene*>(scene) != nullptr; };
         UI::ResourceProxy::SetSceneMaker(sceneName, maker);
     }
-    UI::ResourceProxy::SetSceneMaker("ChapterSelectionScene",
-                                     UI::ResourceProxy::SceneMaker::Of<UI::ChapterSelectionScene>());
 }
 
-PlaceholderSplashScene* splashScene()
+// The screens the loading groups make.
+void setScreenMakers()
+{
+    using Maker = UI::ResourceProxy::SceneMaker;
+    UI::ResourceProxy::SetSceneMaker("MainMenuScene", Maker::Of<UI::MainMenuScene>());
+    UI::ResourceProxy::SetSceneMaker("CreditsScene", Maker::Of<UI::CreditsScene>());
+    UI::ResourceProxy::SetSceneMaker("ChapterSelectionScene", Maker::Of<UI::ChapterSelectionScene>());
+}
+
+UI::SplashScene* splashScene()
 {
     UI::SceneManager* manager = UI::SceneManager::ExistingInstance();
-    return manager ? dynamic_cast<PlaceholderSplashScene*>(manager->GetScene("SplashScene")) : nullptr;
+    return manager ? dynamic_cast<UI::SplashScene*>(manager->GetScene("SplashScene")) : nullptr;
 }
 
 } // namespace
@@ -329,7 +337,7 @@ bool GameApp::bootStep()
             AnalyticsUtils::LogTimerEvent("Loading Time - Boot to Splash");
             m_bootToSplashLogged = true;
         }
-        if (PlaceholderSplashScene* splash = splashScene())
+        if (UI::SplashScene* splash = splashScene())
         {
             if (splash->IsPageCompleted(1))
                 m_bootState = BOOT_BUILDING;
@@ -351,7 +359,7 @@ bool GameApp::bootStep()
                 return false;
             m_ads->onStartApp();
         }
-        PlaceholderSplashScene* splash = splashScene();
+        UI::SplashScene* splash = splashScene();
         if (splash && !splash->IsPageCompleted(2))
             break;
         if (!m_splashToMenuLogged)
@@ -400,13 +408,14 @@ void GameApp::initializeSplash()
 {
     CreateRequiredDirs();
     setPlaceholderMakers();
+    setScreenMakers();
     UI::ResourceProxy* proxy = UI::ResourceProxy::Instance();
     proxy->Initialize(m_context, Storage::GetApplicationPath());
     proxy->Load(UI::ResourceProxy::LOADING_GROUP_COMMON);
     proxy->Load(UI::ResourceProxy::LOADING_GROUP_SPLASH);
     UI::SceneManager* manager = UI::SceneManager::Instance();
     manager->Init(m_context);
-    PlaceholderSplashScene* splash = new PlaceholderSplashScene;
+    UI::SplashScene* splash = new UI::SplashScene;
     splash->Init(m_context, m_audio.get());
     manager->RegisterScene(*splash);
     manager->SetRootScene(splash->GetName());

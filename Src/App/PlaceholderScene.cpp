@@ -74,19 +74,3 @@ void PlaceholderScene::Draw(gr::Context* context)
     }
     UI::Scene::Draw(context);
 }
-
-PlaceholderSplashScene::PlaceholderSplashScene() : PlaceholderScene("SplashScene", ColourFor("SplashScene")), m_shown(0.f)
-{
-}
-
-void PlaceholderSplashScene::Update(float dt)
-{
-    if (GetState() == UI::SCENE_STATE_ACTIVE || GetState() == UI::SCENE_STATE_ACTIVATING)
-        m_shown += dt;
-    PlaceholderScene::Update(dt);
-}
-
-bool PlaceholderSplashScene::IsPageCompleted(int page) const
-{
-    return m_shown > 2.f * static_cast<float>(page);
-}

@@ -37,24 +37,6 @@ private:
     uint32_t m_colour;
 };
 
-/**
- * The splash screen's stand-in: page p counts as complete once the scene
- * has been shown (updated while active or activating) for longer than 2p
- * seconds.
- */
-class PlaceholderSplashScene : public PlaceholderScene
-{
-public:
-    PlaceholderSplashScene();
-
-    void Update(float dt) override;
-    bool IsPageCompleted(int page) const;
-    float shownTime() const { return m_shown; }
-
-private:
-    float m_shown;
-};
-
 /** Stand-in for "GameScene" and "SandboxScene": records every SetGameMode. */
 class PlaceholderLevelScene : public PlaceholderScene, public UI::GameModeTarget
 {

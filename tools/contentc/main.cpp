@@ -13,6 +13,7 @@
 // previous bundle as it was. The same sources always give the same bytes.
 
 #include "Fonts.h"
+#include "Layouts.h"
 #include "Pages.h"
 #include "Sheets.h"
 #include "Sounds.h"
@@ -94,6 +95,7 @@ void Build(const Options& options, const fs::path& folder)
     BuildSheetsAndSets(options.content, options.fonts, out);
     BuildPages(options.content, out, options.previews);
     BuildSounds(options.content, out);
+    BuildLayouts(options.content, out);
 }
 
 // Puts the finished folder in the place of the old bundle.

@@ -6,6 +6,9 @@
 #include <GameScreen/GameResources.h>
 #include <Graphics/GraphicsDevice.h>
 
+#include <UI/Scenes/CreditsScene.h>
+#include <UI/Scenes/MainMenuScene.h>
+#include <UI/Scenes/SplashScene.h>
 #include <UI/WDResourceProxy.h>
 #include <UI/WDSceneManager.h>
 #include <framework/TaskQueue.h>
@@ -95,10 +98,10 @@ TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
                 splashSheetWhileShowing = UI::ResourceProxy::Instance()->GetSprite("SPLASH_TITLE") != nullptr;
             if (app->bootState() == GameApp::BOOT_BUILDING)
             {
-                auto* splash = dynamic_cast<PlaceholderSplashScene*>(
+                auto* splash = dynamic_cast<UI::SplashScene*>(
                     UI::SceneManager::Instance()->GetScene("SplashScene"));
                 ASSERT_NE(splash, nullptr);
-                splashAtBuild = splash->shownTime();
+                splashAtBuild = splash->GetSplashView().GetElapsed();
             }
         }
         if (i == 10)
@@ -124,8 +127,10 @@ TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
     ASSERT_NE(UI::SceneManager::Instance()->GetActiveScene(), nullptr);
     EXPECT_EQ(UI::SceneManager::Instance()->GetActiveScene()->GetName(), "MainMenuScene");
     // The menus' group made its scenes and keeps its sheets; the splash's went with the splash.
-    for (const char* name : {"MainMenuScene", "CreditsScene", "ChapterSelectionScene"})
-        EXPECT_NE(dynamic_cast<PlaceholderScene*>(UI::SceneManager::Instance()->GetScene(name)), nullptr) << name;
+    EXPECT_NE(dynamic_cast<UI::MainMenuScene*>(UI::SceneManager::Instance()->GetScene("MainMenuScene")), nullptr);
+    EXPECT_NE(dynamic_cast<UI::CreditsScene*>(UI::SceneManager::Instance()->GetScene("CreditsScene")), nullptr);
+    EXPECT_NE(dynamic_cast<PlaceholderScene*>(UI::SceneManager::Instance()->GetScene("ChapterSelectionScene")),
+              nullptr);
     EXPECT_TRUE(splashSheetWhileShowing);
     EXPECT_EQ(UI::ResourceProxy::Instance()->GetSprite("SPLASH_TITLE"), nullptr);
     EXPECT_NE(UI::ResourceProxy::Instance()->GetSprite("COMMON_BACK"), nullptr);
@@ -151,9 +156,11 @@ TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
     shell.requestCapture();
     ASSERT_TRUE(shell.step());
     ASSERT_EQ(static_cast<int>(shell.capturedPixels().size()), 1024 * 768);
-    const uint32_t menu = PlaceholderScene::ColourFor("MainMenuScene");
-    for (int p : {0, 1023, 767 * 1024, 767 * 1024 + 1023, 10 * 1024 + 500})
-        EXPECT_TRUE(closeColour(shell.capturedPixels()[p], menu)) << std::hex << shell.capturedPixels()[p] << " at " << std::dec << p;
+    // The main menu: its backdrop beside the logo and in the corners below the panel, the play button's green.
+    for (int p : {450 * 1024 + 100, 767 * 1024, 767 * 1024 + 1023})
+        EXPECT_TRUE(closeColour(shell.capturedPixels()[p], 0xFF9CC8E8u)) << std::hex << shell.capturedPixels()[p] << " at " << std::dec << p;
+    EXPECT_TRUE(closeColour(shell.capturedPixels()[563 * 1024 + 420], 0xFF60B040u))
+        << std::hex << shell.capturedPixels()[563 * 1024 + 420];
 
     const std::string analytics = appData + "/analytics.jsonl";
     EXPECT_EQ(countLines(analytics, "\"Loading Time - Boot to Splash\""), 1);

@@ -56,6 +56,15 @@ const BadSource kBadSources[] = {
     {"UnknownPageShape", "sprites/pages/GameItems2.page",
      [](std::string& t) { replace(t, "style marker_ring ellipse", "style marker_ring hexagon"); },
      "sprites/pages/GameItems2.page:8", "unknown shape"},
+    {"LayoutKeyGivenTwice", "layouts/Dialogs.json",
+     [](std::string& t) { replace(t, "\"X\": 80, \"Y\": 290", "\"X\": 80, \"X\": 81, \"Y\": 290"); },
+     "layouts/Dialogs.json:12", "key \"X\" given twice"},
+    {"LayoutArrayValue", "layouts/MainMenuScene.json",
+     [](std::string& t) { replace(t, "\"Background\": \"BACKGROUND_BLUE\"", "\"Background\": [1]"); },
+     "layouts/MainMenuScene.json:3", "a value must be"},
+    {"LayoutWholeNumberTooLarge", "layouts/SplashScene.json",
+     [](std::string& t) { replace(t, "\"W\": 600", "\"W\": 6000000000"); }, "layouts/SplashScene.json:7",
+     "bad whole number"},
 };
 
 class ContentBadSources : public ::testing::TestWithParam<BadSource>

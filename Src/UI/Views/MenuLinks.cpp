@@ -1,0 +1,75 @@
+#include "Views/MenuLinks.h"
+
+#include <App/GameApp.h>
+#include <Simulation/DeviceParams.h>
+#include <Simulation/Version.h>
+
+#include <lang/Format.h>
+#include <pf/AppSettings.h>
+
+namespace UI
+{
+
+namespace MenuLinks
+{
+
+const char* const RedirectBaseKey = "linkRedirectBase";
+const char* const FacebookPageKey = "facebookPage";
+const char* const TwitterPageKey = "twitterPage";
+
+namespace
+{
+
+std::function<bool(const lang::String&)>& Opener()
+{
+    static std::function<bool(const lang::String&)> opener;
+    return opener;
+}
+
+} // namespace
+
+lang::String Setting(const char* key)
+{
+    if (!framework::App::initialized())
+        return lang::String();
+    GameApp* app = dynamic_cast<GameApp*>(framework::App::get());
+    if (!app || !app->getAppSettings()->isString(key))
+        return lang::String();
+    return app->getAppSettings()->getString(key);
+}
+
+lang::String TrailerAddress()
+{
+    const lang::String base = Setting(RedirectBaseKey);
+    if (base.size() == 0)
+        return lang::String();
+    return base + "/link/redirect/?t=pluckywelo_trailer";
+}
+
+lang::String LicenceAddress(const char* page)
+{
+    const lang::String base = Setting(RedirectBaseKey);
+    if (base.size() == 0)
+        return lang::String();
+    return base + lang::Format("/link/redirect/?d={0}&p=pwl&a={1}&v={2}&t={3}&r=game&c={4}",
+                               gw::DeviceParams::Platform,
+                               lang::String(gw::DeviceParams::IsTablet ? "HD" : "full"), gw::Version::Get(),
+                               lang::String(page), lang::String("zunda"))
+                      .format();
+}
+
+bool Open(const lang::String& address)
+{
+    if (address.size() == 0 || !Opener())
+        return false;
+    return Opener()(address);
+}
+
+void SetOpener(std::function<bool(const lang::String&)> opener)
+{
+    Opener() = std::move(opener);
+}
+
+} // namespace MenuLinks
+
+} // namespace UI

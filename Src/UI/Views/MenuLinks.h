@@ -1,0 +1,55 @@
+#ifndef UI_MENULINKS_H
+#define UI_MENULINKS_H
+
+#include <lang/String.h>
+
+#include <functional>
+
+namespace UI
+{
+
+/**
+ * The menus' addresses outside the game. The link-redirect service's base
+ * address and the product's two social pages are user-default settings
+ * (GameApp::getAppSettings): "linkRedirectBase", "facebookPage" and
+ * "twitterPage", empty unless the player's settings file names them. An
+ * address built on an empty setting is empty, and an empty address opens
+ * nothing.
+ */
+namespace MenuLinks
+{
+
+/** The settings' keys. */
+extern const char* const RedirectBaseKey;
+extern const char* const FacebookPageKey;
+extern const char* const TwitterPageKey;
+
+/** The text of a user-default setting; empty without an application or a text value. */
+lang::String Setting(const char* key);
+
+/** The trailer video: the base address followed by "/link/redirect/?t=pluckywelo_trailer". */
+lang::String TrailerAddress();
+
+/**
+ * A licence page through the redirect service ("eula" or "privacypolicy"):
+ * the base address followed by
+ * "/link/redirect/?d=<platform>&p=pwl&a=<HD or full>&v=<version>&t=<page>&r=game&c=zunda",
+ * "HD" on tablets.
+ */
+lang::String LicenceAddress(const char* page);
+
+/**
+ * Hands a non-empty address to the system (a browser); the answer is
+ * whether something took it. Goes through the opener installed with
+ * SetOpener; without one nothing opens and the answer is false.
+ */
+bool Open(const lang::String& address);
+
+/** Installs the way addresses leave the game (the platform's launcher, or a test's recorder); null removes it. */
+void SetOpener(std::function<bool(const lang::String&)> opener);
+
+} // namespace MenuLinks
+
+} // namespace UI
+
+#endif

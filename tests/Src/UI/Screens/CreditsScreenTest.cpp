@@ -1,0 +1,152 @@
+// The credits: reached from the main menu's settings through the running
+// game, and on a small fixture layout for the sections and the scrolling.
+
+#include "MenuShell.h"
+
+#include <support/UiScreenTest.h>
+
+#include <UI/Scenes/CreditsScene.h>
+#include <UI/Scenes/MainMenuScene.h>
+
+#include <Simulation/DeviceParams.h>
+#include <Simulation/Version.h>
+
+namespace
+{
+
+class CreditsScreenTest : public test::MenuShellTest
+{
+protected:
+    UI::CreditsView& Credits()
+    {
+        return dynamic_cast<UI::CreditsScene&>(*Manager()->GetScene("CreditsScene")).GetCreditsView();
+    }
+    UI::MainMenuView& Menu()
+    {
+        return dynamic_cast<UI::MainMenuScene&>(*Manager()->GetScene("MainMenuScene")).GetMainMenuView();
+    }
+};
+
+TEST_F(CreditsScreenTest, FromTheMenuScrollingLicenceLinksAndBack)
+{
+    Launch(1.f / 64.f, "linkRedirectBase=https://links.example\n");
+    BootToMenu();
+    Click(Menu().GetSettingsSlider());
+    StepFor(0.4f);
+    Click(Menu().GetCreditsButton());
+    StepFor(1.f);
+    ASSERT_EQ(Stack(), (std::vector<std::string>{"MainMenuScene", "CreditsScene"}));
+    UI::CreditsView& credits = Credits();
+    // The layout rests the back button above the screen; shown, it sits at its reflection.
+    EXPECT_LT(credits.GetBackHiddenPosition().y, 0.f);
+    EXPECT_EQ(credits.GetBackButton().GetPosition().y, credits.GetBackShownPosition().y);
+    EXPECT_EQ(credits.GetBackShownPosition().y,
+              -(credits.GetBackHiddenPosition().y + credits.GetBackButton().GetSize().height));
+    EXPECT_TRUE(credits.IsInteractable());
+    EXPECT_TRUE(credits.IsAutoScrolling());
+    // 6.5 % of the screen height a second.
+    const float y0 = credits.GetPanel().GetContentOffset().y;
+    Step(64);
+    EXPECT_NEAR(credits.GetPanel().GetContentOffset().y - y0, 0.065f * 768.f, 0.5f);
+    EXPECT_EQ(credits.GetSectionLabels().size(), 13);
+
+    analytics.clear();
+    const std::string version = gw::Version::Get().c_str();
+    Click(credits.GetEulaButton());
+    const bool tablet = gw::DeviceParams::IsTablet;
+    const lang::String platform = gw::DeviceParams::Platform;
+    gw::DeviceParams::IsTablet = true;
+    gw::DeviceParams::Platform = "ipad";
+    Click(credits.GetPrivacyPolicyButton());
+    gw::DeviceParams::IsTablet = tablet;
+    gw::DeviceParams::Platform = platform;
+    EXPECT_EQ(opened, (std::vector<std::string>{
+                          "https://links.example/link/redirect/?d=iphone&p=pwl&a=full&v=" + version +
+                              "&t=eula&r=game&c=zunda",
+                          "https://links.example/link/redirect/?d=ipad&p=pwl&a=HD&v=" + version +
+                              "&t=privacypolicy&r=game&c=zunda"}));
+
+    Click(credits.GetBackButton());
+    StepFor(1.f);
+    EXPECT_EQ(Stack(), std::vector<std::string>{"MainMenuScene"});
+    EXPECT_FALSE(credits.IsVisible());
+    EXPECT_EQ(credits.GetPanel().GetContentOffset().y, 5.f);
+    EXPECT_EQ(Menu().GetPanelTop().GetPosition().y, 0.f);
+    EXPECT_TRUE(Menu().IsInteractable());
+    int events = 0;
+    for (const std::string& line : analytics)
+        events += line.find("\"event\"") != std::string::npos;
+    EXPECT_EQ(events, 0);
+}
+
+// Only the entries of the section "Credits" and a footer at 2000 on a
+// screen 320 high: the content is 1.2 x 320 + 2000 + 100 high.
+const char* const OnlyCredits = R"({"CreditsView": {
+  "ButtonBack": {"ImageStateNormal": "BTN", "X": 10, "Y": -120},
+  "PanelScroll": {"X": 0, "Y": 0, "W": 480, "H": 320,
+    "ImageHeader": {"Image": "IMG"}, "LabelTitle": {"Font": "FONT_3.dat", "Text": "TITLE"},
+    "LabelVersion": {"Font": "FONT_3.dat"}, "LabelCopyright": {"Font": "FONT_3.dat"},
+    "ButtonPrivacyPolicy": {"ImageStateNormal": "BTN"}, "ButtonEula": {"ImageStateNormal": "BTN", "Y": 150},
+    "ImageSubHeader": {"Image": "IMG"},
+    "LabelCredits": {"Font": "FONT_3.dat", "Text": "HELLO", "Y": 550},
+    "LabelTitleCredits": {"Font": "FONT_3.dat", "Text": "TITLE", "Y": 500},
+    "ImageFooter": {"Image": "IMG", "X": 0, "Y": 2000, "W": 100, "H": 100}}}})";
+
+class CreditsViewTest : public test::UiScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        bundle.layout(true, "CreditsScene", OnlyCredits);
+        OpenScreen({{"IMG", 0, 0, 100, 100, 0, 0}, {"BTN", 0, 0, 110, 110, 55, 55}});
+        bundle.proxy().LoadSettings("CreditsScene", true);
+    }
+};
+
+TEST_F(CreditsViewTest, TheCreditsEntriesAloneGiveTwoLabelsTitleFirst)
+{
+    UI::CreditsScene scene;
+    scene.Init(&bundle.context(), &audio);
+    UI::CreditsView& view = scene.GetCreditsView();
+    ASSERT_EQ(view.GetSectionLabels().size(), 2);
+    EXPECT_EQ(view.GetSectionLabels()[0]->GetViewName(), "LabelTitleCredits");
+    EXPECT_EQ(view.GetSectionLabels()[1]->GetViewName(), "LabelCredits");
+    EXPECT_EQ(view.GetBackHiddenPosition().y, -120.f);
+    EXPECT_EQ(view.GetBackShownPosition().y, 10.f);
+    EXPECT_EQ(view.GetPanel().GetContentSize().height, 1.2f * 320.f + 2100.f);
+    EXPECT_EQ(view.GetPanel().GetContentOffset().y, 5.f);
+}
+
+TEST_F(CreditsViewTest, AutoScrollMovesAndWrapsAtBothEnds)
+{
+    UI::CreditsScene scene;
+    scene.Init(&bundle.context(), &audio);
+    UI::CreditsView& view = scene.GetCreditsView();
+    UI::ScrollView& panel = view.GetPanel();
+    const float end = panel.GetContentSize().height - 320.f - 5.f;
+    view.ScrollViewFinishedDecelerating(panel.GetID());
+    ASSERT_TRUE(view.IsAutoScrolling());
+    const struct
+    {
+        float from;
+        float to;
+    } rows[] = {
+        {100.f, 100.f + 320.f * 0.065f / 64.f}, // 6.5 % of the screen height a second
+        {2.f, end},                             // dragged above the start: to the end
+        {end + 1.f, 5.f},                       // past the end: back to the start
+        {5.f, 5.f + 320.f * 0.065f / 64.f},
+    };
+    for (const auto& r : rows)
+    {
+        panel.SetContentOffset(UIPoint(0.f, r.from), false);
+        view.Update(1.f / 64.f);
+        EXPECT_NEAR(panel.GetContentOffset().y, r.to, 1e-3f) << r.from;
+    }
+    // A fling stops it; the end of the glide resumes it.
+    view.ScrollViewStartedDecelerating(panel.GetID());
+    panel.SetContentOffset(UIPoint(0.f, 300.f), false);
+    view.Update(1.f / 64.f);
+    EXPECT_EQ(panel.GetContentOffset().y, 300.f);
+}
+
+} // namespace

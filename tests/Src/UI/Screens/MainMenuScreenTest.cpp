@@ -1,0 +1,172 @@
+// The main menu through the running game: scripted clicks and keys through
+// the shell at 64 frames a second.
+
+#include "MenuShell.h"
+
+#include <UI/Scenes/MainMenuScene.h>
+
+#include <GameScreen/AudioSystem.h>
+#include <Simulation/GameState.h>
+#include <Simulation/Storage/Settings.h>
+
+namespace
+{
+
+class MainMenuScreenTest : public test::MenuShellTest
+{
+protected:
+    UI::MainMenuView& Menu()
+    {
+        auto* scene = dynamic_cast<UI::MainMenuScene*>(Manager()->GetScene("MainMenuScene"));
+        EXPECT_NE(scene, nullptr);
+        return scene->GetMainMenuView();
+    }
+
+    /** Opens a sliding menu and waits until its buttons rest. */
+    void Open(UI::SlidingButton& slider)
+    {
+        Click(slider);
+        StepFor(0.4f);
+    }
+
+    /** The settings as saved in "Settings.plist". */
+    static gw::Settings Saved()
+    {
+        gw::Settings settings;
+        gw::SettingsUtils::Load(settings);
+        return settings;
+    }
+};
+
+TEST_F(MainMenuScreenTest, TheAudioToggleSavesTheSettingAndMutes)
+{
+    Launch(1.f / 64.f);
+    BootToMenu();
+    gw::GameState& state = *app->getGameState();
+    gw::AudioSystem& audio = *app->getAudioSystem();
+    ASSERT_TRUE(gw::SettingsUtils::AudioEnabled(state));
+    EXPECT_FALSE(Menu().GetAudioButton().IsChecked());
+    EXPECT_FALSE(Menu().GetAutoShareButton().IsChecked());
+
+    Open(Menu().GetSettingsSlider());
+    Click(Menu().GetAudioButton());
+    EXPECT_FALSE(gw::SettingsUtils::AudioEnabled(state));
+    EXPECT_FALSE(Saved().soundEffectsOn);
+    EXPECT_TRUE(Saved().musicOn);
+    EXPECT_EQ(audio.volume, 0.f);
+    EXPECT_TRUE(Menu().GetAudioButton().IsChecked()); // checked shows off
+
+    Click(Menu().GetAudioButton());
+    EXPECT_TRUE(gw::SettingsUtils::AudioEnabled(state));
+    EXPECT_TRUE(Saved().soundEffectsOn);
+    EXPECT_EQ(audio.volume, 1.f);
+    EXPECT_FALSE(Menu().GetAudioButton().IsChecked());
+
+    // Automatic sharing flips and is saved; neither toggle sends an event.
+    Click(Menu().GetAutoShareButton());
+    EXPECT_FALSE(state.settings.autosubmitSolutions);
+    EXPECT_FALSE(Saved().autosubmitSolutions);
+    EXPECT_EQ(Events("Press Start"), 0);
+    EXPECT_EQ(Stack(), std::vector<std::string>{"MainMenuScene"});
+}
+
+TEST_F(MainMenuScreenTest, BackKeyShowsTheExitDialogAndASecondOneQuits)
+{
+    Launch(1.f / 64.f);
+    BootToMenu();
+    UI::MessageDialog& dialog = Menu().GetExitDialog();
+    EXPECT_FALSE(dialog.IsVisible());
+    Key(SDLK_ESCAPE);
+    EXPECT_TRUE(dialog.IsVisible());
+    EXPECT_FALSE(app->isQuitRequested());
+    EXPECT_EQ(Stack(), std::vector<std::string>{"MainMenuScene"});
+
+    // Cancelling hides it; the back key brings it back, and a second one quits.
+    Click(dialog.GetCancelButton());
+    EXPECT_FALSE(dialog.IsVisible());
+    EXPECT_FALSE(app->isQuitRequested());
+    Key(SDLK_AC_BACK);
+    EXPECT_TRUE(dialog.IsVisible());
+    Key(SDLK_ESCAPE);
+    EXPECT_TRUE(app->isQuitRequested());
+}
+
+TEST_F(MainMenuScreenTest, ConfirmingTheExitDialogQuits)
+{
+    Launch(1.f / 64.f);
+    BootToMenu();
+    Key(SDLK_ESCAPE);
+    Click(Menu().GetExitDialog().GetConfirmButton());
+    EXPECT_TRUE(app->isQuitRequested());
+}
+
+TEST_F(MainMenuScreenTest, LinkButtonsSendOnlyTheirOwnEventAndAddress)
+{
+    Launch(1.f / 64.f, "linkRedirectBase=https://links.example\nfacebookPage=https://facebook.example/widgetron\n"
+                       "twitterPage=https://twitter.example/widgetron\n");
+    BootToMenu();
+    const lang::Array<lang::Ptr<UI::Button>>& links = Menu().GetLinkButtons();
+    ASSERT_EQ(links.size(), 3);
+    EXPECT_EQ(links[0]->GetViewName(), "ButtonVideo");
+    EXPECT_EQ(links[1]->GetViewName(), "ButtonFacebook");
+    EXPECT_EQ(links[2]->GetViewName(), "ButtonTwitter");
+    Open(Menu().GetLinkSlider());
+    const struct
+    {
+        const char* event;
+        const char* address;
+    } rows[] = {{"Click Youtube", "https://links.example/link/redirect/?t=pluckywelo_trailer"},
+                {"Click Facebook", "https://facebook.example/widgetron"},
+                {"Click Twitter", "https://twitter.example/widgetron"}};
+    for (int i = 0; i < 3; ++i)
+    {
+        analytics.clear();
+        opened.clear();
+        Click(*links[i]);
+        EXPECT_EQ(opened, std::vector<std::string>{rows[i].address}) << rows[i].event;
+        for (const auto& other : rows)
+            EXPECT_EQ(Events(other.event), other.event == rows[i].event ? 1 : 0) << rows[i].event;
+    }
+}
+
+TEST_F(MainMenuScreenTest, LinksWithoutSettingsOpenNothing)
+{
+    Launch(1.f / 64.f);
+    BootToMenu();
+    Open(Menu().GetLinkSlider());
+    for (int i = 0; i < 3; ++i)
+        Click(*Menu().GetLinkButtons()[i]);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(Events("Click Youtube") + Events("Click Facebook") + Events("Click Twitter"), 3);
+}
+
+TEST_F(MainMenuScreenTest, FirstPlayStacksTheSelectionsBelowTheLoadingScreen)
+{
+    Launch(1.f / 64.f);
+    BootToMenu();
+    gw::GameState& state = *app->getGameState();
+    ASSERT_FALSE(state.progress.chapters[0].unlocked);
+    Click(Menu().GetPlayButton());
+    StepFor(1.f);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"MainMenuScene", "ChapterSelectionScene", "LevelSelectionScene",
+                                                 "LevelLoadingScene"}));
+    EXPECT_EQ(Events("Press Start"), 1);
+    // The first chapter's list and progress are the game's current chapter.
+    EXPECT_EQ(state.locationInfo.index, 0);
+}
+
+TEST_F(MainMenuScreenTest, PlayWithTheFirstChapterOpenAsksTheChapterSelection)
+{
+    Launch(1.f / 64.f);
+    BootToMenu();
+    app->getGameState()->progress.chapters[0].unlocked = true;
+    int asked = 0;
+    UI::MainMenuView::FeaturedLevelsCheck() = [&](UI::View*) { ++asked; };
+    Click(Menu().GetPlayButton());
+    StepFor(1.f);
+    UI::MainMenuView::FeaturedLevelsCheck() = nullptr;
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"MainMenuScene", "ChapterSelectionScene"}));
+    EXPECT_EQ(asked, 1);
+}
+
+} // namespace
