@@ -203,6 +203,8 @@ public:
     bool isFirstRun() const { return m_firstRun; }
 
     int bootState() const { return m_bootState; }
+    /** Puts the boot at a state without walking the states before it (tests of what depends on it). */
+    void setBootState(int state) { m_bootState = state; }
     /** Seconds of the interface clock, which stamps touch events. */
     float interfaceClock() const { return m_interfaceClock; }
     bool isDoubleTap() const { return m_doubleTap; }

@@ -83,15 +83,18 @@ void LevelLoadingView::Init(const UIRect& frame)
     Containers::DataDictionary* layout = ResourceProxy::Instance()->GetSettings("LevelLoadingScene", "LevelLoadingView");
     m_background.SetViewName("Background");
     m_text.SetViewName("LoadingText");
-    // Without its layout the screen is an empty (but working) timer.
+    // Without its layout (or a part of it) the screen is an empty but
+    // working timer.
     if (layout)
     {
         m_background.Init(layout);
-        if (layout->ContainsKey("LabelLoading"))
+        AddSubview(m_background);
+        if (layout->GetValueType("LabelLoading") == Containers::OBJECT_TYPE_DICTIONARY)
+        {
             m_text.Init(layout->GetValueDictionary("LabelLoading"));
+            AddSubview(m_text);
+        }
     }
-    AddSubview(m_background);
-    AddSubview(m_text);
     UpdateViewAnchors(true, true);
 }
 
@@ -127,6 +130,9 @@ void LevelLoadingView::AnimationFinished(int identifier)
     switch (scene->GetLoadingLocation())
     {
     case LevelLoadingScene::LOCATION_NONE:
+    default:
+        // Nothing was loaded (also for a location that does not exist):
+        // back to the screen below, never stuck on the loading screen.
         manager->PopScene();
         break;
     case LevelLoadingScene::LOCATION_BACK_TO_MENUS:
@@ -145,8 +151,6 @@ void LevelLoadingView::AnimationFinished(int identifier)
     case LevelLoadingScene::LOCATION_FRIEND_SOLUTION:
         manager->RemoveScene("GameScene");
         manager->PushScene("GameScene");
-        break;
-    default:
         break;
     }
 }

@@ -56,8 +56,9 @@ std::string oneLine(const std::string& text)
     return out;
 }
 
-// RFC 2047 "B" encoded words of at most 45 bytes of text each (a word stays
-// within 75 characters), cut only between UTF-8 characters.
+// RFC 2047 "B" encoded words of at most 39 bytes of text each (64
+// characters a word, so "Subject: " and a word fit a 76-character line),
+// cut only between UTF-8 characters.
 std::string encodedWords(const std::string& text)
 {
     if (text.empty())
@@ -66,7 +67,7 @@ std::string encodedWords(const std::string& text)
     std::size_t start = 0;
     while (start < text.size())
     {
-        std::size_t end = start + 45 < text.size() ? start + 45 : text.size();
+        std::size_t end = start + 39 < text.size() ? start + 39 : text.size();
         while (end < text.size() && end > start + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
             --end;
         if (!out.empty())

@@ -1,0 +1,269 @@
+// The desktop launcher: which addresses it hands on (recorded through
+// ZO_LAUNCHER_LOG) and the mail drop, read back as a mail program would.
+
+#include <pf/Launcher.h>
+#include <pf/linux/LinuxLauncher.h>
+
+#include <framework/TaskQueue.h>
+
+#include <support/TempAppData.h>
+#include <support/TestGameApp.h>
+#include <support/TestTexts.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Base64Value(char c)
+{
+    const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::size_t at = digits.find(c);
+    return at == std::string::npos ? -1 : static_cast<int>(at);
+}
+
+std::string Base64Decode(const std::string& text)
+{
+    std::string out;
+    int bits = 0;
+    unsigned value = 0;
+    for (char c : text)
+    {
+        const int v = Base64Value(c);
+        if (v < 0)
+            continue;
+        value = (value << 6) | static_cast<unsigned>(v);
+        bits += 6;
+        if (bits >= 8)
+        {
+            bits -= 8;
+            out += static_cast<char>((value >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+// A message split into unfolded headers (name -> value) and its body.
+struct Message
+{
+    std::map<std::string, std::string> headers;
+    std::vector<std::string> order;
+    std::string body;
+};
+
+Message Parse(const std::string& text)
+{
+    Message m;
+    const std::size_t end = text.find("\r\n\r\n");
+    std::string head = text.substr(0, end);
+    m.body = end == std::string::npos ? std::string() : text.substr(end + 4);
+    // Unfold: CRLF followed by a space continues the header.
+    std::string unfolded;
+    for (std::size_t i = 0; i < head.size(); ++i)
+    {
+        if (head.compare(i, 3, "\r\n ") == 0)
+        {
+            i += 1;
+            continue;
+        }
+        unfolded += head[i];
+    }
+    std::istringstream lines(unfolded);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::size_t colon = line.find(':');
+        const std::string name = line.substr(0, colon);
+        m.order.push_back(name);
+        m.headers[name] = colon + 2 <= line.size() ? line.substr(colon + 2) : std::string();
+    }
+    return m;
+}
+
+// The text of RFC 2047 "B" words in UTF-8, separated by spaces (from folding).
+std::string DecodeWords(const std::string& value)
+{
+    std::string out;
+    std::istringstream words(value);
+    std::string word;
+    while (words >> word)
+    {
+        const std::string prefix = "=?UTF-8?B?";
+        if (word.compare(0, prefix.size(), prefix) != 0 || word.size() < prefix.size() + 2 ||
+            word.compare(word.size() - 2, 2, "?=") != 0)
+            return "<not an encoded word: " + word + ">";
+        out += Base64Decode(word.substr(prefix.size(), word.size() - prefix.size() - 2));
+    }
+    return out;
+}
+
+class RecordingDelegate : public pf::LauncherDelegate
+{
+public:
+    std::vector<int> results;
+    void LauncherCompleted(ResultValue result) override { results.push_back(result); }
+};
+
+class LauncherTest : public ::testing::Test
+{
+protected:
+    test::TempAppData docs;
+    std::string log;
+
+    void SetUp() override
+    {
+        log = docs.path("launched.txt");
+        setenv("ZO_LAUNCHER_LOG", log.c_str(), 1);
+        framework::TaskQueue::main().discard();
+    }
+    void TearDown() override
+    {
+        unsetenv("ZO_LAUNCHER_LOG");
+        framework::TaskQueue::main().discard();
+    }
+
+    std::vector<std::string> OutboxFiles() const
+    {
+        std::vector<std::string> files;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(docs.path("Outbox"), ec))
+            files.push_back(entry.path().string());
+        return files;
+    }
+};
+
+TEST_F(LauncherTest, OnlyAbsoluteWebAddressesAreHandedOn)
+{
+    struct Row
+    {
+        const char* address;
+        bool opened;
+    };
+    const Row rows[] = {
+        {"http://example.org/", true},
+        {"https://example.org/path?q=1#top", true},
+        {"HTTPS://example.org", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"", false},
+        {"example.org/page", false},
+        {"/relative/path", false},
+        {"http:/example.org", false},
+        {"http://", false},
+        {"http://exa mple.org/", false},
+        {"http://example.org/\nx", false},
+        {"ftp://example.org/", false},
+        {"-help", false},
+    };
+    std::string expected;
+    for (const Row& row : rows)
+    {
+        pf::Launcher launcher;
+        EXPECT_EQ(launcher.openURL(row.address), row.opened) << row.address;
+        if (row.opened)
+            expected += std::string(row.address) + "\n";
+    }
+    EXPECT_EQ(ReadAll(log), expected);
+}
+
+TEST_F(LauncherTest, TheDroppedMailReadsBackAndItsOutcomeArrivesWhileUpdatesAreSuspended)
+{
+    test::initTestLocalization();
+    test::TestGameApp app;
+    app.app().suspendUpdates(true);
+
+    RecordingDelegate delegate;
+    pf::Launcher launcher;
+    launcher.setDelegate(&delegate);
+    EXPECT_TRUE(launcher.canOpenEmail());
+    const std::string subject = "Caf\xC3\xA9 level\r\nBcc: someone@example.org and a long tail of words that needs "
+                                "more than one encoded word \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
+    std::string body = "<html><body><p>Try <a href=\"pwelo://h/l/abc.plist\">this level</a>!</p>\r\n";
+    body += std::string(200, 'x') + "\n.\nFrom me</body></html>";
+    launcher.openEmail("", subject.c_str(), body.c_str());
+    EXPECT_TRUE(delegate.results.empty()) << "the outcome comes through the task queue";
+
+    const std::vector<std::string> files = OutboxFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string name = std::filesystem::path(files[0]).filename().string();
+    EXPECT_EQ(name.size(), 16u + 1u + 36u + 4u) << name;
+    EXPECT_EQ(name.substr(name.size() - 4), ".eml");
+
+    const std::string text = ReadAll(files[0]);
+    const Message m = Parse(text);
+    EXPECT_EQ(m.headers.count("To"), 0u) << "an empty recipient is left out";
+    EXPECT_EQ(m.headers.count("Bcc"), 0u) << "the subject's line break added a header";
+    EXPECT_EQ(m.headers.count("Date"), 1u);
+    EXPECT_EQ(m.headers.count("From"), 1u);
+    EXPECT_EQ(m.headers.at("Content-Type"), "text/html; charset=UTF-8");
+    EXPECT_EQ(m.headers.at("Content-Transfer-Encoding"), "base64");
+    std::string oneLine = subject;
+    for (char& c : oneLine)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    EXPECT_EQ(DecodeWords(m.headers.at("Subject")), oneLine);
+    EXPECT_EQ(Base64Decode(m.body), body);
+    // Every line within the limit of the format, ended by CRLF.
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const std::size_t end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_LE(end - start, 76u);
+        EXPECT_EQ(text.substr(start, end - start).find('\n'), std::string::npos);
+        start = end + 2;
+    }
+
+    EXPECT_EQ(framework::TaskQueue::main().drain(), 1);
+    EXPECT_EQ(delegate.results, std::vector<int>{pf::LauncherDelegate::RESULT_SENT});
+    EXPECT_TRUE(app.app().updatesSuspended());
+}
+
+TEST_F(LauncherTest, AMailThatCannotBeWrittenReportsAnErrorAndARemovedDelegateHearsNothing)
+{
+    // A file where the folder should be.
+    std::ofstream(docs.path("Outbox")) << "in the way";
+    RecordingDelegate delegate;
+    pf::Launcher launcher;
+    launcher.setDelegate(&delegate);
+    launcher.openEmail("friend@example.org", "Hi", "<p>x</p>");
+    framework::TaskQueue::main().drain();
+    EXPECT_EQ(delegate.results, std::vector<int>{pf::LauncherDelegate::RESULT_ERROR});
+
+    std::filesystem::remove(docs.path("Outbox"));
+    launcher.openEmail("friend@example.org", "Hi", "<p>x</p>");
+    launcher.setDelegate(nullptr);
+    framework::TaskQueue::main().drain();
+    EXPECT_EQ(delegate.results.size(), 1u);
+    const std::vector<std::string> files = OutboxFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(Parse(ReadAll(files[0])).headers.at("To"), "friend@example.org");
+}
+
+TEST_F(LauncherTest, RecipientLineBreaksCannotAddHeaders)
+{
+    const std::string text = pf::composeEmail("a@example.org\r\nBcc: b@example.org", "s", "b", 0, "id");
+    const Message m = Parse(text);
+    EXPECT_EQ(m.headers.count("Bcc"), 0u);
+    EXPECT_EQ(m.headers.at("To"), "a@example.org  Bcc: b@example.org");
+    EXPECT_EQ(m.headers.at("Date"), "Thu, 01 Jan 1970 00:00:00 +0000");
+}
+
+} // namespace
