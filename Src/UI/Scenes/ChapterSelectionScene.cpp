@@ -1,7 +1,11 @@
 #include "Scenes/ChapterSelectionScene.h"
 
-#include "Scenes/MenuHooks.h"
 #include "WDResourceProxy.h"
+
+#include <App/GameApp.h>
+#include <GameScreen/AudioId.h>
+
+#include <framework/App.h>
 
 namespace UI
 {
@@ -26,7 +30,7 @@ void ChapterSelectionScene::Activate()
 {
     Scene::Activate();
     _view.Show(true);
-    PlayMenuMusic();
+    static_cast<GameApp*>(framework::App::get())->playMusic(gw::AudioId::Theme);
 }
 
 void ChapterSelectionScene::ActivationComplete()

@@ -1,7 +1,11 @@
 #include "Scenes/LevelSelectionScene.h"
 
-#include "Scenes/MenuHooks.h"
 #include "WDResourceProxy.h"
+
+#include <App/GameApp.h>
+#include <GameScreen/AudioId.h>
+
+#include <framework/App.h>
 
 namespace UI
 {
@@ -19,7 +23,7 @@ void LevelSelectionScene::Init(gr::Context* context, gw::AudioSystem* audioSyste
 void LevelSelectionScene::Activate()
 {
     Scene::Activate();
-    PlayMenuMusic();
+    static_cast<GameApp*>(framework::App::get())->playMusic(gw::AudioId::Theme);
     _view.RequestRefresh();
     _view.Show(true);
 }

@@ -1,7 +1,7 @@
 #include "Views/ChapterSelectionView.h"
 
 #include "Scenes/LevelSelectionScene.h"
-#include "Scenes/MenuHooks.h"
+#include "Scenes/ComicScene.h"
 #include "WDResourceProxy.h"
 #include "WDSceneManager.h"
 
@@ -99,6 +99,7 @@ void ChapterSelectionView::ReloadProgress()
 void ChapterSelectionView::Init(const UIRect& frame)
 {
     View::Init(frame);
+    SetViewName(GetName());
     // Built again after every release of the menus: the books of the last
     // build leave the strip before they are replaced.
     for (lang::Ptr<Button>& book : _books)
@@ -456,7 +457,7 @@ void ChapterSelectionView::OpenBook(int book)
         gw::LocationStateUtils::Load(state.locationState, state.locationInfo, state.settings.activeProfile);
         manager->PushScene("LevelSelectionScene");
         if (state.locationInfo.index == 0)
-            ShowChapterBeginComic(0);
+            showChapterComic(ChapterComicType::BEGIN_COMIC);
     }
     else
     {

@@ -72,6 +72,7 @@ LevelSelectionView::~LevelSelectionView()
 void LevelSelectionView::Init(const UIRect& frame)
 {
     View::Init(frame);
+    SetViewName(GetName());
     Containers::DataDictionary* layout = ResourceProxy::Instance()->GetSettings("LevelSelectionScene", GetName());
     ZO_ASSERT(layout != nullptr);
 
