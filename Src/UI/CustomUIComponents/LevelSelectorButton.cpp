@@ -1,6 +1,7 @@
 #include "CustomUIComponents/LevelSelectorButton.h"
 
 #include "WDAnimator.h"
+#include "Views/ScreenSupport.h"
 #include "WDResourceProxy.h"
 
 #include <Core/Random.h>
@@ -50,14 +51,6 @@ float PartScale()
     return Widescreen() ? 0.89f : 1.0f;
 }
 
-Containers::DataDictionary* Entry(Containers::DataDictionary* layout, const char* path)
-{
-    Containers::DataDictionary* entry = layout->GetValueDictionaryAtPath(path);
-    // A layout without the tile's parts is a fault of the game's data.
-    ZO_ASSERT(entry != nullptr);
-    return entry;
-}
-
 /** Draws until the value differs from the last one returned. */
 int NextVariant(gw::Random& random, int& last, int highest)
 {
@@ -103,10 +96,10 @@ void LevelSelectorButton::Init(const UIRect& frame)
     Containers::DataDictionary* layout = ResourceProxy::Instance()->GetSettings("LevelSelectionScene", GetName());
     ZO_ASSERT(layout != nullptr);
 
-    _panel.Init(Entry(layout, "PanelTop"));
+    _panel.Init(RequiredEntry(layout, "PanelTop"));
     _panel.SetViewName("PanelTop");
 
-    Containers::DataDictionary* thumb = Entry(layout, "Thumb");
+    Containers::DataDictionary* thumb = RequiredEntry(layout, "Thumb");
     _thumbName = thumb->GetValueString("ImageThumb");
     _thumbEmpty.Init(thumb);
     _thumbEmpty.SetViewName("ThumbEmpty");
@@ -127,7 +120,7 @@ void LevelSelectorButton::Init(const UIRect& frame)
     _thumbSmall.ResizeFrameToImage(0.8f, 0.8f);
     _thumbSmall.SetVisible(false);
 
-    Containers::DataDictionary* frameEntry = Entry(layout, "Frame");
+    Containers::DataDictionary* frameEntry = RequiredEntry(layout, "Frame");
     _framePattern = frameEntry->GetValueString("ImageLevel");
     _smallFramePattern = frameEntry->GetValueString("ImageResults");
     _frameEmpty.Init(frameEntry);
@@ -142,29 +135,29 @@ void LevelSelectorButton::Init(const UIRect& frame)
     _frameSmall.SetViewName("FrameSmall");
     _frameSmall.SetVisible(false);
 
-    Containers::DataDictionary* stars = Entry(layout, "Stars");
+    Containers::DataDictionary* stars = RequiredEntry(layout, "Stars");
     _starImage = stars->GetValueString("Image");
     _starEmptyImage = stars->GetValueString("ImageEmpty");
     const char* const starPaths[] = {"Stars/One", "Stars/Two", "Stars/Three"};
     const char* const starNames[] = {"StarOne", "StarTwo", "StarThree"};
     for (int i = 0; i < 3; ++i)
     {
-        GetStar(i).Init(Entry(layout, starPaths[i]));
+        GetStar(i).Init(RequiredEntry(layout, starPaths[i]));
         GetStar(i).SetViewName(starNames[i]);
         GetStar(i).SetVisible(false);
     }
 
-    _labelName.Init(Entry(layout, "LabelName"));
+    _labelName.Init(RequiredEntry(layout, "LabelName"));
     _labelName.SetViewName("LabelName");
     _labelName.SetText(lang::String(), lang::String());
     _labelName.SetSize(UISize(0.92f * _layoutView.GetFrame().width, -1));
     _labelName.SetVisible(false);
 
-    _labelNumber.Init(Entry(layout, "LabelNumber"));
+    _labelNumber.Init(RequiredEntry(layout, "LabelNumber"));
     _labelNumber.SetViewName("LabelNumber");
     _labelNumber.SetVisible(false);
 
-    _trash.Init(Entry(layout, "Trash"));
+    _trash.Init(RequiredEntry(layout, "Trash"));
     _trash.SetViewName("Trash");
     _trash.SetVisible(false);
 
@@ -215,15 +208,21 @@ void LevelSelectorButton::ShowFrame(ImageView& view, const lang::String& pattern
     view.ResizeFrameToImage(true, true);
 }
 
-void LevelSelectorButton::ShowStars(int count, bool shown)
+void LevelSelectorButton::SetStarImages(int count)
 {
     for (int i = 0; i < 3; ++i)
     {
         ImageView& star = GetStar(i);
         star.SetImage(count > i ? _starImage : _starEmptyImage, false);
         star.ResizeFrameToImage(true, true);
-        star.SetVisible(shown);
     }
+}
+
+void LevelSelectorButton::ShowStars(int count, bool shown)
+{
+    SetStarImages(count);
+    for (int i = 0; i < 3; ++i)
+        GetStar(i).SetVisible(shown);
 }
 
 void LevelSelectorButton::StopPulse()
@@ -242,6 +241,38 @@ void LevelSelectorButton::TryDocsThumbnail(const lang::String& path)
         _thumbNormal.SetImage(path, false);
 }
 
+void LevelSelectorButton::ShowParts(const PartsShown& parts)
+{
+    _thumbEmpty.SetVisible(parts.thumbEmpty);
+    _thumbNormal.SetVisible(parts.thumbNormal);
+    _thumbSmall.SetVisible(parts.thumbSmall);
+    _frameEmpty.SetVisible(parts.frameEmpty);
+    _frameNormal.SetVisible(parts.frameNormal);
+    _frameSmall.SetVisible(parts.frameSmall);
+    if (parts.stars != KEEP)
+    {
+        for (int i = 0; i < 3; ++i)
+            GetStar(i).SetVisible(parts.stars == SHOW);
+    }
+    _labelNumber.SetVisible(parts.number);
+    _labelName.SetVisible(parts.name);
+    if (parts.trash != KEEP)
+        _trash.SetVisible(parts.trash == SHOW);
+}
+
+void LevelSelectorButton::SetNameLimits(int letters, int rows)
+{
+    _labelName.SetMaxLetters(letters);
+    _labelName.SetMaxRows(rows);
+}
+
+lang::String LevelSelectorButton::ThumbnailFileName(const gw::LocationInfo& info, int levelIndex)
+{
+    return lang::Format("{0}_{1}{2}", info.levels[levelIndex],
+                        ThumbnailUtils::GetThumbnailSize(ThumbnailUtils::LevelThumbnail), ".jpg")
+        .format();
+}
+
 bool LevelSelectorButton::Setup(ButtonType type, int levelIndex, const gw::LocationState& state,
                                 const gw::LocationInfo& info)
 {
@@ -252,19 +283,15 @@ bool LevelSelectorButton::Setup(ButtonType type, int levelIndex, const gw::Locat
     // Callers set up level tiles for entries of their list only.
     ZO_ASSERT(!levelType || (levelIndex >= 0 && levelIndex < info.count && levelIndex < gw::LocationInfo::MaxLevels));
     const float C = PartScale();
+    bool setUp = true;
 
+    // Visibility by type: thumbnails empty, normal, small; frames empty,
+    // normal, small; stars; number; name; trash can.
     switch (type)
     {
     case TYPE_EMPTY:
-        _labelName.SetMaxLetters(-1);
-        _labelName.SetMaxRows(-1);
-        for (View* part : {static_cast<View*>(&_thumbEmpty), static_cast<View*>(&_thumbNormal),
-                           static_cast<View*>(&_thumbSmall), static_cast<View*>(&_frameEmpty),
-                           static_cast<View*>(&_frameNormal), static_cast<View*>(&_frameSmall),
-                           static_cast<View*>(&_starOne), static_cast<View*>(&_starTwo),
-                           static_cast<View*>(&_starThree), static_cast<View*>(&_labelNumber),
-                           static_cast<View*>(&_labelName), static_cast<View*>(&_trash)})
-            part->SetVisible(false);
+        SetNameLimits(-1, -1);
+        ShowParts({false, false, false, false, false, false, HIDE, false, false, HIDE});
         ReleaseThumbImage();
         break;
 
@@ -275,8 +302,7 @@ bool LevelSelectorButton::Setup(ButtonType type, int levelIndex, const gw::Locat
         const int stars = gw::LocationStateUtils::GetLevelStarCount(state, levelIndex);
         const int status = state.levels[levelIndex].status;
         const lang::String title = gw::LevelInfoUtils::LoadLevelTitle(levelIndex, info, true);
-        _labelName.SetMaxLetters(-1);
-        _labelName.SetMaxRows(-1);
+        SetNameLimits(-1, -1);
         _labelNumber.SetScale(C);
         const bool locked = status == gw::LevelStatus::Locked;
         if (locked)
@@ -288,16 +314,8 @@ bool LevelSelectorButton::Setup(ButtonType type, int levelIndex, const gw::Locat
         }
         _labelNumber.SetPivot(_labelNumber.GetCenter());
         _pulseGrowsNext = true;
-        _labelNumber.SetVisible(true);
-        _labelName.SetVisible(!locked);
-        _thumbEmpty.SetVisible(locked);
-        _thumbNormal.SetVisible(!locked);
-        _thumbSmall.SetVisible(false);
-        _frameEmpty.SetVisible(false);
-        _frameSmall.SetVisible(false);
-        _frameNormal.SetVisible(true);
+        ShowParts({locked, !locked, false, false, true, false, KEEP, true, !locked, HIDE});
         ShowStars(stars, status >= gw::LevelStatus::Done);
-        _trash.SetVisible(false);
         UpdateViewAnchors(true, false);
         if (status == gw::LevelStatus::Open && !gw::LocationStateUtils::IsLevelPlayed(state, levelIndex))
         {
@@ -313,23 +331,12 @@ bool LevelSelectorButton::Setup(ButtonType type, int levelIndex, const gw::Locat
     {
         ShowFrame(_frameNormal, _framePattern, FrameNumbers[levelIndex]);
         PlacePanel(_thumbNormal, 0.0272f * C);
-        _labelName.SetMaxLetters(20);
-        _labelName.SetMaxRows(2);
+        SetNameLimits(20, 2);
         _labelName.SetNonLocalizedText(gw::LevelInfoUtils::LoadLevelTitle(levelIndex, info, false));
-        TryDocsThumbnail(gw::SerializationUtils::AllocDownloadedFilePath(
-            lang::Format("{0}_{1}{2}", info.levels[levelIndex],
-                         ThumbnailUtils::GetThumbnailSize(ThumbnailUtils::LevelThumbnail), ".jpg")
-                .format()));
-        _thumbEmpty.SetVisible(false);
-        _thumbNormal.SetVisible(true);
-        _thumbSmall.SetVisible(false);
-        _frameEmpty.SetVisible(false);
-        _frameNormal.SetVisible(true);
-        _frameSmall.SetVisible(false);
+        TryDocsThumbnail(gw::SerializationUtils::AllocDownloadedFilePath(ThumbnailFileName(info, levelIndex)));
+        ShowParts({false, true, false, false, true, false, KEEP, false, true, KEEP});
         const int stars = gw::LocationStateUtils::GetLevelStarCount(state, levelIndex);
         ShowStars(stars, stars >= 1);
-        _labelNumber.SetVisible(false);
-        _labelName.SetVisible(true);
         break;
     }
 
@@ -340,87 +347,42 @@ bool LevelSelectorButton::Setup(ButtonType type, int levelIndex, const gw::Locat
         {
             _levelIndex = -1;
             _buttonType = TYPE_EMPTY;
-            UpdateViewAnchors(true, false);
-            return false;
+            setUp = false;
+            break;
         }
         ShowFrame(_frameNormal, _framePattern, GetFrameId());
         PlacePanel(_thumbNormal, 0.0272f * C);
-        _labelName.SetMaxLetters(20);
-        _labelName.SetMaxRows(2);
+        SetNameLimits(20, 2);
         _labelName.SetNonLocalizedText(title);
-        TryDocsThumbnail(gw::SerializationUtils::AllocSandboxFilePath(
-            lang::Format("{0}_{1}{2}", info.levels[levelIndex],
-                         ThumbnailUtils::GetThumbnailSize(ThumbnailUtils::LevelThumbnail), ".jpg")
-                .format()));
-        _thumbEmpty.SetVisible(false);
-        _thumbNormal.SetVisible(true);
-        _thumbSmall.SetVisible(false);
-        _frameEmpty.SetVisible(false);
-        _frameNormal.SetVisible(true);
-        _frameSmall.SetVisible(false);
-        ShowStars(0, false);
-        _labelNumber.SetVisible(false);
-        _labelName.SetVisible(true);
+        TryDocsThumbnail(gw::SerializationUtils::AllocSandboxFilePath(ThumbnailFileName(info, levelIndex)));
+        ShowParts({false, true, false, false, true, false, HIDE, false, true, KEEP});
         break;
     }
 
     case TYPE_SOLUTION:
         ShowFrame(_frameNormal, _framePattern, GetFrameId());
         PlacePanel(_thumbNormal, 0.0544f);
-        _labelName.SetMaxLetters(20);
-        _labelName.SetMaxRows(2);
-        _thumbEmpty.SetVisible(false);
-        _thumbNormal.SetVisible(true);
-        _thumbSmall.SetVisible(false);
-        _frameEmpty.SetVisible(false);
-        _frameNormal.SetVisible(true);
-        _frameSmall.SetVisible(false);
-        for (int i = 0; i < 3; ++i)
-            GetStar(i).SetVisible(true);
-        _labelNumber.SetVisible(false);
-        _labelName.SetVisible(true);
-        _trash.SetVisible(false);
+        SetNameLimits(20, 2);
+        ShowParts({false, true, false, false, true, false, SHOW, false, true, HIDE});
         break;
 
     case TYPE_SMALL_SOLUTION:
         ShowFrame(_frameSmall, _smallFramePattern, GetFrameIdSmall());
         PlacePanel(_thumbSmall, 0.0272f);
-        _labelName.SetMaxLetters(20);
-        _labelName.SetMaxRows(2);
-        _thumbEmpty.SetVisible(false);
-        _thumbNormal.SetVisible(false);
-        _thumbSmall.SetVisible(true);
-        _frameEmpty.SetVisible(false);
-        _frameNormal.SetVisible(false);
-        _frameSmall.SetVisible(true);
-        for (int i = 0; i < 3; ++i)
-            GetStar(i).SetVisible(true);
-        _labelNumber.SetVisible(false);
-        _labelName.SetVisible(true);
-        _trash.SetVisible(false);
+        SetNameLimits(20, 2);
+        ShowParts({false, false, true, false, false, true, SHOW, false, true, HIDE});
         break;
 
     case TYPE_ADD:
         PlacePanel(_frameEmpty, 0.0272f);
-        _labelName.SetMaxLetters(-1);
-        _labelName.SetMaxRows(-1);
-        _thumbEmpty.SetVisible(false);
-        _thumbNormal.SetVisible(false);
-        _thumbSmall.SetVisible(false);
-        _frameEmpty.SetVisible(true);
+        SetNameLimits(-1, -1);
+        ShowParts({false, false, false, true, false, false, HIDE, false, false, HIDE});
         _frameEmpty.SetPivot(_frameEmpty.GetCenter());
-        _frameNormal.SetVisible(false);
-        _frameSmall.SetVisible(false);
-        for (int i = 0; i < 3; ++i)
-            GetStar(i).SetVisible(false);
-        _labelNumber.SetVisible(false);
-        _labelName.SetVisible(false);
-        _trash.SetVisible(false);
         ReleaseThumbImage();
         break;
     }
     UpdateViewAnchors(true, false);
-    return true;
+    return setUp;
 }
 
 void LevelSelectorButton::SetThumbImage(const lang::String& name)
@@ -463,11 +425,7 @@ void LevelSelectorButton::ReleaseThumbImage()
 
 void LevelSelectorButton::SetStarCount(int count)
 {
-    for (int i = 0; i < 3; ++i)
-    {
-        GetStar(i).SetImage(count > i ? _starImage : _starEmptyImage, false);
-        GetStar(i).ResizeFrameToImage(true, true);
-    }
+    SetStarImages(count);
     UpdateViewAnchors(true, false);
 }
 
@@ -483,11 +441,7 @@ void LevelSelectorButton::SetTrashCanVisible(bool visible)
 
 void LevelSelectorButton::AnimateButton()
 {
-    AnimationParameters target;
-    target.frame = _labelNumber.GetFrame();
-    target.angle = _labelNumber.GetAngle();
-    target.alpha = _labelNumber.GetAlpha();
-    target.pivot = _labelNumber.GetPivot();
+    AnimationParameters target = Animator::Capture(_labelNumber);
     if (_pulseGrowsNext)
     {
         target.scale = PartScale();

@@ -137,8 +137,31 @@ private:
     bool _pulseGrowsNext;
     int32_t _pulseAnimation;
 
+    /** Shown, hidden or left as it is. */
+    enum PartState
+    {
+        HIDE,
+        SHOW,
+        KEEP
+    };
+    /** Which parts a button type shows (one column of the visibility table). */
+    struct PartsShown
+    {
+        bool thumbEmpty, thumbNormal, thumbSmall;
+        bool frameEmpty, frameNormal, frameSmall;
+        PartState stars;
+        bool number, name;
+        PartState trash;
+    };
+
+    void ShowParts(const PartsShown& parts);
+    void SetNameLimits(int letters, int rows);
+    /** "<level>_<edge>.jpg": the level's thumbnail file at the level thumbnail edge. */
+    static lang::String ThumbnailFileName(const gw::LocationInfo& info, int levelIndex);
     void PlacePanel(const View& reference, float band);
     void ShowFrame(ImageView& view, const lang::String& pattern, int variant);
+    /** Full star images for the first count stars, empty ones for the rest, each sized to its image. */
+    void SetStarImages(int count);
     void ShowStars(int count, bool shown);
     void StopPulse();
     /** Shows the thumbnail of an application-data path in "ThumbNormal" when it loads. */

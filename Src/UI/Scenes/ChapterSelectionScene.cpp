@@ -1,5 +1,6 @@
 #include "Scenes/ChapterSelectionScene.h"
 
+#include "Views/ScreenSupport.h"
 #include "WDResourceProxy.h"
 
 #include <App/GameApp.h>
@@ -15,9 +16,7 @@ void ChapterSelectionScene::Init(gr::Context* context, gw::AudioSystem* audioSys
     if (IsInitialized())
         return;
     Scene::Init(context, audioSystem);
-    _view.Init(_rootView->GetFrame());
-    _view.SetVisible(true);
-    _rootView->AddSubview(_view);
+    AttachSceneView(*_rootView, _view);
 }
 
 void ChapterSelectionScene::AboutToActivate()

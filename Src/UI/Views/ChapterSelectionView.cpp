@@ -1,12 +1,12 @@
 #include "Views/ChapterSelectionView.h"
 
 #include "Scenes/LevelSelectionScene.h"
+#include "Views/ScreenSupport.h"
 #include "Scenes/ComicScene.h"
 #include "WDResourceProxy.h"
 #include "WDSceneManager.h"
 
 #include <App/AnalyticsUtils.h>
-#include <App/GameApp.h>
 #include <DataDictionary/DataDictionary.h>
 #include <Simulation/DeviceParams.h>
 #include <Simulation/GameParams.h>
@@ -17,7 +17,6 @@
 #include <Simulation/Storage/AppConfig.h>
 #include <Simulation/Storage/GameProgress.h>
 
-#include <framework/App.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
@@ -28,22 +27,6 @@ namespace UI
 
 namespace
 {
-
-gw::GameState& State()
-{
-    // The menus exist only once the game (and its state) is built.
-    ZO_ASSERT(framework::App::initialized());
-    gw::GameState* state = static_cast<GameApp*>(framework::App::get())->getGameState();
-    ZO_ASSERT(state != nullptr);
-    return *state;
-}
-
-Containers::DataDictionary* Entry(Containers::DataDictionary* layout, const char* path)
-{
-    Containers::DataDictionary* entry = layout->GetValueDictionaryAtPath(path);
-    ZO_ASSERT(entry != nullptr);
-    return entry;
-}
 
 LevelSelectionScene* LevelList()
 {
@@ -76,7 +59,7 @@ ChapterSelectionView::~ChapterSelectionView()
 
 void ChapterSelectionView::ReloadProgress()
 {
-    gw::GameState& state = State();
+    gw::GameState& state = AppGameState();
     const int profile = state.settings.activeProfile;
     // Read into a copy: a refused file must not cost the player the stars
     // the game state holds, which then replace the file.
@@ -120,11 +103,11 @@ void ChapterSelectionView::Init(const UIRect& frame)
     for (int i = 0; i < 3; ++i)
         _infoKeys[i] = layout->GetValueString(lang::Format("CustomChapterInfo{0}", i).format());
 
-    _backButton.Init(Entry(layout, "ButtonBack"));
+    _backButton.Init(RequiredEntry(layout, "ButtonBack"));
     _backButton.SetViewName("ButtonBack");
     _backButton.SetDelegate(this);
 
-    Containers::DataDictionary* panel = Entry(layout, "PanelRight");
+    Containers::DataDictionary* panel = RequiredEntry(layout, "PanelRight");
     _strip.Init(panel);
     _strip.SetViewName("PanelRight");
     _strip.SetDelegate(this);
@@ -169,25 +152,25 @@ void ChapterSelectionView::Init(const UIRect& frame)
     _strip.SetPageControlAreaLength(0.5f * L);
     _strip.setScrollingByTap(true);
 
-    _pages.Init(Entry(layout, "ChapterPages"));
+    _pages.Init(RequiredEntry(layout, "ChapterPages"));
     _pages.SetViewName("ChapterPages");
     _pages.SetPageCount(BookCount);
     _pages.SetInteraction(false);
 
-    Containers::DataDictionary* totalStars = Entry(layout, "ImageTotalStars");
+    Containers::DataDictionary* totalStars = RequiredEntry(layout, "ImageTotalStars");
     _imageTotalStars.Init(totalStars);
     _imageTotalStars.SetViewName("ImageTotalStars");
-    _labelTotalStars.Init(Entry(totalStars, "LabelTotalStars"));
+    _labelTotalStars.Init(RequiredEntry(totalStars, "LabelTotalStars"));
     _labelTotalStars.SetViewName("LabelTotalStars");
     _imageTotalStars.AddSubview(_labelTotalStars);
     _imageTotalStars.SetInteraction(false);
 
-    _labelChapterStars.Init(Entry(layout, "LabelChapterStars"));
+    _labelChapterStars.Init(RequiredEntry(layout, "LabelChapterStars"));
     _labelChapterStars.SetViewName("LabelChapterStars");
-    _imageChapterStars.Init(Entry(layout, "ImageChapterStars"));
+    _imageChapterStars.Init(RequiredEntry(layout, "ImageChapterStars"));
     _imageChapterStars.SetViewName("ImageChapterStars");
     _imageChapterStars.SetInteraction(false);
-    _labelInfoText.Init(Entry(layout, "LabelInfoText"));
+    _labelInfoText.Init(RequiredEntry(layout, "LabelInfoText"));
     _labelInfoText.SetViewName("LabelInfoText");
 
     // The badge overlaps the top right corner of the featured book.
@@ -233,7 +216,7 @@ void ChapterSelectionView::Update(float dt)
 
 bool ChapterSelectionView::IsBookOpen(int book) const
 {
-    const gw::GameProgress& progress = State().progress;
+    const gw::GameProgress& progress = AppGameState().progress;
     switch (book)
     {
     case FeaturedBook:
@@ -250,7 +233,7 @@ bool ChapterSelectionView::IsBookOpen(int book) const
 void ChapterSelectionView::Refresh()
 {
     _needsRefresh = false;
-    gw::GameState& state = State();
+    gw::GameState& state = AppGameState();
     gw::GameProgressUtils::CheckForNewLocationUnlocks(state.progress);
     for (int i = 0; i < BookCount; ++i)
     {
@@ -295,13 +278,13 @@ bool ChapterSelectionView::NewFeaturedLevelsAvailable()
     gw::LocationInfoUtils::LoadFromDocs(featured, gw::AppConfig::FeaturedDir);
     featured.index = -1;
     gw::LocationState progress;
-    gw::LocationStateUtils::Load(progress, featured, State().settings.activeProfile);
+    gw::LocationStateUtils::Load(progress, featured, AppGameState().settings.activeProfile);
     return (featured.count >= 8 && !progress.visited) || _featuredDownloadRunning;
 }
 
 void ChapterSelectionView::UpdateChapterPosition()
 {
-    gw::GameState& state = State();
+    gw::GameState& state = AppGameState();
     int page = 0;
     for (int chapter = 0; chapter < gw::BuiltInChapterCount; ++chapter)
     {
@@ -357,14 +340,9 @@ void ChapterSelectionView::FinishAnimation(int32_t& id)
 
 int32_t ChapterSelectionView::MoveTo(View& view, const UIPoint& position, AnimatorDelegate* delegate)
 {
-    AnimationParameters target;
-    target.frame = view.GetFrame();
+    AnimationParameters target = Animator::Capture(view);
     target.frame.x = position.x;
     target.frame.y = position.y;
-    target.angle = view.GetAngle();
-    target.alpha = view.GetAlpha();
-    target.scale = view.GetScale();
-    target.pivot = view.GetPivot();
     target.easing = Interpolator::EASING_LINEAR;
     target.delay = 0.0f;
     target.duration = 0.3f;
@@ -448,7 +426,7 @@ void ChapterSelectionView::ButtonPressed(int id)
 
 void ChapterSelectionView::OpenBook(int book)
 {
-    gw::GameState& state = State();
+    gw::GameState& state = AppGameState();
     SceneManager* manager = SceneManager::Instance();
     if (book < gw::BuiltInChapterCount)
     {

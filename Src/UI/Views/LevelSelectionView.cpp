@@ -1,11 +1,11 @@
 #include "Views/LevelSelectionView.h"
 
 #include "Scenes/LevelLoadingScene.h"
+#include "Views/ScreenSupport.h"
 #include "WDResourceProxy.h"
 #include "WDSceneManager.h"
 
 #include <App/AnalyticsUtils.h>
-#include <App/GameApp.h>
 #include <DataDictionary/DataDictionary.h>
 #include <Simulation/GameParams.h>
 #include <Simulation/GameState.h>
@@ -14,7 +14,6 @@
 #include <Simulation/Levels/LocationState.h>
 #include <Simulation/Levels/LocationStateUtils.h>
 
-#include <framework/App.h>
 #include <lang/Format.h>
 #include <lang/assert.h>
 
@@ -25,21 +24,6 @@ namespace UI
 
 namespace
 {
-
-gw::GameState& State()
-{
-    ZO_ASSERT(framework::App::initialized());
-    gw::GameState* state = static_cast<GameApp*>(framework::App::get())->getGameState();
-    ZO_ASSERT(state != nullptr);
-    return *state;
-}
-
-Containers::DataDictionary* Entry(Containers::DataDictionary* layout, const char* path)
-{
-    Containers::DataDictionary* entry = layout->GetValueDictionaryAtPath(path);
-    ZO_ASSERT(entry != nullptr);
-    return entry;
-}
 
 /** The chapter's level count as the tiles can show it. */
 int LevelCount(const gw::LocationInfo& info)
@@ -76,37 +60,37 @@ void LevelSelectionView::Init(const UIRect& frame)
     Containers::DataDictionary* layout = ResourceProxy::Instance()->GetSettings("LevelSelectionScene", GetName());
     ZO_ASSERT(layout != nullptr);
 
-    Containers::DataDictionary* background = Entry(layout, "Background");
+    Containers::DataDictionary* background = RequiredEntry(layout, "Background");
     _background.Init(background);
     _background.SetViewName("Background");
-    _backgroundLined.Init(Entry(background, "BackgroundLined"));
+    _backgroundLined.Init(RequiredEntry(background, "BackgroundLined"));
     _backgroundLined.SetViewName("BackgroundLined");
-    _backgroundSide.Init(Entry(background, "BackgroundSide"));
+    _backgroundSide.Init(RequiredEntry(background, "BackgroundSide"));
     _backgroundSide.SetViewName("BackgroundSide");
-    _backgroundBinding.Init(Entry(background, "BackgroundBinding"));
+    _backgroundBinding.Init(RequiredEntry(background, "BackgroundBinding"));
     _backgroundBinding.SetViewName("BackgroundBinding");
     _background.AddSubview(_backgroundLined);
     _background.AddSubview(_backgroundSide);
     _background.AddSubview(_backgroundBinding);
 
-    _title.Init(Entry(layout, "LabelTitle"));
+    _title.Init(RequiredEntry(layout, "LabelTitle"));
     _title.SetViewName("LabelTitle");
-    _backButton.Init(Entry(layout, "ButtonBack"));
+    _backButton.Init(RequiredEntry(layout, "ButtonBack"));
     _backButton.SetViewName("ButtonBack");
     _backButton.SetDelegate(this);
 
-    _strip.Init(Entry(layout, "PanelLevelContent"));
+    _strip.Init(RequiredEntry(layout, "PanelLevelContent"));
     _strip.SetViewName("PanelLevelContent");
     _strip.SetContentSize(UISize(0, 0));
     _strip.SetDelegate(this);
 
-    _pages.Init(Entry(layout, "LevelPages"));
+    _pages.Init(RequiredEntry(layout, "LevelPages"));
     _pages.SetViewName("LevelPages");
     _pages.SetPageCount(1);
     _pages.SetActivePage(0);
     _pages.SetInteraction(false);
 
-    Containers::DataDictionary* area = Entry(layout, "SelectorArea/Relative");
+    Containers::DataDictionary* area = RequiredEntry(layout, "SelectorArea/Relative");
     const float W = static_cast<float>(gw::GameParams::NativeScreenWidth);
     const float H = static_cast<float>(gw::GameParams::NativeScreenHeight);
     const float w = area->GetValueFloat("W") * W / 100.0f;
@@ -165,7 +149,7 @@ int LevelSelectionView::LevelToShow(const gw::LocationInfo& info, const gw::Loca
 void LevelSelectionView::Refresh()
 {
     _needsRefresh = false;
-    gw::GameState& game = State();
+    gw::GameState& game = AppGameState();
     const gw::LocationInfo& info = game.locationInfo;
     const gw::LocationState& state = game.locationState;
     _title.SetText(lang::String(info.name), lang::String());
@@ -204,7 +188,7 @@ void LevelSelectionView::Refresh()
 void LevelSelectionView::RefreshThumbs()
 {
     _needsThumbs = false;
-    gw::GameState& game = State();
+    gw::GameState& game = AppGameState();
     const int n = LevelCount(game.locationInfo);
     for (int i = 0; i < n; ++i)
     {
@@ -221,12 +205,7 @@ void LevelSelectionView::PurgeThumbs()
 
 int32_t LevelSelectionView::StayInPlace(float duration)
 {
-    AnimationParameters target;
-    target.frame = GetFrame();
-    target.angle = GetAngle();
-    target.alpha = GetAlpha();
-    target.scale = GetScale();
-    target.pivot = GetPivot();
+    AnimationParameters target = Animator::Capture(*this);
     target.easing = Interpolator::EASING_LINEAR;
     target.delay = 0.0f;
     target.duration = duration;
@@ -293,7 +272,7 @@ void LevelSelectionView::ButtonPressed(int id)
     }
     // Only this view's buttons report to it.
     ZO_ASSERT(level >= 0);
-    if (State().locationState.levels[level].status >= gw::LevelStatus::Open)
+    if (AppGameState().locationState.levels[level].status >= gw::LevelStatus::Open)
         StartLevel(level);
 }
 

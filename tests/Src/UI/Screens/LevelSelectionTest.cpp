@@ -5,6 +5,7 @@
 #include <UI/Scenes/ChapterSelectionScene.h>
 #include <UI/Scenes/LevelLoadingScene.h>
 #include <UI/Scenes/LevelSelectionScene.h>
+#include <UI/Scenes/MainMenuScene.h>
 #include <UI/WDResourceProxy.h>
 
 #include <Simulation/GameParams.h>
@@ -197,8 +198,15 @@ TEST_F(LevelSelection, ThroughTheScreensToALevel)
     UI::ChapterSelectionScene* chapters =
         dynamic_cast<UI::ChapterSelectionScene*>(shell->manager()->GetScene("ChapterSelectionScene"));
     ASSERT_NE(chapters, nullptr);
-    shell->manager()->PushScene("ChapterSelectionScene");
+    // The progress opens chapter 1: the main menu's play goes to the chapters.
+    shell->state().progress.chapters[0].unlocked = true;
+    auto* menu = dynamic_cast<UI::MainMenuScene*>(shell->manager()->GetActiveScene());
+    ASSERT_NE(menu, nullptr);
+    shell->frames(60); // the menu's own entrance
+    const UIPoint play = test::LevelListShell::centreOf(menu->GetMainMenuView().GetPlayButton());
+    shell->tap(play.x, play.y);
     shell->settle();
+    ASSERT_EQ(shell->manager()->GetActiveScene(), chapters);
     UI::ChapterSelectionView& books = chapters->GetView();
     ASSERT_EQ(books.GetStrip().GetActivePage(), 0);
     shell->capture();

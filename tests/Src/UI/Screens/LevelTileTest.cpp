@@ -107,6 +107,31 @@ TEST_F(LevelTile, ChapterLevelTable)
     EXPECT_EQ(tile->GetThumbEmpty().GetBackgroundColor(), 0xFF1C639Eu);
 }
 
+TEST_F(LevelTile, PanelSpansTheReferencePictureAndABandBelowIt)
+{
+    // 1024 x 768 without widescreen scaling: C = 1. The thumbnail is 180 x 135,
+    // the small one 0.8 of it, the add tile's frame 180 x 135; the tile is 204 wide.
+    state.levels[4].status = gw::LevelStatus::Open;
+    const struct
+    {
+        LevelSelectorButton::ButtonType type;
+        float width, height, band;
+    } rows[] = {{LevelSelectorButton::TYPE_CHAPTER_LEVEL, 180, 135, 0.0272f},
+                {LevelSelectorButton::TYPE_DOWNLOADED_LEVEL, 180, 135, 0.0272f},
+                {LevelSelectorButton::TYPE_SOLUTION, 180, 135, 0.0544f},
+                {LevelSelectorButton::TYPE_SMALL_SOLUTION, 144, 108, 0.0272f},
+                {LevelSelectorButton::TYPE_ADD, 180, 135, 0.0272f}};
+    for (const auto& r : rows)
+    {
+        tile->Setup(r.type, r.type == LevelSelectorButton::TYPE_ADD ? -1 : 4, state, info);
+        const UIRect panel = tile->GetPanel().GetFrame();
+        EXPECT_NEAR(panel.x, (204 - r.width) * 0.5f, 0.5f) << r.type;
+        EXPECT_EQ(panel.y, 0.0f) << r.type;
+        EXPECT_NEAR(panel.width, r.width, 0.5f) << r.type;
+        EXPECT_NEAR(panel.height, r.height + 768 * r.band, 1.0f) << r.type;
+    }
+}
+
 TEST_F(LevelTile, PulseRunsStepAfterStepUntilTheNextSetup)
 {
     state.levels[2].status = gw::LevelStatus::Open;
