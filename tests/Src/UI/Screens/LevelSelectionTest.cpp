@@ -168,7 +168,9 @@ TEST_F(LevelSelection, ThumbnailsAreHeldOnlyWhileTheListIsShown)
     shell->frames(1);
     EXPECT_EQ(view.GetTile(0).GetType(), UI::LevelSelectorButton::TYPE_CHAPTER_LEVEL);
     EXPECT_EQ(UI::ResourceProxy::Instance()->GetSprite("c0_level0"), nullptr);
+    EXPECT_FALSE(view.IsInteractable()); // during the 0.3 s show
     shell->settle();
+    EXPECT_TRUE(view.IsInteractable());
     UI::ResourceProxy* proxy = UI::ResourceProxy::Instance();
     EXPECT_NE(proxy->GetSprite("c0_level0"), nullptr);
     EXPECT_EQ(view.GetTile(0).GetThumbNormal().GetImageName(), "c0_level0");
@@ -215,6 +217,8 @@ TEST_F(LevelSelection, ThroughTheScreensToALevel)
     // Swipe to the locked chapter 2: its press is ignored; back to chapter 1.
     shell->swipe(700, 400, -400);
     EXPECT_EQ(books.GetStrip().GetActivePage(), 1);
+    EXPECT_EQ(books.GetPageDots().GetActivePage(), 1);
+    EXPECT_EQ(books.GetChapterStarsLabel().GetText(), "0/0"); // chapter 2 has no levels here
     UIPoint book = test::LevelListShell::centreOf(books.GetBook(1));
     {
         // The lock overlay sits on the locked book.

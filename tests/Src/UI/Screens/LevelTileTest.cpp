@@ -12,10 +12,9 @@
 #include <io/ByteArrayOutputStream.h>
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
-#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -242,32 +241,11 @@ Bytes ColourPng(int w, int h)
     return Bytes(out.buffer().data(), out.buffer().data() + out.buffer().size());
 }
 
-Bytes GreyJpeg(int w, int h)
+/** A greyscale JPEG of the image readers' seeds. */
+Bytes GreyJpeg()
 {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &mem, &size);
-    c.image_width = static_cast<JDIMENSION>(w);
-    c.image_height = static_cast<JDIMENSION>(h);
-    c.input_components = 1;
-    c.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(w), 0x80);
-    while (c.next_scanline < c.image_height)
-    {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    Bytes bytes(mem, mem + size);
-    std::free(mem);
-    return bytes;
+    std::ifstream in(std::string(ZO_TEST_DATA_DIR) + "/fuzz/jpeg_reader/grey.jpg", std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 Bytes Cut(Bytes bytes, size_t size)
@@ -317,7 +295,7 @@ TEST_F(LevelTile, ThumbnailsOfTheApplicationDataAndTheirBadFiles)
         {"good.jpg", ColourJpeg(64, 48), true},
         {"empty.jpg", Bytes(), false},
         {"cut.jpg", Cut(ColourJpeg(64, 48), 40), false},
-        {"grey.jpg", GreyJpeg(64, 48), false},
+        {"grey.jpg", GreyJpeg(), false},
         {"png-named.jpg", ColourPng(64, 48), false},
         {"huge.jpg", ClaimedJpeg(60000), false},
         {"huge.png", ClaimedPng(60000), false},
