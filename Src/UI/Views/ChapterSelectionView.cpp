@@ -1,8 +1,8 @@
 #include "Views/ChapterSelectionView.h"
 
+#include "Scenes/ComicScene.h"
 #include "Scenes/LevelSelectionScene.h"
 #include "Views/ScreenSupport.h"
-#include "Scenes/ComicScene.h"
 #include "WDResourceProxy.h"
 #include "WDSceneManager.h"
 

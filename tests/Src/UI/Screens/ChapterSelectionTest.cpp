@@ -211,6 +211,16 @@ TEST_F(ChapterSelection, DamagedProgressFileKeepsTheStarsInMemory)
     gw::GameProgress saved;
     ASSERT_TRUE(gw::SerializationUtils::Load(saved, gw::AppConfig::GameProgressFile, profile));
     EXPECT_EQ(saved.chapters[0].stars, 77);
+
+    // Without its folder the record cannot be saved: the screen is built all the same.
+    fs::remove_all(file.parent_path());
+    shell->state().progress.chapters[1].stars = 5;
+    UI::ResourceProxy::Instance()->Unload(UI::ResourceProxy::LOADING_GROUP_MENUS);
+    UI::ResourceProxy::Instance()->Load(UI::ResourceProxy::LOADING_GROUP_MENUS);
+    EXPECT_TRUE(scene->IsInitialized());
+    EXPECT_EQ(shell->state().progress.chapters[0].stars, 77);
+    EXPECT_EQ(shell->state().progress.chapters[1].stars, 5);
+    EXPECT_FALSE(fs::exists(file));
 }
 
 } // namespace
