@@ -5,6 +5,7 @@
 #include <UI/CustomUIComponents/LevelSelectorButton.h>
 #include <UI/WDResourceProxy.h>
 
+#include <Simulation/DeviceParams.h>
 #include <Simulation/Levels/LocationInfoUtils.h>
 #include <Simulation/Levels/LocationState.h>
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -129,6 +131,30 @@ TEST_F(LevelTile, PanelSpansTheReferencePictureAndABandBelowIt)
         EXPECT_NEAR(panel.width, r.width, 0.5f) << r.type;
         EXPECT_NEAR(panel.height, r.height + 768 * r.band, 1.0f) << r.type;
     }
+}
+
+TEST_F(LevelTile, WidescreenAssetsShrinkTheFramedPartsAndTheBand)
+{
+    const float scaling = gw::DeviceParams::AssetScalingForWidescreen;
+    gw::DeviceParams::AssetScalingForWidescreen = 1.0f;
+    LevelSelectorButton wide;
+    wide.Init(UIRect(0, 0, 204, 276));
+    state.levels[4].status = gw::LevelStatus::Open;
+    wide.Setup(LevelSelectorButton::TYPE_CHAPTER_LEVEL, 4, state, info);
+    const float C = 0.89f;
+    EXPECT_FLOAT_EQ(wide.GetThumbNormal().GetScale(), C);
+    EXPECT_FLOAT_EQ(wide.GetNumberLabel().GetScale(), C);
+    EXPECT_FLOAT_EQ(wide.GetStar(0).GetScale(), 1.0f);
+    EXPECT_FLOAT_EQ(wide.GetNameLabel().GetScale(), 1.0f);
+    const UIRect panel = wide.GetPanel().GetFrame();
+    // The reference is the thumbnail as drawn: its scaled size in whole pixels.
+    EXPECT_EQ(panel.width, std::ceil(180 * C));
+    EXPECT_NEAR(panel.height, std::ceil(135 * C) + 768 * 0.0272f * C, 0.5f);
+    // The pulse grows the number to 110 % of its smaller base scale.
+    shell->frames(20);
+    EXPECT_LE(wide.GetNumberLabel().GetScale(), 1.1f * C + 1e-4f);
+    wide.Setup(LevelSelectorButton::TYPE_EMPTY, -1, state, info);
+    gw::DeviceParams::AssetScalingForWidescreen = scaling;
 }
 
 TEST_F(LevelTile, PulseRunsStepAfterStepUntilTheNextSetup)
