@@ -26,10 +26,8 @@
 #include <UI/Scenes/LevelLoadingScene.h>
 #include <UI/Scenes/MainMenuScene.h>
 #include <UI/Scenes/SplashScene.h>
-#include <UI/Views/MenuLinks.h>
 
 #include <framework/OSInterface.h>
-#include <pf/Launcher.h>
 #include <gr/RenderState2D.h>
 #include <gr/ogles/EGL_Context.h>
 #include <pf/DeviceInfo.h>
@@ -235,8 +233,6 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
     gw::GameKeys::Setup();
     m_ads.reset(new WeloAds(m_firstRun));
     m_appSettings.reset(new pf::AppSettings);
-    // The menus' outside links go to the system's launcher.
-    UI::MenuLinks::SetOpener([](const lang::String& address) { return pf::Launcher().openURL(address); });
     if (!context)
         return;
     gCurrentOrientation = context->orientation();
