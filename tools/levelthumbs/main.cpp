@@ -13,13 +13,16 @@
 //
 // Each folder is written beside the bundle's and replaces it only once all
 // its files are there. A level that cannot be read stops the tool with
-// "levelthumbs: <level>: <reason>" and exit code 1, the old folders kept.
+// "levelthumbs: <level file>: <reason>" and exit code 1, the old folders
+// kept.
 
+#include <App/GameApp.h>
 #include <GameScreen/GameResources.h>
 #include <GameScreen/GameScreen.h>
 #include <GameScreen/Rendering/GameRenderer.h>
 #include <GameScreen/VisualWorldState.h>
 #include <Graphics/GraphicsDevice.h>
+#include <Graphics/HeadlessDisplay.h>
 #include <Sharing/ScreenshotUtils.h>
 #include <Simulation/ActionQueue.h>
 #include <Simulation/DeviceParams.h>
@@ -33,11 +36,12 @@
 #include <Simulation/Storage/GameKeys.h>
 #include <Simulation/Storage/SerializationUtils.h>
 #include <Simulation/ThumbnailUtils.h>
-#include <App/GameApp.h>
+
+#include <contentc/Source.h>
 
 #include <WDLocalization.h>
 #include <framework/App.h>
-#include <framework/OSInterface.h>
+#include <framework/linux/LinuxOSInterface.h>
 #include <game/TextGroupSet.h>
 #include <gr/SurfaceFormat.h>
 #include <img/ImageWriter.h>
@@ -46,17 +50,12 @@
 #include <lang/Throwable.h>
 
 #include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GLES/gl.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
+#include <exception>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -81,16 +80,6 @@ const float StageFloor = 130.0f;
 
 const int ScratchBytes = 16 * 1024 * 1024;
 
-class BundleOS : public framework::OSInterface
-{
-public:
-    explicit BundleOS(const std::string& path) : m_path(path) {}
-    lang::String getDefaultDataPath() override { return m_path.c_str(); }
-
-private:
-    std::string m_path;
-};
-
 class ToolApp : public framework::App
 {
 public:
@@ -105,12 +94,7 @@ class HeadlessContext
 public:
     HeadlessContext()
     {
-        auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay)
-            m_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (m_display == EGL_NO_DISPLAY)
-            m_display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        m_display = gw::OpenHeadlessDisplay();
         if (m_display == EGL_NO_DISPLAY || !eglInitialize(m_display, nullptr, nullptr))
             throw std::runtime_error("no EGL display");
         if (!eglBindAPI(EGL_OPENGL_ES_API))
@@ -148,14 +132,6 @@ private:
     EGLContext m_context = EGL_NO_CONTEXT;
     EGLSurface m_surface = EGL_NO_SURFACE;
 };
-
-std::vector<unsigned char> ReadFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + file.string());
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The level thumbnail edges of the shipped profile's windows, ascending.
 std::set<int> ThumbnailEdges()
@@ -233,43 +209,21 @@ void WriteJpeg(const fs::path& file, const gw::ImageData& picture)
     io::ByteArrayOutputStream bytes;
     img::ImageWriter::writeJPG(&bytes, picture.pixels, picture.width, picture.height,
                                gr::SurfaceFormat(gr::SurfaceFormat::SURFACE_A8R8G8B8), 100);
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.buffer().data()), bytes.size());
-    out.close();
-    if (!out)
-        throw std::runtime_error("cannot write " + file.string());
-}
-
-void Replace(const fs::path& built, const fs::path& target)
-{
-    const fs::path old = target.string() + ".old-" + std::to_string(getpid());
-    std::error_code ec;
-    const bool hadOld = fs::exists(target);
-    if (hadOld)
-        fs::rename(target, old);
-    try
-    {
-        fs::rename(built, target);
-    }
-    catch (const fs::filesystem_error&)
-    {
-        if (hadOld)
-            fs::rename(old, target, ec);
-        throw;
-    }
-    fs::remove_all(old, ec);
+    contentc::Output(file.parent_path()).write(file.filename().string(), bytes.buffer().data(), bytes.size());
 }
 
 void Run(const fs::path& bundle)
 {
     gw::GameKeys::Setup();
-    const std::vector<unsigned char> texts = ReadFile(bundle / "Common" / "TEXTS_BASIC.dat");
+    const std::string texts = contentc::ReadSource(bundle / "Common" / "TEXTS_BASIC.dat");
     // Level records take their default titles from the localisation; it
     // looks for the game's own application object, which this is not, so it
     // comes first.
     UI::Localization::Instance()->InitWithTextGroupSet(
         new game::TextGroupSet("TEXTS_BASIC.dat", texts.data(), static_cast<int>(texts.size())));
-    BundleOS os(bundle.string());
+    // The game's desktop platform interface, without a shell: it only names the bundle.
+    framework::LinuxOSInterface os(nullptr);
+    os.setDefaultDataPath(bundle.string().c_str());
     ToolApp app(&os);
 
     const std::set<int> edges = ThumbnailEdges();
@@ -284,12 +238,13 @@ void Run(const fs::path& bundle)
     std::unique_ptr<gw::LocationInfo> chapter(new gw::LocationInfo);
     std::unique_ptr<gw::VisualWorldState> noMarkers(new gw::VisualWorldState);
 
+    // Per edge, the bundle's folder and the one it is written into first.
+    std::vector<fs::path> targets;
     std::vector<fs::path> folders;
     for (int edge : edges)
     {
-        const fs::path folder =
-            bundle / (lang::Format("LevelThumbnails_{0}", edge).format().c_str() + std::string(".tmp-") +
-                      std::to_string(getpid()));
+        targets.push_back(bundle / ("LevelThumbnails_" + std::to_string(edge)));
+        const fs::path folder = targets.back().string() + ".tmp-" + std::to_string(getpid());
         std::error_code ec;
         fs::remove_all(folder, ec);
         fs::create_directories(folder);
@@ -307,7 +262,7 @@ void Run(const fs::path& bundle)
                 const lang::String path = gw::LocationInfoUtils::CreateLevelPathName(*chapter, level);
                 std::string reason;
                 if (!gw::LevelLayoutUtils::LoadLevel(*state, path, level, true, &reason))
-                    throw std::runtime_error(reason.empty() ? std::string(path.c_str()) + ": cannot be loaded" : reason);
+                    throw std::runtime_error(reason.empty() ? std::string(path.c_str()) + ": not loaded" : reason);
                 // The set-up world settles its joints and ropes as on screen.
                 gw::GameScreen::UpdatePaused(1.0f / 60.0f, *state);
                 drawing->LoadBackground(state->levelInfo.backgroundIndex);
@@ -326,9 +281,8 @@ void Run(const fs::path& bundle)
             }
         }
         gw::GamePhysicsUtils::DestroyWorld(state->world);
-        size_t f = 0;
-        for (int edge : edges)
-            Replace(folders[f++], bundle / ("LevelThumbnails_" + std::to_string(edge)));
+        for (size_t f = 0; f < folders.size(); ++f)
+            contentc::ReplaceFolder(folders[f], targets[f]);
     }
     catch (...)
     {
