@@ -1,11 +1,12 @@
 #include "GameScreen/Rendering/GameRenderer.h"
 
+#include "App/GameApp.h"
 #include "GameScreen/GameResources.h"
 #include "GameScreen/Rendering/ItemDrawing.h"
 #include "GameScreen/Rendering/ItemFlags.h"
-#include "GameScreen/Rendering/TrayDrawing.h"
 #include "GameScreen/Rendering/VisibilitySorting.h"
 #include "GameScreen/Toolbox.h"
+#include "GameScreen/ToolboxRenderer.h"
 #include "GameScreen/VisualWorldState.h"
 #include "Simulation/GameParams.h"
 #include "Simulation/ItemInfos.h"
@@ -17,6 +18,7 @@
 #include <Graphics/ColorUtils.h>
 #include <Graphics/GraphicsDevice.h>
 #include <Math/MathConstants.h>
+#include <framework/App.h>
 
 #include <GLES/gl.h>
 
@@ -32,6 +34,16 @@ namespace
 {
 
 namespace DepthType = ItemDrawing::DepthType;
+
+// The game state the tray's drawing is handed; none while no game
+// application runs (tests, tools).
+const GameState* CurrentGameState()
+{
+    if (!framework::App::initialized())
+        return nullptr;
+    const GameApp* app = dynamic_cast<const GameApp*>(framework::App::get());
+    return app ? app->getGameState() : nullptr;
+}
 
 const ItemType::Enum ItemsToRenderInBackground[] = {
     ItemType::Billboard, ItemType::Pulley, ItemType::Shelf,  ItemType::ZipLine,   ItemType::Pipe,  ItemType::Pipe90,
@@ -698,7 +710,7 @@ void Render(const GameRenderState& state, GraphicsDevice& device, const WorldSta
              static_cast<float>(GameParams::NativeScreenHeight), 0.0f, 1.0f);
     const ToolboxRenderState trayState = {1.0f, state.trayOffset};
     if (state.drawTray)
-        TrayDrawing::Render(toolbox, trayState, device, resources);
+        ToolboxRenderer::Render(CurrentGameState(), toolbox, trayState, device, resources);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
 
