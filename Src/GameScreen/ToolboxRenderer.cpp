@@ -41,25 +41,14 @@ bool HasRoom(const SpriteRenderer::Vertices& vertices, const SpriteRenderer::Ind
     return vertices.count + 4 <= vertices.capacity && indices.count + 6 <= indices.capacity;
 }
 
-bool HasFrame(const SpritePage& page, int frame)
-{
-    return frame >= 0 && frame < page.frames.count;
-}
-
 float FrameWidth(const SpritePage& page, int frame)
 {
-    if (!HasFrame(page, frame))
-        return 0.0f;
-    const Rect& r = page.frames[frame].rect;
-    return std::fabs(r.right - r.left);
+    return FrameSize(page, frame).x;
 }
 
 float FrameHeight(const SpritePage& page, int frame)
 {
-    if (!HasFrame(page, frame))
-        return 0.0f;
-    const Rect& r = page.frames[frame].rect;
-    return std::fabs(r.top - r.bottom);
+    return FrameSize(page, frame).y;
 }
 
 // A frame's middle part `width` wide, full height.

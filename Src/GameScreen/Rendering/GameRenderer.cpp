@@ -165,17 +165,6 @@ Rect FrameSource(const SpritePage& page, int frame)
     return page.frames[frame].rect;
 }
 
-Vec2 FrameSize(const SpritePage& page, int frame)
-{
-    const Rect& r = page.frames[frame].rect;
-    return Vec2{std::fabs(r.right - r.left), std::fabs(r.top - r.bottom)};
-}
-
-bool HasFrame(const SpritePage& page, int frame)
-{
-    return frame >= 0 && frame < page.frames.count;
-}
-
 // A frame of the items page centred on the origin, frame size in metres.
 void RenderCentredFrame(int frame, const GameResources& resources, const GameRenderState& state,
                         GraphicsDevice& device, const Color& color)
