@@ -655,7 +655,7 @@ SpriteRenderer::Indices& BatchIndices()
 
 bool BatchHasRoomFor(int quads)
 {
-    return vertices.count + 4 * quads <= vertices.capacity && indices.count + 6 * quads <= indices.capacity;
+    return SpriteRenderer::HasRoomFor(vertices, indices, quads);
 }
 
 void TurnOnColorInterpolationCombiners(const Color& /*color*/, float t)
