@@ -23,6 +23,14 @@ inline bool IsBroken(const PhysicsObject& o) { return (o.stateFlags & PhysicsObj
 // Stands where it may not stay: drawn as not placeable.
 inline bool IsGhost(const PhysicsObject& o) { return (o.stateFlags & PhysicsObjectStateFlags::Ghost) != 0; }
 
+inline void SetGhost(PhysicsObject& o, bool on)
+{
+    if (on)
+        o.stateFlags |= PhysicsObjectStateFlags::Ghost;
+    else
+        o.stateFlags &= static_cast<uint8_t>(~PhysicsObjectStateFlags::Ghost);
+}
+
 } // namespace ItemFlags
 
 } // namespace gw
