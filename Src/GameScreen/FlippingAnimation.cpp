@@ -1,5 +1,6 @@
 #include "GameScreen/FlippingAnimation.h"
 
+#include "GameScreen/Rendering/ItemFlags.h"
 #include "Simulation/ActionQueue.h"
 #include "Simulation/GameItemUtils.h"
 #include "Simulation/Physics/PhysicsObject.h"
@@ -24,14 +25,6 @@ const float AngularSpeed = 6.6666665f;  // half a turn of the cosine per 0.15 s
 float SignToward(float xScale)
 {
     return xScale >= 0.0f ? -1.0f : 1.0f;
-}
-
-void SetGhostMark(PhysicsObject& object, bool on)
-{
-    if (on)
-        object.stateFlags |= PhysicsObjectStateFlags::Ghost;
-    else
-        object.stateFlags &= static_cast<uint8_t>(~PhysicsObjectStateFlags::Ghost);
 }
 } // namespace
 
@@ -62,7 +55,7 @@ void Update(float dt, FlippingAnimationState& state, HandleManager& handles, Phy
 
     const float before = state.time;
     state.time += dt;
-    SetGhostMark(object, PhysicsObjectUtils::IsColliding(object));
+    ItemFlags::SetGhost(object, PhysicsObjectUtils::IsColliding(object));
     if (before < MirrorTime && state.time >= MirrorTime)
         GameItemUtils::Flip(*item, object, handles, objects, actions);
 
@@ -75,7 +68,7 @@ void Update(float dt, FlippingAnimationState& state, HandleManager& handles, Phy
     }
     state.xScale = std::fabs(state.startScale) * (scissors ? 1.0f : state.sign);
     state.state = FlippingAnimationState::Finished;
-    if ((object.stateFlags & PhysicsObjectStateFlags::Ghost) != 0 && !state.retried)
+    if (ItemFlags::IsGhost(object) && !state.retried)
     {
         // Mirrored into something: mirror back, once.
         state.sign = SignToward(state.xScale);
@@ -85,7 +78,7 @@ void Update(float dt, FlippingAnimationState& state, HandleManager& handles, Phy
         state.retried = true;
         return;
     }
-    SetGhostMark(object, false);
+    ItemFlags::SetGhost(object, false);
     state.retried = false;
 }
 

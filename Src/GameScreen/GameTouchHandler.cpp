@@ -4,13 +4,13 @@
 #include "GameScreen/AudioId.h"
 #include "GameScreen/AudioSystem.h"
 #include "GameScreen/Camera.h"
+#include "GameScreen/Rendering/ItemFlags.h"
 #include "GameScreen/Toolbox.h"
 #include "GameScreen/Touches.h"
 #include "Simulation/ActionQueue.h"
 #include "Simulation/DeviceParams.h"
 #include "Simulation/GameParams.h"
 #include "Simulation/GameState.h"
-#include "Simulation/ItemInfos.h"
 #include "Simulation/Physics/IntersectionQueries.h"
 #include "Simulation/Physics/PhysicsObjectUtils.h"
 #include "Simulation/WorldState.h"
@@ -70,20 +70,9 @@ PhysicsObject* ObjectAt(GameState& state, int index)
     return &objects.objects[index];
 }
 
-bool IsFixed(const PhysicsObject& object)
-{
-    return (object.flags & PhysicsObjectFlags::Fixed) != 0;
-}
-
-bool CanBeFlipped(const PhysicsObject& object)
-{
-    return IsItemType(object.kind) && ItemInfos[object.kind].canBeFlipped;
-}
-
-bool CanBeTurned(const PhysicsObject& object)
-{
-    return IsItemType(object.kind) && ItemInfos[object.kind].canBeTurned;
-}
+using ItemFlags::CanBeFlipped;
+using ItemFlags::CanBeTurned;
+using ItemFlags::IsFixed;
 
 void Queue(Context& c, ActionType::Enum type, const PhysicsObject* object)
 {

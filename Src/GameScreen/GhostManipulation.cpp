@@ -1,5 +1,6 @@
 #include "GameScreen/GhostManipulation.h"
 
+#include "GameScreen/Rendering/ItemFlags.h"
 #include "Simulation/ActionQueue.h"
 #include "Simulation/GameItemUtils.h"
 #include "Simulation/ItemInfos.h"
@@ -30,16 +31,6 @@ namespace
 {
 
 const int BisectionSteps = 10;
-
-void Mark(PhysicsObject& object)
-{
-    object.stateFlags |= PhysicsObjectStateFlags::Ghost;
-}
-
-void Unmark(PhysicsObject& object)
-{
-    object.stateFlags &= static_cast<uint8_t>(~PhysicsObjectStateFlags::Ghost);
-}
 
 bool ValidIndex(const WorldState& world, int index)
 {
@@ -149,7 +140,7 @@ void MakeGhost(GhostManipulationState& state, PhysicsObject& object, WorldState&
             PhysicsObject& rope = world.objects.objects[good.partnerObject];
             if (rope.kind != ItemType::Rope)
                 continue;
-            Mark(rope);
+            ItemFlags::SetGhost(rope, true);
             const Handle ropeHandle = rope.itemHandle;
             GameItem* copyRecord = WorldStateUtils::AddNewItem(world, ItemType::Rope, rope.pos, 0.0f, false);
             const GameItem* ropeRecord = static_cast<GameItem*>(world.handles.Get(ropeHandle));
@@ -207,13 +198,13 @@ void Update(GhostManipulationState& state, GameItem& item, PhysicsObject& object
     if (!state.hasGoodState)
         return;
 
-    Mark(object);
+    ItemFlags::SetGhost(object, true);
     state.ropeCount = 0;
     for (int i = 0; i < object.attachmentCount && state.ropeCount < GhostManipulationState::MaxRopes; ++i)
     {
         if (PhysicsObject* rope = RopeTiedAt(object, i, world))
         {
-            Mark(*rope);
+            ItemFlags::SetGhost(*rope, true);
             state.ropes[state.ropeCount++] = rope->index;
         }
     }
@@ -279,16 +270,16 @@ void ExitGhostState(GhostManipulationState& state, GameItem&, PhysicsObject& obj
             state.ghostObject = -1;
         }
 
-        Unmark(object);
+        ItemFlags::SetGhost(object, false);
         for (int i = 0; i < object.attachmentCount; ++i)
         {
             const AttachmentPoint& point = object.attachments[i];
             if (point.state != AttachmentState::Free && ValidIndex(world, point.partnerObject))
-                Unmark(world.objects.objects[point.partnerObject]);
+                ItemFlags::SetGhost(world.objects.objects[point.partnerObject], false);
         }
         for (int r = 0; r < state.ropeCount; ++r)
             if (ValidIndex(world, state.ropes[r]))
-                Unmark(world.objects.objects[state.ropes[r]]);
+                ItemFlags::SetGhost(world.objects.objects[state.ropes[r]], false);
     }
     state = GhostManipulationState();
 }

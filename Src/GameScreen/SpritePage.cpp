@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace gw
@@ -100,6 +101,14 @@ void SpritePage::Unload()
 {
     texture.Unload();
     frames.clear();
+}
+
+Vec2 FrameSize(const CountedArray<Frame>& frames, int frame)
+{
+    if (!HasFrame(frames, frame))
+        return Vec2{0.0f, 0.0f};
+    const Rect& r = frames[frame].rect;
+    return Vec2{std::fabs(r.right - r.left), std::fabs(r.top - r.bottom)};
 }
 
 } // namespace gw

@@ -6,6 +6,7 @@
 #include <DataStructures/SequentialAllocator.h>
 #include <Graphics/Texture.h>
 #include <Math/Rect.h>
+#include <Math/Vec2.h>
 
 #include <lang/String.h>
 
@@ -60,6 +61,26 @@ struct SpritePage
     // parse takes no index; once frames is full the rest is ignored.
     static void ReadFrames(const Containers::DataDictionary& framesDictionary, CountedArray<Frame>& frames);
 };
+
+// Whether a frame list holds frame `frame`. Frame numbers in the drawing are
+// fixed while pages come from files, so every lookup asks first.
+inline bool HasFrame(const CountedArray<Frame>& frames, int frame)
+{
+    return frame >= 0 && frame < frames.count;
+}
+
+inline bool HasFrame(const SpritePage& page, int frame)
+{
+    return HasFrame(page.frames, frame);
+}
+
+// Width and height of a frame in texels; zero for a frame the list lacks.
+Vec2 FrameSize(const CountedArray<Frame>& frames, int frame);
+
+inline Vec2 FrameSize(const SpritePage& page, int frame)
+{
+    return FrameSize(page.frames, frame);
+}
 
 } // namespace gw
 

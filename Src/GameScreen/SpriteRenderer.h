@@ -30,6 +30,13 @@ namespace SpriteRenderer
 typedef CountedArray<SpriteVertex> Vertices;
 typedef CountedArray<unsigned short> Indices;
 
+// Whether the batch has room for `quads` more quads (4 vertices and 6
+// indices each). Callers flush or stop before an add would overflow it.
+inline bool HasRoomFor(const Vertices& vertices, const Indices& indices, int quads = 1)
+{
+    return vertices.count + 4 * quads <= vertices.capacity && indices.count + 6 * quads <= indices.capacity;
+}
+
 // A quad of factor × the frame's size centred on centre.
 void AddQuadCenteredAt(Vertices& vertices, Indices& indices, int frame, const Vec2& centre, const SpritePage& page,
                        float factor);

@@ -99,37 +99,16 @@ float Toolbox::screenToUniform(float x) const
 namespace ToolboxUtils
 {
 
-namespace
-{
-// Width and height of frame `index`, or zero when the list does not hold it.
-void FrameSize(const CountedArray<Frame>& frames, int index, float* width, float* height)
-{
-    if (index < 0 || index >= frames.count)
-    {
-        *width = 0.0f;
-        *height = 0.0f;
-        return;
-    }
-    const Rect& r = frames[index].rect;
-    *width = std::fabs(r.right - r.left);
-    *height = std::fabs(r.top - r.bottom);
-}
-} // namespace
-
 void InitializeButtonSizesFromFrames(const CountedArray<Frame>& frames)
 {
     for (int kind = 0; kind < ItemType::Count; ++kind)
     {
-        float w, h;
-        FrameSize(frames, ItemInfos[kind].iconFrame, &w, &h);
-        ButtonWidths[kind] = static_cast<int>(w);
-        ButtonHeights[kind] = static_cast<int>(h);
+        const Vec2 size = FrameSize(frames, ItemInfos[kind].iconFrame);
+        ButtonWidths[kind] = static_cast<int>(size.x);
+        ButtonHeights[kind] = static_cast<int>(size.y);
     }
-    float w, h;
-    FrameSize(frames, ToolboxButtonFrame, &w, &h);
-    ToolboxButtonSize = Vec2{w, h};
-    FrameSize(frames, ToolboxSlideEndFrame, &w, &h);
-    ToolboxSlideEndSize = w;
+    ToolboxButtonSize = FrameSize(frames, ToolboxButtonFrame);
+    ToolboxSlideEndSize = FrameSize(frames, ToolboxSlideEndFrame).x;
 }
 
 void AddItem(Toolbox& tray, ItemType::Enum type, const Vec2& p)

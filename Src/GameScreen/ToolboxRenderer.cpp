@@ -36,30 +36,14 @@ IndexStorage& Indices()
     return storage;
 }
 
-bool HasRoom(const SpriteRenderer::Vertices& vertices, const SpriteRenderer::Indices& indices)
-{
-    return vertices.count + 4 <= vertices.capacity && indices.count + 6 <= indices.capacity;
-}
-
-bool HasFrame(const SpritePage& page, int frame)
-{
-    return frame >= 0 && frame < page.frames.count;
-}
-
 float FrameWidth(const SpritePage& page, int frame)
 {
-    if (!HasFrame(page, frame))
-        return 0.0f;
-    const Rect& r = page.frames[frame].rect;
-    return std::fabs(r.right - r.left);
+    return FrameSize(page, frame).x;
 }
 
 float FrameHeight(const SpritePage& page, int frame)
 {
-    if (!HasFrame(page, frame))
-        return 0.0f;
-    const Rect& r = page.frames[frame].rect;
-    return std::fabs(r.top - r.bottom);
+    return FrameSize(page, frame).y;
 }
 
 // A frame's middle part `width` wide, full height.
@@ -74,7 +58,7 @@ Rect MiddleOf(const SpritePage& page, int frame, float width)
 
 void AddCentered(const SpritePage& page, int frame, const Vec2& centre, const Vec2& scale)
 {
-    if (!HasFrame(page, frame) || !HasRoom(Vertices(), Indices()))
+    if (!HasFrame(page, frame) || !SpriteRenderer::HasRoomFor(Vertices(), Indices()))
         return;
     SpriteRenderer::AddQuadCenteredAtWithScale(Vertices(), Indices(), frame, centre, scale, page, 1.0f, false);
 }
@@ -131,12 +115,12 @@ void renderBackground(SpriteRenderer::Vertices& vertices, SpriteRenderer::Indice
     if (t <= 0.0f || !(ejectLength > 0.0f))
         return;
     const int n = static_cast<int>(std::min(std::floor(ejectLength / t), 4096.0f));
-    for (int i = 0; i < n && HasRoom(vertices, indices); ++i)
+    for (int i = 0; i < n && SpriteRenderer::HasRoomFor(vertices, indices); ++i)
         SpriteRenderer::AddQuadCenteredAtWithSrcRect(vertices, indices, ToolboxFrames::Strip,
                                                      Vec2{-t / 2.0f - static_cast<float>(i) * t, 0.0f},
                                                      MiddleOf(page, ToolboxFrames::Strip, t), page, 1.0f);
     const float rest = ejectLength - static_cast<float>(n) * t;
-    if (rest > 0.0f && HasRoom(vertices, indices))
+    if (rest > 0.0f && SpriteRenderer::HasRoomFor(vertices, indices))
         SpriteRenderer::AddQuadCenteredAtWithSrcRect(vertices, indices, ToolboxFrames::Strip,
                                                      Vec2{-ejectLength + rest / 2.0f, 0.0f},
                                                      MiddleOf(page, ToolboxFrames::Strip, rest), page, 1.0f);
@@ -160,7 +144,7 @@ void Render(const GameState*, const Toolbox& tray, const ToolboxRenderState&, Gr
     Indices().count = 0;
     renderBackground(Vertices(), Indices(), e, resources);
     const float endWidth = FrameWidth(page, ToolboxFrames::StripEnd);
-    if (endWidth > 0.0f && HasRoom(Vertices(), Indices()))
+    if (endWidth > 0.0f && SpriteRenderer::HasRoomFor(Vertices(), Indices()))
     {
         Rect source = page.frames[ToolboxFrames::StripEnd].rect;
         source.right = (source.left + source.right) / 2.0f + 0.45f * endWidth;

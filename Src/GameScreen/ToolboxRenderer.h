@@ -11,9 +11,12 @@ struct GameResources;
 struct GameState;
 struct Toolbox;
 
-// Per-frame inputs of the tray drawing; the drawing reads none of them yet.
+// The two values the world renderer hands to the tray's drawing each frame:
+// a scale and the tray's vertical offset. The drawing reads neither.
 struct ToolboxRenderState
 {
+    float scale = 1.0f;
+    float offset = 0.0f;
 };
 
 // Frames of the "UIElements" page that the tray draws.

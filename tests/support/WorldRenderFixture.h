@@ -13,6 +13,7 @@
 
 #include <support/EglTestContext.h>
 #include <support/GameGraphicsTestSupport.h>
+#include <support/ScreenParamsScope.h>
 
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/GameResources.h>
@@ -158,15 +159,8 @@ inline std::string InitTemplatesFromContentFrames()
 }
 
 /** Game parameters of the fixtures; the previous values come back on destruction. */
-struct GameParamsScope
+struct GameParamsScope : ScreenParamsScope
 {
-    int width = gw::GameParams::NativeScreenWidth;
-    int height = gw::GameParams::NativeScreenHeight;
-    int orientation = gw::GameParams::Orientation;
-    float frame = gw::GameParams::LetterBoxFrameWidth;
-    float floor = gw::GameParams::FloorHeightInPixels;
-    float scale = gw::GameParams::PixelScale;
-
     explicit GameParamsScope(int newOrientation)
     {
         gw::GameParams::NativeScreenWidth = 1024;
@@ -175,15 +169,6 @@ struct GameParamsScope
         gw::GameParams::LetterBoxFrameWidth = 0.0f;
         gw::GameParams::FloorHeightInPixels = 130.0f;
         gw::GameParams::PixelScale = 1.0f;
-    }
-    ~GameParamsScope()
-    {
-        gw::GameParams::NativeScreenWidth = width;
-        gw::GameParams::NativeScreenHeight = height;
-        gw::GameParams::Orientation = orientation;
-        gw::GameParams::LetterBoxFrameWidth = frame;
-        gw::GameParams::FloorHeightInPixels = floor;
-        gw::GameParams::PixelScale = scale;
     }
 };
 

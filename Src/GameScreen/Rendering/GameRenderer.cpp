@@ -1,11 +1,12 @@
 #include "GameScreen/Rendering/GameRenderer.h"
 
+#include "App/GameApp.h"
 #include "GameScreen/GameResources.h"
 #include "GameScreen/Rendering/ItemDrawing.h"
 #include "GameScreen/Rendering/ItemFlags.h"
-#include "GameScreen/Rendering/TrayDrawing.h"
 #include "GameScreen/Rendering/VisibilitySorting.h"
 #include "GameScreen/Toolbox.h"
+#include "GameScreen/ToolboxRenderer.h"
 #include "GameScreen/VisualWorldState.h"
 #include "Simulation/GameParams.h"
 #include "Simulation/ItemInfos.h"
@@ -17,6 +18,7 @@
 #include <Graphics/ColorUtils.h>
 #include <Graphics/GraphicsDevice.h>
 #include <Math/MathConstants.h>
+#include <framework/App.h>
 
 #include <GLES/gl.h>
 
@@ -32,6 +34,16 @@ namespace
 {
 
 namespace DepthType = ItemDrawing::DepthType;
+
+// The game state the tray's drawing is handed; none while no game
+// application runs (tests, tools).
+const GameState* CurrentGameState()
+{
+    if (!framework::App::initialized())
+        return nullptr;
+    const GameApp* app = dynamic_cast<const GameApp*>(framework::App::get());
+    return app ? app->getGameState() : nullptr;
+}
 
 const ItemType::Enum ItemsToRenderInBackground[] = {
     ItemType::Billboard, ItemType::Pulley, ItemType::Shelf,  ItemType::ZipLine,   ItemType::Pipe,  ItemType::Pipe90,
@@ -151,17 +163,6 @@ void RenderQuad(const Rect& dest, const Rect& source, const Texture& texture, Gr
 Rect FrameSource(const SpritePage& page, int frame)
 {
     return page.frames[frame].rect;
-}
-
-Vec2 FrameSize(const SpritePage& page, int frame)
-{
-    const Rect& r = page.frames[frame].rect;
-    return Vec2{std::fabs(r.right - r.left), std::fabs(r.top - r.bottom)};
-}
-
-bool HasFrame(const SpritePage& page, int frame)
-{
-    return frame >= 0 && frame < page.frames.count;
 }
 
 // A frame of the items page centred on the origin, frame size in metres.
@@ -698,7 +699,7 @@ void Render(const GameRenderState& state, GraphicsDevice& device, const WorldSta
              static_cast<float>(GameParams::NativeScreenHeight), 0.0f, 1.0f);
     const ToolboxRenderState trayState = {1.0f, state.trayOffset};
     if (state.drawTray)
-        TrayDrawing::Render(toolbox, trayState, device, resources);
+        ToolboxRenderer::Render(CurrentGameState(), toolbox, trayState, device, resources);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
 

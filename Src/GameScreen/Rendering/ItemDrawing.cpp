@@ -86,15 +86,9 @@ struct Quads
     const SpritePage& page;
     float factor;
 
-    bool Has(int frame) const { return frame >= 0 && frame < page.frames.count; }
+    bool Has(int frame) const { return HasFrame(page, frame); }
 
-    Vec2 Size(int frame) const
-    {
-        if (!Has(frame))
-            return Vec2{0.0f, 0.0f};
-        const Rect& r = page.frames[frame].rect;
-        return Vec2{std::fabs(r.right - r.left), std::fabs(r.top - r.bottom)};
-    }
+    Vec2 Size(int frame) const { return FrameSize(page, frame); }
 
     Vec2 Centre(int frame) const { return Size(frame) * 0.5f; }
 
@@ -661,7 +655,7 @@ SpriteRenderer::Indices& BatchIndices()
 
 bool BatchHasRoomFor(int quads)
 {
-    return vertices.count + 4 * quads <= vertices.capacity && indices.count + 6 * quads <= indices.capacity;
+    return SpriteRenderer::HasRoomFor(vertices, indices, quads);
 }
 
 void TurnOnColorInterpolationCombiners(const Color& /*color*/, float t)

@@ -16,6 +16,7 @@
 #include <Simulation/GameParams.h>
 #include <Simulation/Physics/IntersectionQueries.h>
 
+#include <support/ScreenParamsScope.h>
 #include <support/SimulationHarness.h>
 #include <support/TestContext.h>
 #include <support/TestGameApp.h>
@@ -45,13 +46,7 @@ const float F = gw::WorldStateUtils::PixelToMeters;
 class SetUpTouch : public ::testing::Test
 {
 protected:
-    // Saved process-wide values.
-    int savedW = gw::GameParams::NativeScreenWidth;
-    int savedH = gw::GameParams::NativeScreenHeight;
-    float savedScale = gw::GameParams::WorldScaleWithFloor;
-    float savedFloor = gw::GameParams::FloorHeightInPixels;
-    float savedLetterBox = gw::GameParams::LetterBoxFrameWidth;
-    bool savedTablet = gw::DeviceParams::IsTablet;
+    test::ScreenParamsScope screenParams;
     test::TraySizesScope traySizes;
 
     std::unique_ptr<test::KeysScope> keys;
@@ -121,12 +116,6 @@ protected:
         app.reset();
         keys.reset();
         context.reset();
-        gw::GameParams::NativeScreenWidth = savedW;
-        gw::GameParams::NativeScreenHeight = savedH;
-        gw::GameParams::WorldScaleWithFloor = savedScale;
-        gw::GameParams::FloorHeightInPixels = savedFloor;
-        gw::GameParams::LetterBoxFrameWidth = savedLetterBox;
-        gw::DeviceParams::IsTablet = savedTablet;
     }
 
     gw::GameState& State() { return *sim->state; }

@@ -4,6 +4,7 @@
 #include <Simulation/GameParams.h>
 #include <Simulation/GameState.h>
 
+#include <support/ScreenParamsScope.h>
 #include <support/TestTexts.h>
 
 #include <UI/WDButton.h>
@@ -32,8 +33,7 @@ double ScriptClock()
 class TouchTableBase : public ::testing::Test
 {
 public:
-    int savedHeight = gw::GameParams::NativeScreenHeight;
-    int savedWidth = gw::GameParams::NativeScreenWidth;
+    test::ScreenParamsScope screenParams;
     gw::Touches touches;
 
     void SetUp() override
@@ -46,8 +46,6 @@ public:
     void TearDown() override
     {
         gw::TouchUtils::SetClock(nullptr);
-        gw::GameParams::NativeScreenHeight = savedHeight;
-        gw::GameParams::NativeScreenWidth = savedWidth;
         UI::Button::StopReservingTouchEventsForButton();
     }
 

@@ -11,6 +11,7 @@
 #include <Simulation/ItemInfos.h>
 
 #include <support/GameGraphicsTestSupport.h>
+#include <support/ScreenParamsScope.h>
 #include <support/TraySizes.h>
 
 #include <gr/SurfaceFormat.h>
@@ -93,9 +94,7 @@ protected:
     std::unique_ptr<gw::GameResources> resources;
     std::unique_ptr<gw::GraphicsDevice> device;
     gw::Toolbox tray;
-    int savedOrientation = gw::GameParams::Orientation;
-    int savedW = gw::GameParams::NativeScreenWidth;
-    int savedH = gw::GameParams::NativeScreenHeight;
+    test::ScreenParamsScope screenParams;
     test::TraySizesScope traySizes;
 
     bool portrait() const { return GetParam() % 2 == 1; }
@@ -179,9 +178,6 @@ protected:
         device.reset();
         EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
         test::EglTest::TearDown();
-        gw::GameParams::Orientation = savedOrientation;
-        gw::GameParams::NativeScreenWidth = savedW;
-        gw::GameParams::NativeScreenHeight = savedH;
     }
 
     // The pixel at a point relative to the tray button, sampled at the

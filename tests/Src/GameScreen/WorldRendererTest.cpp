@@ -3,7 +3,7 @@
 #include <support/AllocationCount.h>
 #include <support/FrameFiles.h>
 
-#include <GameScreen/Rendering/ItemFlags.h>
+#include <Simulation/ItemInfos.h>
 #include <Graphics/ColorUtils.h>
 #include <Math/MathConstants.h>
 #include <Simulation/Items/Billboard.h>
@@ -127,42 +127,49 @@ TEST_F(WorldRendererTest, SelectedFixedItemStaysInItsLayerWithItsGizmo)
 TEST_F(WorldRendererTest, GizmoKinds)
 {
     Open();
+    // The flip handle follows the kind: a hook has a handedness, a shelf not.
     PhysicsObject& shelf = AddObject(ItemType::Shelf, Vec2{0.6f, 1.8f});
+    PhysicsObject& hook = AddObject(ItemType::Hook, Vec2{0.6f, 0.6f});
+    ASSERT_FALSE(ItemInfos[ItemType::Shelf].canBeFlipped);
+    ASSERT_TRUE(ItemInfos[ItemType::Hook].canBeFlipped);
     const Color normal = ColorUtils::PackedToColor(0xFFA4C8EE);
     const Color warning = ColorUtils::PackedToColor(0xFFE04400);
     struct Case
     {
         const char* name;
         int kind;
-        bool selected;
+        const PhysicsObject* selected;
         bool warning;
-        bool flippable;
         uint32_t expected;
         Vec2 probe;  // relative to the gizmo's place
     };
     const float handle = 0.4f * std::cos(45.0f * DegToRad);
     const Case cases[] = {
-        {"selection ring", 1, true, false, false, Modulated(Item(139), normal), Vec2{0.0f, 0.0f}},
-        {"warning ring", 1, true, true, false, Modulated(Item(139), warning), Vec2{0.0f, 0.0f}},
-        {"rotation ring", 2, true, false, false, Modulated(Item(100), normal), Vec2{0.0f, 0.0f}},
-        {"flip handle", 2, true, false, true, Modulated(Item(44), normal), Vec2{handle, handle}},
-        {"flip marker", 3, true, false, false, Item(58), Vec2{0.0f, 0.0f}},
-        {"nothing selected", 2, false, false, false, rendertest::kClear, Vec2{0.0f, 0.0f}},
-        {"kind 0", 0, true, false, false, rendertest::kClear, Vec2{0.0f, 0.0f}},
+        {"selection ring", 1, &shelf, false, Modulated(Item(139), normal), Vec2{0.0f, 0.0f}},
+        {"warning ring", 1, &shelf, true, Modulated(Item(139), warning), Vec2{0.0f, 0.0f}},
+        {"rotation ring", 2, &shelf, false, Modulated(Item(100), normal), Vec2{0.0f, 0.0f}},
+        {"flip handle", 2, &hook, false, Modulated(Item(44), normal), Vec2{handle, handle}},
+        {"flip marker", 3, &shelf, false, Item(58), Vec2{0.0f, 0.0f}},
+        {"nothing selected", 2, nullptr, false, rendertest::kClear, Vec2{0.0f, 0.0f}},
+        {"kind 0", 0, &shelf, false, rendertest::kClear, Vec2{0.0f, 0.0f}},
     };
     for (const Case& c : cases)
     {
         state.gizmoKind = c.kind;
-        state.selectedObject = c.selected ? shelf.index : -1;
+        state.selectedObject = c.selected ? c.selected->index : -1;
         state.gizmoWarning = c.warning;
         state.selectedPosition = Vec2{2.0f, 1.2f};
-        if (c.flippable)
-            shelf.flags |= ItemFlags::CanBeFlippedBit;
-        else
-            shelf.flags &= static_cast<uint8_t>(~ItemFlags::CanBeFlippedBit);
         Render();
         EXPECT_TRUE(SameColour(Probe(state.selectedPosition + c.probe), c.expected)) << c.name;
     }
+
+    // A shelf shows no handle, whatever unused bits its object carries.
+    shelf.flags |= 0x08;
+    state.gizmoKind = 2;
+    state.selectedObject = shelf.index;
+    state.gizmoWarning = false;
+    Render();
+    EXPECT_FALSE(SameColour(Probe(state.selectedPosition + Vec2{handle, handle}), Modulated(Item(44), normal)));
 }
 
 TEST_F(WorldRendererTest, FixedHighlightAndGhosts)
