@@ -41,11 +41,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(shell->ok());
-        // A fresh profile: its folder stays, its files go.
-        std::error_code ignored;
-        const fs::path profile = ProfileFolder();
-        fs::remove_all(profile, ignored);
-        fs::create_directories(profile);
+        shell->clearProfile();
         shell->manager()->SetRootScene("MainMenuScene");
         shell->manager()->PushScene("ChapterSelectionScene");
         shell->settle();
@@ -104,33 +100,6 @@ protected:
             n += view.GetFrame(i).IsVisible();
         return n;
     }
-
-    static fs::path ProfileFolder()
-    {
-        return fs::path(shell->appData()) / "State" / ("Profile" + std::to_string(shell->state().settings.activeProfile));
-    }
-
-    /** The profile's folder made a plain file while the test runs: nothing can be saved below it. */
-    struct UnwritableProfile
-    {
-        UnwritableProfile()
-        {
-            fs::remove_all(ProfileFolder());
-            std::ofstream(ProfileFolder()) << "old";
-        }
-        ~UnwritableProfile()
-        {
-            fs::remove(ProfileFolder());
-            fs::create_directories(ProfileFolder());
-        }
-        static std::string Text()
-        {
-            std::ifstream in(ProfileFolder());
-            std::string text;
-            in >> text;
-            return text;
-        }
-    };
 
     static test::LevelListShell* shell;
 };
@@ -307,14 +276,14 @@ TEST_F(ChapterComic, EveryChapterHasBothComics)
 
 TEST_F(ChapterComic, ASaveFailureStillShowsTheComicOnce)
 {
-    UnwritableProfile unwritable;
+    test::UnwritableProfile unwritable(*shell);
     EXPECT_TRUE(UI::showChapterComic(ChapterComicType::BEGIN_COMIC));
     shell->settle();
     EXPECT_EQ(Top(), "ComicScene");
     EXPECT_FALSE(UI::showChapterComic(ChapterComicType::BEGIN_COMIC));
     shell->manager()->PopScene();
     shell->settle();
-    EXPECT_EQ(UnwritableProfile::Text(), "old");
+    EXPECT_EQ(unwritable.text(), "old");
 }
 
 TEST_F(ChapterComic, TheFirstBookShowsTheBeginComicOnce)

@@ -42,11 +42,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(shell->ok());
-        // A fresh profile: its folder stays, its files go.
-        std::error_code ignored;
-        const fs::path profile = ProfileFolder();
-        fs::remove_all(profile, ignored);
-        fs::create_directories(profile);
+        shell->clearProfile();
         state().progress = gw::GameProgress();
         shell->manager()->SetRootScene("MainMenuScene");
         shell->settle();
@@ -132,33 +128,6 @@ protected:
 
     static bool SheetHeld() { return Proxy::Instance()->GetSprite("CHAPTER_COMPLETE_NEXT") != nullptr; }
     static bool GameHeld() { return Proxy::Instance()->GetSprite("RESULTS_PANEL") != nullptr; }
-
-    static fs::path ProfileFolder()
-    {
-        return fs::path(shell->appData()) / "State" / ("Profile" + std::to_string(shell->state().settings.activeProfile));
-    }
-
-    /** The profile's folder made a plain file while the test runs: nothing can be saved below it. */
-    struct UnwritableProfile
-    {
-        UnwritableProfile()
-        {
-            fs::remove_all(ProfileFolder());
-            std::ofstream(ProfileFolder()) << "old";
-        }
-        ~UnwritableProfile()
-        {
-            fs::remove(ProfileFolder());
-            fs::create_directories(ProfileFolder());
-        }
-        static std::string Text()
-        {
-            std::ifstream in(ProfileFolder());
-            std::string text;
-            in >> text;
-            return text;
-        }
-    };
 
     static test::LevelListShell* shell;
 };
@@ -287,7 +256,7 @@ TEST_F(ChapterComplete, ReleasedScreensAreBuiltAgainOnTheNextLoad)
 
 TEST_F(ChapterComplete, ASaveFailureStillShowsEachScreenOnceAndKeepsTheOldFile)
 {
-    UnwritableProfile unwritable;
+    test::UnwritableProfile unwritable(*shell);
     PlayChapter(0, {3, 3, 3, 3});
     state().locationState.finished = true; // no comic here
     ASSERT_TRUE(UI::showChapterComplete());
@@ -303,7 +272,7 @@ TEST_F(ChapterComplete, ASaveFailureStillShowsEachScreenOnceAndKeepsTheOldFile)
     // The chapter selection looked through the chapter lists: the chapter again, as a level of it would load it.
     gw::LocationInfoUtils::Load(state().locationInfo, 0);
     EXPECT_FALSE(UI::showChapterComplete());
-    EXPECT_EQ(UnwritableProfile::Text(), "old");
+    EXPECT_EQ(unwritable.text(), "old");
 }
 
 TEST_F(ChapterComplete, OutsideTheChaptersNothingIsDue)
