@@ -20,10 +20,12 @@
 #include <UI/WDLocalization.h>
 #include <UI/WDResourceProxy.h>
 #include <UI/WDSceneManager.h>
+#include <UI/Scenes/LevelLoadingScene.h>
 #include <UI/Scenes/ChapterSelectionScene.h>
+#include <UI/Scenes/ChapterCompleteScene.h>
+#include <UI/Scenes/ComicScene.h>
 #include <UI/Scenes/LevelSelectionScene.h>
 #include <UI/Scenes/CreditsScene.h>
-#include <UI/Scenes/LevelLoadingScene.h>
 #include <UI/Scenes/MainMenuScene.h>
 #include <UI/Scenes/SplashScene.h>
 
@@ -46,8 +48,7 @@ namespace
 {
 
 // The scenes the loading groups make, placeholders until their screens exist.
-const char* const GROUP_SCENES[] = {"GameScene", "SandboxScene", "ChapterCompleteScene",
-                                    "ChapterComplete3StarsScene", "ComicScene"};
+const char* const GROUP_SCENES[] = {"GameScene", "SandboxScene"};
 // The screens built with the game, in the order they are registered;
 // placeholders until their screens exist.
 const char* const GAME_SCENES[] = {"LevelSelectionScene", "MyWidgetronsScene", "ZorizOvIrozezorirScene",
@@ -104,6 +105,9 @@ void setScreenMakers()
     UI::ResourceProxy::SetSceneMaker("MainMenuScene", Maker::Of<UI::MainMenuScene>());
     UI::ResourceProxy::SetSceneMaker("CreditsScene", Maker::Of<UI::CreditsScene>());
     UI::ResourceProxy::SetSceneMaker("ChapterSelectionScene", Maker::Of<UI::ChapterSelectionScene>());
+    UI::ResourceProxy::SetSceneMaker("ChapterCompleteScene", Maker::Of<UI::ChapterCompleteScene>());
+    UI::ResourceProxy::SetSceneMaker("ChapterComplete3StarsScene", Maker::Of<UI::ChapterComplete3StarsScene>());
+    UI::ResourceProxy::SetSceneMaker("ComicScene", Maker::Of<UI::ComicScene>());
 }
 
 UI::SplashScene* splashScene()

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <string>
 
 namespace contentc
 {
@@ -150,6 +151,8 @@ private:
         const char c = peek();
         if (c == '{')
             d.AddValueDictionary(k, object());
+        else if (c == '[')
+            d.AddValueArray(k, array(key));
         else if (c == '"')
             d.AddValueString(k, lang::String(string().c_str()));
         else if (m_text.compare(m_at, 4, "true") == 0)
@@ -165,7 +168,38 @@ private:
         else if (c == '-' || (c >= '0' && c <= '9'))
             number(d, k);
         else
-            fail("a value must be an object, a string, a number, true or false");
+            fail("a value must be an object, an array, a string, a number, true or false");
+    }
+
+    /** Most elements of a comic's "Frames": the comic screen has that many picture views. */
+    static constexpr int MaxComicFrames = 20;
+
+    /** An array: its elements keyed by position ("0", "1", ...). */
+    Containers::DataDictionary* array(const std::string& key)
+    {
+        expect('[');
+        std::unique_ptr<Containers::DataDictionary> a(new Containers::DataDictionary);
+        skip();
+        if (peek() == ']')
+        {
+            ++m_at;
+            return a.release();
+        }
+        for (int i = 0;; ++i)
+        {
+            skip();
+            value(*a, std::to_string(i));
+            skip();
+            if (peek() == ',')
+            {
+                ++m_at;
+                continue;
+            }
+            expect(']');
+            if (key == "Frames" && a->Size() > MaxComicFrames)
+                fail("more than " + std::to_string(MaxComicFrames) + " comic frames");
+            return a.release();
+        }
     }
 
     void number(Containers::DataDictionary& d, const lang::String& key)

@@ -69,14 +69,7 @@ void ChapterSelectionView::ReloadProgress()
         state.progress = read;
         return;
     }
-    try
-    {
-        gw::SerializationUtils::Save(state.progress, gw::AppConfig::GameProgressFile, profile);
-    }
-    catch (const lang::Exception& e)
-    {
-        lang::Debug::printf("Cannot save the progress: %s\n", e.getMessage().format().c_str());
-    }
+    SaveProgressOrLog(state);
 }
 
 void ChapterSelectionView::Init(const UIRect& frame)

@@ -27,6 +27,16 @@ gw::GameState& AppGameState();
 /** A scene's one view: initialised with the root view's frame, shown, added to the root. */
 void AttachSceneView(View& root, View& view);
 
+/**
+ * Saves the game state's progress record for the active profile. A failed
+ * save is logged and the game goes on with the record in memory (the
+ * previous file stays); false then.
+ */
+bool SaveProgressOrLog(gw::GameState& state);
+
+/** Saves the current chapter's progress the same way; false when the save failed. */
+bool SaveChapterProgressOrLog(gw::GameState& state);
+
 } // namespace UI
 
 #endif

@@ -56,8 +56,16 @@ const BadSource kBadSources[] = {
      [](std::string& t) { replace(t, "\"X\": 80, \"Y\": 290", "\"X\": 80, \"X\": 81, \"Y\": 290"); },
      "layouts/Dialogs.json:12", "key \"X\" given twice"},
     {"LayoutArrayValue", "layouts/MainMenuScene.json",
-     [](std::string& t) { replace(t, "\"Background\": \"BACKGROUND_BLUE\"", "\"Background\": [1]"); },
+     [](std::string& t) { replace(t, "\"Background\": \"BACKGROUND_BLUE\"", "\"Background\": [1,]"); },
      "layouts/MainMenuScene.json:3", "a value must be"},
+    {"ComicOfMoreThan20Frames", "layouts/ComicScene.json",
+     [](std::string& t) {
+         std::string extra;
+         for (int i = 0; i < 17; ++i)
+             extra += "{\"Image\": \"COMIC_CH1_PANEL_1\"}, ";
+         replace(t, "\"Frames\": [", "\"Frames\": [" + extra);
+     },
+     "layouts/ComicScene.json", "more than 20 comic frames"},
     {"LayoutWholeNumberTooLarge", "layouts/SplashScene.json",
      [](std::string& t) { replace(t, "\"W\": 600", "\"W\": 6000000000"); }, "layouts/SplashScene.json:7",
      "bad whole number"},

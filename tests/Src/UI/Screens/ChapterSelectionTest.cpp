@@ -96,7 +96,7 @@ TEST_F(ChapterSelection, BookPressesLoadTheListAndPushTheirScreen)
         int book;
         int index;
         const char* pushed;
-    } rows[] = {{0, 0, "LevelSelectionScene"},
+    } rows[] = {{0, 0, "ComicScene"},  // the first chapter's begin comic, above its level list
                 {1, 1, "LevelSelectionScene"},
                 {ChapterSelectionView::FeaturedBook, -1, "FeaturedLevelsScene"},
                 {ChapterSelectionView::DownloadedBook, -2, "ZorizOvIrozezorirScene"}};
@@ -112,7 +112,7 @@ TEST_F(ChapterSelection, BookPressesLoadTheListAndPushTheirScreen)
         else
             EXPECT_EQ(shell->state().locationInfo.count, 0);
         EXPECT_FALSE(view().CentresOnChapter());
-        shell->manager()->PopScene();
+        shell->manager()->PopScenesUntil("ChapterSelectionScene");
         shell->settle();
     }
     // A locked book's press does nothing.

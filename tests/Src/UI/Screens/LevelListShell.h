@@ -88,6 +88,18 @@ public:
     const std::string& root() const { return m_root; }
     std::string appData() const { return m_root + "/app"; }
     std::string bundle() const { return m_root + "/bundle"; }
+    /** The active profile's folder of the application data. */
+    std::filesystem::path profileFolder()
+    {
+        return std::filesystem::path(appData()) / "State" / ("Profile" + std::to_string(state().settings.activeProfile));
+    }
+    /** A fresh profile on disk: its folder stays, its files go. */
+    void clearProfile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(profileFolder(), ignored);
+        std::filesystem::create_directories(profileFolder());
+    }
 
     void frames(int n)
     {
@@ -191,6 +203,36 @@ private:
         std::ofstream out(folder / "0_Location.plist", std::ios::binary);
         out.write(reinterpret_cast<const char*>(cipher.data()), cipher.size());
     }
+};
+
+/**
+ * The shell's profile folder made a plain file holding "old" while it lives:
+ * nothing can be saved below it. A folder again afterwards (empty).
+ */
+class UnwritableProfile
+{
+public:
+    explicit UnwritableProfile(LevelListShell& shell) : m_folder(shell.profileFolder())
+    {
+        std::filesystem::remove_all(m_folder);
+        std::ofstream(m_folder) << "old";
+    }
+    ~UnwritableProfile()
+    {
+        std::filesystem::remove(m_folder);
+        std::filesystem::create_directories(m_folder);
+    }
+    /** What the plain file holds now. */
+    std::string text() const
+    {
+        std::ifstream in(m_folder);
+        std::string text;
+        in >> text;
+        return text;
+    }
+
+private:
+    std::filesystem::path m_folder;
 };
 
 } // namespace test

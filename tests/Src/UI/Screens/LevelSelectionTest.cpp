@@ -238,6 +238,10 @@ TEST_F(LevelSelection, ThroughTheScreensToALevel)
     book = test::LevelListShell::centreOf(books.GetBook(0));
     shell->tap(book.x, book.y);
     shell->settle();
+    // The first visit of the first chapter: its begin comic above the level list.
+    ASSERT_EQ(shell->manager()->GetActiveScene()->GetName(), "ComicScene");
+    shell->manager()->PopScene();
+    shell->settle();
     ASSERT_EQ(shell->manager()->GetActiveScene(), scene);
     LevelSelectionView& view = scene->GetView();
 

@@ -151,9 +151,10 @@ TEST_F(MainMenuScreenTest, FirstPlayStacksTheSelectionsBelowTheLoadingScreen)
     gw::GameState& state = *app->getGameState();
     ASSERT_FALSE(state.progress.chapters[0].unlocked);
     Click(Menu().GetPlayButton());
-    // Still within the loading screen's 0.7 s, before it moves on to the level.
+    // A fresh profile has not seen the first chapter: its begin comic comes first, the loading screen below it.
     EXPECT_EQ(Stack(), (std::vector<std::string>{"MainMenuScene", "ChapterSelectionScene", "LevelSelectionScene",
-                                                 "LevelLoadingScene"}));
+                                                 "LevelLoadingScene", "ComicScene"}));
+    EXPECT_TRUE(state.locationState.visited);
     EXPECT_EQ(Events("Press Start"), 1);
     // The first chapter's list and progress are the game's current chapter.
     EXPECT_EQ(state.locationInfo.index, 0);
