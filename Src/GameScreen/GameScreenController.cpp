@@ -1951,9 +1951,7 @@ void GameScreenController::setCompletedState()
         break;
     case GameMode::TestRun:
         AnalyticsUtils::LogEvent("Activate Own Level with 3 Stars");
-        m_mode = GameMode::Editor;
         restoreGameState(m_layoutBeforeTestRun, PhysicsMode::Setup);
-        m_mode = GameMode::TestRun;
         state.levelInfo.tested = true;
         setAllFixed(true);
         saveSandboxLevelSolution();

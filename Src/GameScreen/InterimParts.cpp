@@ -387,12 +387,10 @@ namespace VisualWorldStateUtils
 
 void PartialReset(VisualWorldState& visual, GameResources&)
 {
+    // The markers placed for the level stay; what shows of them goes.
     visual.markerCount = 0;
-    visual.setMarkerCount = 0;
     visual.ghostMarkerCount = 0;
     visual.ghostFinished = false;
-    for (GoalMarker& marker : visual.markers)
-        marker = GoalMarker();
     visual.markerClock = 0.0f;
     visual.markerGate = 0.0f;
     visual.levelCompletedEffect.active = false;
