@@ -2205,7 +2205,9 @@ void Record(RecordedUploads::Upload& upload, const ImageData& picture, const Lev
     ++upload.count;
     upload.pictureWidth = picture.width;
     upload.pictureHeight = picture.height;
-    upload.firstPixel = picture.pixels && picture.width > 0 && picture.height > 0 ? picture.pixels[0] : 0;
+    upload.pixels.clear();
+    if (picture.pixels && picture.width > 0 && picture.height > 0)
+        upload.pixels.assign(picture.pixels, picture.pixels + picture.width * picture.height);
     upload.layout = layout;
     upload.playerId = playerId;
 }

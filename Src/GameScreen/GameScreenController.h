@@ -17,6 +17,8 @@
 #include <lang/String.h>
 #include <math/float2.h>
 
+#include <vector>
+
 class GameApp;
 
 namespace gw
@@ -60,8 +62,8 @@ public:
 };
 
 // The uploads of a controller without the sharing service: the last of
-// each kind is kept (the picture's size, not its pixels, which live in
-// scratch memory), and there is no player.
+// each kind is kept, its picture copied out of the scratch memory it came
+// in, and there is no player.
 class RecordedUploads : public LevelUploader
 {
 public:
@@ -70,7 +72,7 @@ public:
         int count = 0;
         int pictureWidth = 0;
         int pictureHeight = 0;
-        unsigned firstPixel = 0;
+        std::vector<unsigned> pixels;
         LevelLayout layout;
         lang::String title;
         lang::String playerId;

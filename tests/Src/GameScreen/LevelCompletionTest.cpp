@@ -83,7 +83,6 @@ protected:
         ControllerTest::SetUp();
         gw::GraphicsDevice::FrameBuffer screen = {true, 0, 0, 0, 480, 320, 1.0f};
         ASSERT_EQ(0, device->CreateFrameBuffer(screen));
-        frames = test::MakeFrameFolder("zo_level_completion");
     }
 
     void TearDown() override
@@ -121,6 +120,8 @@ protected:
 
     void SaveFrame(const std::string& name)
     {
+        if (frames.empty())
+            frames = test::MakeFrameFolder("zo_level_completion");
         if (frames.empty())
             return;
         std::vector<unsigned> pixels(480 * 320);
