@@ -216,3 +216,57 @@ TEST_F(GameModesTest, ToggleStartsAndStopsWithAnalyticsByMode)
 }
 
 } // namespace
+
+namespace
+{
+
+using namespace ctltest;
+
+class NextLevelTest : public ControllerTest
+{
+};
+
+TEST_F(NextLevelTest, PlayNextLevelChangesNothingWithoutAReadableNextLevel)
+{
+    SetChapter(1, {"L0", "L1", "L2", "L3"});
+    std::unique_ptr<gw::LevelLayout> level = OwnLevel();
+    WriteChapterLevel(1, "L0", *level);
+    WriteChapterLevel(1, "L3", *level);
+    // L1 holds 126 items and no return area; L2 is missing.
+    const std::string full = storetest::ReadFile(std::string(ZO_TEST_DATA_DIR) +
+                                                 "/fuzz/level_file/table_126_items_no_return_area.plist");
+    ASSERT_FALSE(full.empty());
+    storetest::WriteFile(bundle + "/Levels/" + gw::LocationFolders[1] + "/L1.plist", storetest::Encipher(full));
+    LoadChapterLevel(0);
+    controller->setMode(GameMode::Chapter);
+    controller->playNewLevel();
+    RunFrames(5);
+
+    struct Row
+    {
+        const char* what;
+        int current;
+    };
+    const Row rows[] = {{"126 items without the return area", 0}, {"a missing file", 1}, {"past the list", 3}};
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.what);
+        state().locationState.currentLevel = r.current;
+        const int objects = world().objects.count;
+        const int index = state().levelInfo.index;
+        events.clear();
+        EXPECT_FALSE(controller->PlayNextLevel());
+        EXPECT_EQ(r.current, state().locationState.currentLevel);
+        EXPECT_EQ(objects, world().objects.count);
+        EXPECT_EQ(index, state().levelInfo.index);
+        EXPECT_TRUE(Events("Start Chapter Level").empty());
+    }
+
+    state().locationState.currentLevel = 2;
+    EXPECT_TRUE(controller->PlayNextLevel());
+    EXPECT_EQ(3, state().locationState.currentLevel);
+    EXPECT_EQ(1u, Events("Start Chapter Level").size());
+    EXPECT_EQ(gw::GameScreenState::ShowGoals, controller->getScreenState());
+}
+
+} // namespace
