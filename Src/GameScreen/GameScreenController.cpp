@@ -1421,6 +1421,8 @@ void GameScreenController::ItemActionsNewSelection(const Action* action, GameApp
         m_activeItem = record->handle;
         touch.mode = TouchMode::MoveWaitingForSecondTouch;
         touch.objectIndex = object.index;
+        // The new piece is carried by its main body.
+        touch.bodyIndex = 0;
         touch.startAngle = object.angle;
         touch.angle = object.angle;
         if (m_manipulationAnimation.IsRunning())
