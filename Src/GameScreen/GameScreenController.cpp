@@ -123,6 +123,13 @@ void GetLayout(LevelLayout& layout, const GameState& state)
     LevelLayoutUtils::Get(layout, state);
 }
 
+// The status a result of `stars` is stored as: done (3) plus at most three
+// stars, so that a downloaded level of more stars stores no impossible status.
+int StoredStatus(int stars)
+{
+    return 3 + std::max(0, std::min(stars, 3));
+}
+
 lang::String Number(double value)
 {
     return lang::Format("{0}", value).format();
@@ -1013,7 +1020,7 @@ void GameScreenController::toggleSimulation()
             LocationStateUtils::WasLevelImproved(state.locationState, state.goalState, state.locationState.currentLevel))
         {
             int& status = state.locationState.levels[state.locationState.currentLevel].status;
-            status = std::max(status, state.goalState.stars + 3);
+            status = std::max(status, StoredStatus(state.goalState.stars));
             LocationStateUtils::Save(state.locationState, state.locationInfo, state.settings.activeProfile);
         }
         restoreGameState(m_layoutBeforeSimulation, PhysicsMode::Setup);
@@ -1940,7 +1947,7 @@ void GameScreenController::setCompletedState()
         {
             m_levelImproved = true;
             int& status = state.locationState.levels[level].status;
-            status = std::max(status, state.goalState.stars + 3);
+            status = std::max(status, StoredStatus(state.goalState.stars));
             LocationStateUtils::Save(state.locationState, state.locationInfo, state.settings.activeProfile);
         }
         break;

@@ -239,6 +239,37 @@ TEST_F(ItemActionsTest, RemovedPiecesReturnToTheTrayLevelItemsDoNot)
     }
 }
 
+TEST_F(ItemActionsTest, InTheTrayChoiceAStarDroppedOnTheTrayStaysALevelItem)
+{
+    StartSharedLevel({});
+    controller->setMode(GameMode::Editor);
+    gw::PhysicsObject& star = AddObject(ItemType::Star, Vec2{1.0f, 1.0f});
+    const gw::Handle handle = star.itemHandle;
+    controller->setMode(GameMode::TrayChoice);
+    Process(Action(ActionType::SelectItem, handle));
+    Process(Action(ActionType::ReturnToTray, handle));
+    EXPECT_FALSE(controller->isAddingOrRemovingItems());
+    RunFrames(30);
+    EXPECT_NE(nullptr, FindKind(ItemType::Star));
+    EXPECT_EQ(0, controller->trayChoiceRemoved().size());
+
+    // Any other piece goes into the tray, and comes back out of it.
+    gw::PhysicsObject& shelf = AddObject(ItemType::Shelf, Vec2{2.0f, 1.0f});
+    const gw::Handle shelfHandle = shelf.itemHandle;
+    controller->setMode(GameMode::Editor);
+    controller->setMode(GameMode::TrayChoice);
+    Process(Action(ActionType::SelectItem, shelfHandle));
+    Process(Action(ActionType::ReturnToTray, shelfHandle));
+    RunFrames(30);
+    EXPECT_EQ(nullptr, FindKind(ItemType::Shelf));
+    ASSERT_EQ(1, controller->trayChoiceRemoved().size());
+    EXPECT_EQ(1, TrayAmount(ItemType::Shelf));
+    TakeFromTray(ItemType::Shelf, Vec2{2.0f, 1.0f});
+    EXPECT_EQ(0, controller->trayChoiceRemoved().size());
+    EXPECT_NE(nullptr, FindKind(ItemType::Shelf));
+    EXPECT_EQ(0, TrayAmount(ItemType::Shelf));
+}
+
 TEST_F(ItemActionsTest, APoppedBalloonSetsThePoppedPointOncePerRun)
 {
     std::unique_ptr<gw::LevelLayout> level = TrayLevel({});

@@ -250,6 +250,25 @@ TEST_F(LevelCompletionTest, ADownloadedLevelStoresOnlyItsOwnResult)
     EXPECT_EQ(3, recorder.lastOverlay);
 }
 
+TEST_F(LevelCompletionTest, ADownloadedLevelOfFiveStarsStoresThreeAtMost)
+{
+    std::unique_ptr<gw::LevelLayout> level = FallLevel(3);
+    level->itemCount = 7;
+    level->itemInfos[5] = Entry(ItemType::Star, 6, Vec2{BallX, 1.65f}, gw::LevelLayout::ItemFixed);
+    level->itemInfos[6] = Entry(ItemType::Star, 7, Vec2{BallX, 1.15f}, gw::LevelLayout::ItemFixed);
+    level->itemInfos[5].angle = level->itemInfos[6].angle = 0.0f;
+    SetChapter(1, {"L0"});
+    WriteChapterLevel(1, "L0", *level);
+    LoadChapterLevel(0);
+    controller->setMode(GameMode::Shared);
+    controller->playNewLevel();
+    ASSERT_TRUE(RunUntilState(GameScreenState::SetUp));
+    controller->handleButtonRelease(5);
+    ASSERT_TRUE(RunUntilState(GameScreenState::Completed, 60 * 10));
+    EXPECT_GE(state().goalState.stars, 3);
+    EXPECT_EQ(6, state().locationState.levels[0].status);
+}
+
 TEST_F(LevelCompletionTest, ASolutionReplayReturnsToSetUpPausedAndRebuilt)
 {
     PlayChapterLevel(1, GameMode::Solution);

@@ -2,6 +2,8 @@
 // and the goal are processed, the simulation's own actions, and a step that
 // allocates nothing.
 
+#include "ControllerFixture.h"
+
 #include <support/SimulationHarness.h>
 #include <support/WorldCompare.h>
 
@@ -462,6 +464,45 @@ TEST(UpdateSimulation, AStepAllocatesNothing)
     t_counting = false;
     EXPECT_EQ(0u, t_allocations);
     EXPECT_GT(sim.processor->processed.size(), 0u) << "the level made sounds";
+}
+
+// The controller's frames of a running level allocate nothing either: the
+// render world is a member reset in place, and every list the frame uses is
+// fixed in size.
+class ControllerFrameAllocations : public ctltest::ControllerTest
+{
+};
+
+TEST_F(ControllerFrameAllocations, RunningFramesAllocateNothing)
+{
+    std::unique_ptr<gw::LevelLayout> l(new gw::LevelLayout());
+    int n = 0;
+    auto add = [&](ItemType::Enum kind, Vec2 at, uint32_t flags) {
+        l->itemInfos[n] = leveltest::Entry(kind, static_cast<unsigned>(n + 1), at, flags);
+        l->itemInfos[n].angle = 0.0f;
+        ++n;
+    };
+    add(ItemType::WorldBound, Vec2{0.0f, 0.0f}, 0);
+    add(ItemType::Shelf, Vec2{1.2f, 0.9f}, gw::LevelLayout::ItemFixed);
+    for (int i = 0; i < 15; ++i)
+        add(i % 2 ? ItemType::TennisBall : ItemType::SmallBox, Vec2{0.5f + 0.17f * i, 1.3f + 0.25f * (i % 3)},
+            gw::LevelLayout::ItemFixed);
+    l->itemCount = n;
+    ApplyLayout(*l);
+    controller->setMode(GameMode::Shared);
+    controller->prepareForNewLevel();
+    controller->startLevelWithGoals(false);
+    ASSERT_TRUE(RunUntilState(gw::GameScreenState::SetUp));
+    controller->handleButtonRelease(5);
+    ASSERT_TRUE(RunUntilState(gw::GameScreenState::Simulation));
+    RunFrames(120);
+    t_allocations = 0;
+    t_counting = true;
+    for (int i = 0; i < 60; ++i)
+        controller->doFrame(1.0f / 60.0f);
+    t_counting = false;
+    EXPECT_EQ(0u, t_allocations);
+    EXPECT_EQ(gw::GameScreenState::Simulation, controller->getScreenState());
 }
 
 } // namespace
