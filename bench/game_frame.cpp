@@ -16,6 +16,7 @@
 // Reported only; nothing asserts a time.
 
 #include <support/ContentTemplates.h>
+#include <support/LevelItems.h>
 #include <support/TestGameApp.h>
 #include <support/TestTexts.h>
 
@@ -43,23 +44,16 @@ typedef std::chrono::steady_clock Clock;
 
 std::unique_ptr<gw::LevelLayout> BusyLevel()
 {
-    std::unique_ptr<gw::LevelLayout> l(new gw::LevelLayout());
-    int n = 0;
-    auto add = [&](gw::ItemType::Enum kind, float x, float y) {
-        gw::LevelLayout::ItemInfo& item = l->itemInfos[n];
-        item.type = kind;
-        item.handle = gw::Handle(static_cast<uint32_t>(n + 1), 2, kind);
-        item.center = gw::Vec2{x, y};
-        item.flags = gw::LevelLayout::ItemFixed;
-        ++n;
-    };
-    add(gw::ItemType::WorldBound, 0.0f, 0.0f);
+    using test::LevelItem;
+    std::unique_ptr<gw::LevelLayout> l = test::MakeLayout({LevelItem(gw::ItemType::WorldBound, 1, gw::Vec2{0.0f, 0.0f})});
+    const uint32_t fixed = gw::LevelLayout::ItemFixed;
     for (int i = 0; i < 4; ++i)
-        add(gw::ItemType::Shelf, 0.5f + 0.8f * i, 0.5f + 0.2f * (i % 2));
+        l->itemInfos[l->itemCount++] =
+            LevelItem(gw::ItemType::Shelf, 2 + i, gw::Vec2{0.5f + 0.8f * i, 0.5f + 0.2f * (i % 2)}, fixed);
     for (int i = 0; i < 56; ++i)
-        add(i % 2 ? gw::ItemType::TennisBall : gw::ItemType::SmallBox, 0.3f + 0.11f * (i % 28),
-            1.2f + 0.25f * (i / 28));
-    l->itemCount = n;
+        l->itemInfos[l->itemCount++] =
+            LevelItem(i % 2 ? gw::ItemType::TennisBall : gw::ItemType::SmallBox, 6 + i,
+                      gw::Vec2{0.3f + 0.11f * (i % 28), 1.2f + 0.25f * (i / 28)}, fixed);
     l->goal.type = gw::GoalType::AboveHeight;
     l->goal.itemCount = 1;
     l->goal.itemHandles[0] = l->itemInfos[6].handle;

@@ -65,6 +65,13 @@ const Vec2 DefaultCompletionPoint = Vec2{1.705f, 1.062295f};
 const int MaxWorldObjects = 126;
 const int MaxItemsOfAKind = 32;
 
+// Empties a list, keeping its room (the compiler misreads the general
+// resize behind clear when it inlines it).
+template <class T> void Empty(lang::Array<T>& list)
+{
+    list.remove(0, list.size());
+}
+
 GameApp* App()
 {
     return static_cast<GameApp*>(framework::App::get());
@@ -966,9 +973,9 @@ void GameScreenController::setMode(GameMode::Enum mode)
         {
             m_savedUndoQueue = m_undoQueue;
             UndoQueueUtils::Reset(m_undoQueue);
-            m_trayChoiceRemoved.clear();
+            Empty(m_trayChoiceRemoved);
             GetLayout(m_trayChoiceLayout, state);
-            m_trayChoiceObjects.clear();
+            Empty(m_trayChoiceObjects);
             for (int i = 0; i < state.world.objects.count; ++i)
                 m_trayChoiceObjects.add(state.world.objects.objects[i].itemHandle);
             UndoQueueUtils::Add(m_undoQueue, m_trayChoiceLayout);
@@ -1057,7 +1064,7 @@ void GameScreenController::toggleSimulation()
         restoreGameState(m_layoutBeforeSimulation, PhysicsMode::Simulation);
         WorldStateUtils::CopyWorld(m_previousWorld, state.world);
         // Every run records its own popped point.
-        m_poppedObjects.clear();
+        Empty(m_poppedObjects);
         setSetUpToSimulationTransitionState();
         if (m_mode != GameMode::Solution && m_activeToolbox)
             m_activeToolbox->open = 1;
@@ -1238,7 +1245,7 @@ void GameScreenController::prepareForNewLevel()
     touch.referencePosition = Vec2{0.0f, 0.0f};
     touch.referenceTime = 0.0;
     // Each level records its own popped point.
-    m_poppedObjects.clear();
+    Empty(m_poppedObjects);
     // 8.
     m_screenState = GameScreenState::Start;
     GetLayout(m_scratchLayout, state);

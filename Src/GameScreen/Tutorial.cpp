@@ -12,6 +12,8 @@
 #include <lang/assert.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace gw
 {
@@ -49,21 +51,24 @@ int CarriedPieces(const GameState& state)
     return pieces < free ? pieces : (free > 0 ? free : 0);
 }
 
-TutorialState FetchLevel(GameState& state, TutorialTargets& targets)
+// A fetching script from the floor point with the level's targets, pushed
+// in order onto the stacks of their kinds; the stacks are built anew for
+// every start.
+TutorialState FetchLevel(GameState& state, std::initializer_list<std::pair<ItemType::Enum, Vec2>> pushed)
 {
+    TutorialTargets targets;
+    for (const std::pair<ItemType::Enum, Vec2>& p : pushed)
+    {
+        if (!targets.containsKey(p.first))
+            targets.put(p.first, new lang::Stack<Vec2>);
+        targets[p.first]->push(p.second);
+    }
     TutorialState tutorial;
     tutorial.steps = fetch_all_items_tutorial(FloorStart, targets, state);
     tutorial.controlledCount = CarriedPieces(state);
     for (TutorialTargets::Iterator it = targets.begin(); it != targets.end(); ++it)
         delete it->value;
     return tutorial;
-}
-
-void Push(TutorialTargets& targets, ItemType::Enum kind, const Vec2& position)
-{
-    if (!targets.containsKey(kind))
-        targets.put(kind, new lang::Stack<Vec2>);
-    targets[kind]->push(position);
 }
 
 } // namespace
@@ -300,40 +305,28 @@ TutorialState tutorial_chap0_level0(GameState& state)
 
 TutorialState tutorial_chap0_level1(GameState& state)
 {
-    TutorialTargets targets;
-    Push(targets, ItemType::Shelf, Vec2{0.943f, 0.754f});
-    return FetchLevel(state, targets);
+    return FetchLevel(state, {{ItemType::Shelf, Vec2{0.943f, 0.754f}}});
 }
 
 TutorialState tutorial_chap0_level2(GameState& state)
 {
-    TutorialTargets targets;
-    Push(targets, ItemType::Shelf, Vec2{1.575f, 0.303f});
-    return FetchLevel(state, targets);
+    return FetchLevel(state, {{ItemType::Shelf, Vec2{1.575f, 0.303f}}});
 }
 
 TutorialState tutorial_chap0_level3(GameState& state)
 {
-    TutorialTargets targets;
-    Push(targets, ItemType::Shelf, Vec2{1.149f, 1.077f});
-    Push(targets, ItemType::Shelf, Vec2{1.329f, 0.335f});
-    return FetchLevel(state, targets);
+    // Pushed in this order, so the first shelf goes to the second place.
+    return FetchLevel(state, {{ItemType::Shelf, Vec2{1.149f, 1.077f}}, {ItemType::Shelf, Vec2{1.329f, 0.335f}}});
 }
 
 TutorialState tutorial_chap0_level4(GameState& state)
 {
-    TutorialTargets targets;
-    Push(targets, ItemType::Shelf, Vec2{0.966f, 0.871f});
-    Push(targets, ItemType::Book, Vec2{2.408f, 1.304f});
-    return FetchLevel(state, targets);
+    return FetchLevel(state, {{ItemType::Shelf, Vec2{0.966f, 0.871f}}, {ItemType::Book, Vec2{2.408f, 1.304f}}});
 }
 
 TutorialState tutorial_chap0_level5(GameState& state)
 {
-    TutorialTargets targets;
-    Push(targets, ItemType::Shelf, Vec2{2.647f, 1.48f});
-    Push(targets, ItemType::Book, Vec2{1.608f, 1.693f});
-    return FetchLevel(state, targets);
+    return FetchLevel(state, {{ItemType::Shelf, Vec2{2.647f, 1.48f}}, {ItemType::Book, Vec2{1.608f, 1.693f}}});
 }
 
 TutorialState tutorial_chap0_level6(GameState& state)
@@ -390,7 +383,7 @@ void Start(TutorialState& tutorial, GameState& state)
     }
     // 5.
     tutorial.running = true;
-    tutorial.items.clear();
+    tutorial.items.remove(0, tutorial.items.size());
     for (int i = 0; i < tutorial.controlledCount; ++i)
         tutorial.items.add(ControlledItem());
     // 6.
@@ -460,7 +453,7 @@ void Stop(TutorialState& tutorial, GameState& state)
     visual.propCount -= tutorial.controlledCount;
     for (int i = 0; i < tutorial.steps.size(); ++i)
         delete tutorial.steps[i];
-    tutorial.steps.clear();
+    tutorial.steps.remove(0, tutorial.steps.size());
     for (int i = 0; i < tutorial.controlledCount; ++i)
     {
         const int p = tutorial.firstProp + i;

@@ -6,6 +6,7 @@
 // never holds more than 128 objects and its layout can always be taken.
 
 #include <support/ContentTemplates.h>
+#include <support/LevelItems.h>
 #include <support/TestGameApp.h>
 #include <support/TestTexts.h>
 
@@ -35,16 +36,6 @@ void Check(bool condition)
         std::abort();
 }
 
-gw::LevelLayout::ItemInfo Item(gw::ItemType::Enum kind, unsigned slot, float x, float y, uint32_t flags)
-{
-    gw::LevelLayout::ItemInfo item;
-    item.type = kind;
-    item.handle = gw::Handle(slot, 2, kind);
-    item.center = gw::Vec2{x, y};
-    item.flags = flags;
-    return item;
-}
-
 // The application with its game state and the controller, made once.
 struct Game
 {
@@ -54,18 +45,15 @@ struct Game
         app.app().setGameParts(&audio, &device, &resources);
         controller = app.app().createGameScreenController();
         controller->m_renderingEnabled = false;
-        level.reset(new gw::LevelLayout());
+        using test::LevelItem;
+        level = test::MakeLayout({
+            LevelItem(gw::ItemType::WorldBound, 1, gw::Vec2{0.0f, 0.0f}),
+            LevelItem(gw::ItemType::Shelf, 2, gw::Vec2{1.5f, 0.8f}, gw::LevelLayout::ItemFixed),
+            LevelItem(gw::ItemType::TennisBall, 3, gw::Vec2{1.4f, 1.6f}, gw::LevelLayout::ItemFixed),
+            LevelItem(gw::ItemType::Balloon, 4, gw::Vec2{2.5f, 0.6f}),
+            LevelItem(gw::ItemType::Star, 5, gw::Vec2{1.0f, 1.2f}, gw::LevelLayout::ItemFixed),
+        });
         gw::LevelLayout& l = *level;
-        const gw::LevelLayout::ItemInfo items[] = {
-            Item(gw::ItemType::WorldBound, 1, 0.0f, 0.0f, 0),
-            Item(gw::ItemType::Shelf, 2, 1.5f, 0.8f, gw::LevelLayout::ItemFixed),
-            Item(gw::ItemType::TennisBall, 3, 1.4f, 1.6f, gw::LevelLayout::ItemFixed),
-            Item(gw::ItemType::Balloon, 4, 2.5f, 0.6f, 0),
-            Item(gw::ItemType::Star, 5, 1.0f, 1.2f, gw::LevelLayout::ItemFixed),
-        };
-        l.itemCount = 5;
-        for (int i = 0; i < 5; ++i)
-            l.itemInfos[i] = items[i];
         l.toolboxSlotCount = 4;
         l.toolboxSlots[0] = gw::LevelLayout::ToolboxSlot{gw::ItemType::Shelf, 3};
         l.toolboxSlots[1] = gw::LevelLayout::ToolboxSlot{gw::ItemType::Truck, 1};

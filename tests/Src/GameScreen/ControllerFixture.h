@@ -20,6 +20,7 @@
 #include "Src/Simulation/Physics/PhysicsTestSupport.h"
 #include "Src/Simulation/Storage/StoredDataTestSupport.h"
 
+#include <support/LevelItems.h>
 #include <support/TestGameApp.h>
 #include <support/TestTexts.h>
 
@@ -50,7 +51,7 @@ namespace ctltest
 
 using gw::ItemType;
 using gw::Vec2;
-using leveltest::Entry;
+using test::LevelItem;
 
 // Everything the controller tells its scene, in order.
 class RecordingDelegate : public GameControllerDelegate

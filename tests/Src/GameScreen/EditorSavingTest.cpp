@@ -29,21 +29,14 @@ const char* const FileName = "own3";
 
 std::unique_ptr<gw::LevelLayout> OwnLevel()
 {
-    std::unique_ptr<gw::LevelLayout> l(new gw::LevelLayout());
+    std::unique_ptr<gw::LevelLayout> l = test::MakeLayout({
+        LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f}),
+        LevelItem(ItemType::Shelf, 2, Vec2{1.705f, 1.06f}),
+        LevelItem(ItemType::TennisBall, 3, Vec2{2.3f, 1.6f}),
+        LevelItem(ItemType::Billboard, 4, Vec2{0.8f, 1.5f}),
+    });
     std::strcpy(l->title, "My level");
     std::strcpy(l->authorName, "Somebody else");
-    const gw::LevelLayout::ItemInfo items[] = {
-        Entry(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f}),
-        Entry(ItemType::Shelf, 2, Vec2{1.705f, 1.06f}),
-        Entry(ItemType::TennisBall, 3, Vec2{2.3f, 1.6f}),
-        Entry(ItemType::Billboard, 4, Vec2{0.8f, 1.5f}),
-    };
-    l->itemCount = 4;
-    for (int i = 0; i < 4; ++i)
-    {
-        l->itemInfos[i] = items[i];
-        l->itemInfos[i].angle = 0.0f;
-    }
     return l;
 }
 

@@ -13,21 +13,14 @@ using namespace ctltest;
 // An own level: the world bound, a shelf, a ball and a star.
 std::unique_ptr<gw::LevelLayout> OwnLevel()
 {
-    std::unique_ptr<gw::LevelLayout> l(new gw::LevelLayout());
+    std::unique_ptr<gw::LevelLayout> l = test::MakeLayout({
+        LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f}),
+        LevelItem(ItemType::Shelf, 2, Vec2{1.0f, 0.8f}),
+        LevelItem(ItemType::TennisBall, 3, Vec2{2.0f, 1.5f}),
+        LevelItem(ItemType::Star, 4, Vec2{2.5f, 1.0f}),
+    });
     std::strcpy(l->title, "Own");
     l->backgroundIndex = 3;
-    const gw::LevelLayout::ItemInfo items[] = {
-        Entry(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f}),
-        Entry(ItemType::Shelf, 2, Vec2{1.0f, 0.8f}),
-        Entry(ItemType::TennisBall, 3, Vec2{2.0f, 1.5f}),
-        Entry(ItemType::Star, 4, Vec2{2.5f, 1.0f}),
-    };
-    l->itemCount = 4;
-    for (int i = 0; i < 4; ++i)
-    {
-        l->itemInfos[i] = items[i];
-        l->itemInfos[i].angle = 0.0f;
-    }
     return l;
 }
 
@@ -207,7 +200,9 @@ TEST_F(GameModesTest, ToggleStartsAndStopsWithAnalyticsByMode)
         EXPECT_EQ(gw::GameScreenState::SetUpToSimulation, controller->getScreenState());
         EXPECT_EQ(r.event ? 1u : 0u, events.size()) << r.mode;
         if (r.event && !events.empty())
+        {
             EXPECT_NE(std::string::npos, events[0].find(r.event));
+        }
         controller->toggleSimulation();
         EXPECT_TRUE(controller->isPaused());
         EXPECT_EQ(gw::GameScreenState::SimulationToSetUp, controller->getScreenState());

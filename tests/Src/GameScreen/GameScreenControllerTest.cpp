@@ -13,18 +13,12 @@ using gw::GameScreenState;
 // A level whose ball falls from 1.5 m onto the floor; a fixed shelf.
 std::unique_ptr<gw::LevelLayout> BallLevel()
 {
-    std::unique_ptr<gw::LevelLayout> l(new gw::LevelLayout());
-    const gw::LevelLayout::ItemInfo items[] = {
-        Entry(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f}),
-        Entry(ItemType::Shelf, 2, Vec2{2.5f, 0.6f}, gw::LevelLayout::ItemFixed),
-        Entry(ItemType::TennisBall, 3, Vec2{1.0f, 1.5f}, gw::LevelLayout::ItemFixed),
-    };
-    l->itemCount = 3;
-    for (int i = 0; i < 3; ++i)
-    {
-        l->itemInfos[i] = items[i];
-        l->itemInfos[i].angle = 0.0f;
-    }
+    const uint32_t fixed = gw::LevelLayout::ItemFixed;
+    std::unique_ptr<gw::LevelLayout> l = test::MakeLayout({
+        LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f}),
+        LevelItem(ItemType::Shelf, 2, Vec2{2.5f, 0.6f}, fixed),
+        LevelItem(ItemType::TennisBall, 3, Vec2{1.0f, 1.5f}, fixed),
+    });
     l->goal.type = gw::GoalType::BelowHeight;
     l->goal.itemCount = 1;
     l->goal.itemHandles[0] = l->itemInfos[2].handle;

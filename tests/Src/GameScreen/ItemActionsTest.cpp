@@ -17,10 +17,7 @@ using gw::ActionType;
 // A level of the given tray on the floor of the world bound.
 std::unique_ptr<gw::LevelLayout> TrayLevel(std::vector<std::pair<int, int>> slots)
 {
-    std::unique_ptr<gw::LevelLayout> l(new gw::LevelLayout());
-    l->itemCount = 1;
-    l->itemInfos[0] = Entry(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f});
-    l->itemInfos[0].angle = 0.0f;
+    std::unique_ptr<gw::LevelLayout> l = test::MakeLayout({LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f})});
     l->toolboxSlotCount = static_cast<int>(slots.size());
     for (size_t i = 0; i < slots.size(); ++i)
         l->toolboxSlots[i] = gw::LevelLayout::ToolboxSlot{slots[i].first, slots[i].second};
@@ -274,8 +271,7 @@ TEST_F(ItemActionsTest, APoppedBalloonSetsThePoppedPointOncePerRun)
 {
     std::unique_ptr<gw::LevelLayout> level = TrayLevel({});
     level->itemCount = 2;
-    level->itemInfos[1] = Entry(ItemType::Balloon, 2, Vec2{1.0f, 1.2f});
-    level->itemInfos[1].angle = 0.0f;
+    level->itemInfos[1] = LevelItem(ItemType::Balloon, 2, Vec2{1.0f, 1.2f});
     ApplyLayout(*level);
     controller->setMode(GameMode::Shared);
     controller->prepareForNewLevel();

@@ -35,22 +35,15 @@ const float BallX = 1.0f;
 // is its goal; the tray offers one shelf.
 std::unique_ptr<gw::LevelLayout> FallLevel(int stars)
 {
-    std::unique_ptr<gw::LevelLayout> l(new gw::LevelLayout());
+    const uint32_t fixed = gw::LevelLayout::ItemFixed;
+    std::unique_ptr<gw::LevelLayout> l = test::MakeLayout({
+        LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f}),
+        LevelItem(ItemType::TennisBall, 2, Vec2{BallX, 1.9f}, fixed),
+        LevelItem(ItemType::Star, 3, Vec2{BallX, 1.4f}, fixed),
+        LevelItem(ItemType::Star, 4, Vec2{stars >= 2 ? BallX : 2.2f, 0.9f}, fixed),
+        LevelItem(ItemType::Star, 5, Vec2{stars >= 3 ? BallX : 3.0f, stars >= 3 ? 0.5f : 1.5f}, fixed),
+    });
     std::strcpy(l->title, "Fall");
-    const gw::LevelLayout::ItemInfo items[] = {
-        Entry(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f}),
-        Entry(ItemType::TennisBall, 2, Vec2{BallX, 1.9f}, gw::LevelLayout::ItemFixed),
-        Entry(ItemType::Star, 3, Vec2{BallX, 1.4f}, gw::LevelLayout::ItemFixed),
-        Entry(ItemType::Star, 4, Vec2{stars >= 2 ? BallX : 2.2f, 0.9f}, gw::LevelLayout::ItemFixed),
-        Entry(ItemType::Star, 5, Vec2{stars >= 3 ? BallX : 3.0f, stars >= 3 ? 0.5f : 1.5f},
-              gw::LevelLayout::ItemFixed),
-    };
-    l->itemCount = 5;
-    for (int i = 0; i < 5; ++i)
-    {
-        l->itemInfos[i] = items[i];
-        l->itemInfos[i].angle = 0.0f;
-    }
     l->toolboxSlotCount = 1;
     l->toolboxSlots[0] = gw::LevelLayout::ToolboxSlot{ItemType::Shelf, 1};
     l->goal.type = gw::GoalType::OnFloor;
@@ -254,9 +247,8 @@ TEST_F(LevelCompletionTest, ADownloadedLevelOfFiveStarsStoresThreeAtMost)
 {
     std::unique_ptr<gw::LevelLayout> level = FallLevel(3);
     level->itemCount = 7;
-    level->itemInfos[5] = Entry(ItemType::Star, 6, Vec2{BallX, 1.65f}, gw::LevelLayout::ItemFixed);
-    level->itemInfos[6] = Entry(ItemType::Star, 7, Vec2{BallX, 1.15f}, gw::LevelLayout::ItemFixed);
-    level->itemInfos[5].angle = level->itemInfos[6].angle = 0.0f;
+    level->itemInfos[5] = LevelItem(ItemType::Star, 6, Vec2{BallX, 1.65f}, gw::LevelLayout::ItemFixed);
+    level->itemInfos[6] = LevelItem(ItemType::Star, 7, Vec2{BallX, 1.15f}, gw::LevelLayout::ItemFixed);
     SetChapter(1, {"L0"});
     WriteChapterLevel(1, "L0", *level);
     LoadChapterLevel(0);

@@ -475,19 +475,13 @@ class ControllerFrameAllocations : public ctltest::ControllerTest
 
 TEST_F(ControllerFrameAllocations, RunningFramesAllocateNothing)
 {
-    std::unique_ptr<gw::LevelLayout> l(new gw::LevelLayout());
-    int n = 0;
-    auto add = [&](ItemType::Enum kind, Vec2 at, uint32_t flags) {
-        l->itemInfos[n] = leveltest::Entry(kind, static_cast<unsigned>(n + 1), at, flags);
-        l->itemInfos[n].angle = 0.0f;
-        ++n;
-    };
-    add(ItemType::WorldBound, Vec2{0.0f, 0.0f}, 0);
-    add(ItemType::Shelf, Vec2{1.2f, 0.9f}, gw::LevelLayout::ItemFixed);
+    const uint32_t fixed = gw::LevelLayout::ItemFixed;
+    std::unique_ptr<gw::LevelLayout> l = test::MakeLayout(
+        {test::LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f}), test::LevelItem(ItemType::Shelf, 2, Vec2{1.2f, 0.9f}, fixed)});
     for (int i = 0; i < 15; ++i)
-        add(i % 2 ? ItemType::TennisBall : ItemType::SmallBox, Vec2{0.5f + 0.17f * i, 1.3f + 0.25f * (i % 3)},
-            gw::LevelLayout::ItemFixed);
-    l->itemCount = n;
+        l->itemInfos[l->itemCount++] =
+            test::LevelItem(i % 2 ? ItemType::TennisBall : ItemType::SmallBox, 3 + i,
+                            Vec2{0.5f + 0.17f * i, 1.3f + 0.25f * (i % 3)}, fixed);
     ApplyLayout(*l);
     controller->setMode(GameMode::Shared);
     controller->prepareForNewLevel();

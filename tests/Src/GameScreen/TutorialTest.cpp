@@ -280,9 +280,7 @@ TEST_F(TutorialTest, NoScriptOutsideTheFirstChapterOrForAnEmptyTray)
 
 TEST_F(TutorialTest, TheControllerStartsTheTutorialWhenTheTrayHasOpened)
 {
-    std::unique_ptr<gw::LevelLayout> l(new gw::LevelLayout());
-    l->itemCount = 1;
-    l->itemInfos[0] = Entry(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f});
+    std::unique_ptr<gw::LevelLayout> l = test::MakeLayout({LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f})});
     l->toolboxSlotCount = 1;
     l->toolboxSlots[0] = gw::LevelLayout::ToolboxSlot{ItemType::Shelf, 1};
     ApplyLayout(*l);
