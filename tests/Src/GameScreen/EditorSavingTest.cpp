@@ -96,6 +96,9 @@ protected:
             device->DestroyFrameBuffer(resources->renderFrameBuffer);
         resources->renderTexture.Unload();
         ControllerTest::TearDown();
+        // The device's frame buffers go while their context is current.
+        device.reset();
+        resources.reset();
         egl.reset();
     }
 
@@ -264,5 +267,7 @@ TEST_F(EditorSavingTest, ASolutionGoesUpWithTheLayoutBeforeTheRun)
         }
     EXPECT_TRUE(ballFound);
 }
+
+
 
 } // namespace

@@ -81,6 +81,9 @@ protected:
     void TearDown() override
     {
         ControllerTest::TearDown();
+        // The device's frame buffers go while their context is current.
+        device.reset();
+        resources.reset();
         egl.reset();
     }
 
