@@ -1191,7 +1191,7 @@ void GameScreenController::prepareForNewLevel()
     m_continueCount = 0;
     // 2.
     LoadNewBackgroundTexture(resources, state.levelInfo.backgroundIndex);
-    GameResourcesUtils::LoadOverlays(resources, m_mode == GameMode::Chapter ? 0 : 1, state.locationInfo.index);
+    GameResourcesUtils::LoadOverlays(resources, state.locationInfo.index, state.levelInfo.index);
     // 3.
     if (m_mode == GameMode::Editor)
     {

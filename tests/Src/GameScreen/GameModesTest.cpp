@@ -92,6 +92,34 @@ TEST_F(GameModesTest, TheOwnTrayOffersWhatTheWorldHasRoomFor)
     EXPECT_EQ(2, amount(ItemType::Star));
 }
 
+TEST_F(GameModesTest, RebuildingInTheEditorKeepsThreeStarsBetweenWorldAndTray)
+{
+    StartEditor();
+    auto trayStars = [&]() {
+        const gw::Toolbox& tray = controller->ownToolbox();
+        const int slot = gw::ToolboxUtils::FindSlot(tray, ItemType::Star);
+        return slot < 0 ? 0 : tray.slots[slot].amount;
+    };
+    ASSERT_EQ(2, trayStars());
+    const struct
+    {
+        int stars;
+        int tray;
+    } rows[] = {{0, 3}, {3, 0}, {1, 2}};
+    for (const auto& r : rows)
+    {
+        std::unique_ptr<gw::LevelLayout> l = OwnLevel();
+        l->itemCount = 3; // without the star
+        for (int i = 0; i < r.stars; ++i)
+            l->itemInfos[l->itemCount++] = LevelItem(ItemType::Star, 10 + i, Vec2{0.5f + 0.5f * i, 1.8f});
+        const int titleBefore = std::strlen(state().levelInfo.title);
+        controller->restoreGameState(*l, gw::PhysicsMode::Setup);
+        EXPECT_EQ(r.tray, trayStars()) << r.stars;
+        EXPECT_EQ(r.stars, CountKind(ItemType::Star));
+        EXPECT_EQ(titleBefore, static_cast<int>(std::strlen(state().levelInfo.title)));
+    }
+}
+
 TEST_F(GameModesTest, TrayChoiceParksTheUndoHistoryAndButtonEightBringsItBack)
 {
     StartEditor();

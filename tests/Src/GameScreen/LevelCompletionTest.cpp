@@ -10,6 +10,7 @@
 #include <support/EglTestContext.h>
 #include <support/FrameFiles.h>
 
+#include <Ads/WeloAds.h>
 #include <Simulation/ActionQueue.h>
 #include <Simulation/Levels/LocationStateUtils.h>
 #include <Simulation/Storage/AppConfig.h>
@@ -156,7 +157,11 @@ protected:
 
 TEST_F(LevelCompletionTest, AChapterLevelIsPlayedToItsCompletion)
 {
+    const int adsBefore = app().ads()->counter();
     PlayChapterLevel(1, GameMode::Chapter);
+    // The interstitial policy heard of the level's start.
+    EXPECT_NE(adsBefore, app().ads()->counter());
+    EXPECT_EQ(1u, Events("Start Chapter Level").size());
     ASSERT_TRUE(RunUntilState(GameScreenState::SetUp));
     PlaceShelf();
     EXPECT_EQ(gw::GameRenderer::KindColour(ItemType::Shelf), PixelAtWorld(Vec2{2.6f, 0.4f}));
