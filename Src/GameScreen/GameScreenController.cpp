@@ -1803,7 +1803,7 @@ void GameScreenController::releaseHeldItems()
             return;
         }
         m_ghostAnimation.state = GhostAnimationState::Idle;
-        if (m_ghostPlacement.hasGoodState && m_ghostPlacement.active)
+        if (m_ghostPlacement.hasGoodState)
             putBackGoodState(*item, *object);
         else if (m_lastActionKind == ActionType::EndManipulation)
             clearActiveItem();

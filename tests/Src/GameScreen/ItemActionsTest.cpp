@@ -267,6 +267,57 @@ TEST_F(ItemActionsTest, InTheTrayChoiceAStarDroppedOnTheTrayStaysALevelItem)
     EXPECT_EQ(0, TrayAmount(ItemType::Shelf));
 }
 
+TEST_F(ItemActionsTest, TheTrayChoiceUntiesWhatGoesIntoTheTrayAndTiesItAgainWhenItComesBack)
+{
+    // Two hooks tied to each other, a ball, a box and a soccer ball.
+    ApplyLayout(*leveltest::BuildableLayout());
+    controller->setMode(GameMode::Editor);
+    controller->prepareForNewLevel();
+    controller->startLevelWithGoals(false);
+    ASSERT_TRUE(RunUntilState(gw::GameScreenState::SetUp));
+    controller->setMode(GameMode::TrayChoice);
+    auto tiedPoints = [&]() {
+        std::unique_ptr<gw::LevelLayout> l(new gw::LevelLayout());
+        gw::LevelLayoutUtils::Get(*l, state());
+        int tied = 0;
+        for (int i = 0; i < l->itemCount; ++i)
+            for (int a = 0; a < l->itemInfos[i].attachmentCount; ++a)
+                if (l->itemInfos[i].attachments[a].state == 2)
+                {
+                    ++tied;
+                    const int other = l->itemInfos[i].attachments[a].objectIndex;
+                    EXPECT_EQ(ItemType::Hook, l->itemInfos[other].type);
+                }
+        return tied;
+    };
+    ASSERT_EQ(2, tiedPoints());
+    const int objects = world().objects.count;
+
+    // The second hook goes into the tray: the first is untied, the box and
+    // the ball after it keep their places in the list.
+    gw::PhysicsObject* second = nullptr;
+    for (int i = 0; i < world().objects.count; ++i)
+        if (world().objects.objects[i].kind == ItemType::Hook)
+            second = &world().objects.objects[i];
+    ASSERT_NE(nullptr, second);
+    const gw::Handle hook = second->itemHandle;
+    Process(Action(ActionType::SelectItem, hook));
+    Process(Action(ActionType::ReturnToTray, hook));
+    RunFrames(30);
+    EXPECT_EQ(objects - 1, world().objects.count);
+    EXPECT_EQ(1, CountKind(ItemType::Hook));
+    EXPECT_EQ(0, tiedPoints());
+    EXPECT_EQ(1, TrayAmount(ItemType::Hook));
+    ASSERT_EQ(1, controller->trayChoiceRemoved().size());
+    EXPECT_EQ(hook.value, controller->trayChoiceRemoved()[0].value);
+
+    // Taken back, it is tied again as in the level.
+    TakeFromTray(ItemType::Hook, Vec2{1.0f, 1.9f});
+    EXPECT_EQ(objects, world().objects.count);
+    EXPECT_EQ(2, tiedPoints());
+    EXPECT_EQ(0, TrayAmount(ItemType::Hook));
+}
+
 TEST_F(ItemActionsTest, APoppedBalloonSetsThePoppedPointOncePerRun)
 {
     std::unique_ptr<gw::LevelLayout> level = TrayLevel({});
