@@ -188,4 +188,53 @@ TEST_F(GameScreenControllerTest, AToggleMidDragDoesNothing)
     EXPECT_FALSE(controller->isPaused());
 }
 
+
+TEST_F(GameScreenControllerTest, RestartingAChapterLevelRebuildsItsStartAndShowsTheGoals)
+{
+    const struct
+    {
+        bool keepFixed;
+        int fixedAfter;
+    } rows[] = {{true, 2}, {false, 0}};
+    for (const auto& r : rows)
+    {
+        StartLevel(GameMode::Chapter);
+        MoveBall(1.3f);
+        ASSERT_EQ(1, controller->undoQueue().current);
+        controller->restartLevel(r.keepFixed);
+        EXPECT_NEAR(1.0f, BallX(), 1e-4f);
+        EXPECT_EQ(0, controller->undoQueue().current);
+        EXPECT_EQ(1, controller->undoQueue().last);
+        EXPECT_EQ(-1, recorder.lastOverlay);
+        EXPECT_EQ(GameScreenState::ShowGoals, controller->getScreenState()); // chapter 1 shows its goals
+        int fixed = 0;
+        for (int i = 0; i < world().objects.count; ++i)
+            fixed += (world().objects.objects[i].flags & gw::PhysicsObjectFlags::Fixed) &&
+                             world().objects.objects[i].kind != ItemType::WorldBound &&
+                             world().objects.objects[i].kind != ItemType::ReturnItemArea
+                         ? 1
+                         : 0;
+        EXPECT_EQ(r.fixedAfter, fixed) << r.keepFixed;
+    }
+}
+
+TEST_F(GameScreenControllerTest, TheToolbarOpensTheMenuOfTheModeOnlyWhenNoFingerHandlesAnItem)
+{
+    StartLevel(GameMode::Shared);
+    state().touchState.mode = gw::TouchMode::RotateSelected;
+    controller->displayToolbar();
+    EXPECT_EQ(GameScreenState::SetUp, controller->getScreenState());
+    state().touchState.mode = gw::TouchMode::Idle;
+    controller->displayToolbar();
+    EXPECT_EQ(GameScreenState::LevelMenu, controller->getScreenState());
+    EXPECT_TRUE(controller->transitions().trayPosition.active);
+    EXPECT_TRUE(controller->transitions().stopwatch.active);
+
+    controller->setMode(GameMode::Editor);
+    controller->displayToolbar();
+    EXPECT_EQ(GameScreenState::EditorMenu, controller->getScreenState());
+    RunFrames(3);
+    EXPECT_EQ(4, recorder.lastOverlay);
+}
+
 } // namespace

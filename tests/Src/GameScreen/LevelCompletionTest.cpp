@@ -243,7 +243,19 @@ TEST_F(LevelCompletionTest, ADownloadedLevelStoresOnlyItsOwnResult)
     PlayChapterLevel(1, GameMode::Shared, 3);
     ASSERT_TRUE(RunUntilState(GameScreenState::SetUp));
     controller->handleButtonRelease(5);
-    ASSERT_TRUE(RunUntilState(GameScreenState::Completed, 60 * 10));
+    ASSERT_TRUE(RunUntilState(GameScreenState::Simulation));
+    // The third star starts the sequence; its countdown runs while the
+    // simulation goes on.
+    int started = 0;
+    for (int i = 0; i < 600 && controller->getScreenState() != GameScreenState::Completed; ++i)
+    {
+        controller->doFrame(1.0f / 60.0f);
+        started += controller->hasLevelCompletionStarted() ? 1 : 0;
+    }
+    // 0.70 s of the arrow's fade and 1.35 s more: 123 frames of 1/60 s.
+    EXPECT_NEAR(123, started, 1);
+    ASSERT_EQ(GameScreenState::Completed, controller->getScreenState());
+    EXPECT_FALSE(controller->hasLevelCompletionStarted());
     EXPECT_EQ(3, state().goalState.stars);
     EXPECT_EQ(6, state().locationState.levels[0].status);
     EXPECT_EQ(0, gw::GameProgressUtils::GetCollectedStarCount(state().progress));
