@@ -137,6 +137,19 @@ int StoredStatus(int stars)
     return 3 + std::max(0, std::min(stars, 3));
 }
 
+// Saves the chapter's progress for the active profile. A save that fails
+// keeps the previous file; play goes on.
+void SaveChapterProgress(const GameState& state)
+{
+    try
+    {
+        LocationStateUtils::Save(state.locationState, state.locationInfo, state.settings.activeProfile);
+    }
+    catch (const io::IOException&)
+    {
+    }
+}
+
 lang::String Number(double value)
 {
     return lang::Format("{0}", value).format();
@@ -1028,7 +1041,7 @@ void GameScreenController::toggleSimulation()
         {
             int& status = state.locationState.levels[state.locationState.currentLevel].status;
             status = std::max(status, StoredStatus(state.goalState.stars));
-            LocationStateUtils::Save(state.locationState, state.locationInfo, state.settings.activeProfile);
+            SaveChapterProgress(state);
         }
         restoreGameState(m_layoutBeforeSimulation, PhysicsMode::Setup);
         setSimulationToSetUpTransitionState();
@@ -1262,7 +1275,7 @@ void GameScreenController::playNewLevel()
     if (state.locationState.currentLevel >= 0)
     {
         LocationStateUtils::SetLevelPlayed(state.locationState, state.locationState.currentLevel);
-        LocationStateUtils::Save(state.locationState, state.locationInfo, state.settings.activeProfile);
+        SaveChapterProgress(state);
     }
     prepareForNewLevel();
     showOverlay(-1);
@@ -1955,7 +1968,7 @@ void GameScreenController::setCompletedState()
             m_levelImproved = true;
             int& status = state.locationState.levels[level].status;
             status = std::max(status, StoredStatus(state.goalState.stars));
-            LocationStateUtils::Save(state.locationState, state.locationInfo, state.settings.activeProfile);
+            SaveChapterProgress(state);
         }
         break;
     case GameMode::Solution:
@@ -1994,7 +2007,7 @@ void GameScreenController::setCompletedState()
                 // The progress file keeps its last good copy; play goes on.
             }
         }
-        LocationStateUtils::Save(state.locationState, state.locationInfo, state.settings.activeProfile);
+        SaveChapterProgress(state);
         m_screenState = GameScreenState::Completed;
         m_levelImproved = improved;
         break;

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -261,6 +263,23 @@ TEST_F(LevelCompletionTest, ADownloadedLevelStoresOnlyItsOwnResult)
     EXPECT_EQ(0, gw::GameProgressUtils::GetCollectedStarCount(state().progress));
     EXPECT_EQ(1u, Events("Complete WoW Level").size());
     EXPECT_EQ(3, recorder.lastOverlay);
+}
+
+TEST_F(LevelCompletionTest, FailedSavesOfTheResultStillCompleteTheLevel)
+{
+    // Folders stand where the saves' temporary files go.
+    const std::string chapterFile = storetest::Docs("State/Profile0/01_Backyard.plist");
+    const std::string progressFile = storetest::Docs("State/Profile0/GameProgress.bin");
+    ASSERT_EQ(0, ::mkdir((chapterFile + ".tmp").c_str(), 0777));
+    ASSERT_EQ(0, ::mkdir((progressFile + ".tmp").c_str(), 0777));
+    PlayChapterLevel(1, GameMode::Chapter);
+    ASSERT_TRUE(RunUntilState(GameScreenState::SetUp));
+    controller->handleButtonRelease(5);
+    ASSERT_TRUE(RunUntilState(GameScreenState::Completed, 60 * 10));
+    EXPECT_EQ(5, state().locationState.levels[0].status);
+    EXPECT_TRUE(controller->wasLevelImproved());
+    EXPECT_FALSE(storetest::FileExists(chapterFile));
+    EXPECT_FALSE(storetest::FileExists(progressFile));
 }
 
 TEST_F(LevelCompletionTest, ADownloadedLevelOfFiveStarsStoresThreeAtMost)
