@@ -5,6 +5,8 @@
 #include <Simulation/GameItemUtils.h>
 #include <Simulation/Physics/PhysicsObjectUtils.h>
 
+#include <UI/WDSceneManager.h>
+
 #include <cmath>
 
 namespace
@@ -358,6 +360,30 @@ TEST_F(ItemActionsTest, APoppedBalloonSetsThePoppedPointOncePerRun)
     gw::GameItemUtils::SetPos(*record, *balloon, Vec2{2.0f, 1.4f});
     popOnce(Vec2{0.5f, 0.5f});
     EXPECT_GT(std::fabs(controller->lastPoppedPosition().x - first.x), 0.5f);
+}
+
+TEST_F(ItemActionsTest, AFlipMirrorsTheItemWithTheInterfaceHeldTillItEnds)
+{
+    UI::SceneManager* manager = UI::SceneManager::Instance();
+    manager->SetUserInteractionEnabled(true);
+    StartSharedLevel({});
+    controller->setMode(GameMode::Editor);
+    state().levelInfo.tested = true;
+    gw::PhysicsObject& box = AddObject(ItemType::SmallBox, Vec2{1.0f, 0.5f});
+    const gw::Handle handle = box.itemHandle;
+    Process(Action(ActionType::SelectItem, handle));
+    Process(Action(ActionType::FlipItem, handle));
+    EXPECT_FALSE(manager->IsUserInteractionEnabled());
+    EXPECT_FALSE(state().levelInfo.tested);
+    RunFrames(30);
+    EXPECT_TRUE(manager->IsUserInteractionEnabled());
+    EXPECT_FLOAT_EQ(-1.0f, FindKind(ItemType::SmallBox)->scale.x);
+
+    // No flip while the tray is chosen.
+    controller->setMode(GameMode::TrayChoice);
+    Process(Action(ActionType::SelectItem, FindKind(ItemType::SmallBox)->itemHandle));
+    Process(Action(ActionType::FlipItem, FindKind(ItemType::SmallBox)->itemHandle));
+    EXPECT_TRUE(manager->IsUserInteractionEnabled());
 }
 
 TEST_F(ItemActionsTest, AFlungTrayGlidesTwentyTwoPasses)
