@@ -15,10 +15,8 @@
 //                  copy operations themselves
 // Reported only; nothing asserts a time.
 
-#include <support/ContentTemplates.h>
+#include <support/ControllerApp.h>
 #include <support/LevelItems.h>
-#include <support/TestGameApp.h>
-#include <support/TestTexts.h>
 
 #include <App/GameApp.h>
 #include <GameScreen/AudioSystem.h>
@@ -61,27 +59,21 @@ std::unique_ptr<gw::LevelLayout> BusyLevel()
     return l;
 }
 
-struct Game
+struct Game : test::ControllerApp
 {
-    Game() : app((test::initTestLocalization(), std::string()))
+    Game() : test::ControllerApp("game_frame")
     {
-        test::InitTemplatesOrAbort("game_frame");
-        app.app().setGameParts(&audio, &device, &resources);
-        controller = app.app().createGameScreenController();
-        controller->m_renderingEnabled = false;
         level = BusyLevel();
         render.reset(new gw::WorldState());
         previous.reset(new gw::WorldState());
     }
 
-    gw::GameState& state() { return *app.app().getGameState(); }
-
     // The level from its start, running.
     void Start()
     {
-        gw::ActionQueue& actions = app.app().getActionQueue();
-        actions.count = 0;
-        gw::GameStateUtils::CreateNew(state(), actions, *level);
+        gw::ActionQueue& queue = actions();
+        queue.count = 0;
+        gw::GameStateUtils::CreateNew(state(), queue, *level);
         controller->setMode(GameMode::Shared);
         controller->setPaused(true);
         controller->prepareForNewLevel();
@@ -95,11 +87,6 @@ struct Game
         leftover = 0.0f;
     }
 
-    test::TestGameApp app;
-    gw::AudioSystem audio;
-    gw::GraphicsDevice device;
-    gw::GameResources resources;
-    GameScreenController* controller = nullptr;
     std::unique_ptr<gw::LevelLayout> level;
     std::unique_ptr<gw::WorldState> render;
     std::unique_ptr<gw::WorldState> previous;
@@ -110,7 +97,7 @@ void BM_GameFrame(benchmark::State& bench)
 {
     static Game* game = new Game();
     const float dt = 1.0f / 60.0f;
-    gw::ActionQueue& actions = game->app.app().getActionQueue();
+    gw::ActionQueue& actions = game->actions();
     double frameSeconds = 0.0;
     double simulationSeconds = 0.0;
     long frames = 0;

@@ -36,6 +36,25 @@ void AddLinearMove(lang::Array<TutorialHandState*>& steps, const Vec2& from, con
     steps.add(new Movestate(new LinearPath(from, to, 1.0f)));
 }
 
+// The hand fetches one piece: from `from` to the slot, a tap, the piece
+// follows the hand to the target and is let go there.
+void AddFetch(lang::Array<TutorialHandState*>& steps, const Vec2& from, const Vec2& slot, const Vec2& target,
+              ItemType::Enum kind, int index)
+{
+    AddLinearMove(steps, from, slot);
+    steps.add(new Waitstate(1.0f));
+    steps.add(new Setimagestate(1));
+    steps.add(new Waitstate(1.0f));
+    steps.add(new Setdragitemstate(kind, index));
+    steps.add(new Waitstate(1.0f));
+    AddLinearMove(steps, slot, target);
+    steps.add(new Waitstate(1.0f));
+    steps.add(new Setimagestate(0));
+    steps.add(new Waitstate(1.0f));
+    steps.add(new Setdragitemstate(ItemType::None, -1));
+    steps.add(new Waitstate(1.0f));
+}
+
 // The tutorial's controlled-piece count, held to the props still free.
 int FreeProps(const GameState& state)
 {
@@ -225,18 +244,7 @@ lang::Array<TutorialHandState*> fetch_all_items_tutorial(Vec2 start, TutorialTar
                     stack->pop();
                 }
             }
-            AddLinearMove(steps, previous, slotPoint);
-            steps.add(new Waitstate(1.0f));
-            steps.add(new Setimagestate(1));
-            steps.add(new Waitstate(1.0f));
-            steps.add(new Setdragitemstate(kind, carried));
-            steps.add(new Waitstate(1.0f));
-            AddLinearMove(steps, slotPoint, target);
-            steps.add(new Waitstate(1.0f));
-            steps.add(new Setimagestate(0));
-            steps.add(new Waitstate(1.0f));
-            steps.add(new Setdragitemstate(ItemType::None, -1));
-            steps.add(new Waitstate(1.0f));
+            AddFetch(steps, previous, slotPoint, target, kind, carried);
             previous = target;
             ++carried;
         }
@@ -258,19 +266,7 @@ lang::Array<TutorialHandState*> fetch_item_rotate_tutorial(Vec2 start, const Vec
     steps.add(new Fadestate(1.0f, 0.0f, 1.0f));
     steps.add(new Waitstate(1.0f));
 
-    AddLinearMove(steps, start, slotPoint);
-    steps.add(new Waitstate(1.0f));
-    steps.add(new Setimagestate(1));
-    steps.add(new Waitstate(1.0f));
-    steps.add(new Setdragitemstate(kind, 0));
-    steps.add(new Waitstate(1.0f));
-
-    AddLinearMove(steps, slotPoint, target);
-    steps.add(new Waitstate(1.0f));
-    steps.add(new Setimagestate(0));
-    steps.add(new Waitstate(1.0f));
-    steps.add(new Setdragitemstate(ItemType::None, -1));
-    steps.add(new Waitstate(1.0f));
+    AddFetch(steps, start, slotPoint, target, kind, 0);
 
     AddLinearMove(steps, target, Add(target, Vec2{0.4f, 0.0f}));
     steps.add(new Waitstate(1.0f));

@@ -5,10 +5,8 @@
 // rendering off. Whatever the bytes, nothing asserts or crashes, the world
 // never holds more than 128 objects and its layout can always be taken.
 
-#include <support/ContentTemplates.h>
+#include <support/ControllerApp.h>
 #include <support/LevelItems.h>
-#include <support/TestGameApp.h>
-#include <support/TestTexts.h>
 
 #include <App/GameApp.h>
 #include <GameScreen/AudioSystem.h>
@@ -37,14 +35,10 @@ void Check(bool condition)
 }
 
 // The application with its game state and the controller, made once.
-struct Game
+struct Game : test::ControllerApp
 {
-    Game() : app((test::initTestLocalization(), std::string()))
+    Game() : test::ControllerApp("game_touches")
     {
-        test::InitTemplatesOrAbort("game_touches");
-        app.app().setGameParts(&audio, &device, &resources);
-        controller = app.app().createGameScreenController();
-        controller->m_renderingEnabled = false;
         using test::LevelItem;
         level = test::MakeLayout({
             LevelItem(gw::ItemType::WorldBound, 1, gw::Vec2{0.0f, 0.0f}),
@@ -65,13 +59,6 @@ struct Game
         capture.reset(new gw::LevelLayout());
     }
 
-    gw::GameState& state() { return *app.app().getGameState(); }
-
-    test::TestGameApp app;
-    gw::AudioSystem audio;
-    gw::GraphicsDevice device;
-    gw::GameResources resources;
-    GameScreenController* controller = nullptr;
     std::unique_ptr<gw::LevelLayout> level;
     std::unique_ptr<gw::LevelLayout> capture;
 };
@@ -105,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Game& game = TheGame();
     gw::GameState& state = game.state();
     GameScreenController& controller = *game.controller;
-    gw::ActionQueue& actions = game.app.app().getActionQueue();
+    gw::ActionQueue& actions = game.actions();
 
     // A fresh downloaded level in set-up.
     gw::TutorialUtils::Stop(state.tutorialState, state);
