@@ -180,6 +180,17 @@ protected:
         ASSERT_TRUE(gw::GameStateUtils::CreateNew(state(), actions(), layout));
     }
 
+    // An own level of the current list at index 0 in the editor, in set-up.
+    void StartOwnLevel(const gw::LevelLayout& layout)
+    {
+        ApplyLayout(layout);
+        state().levelInfo.index = 0;
+        controller->setMode(GameMode::Editor);
+        controller->prepareForNewLevel();
+        controller->startLevelWithGoals(false);
+        ASSERT_TRUE(RunUntilState(gw::GameScreenState::SetUp));
+    }
+
     // The first object of a kind, or null.
     gw::PhysicsObject* FindKind(ItemType::Enum kind)
     {

@@ -79,12 +79,7 @@ protected:
         std::strcpy(state().locationInfo.name, "My levels");
         state().locationInfo.count = 1;
         std::strcpy(state().locationInfo.levels[0], FileName);
-        ApplyLayout(*OwnLevel());
-        state().levelInfo.index = 0;
-        controller->setMode(GameMode::Editor);
-        controller->prepareForNewLevel();
-        controller->startLevelWithGoals(false);
-        ASSERT_TRUE(RunUntilState(gw::GameScreenState::SetUp));
+        StartOwnLevel(*OwnLevel());
     }
 
     void TearDown() override

@@ -35,12 +35,7 @@ protected:
         std::strcpy(state().locationInfo.folder, "Sandbox");
         state().locationInfo.count = 1;
         std::strcpy(state().locationInfo.levels[0], "own0");
-        ApplyLayout(*OwnLevel());
-        state().levelInfo.index = 0;
-        controller->setMode(GameMode::Editor);
-        controller->prepareForNewLevel();
-        controller->startLevelWithGoals(false);
-        ASSERT_TRUE(RunUntilState(gw::GameScreenState::SetUp));
+        StartOwnLevel(*OwnLevel());
     }
 
     int FixedCount()

@@ -107,12 +107,7 @@ TEST_F(GameScreenControllerTest, FiveStillSecondsStopTheRun)
 
 TEST_F(GameScreenControllerTest, APendingToggleInATestRunRestoresTheEditorFirst)
 {
-    ApplyLayout(*BallLevel());
-    state().levelInfo.index = 0;
-    controller->setMode(GameMode::Editor);
-    controller->prepareForNewLevel();
-    controller->startLevelWithGoals(false);
-    ASSERT_TRUE(RunUntilState(GameScreenState::SetUp));
+    StartOwnLevel(*BallLevel());
     controller->setMode(GameMode::TestRun);
     controller->handleButtonRelease(5);
     ASSERT_TRUE(RunUntilState(GameScreenState::Simulation));

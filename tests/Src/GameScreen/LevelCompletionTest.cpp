@@ -324,13 +324,8 @@ TEST_F(LevelCompletionTest, ASolutionReplayReturnsToSetUpPausedAndRebuilt)
 TEST_F(LevelCompletionTest, ATestRunAtThreeStarsSavesTheSolutionAndReturnsToTheEditor)
 {
     SetChapter(1, {"own7"});
-    ApplyLayout(*FallLevel(3));
-    state().levelInfo.index = 0;
+    StartOwnLevel(*FallLevel(3));
     state().levelInfo.tested = false;
-    controller->setMode(GameMode::Editor);
-    controller->prepareForNewLevel();
-    controller->startLevelWithGoals(false);
-    ASSERT_TRUE(RunUntilState(GameScreenState::SetUp));
     controller->setMode(GameMode::TestRun);
     controller->handleButtonRelease(5);
     ASSERT_TRUE(RunUntilState(GameScreenState::Simulation));
