@@ -22,14 +22,14 @@
 #include <UI/WDLocalization.h>
 #include <UI/WDResourceProxy.h>
 #include <UI/WDSceneManager.h>
+#include <UI/Scenes/ChapterSelectionScene.h>
+#include <UI/Scenes/LevelSelectionScene.h>
 #include <UI/Scenes/CreditsScene.h>
 #include <UI/Scenes/LevelLoadingScene.h>
 #include <UI/Scenes/MainMenuScene.h>
 #include <UI/Scenes/SplashScene.h>
-#include <UI/Views/MenuLinks.h>
 
 #include <framework/OSInterface.h>
-#include <pf/Launcher.h>
 #include <gr/RenderState2D.h>
 #include <gr/ogles/EGL_Context.h>
 #include <pf/DeviceInfo.h>
@@ -49,8 +49,7 @@ namespace
 {
 
 // The scenes the loading groups make, placeholders until their screens exist.
-const char* const GROUP_SCENES[] = {"ChapterSelectionScene", "GameScene",
-                                    "SandboxScene",          "ChapterCompleteScene",
+const char* const GROUP_SCENES[] = {"GameScene", "SandboxScene", "ChapterCompleteScene",
                                     "ChapterComplete3StarsScene", "ComicScene"};
 // The screens built with the game, in the order they are registered;
 // placeholders until their screens exist.
@@ -77,6 +76,16 @@ void registerLevelLoadingScene(gr::Context* context, gw::AudioSystem* audio)
     manager->RegisterScene(*scene);
 }
 
+void registerLevelSelectionScene(gr::Context* context, gw::AudioSystem* audio)
+{
+    UI::SceneManager* manager = UI::SceneManager::Instance();
+    if (manager->GetScene("LevelSelectionScene"))
+        return;
+    UI::LevelSelectionScene* scene = new UI::LevelSelectionScene;
+    scene->Init(context, audio);
+    manager->RegisterScene(*scene);
+}
+
 void setPlaceholderMakers()
 {
     for (const char* name : GROUP_SCENES)
@@ -97,6 +106,7 @@ void setScreenMakers()
     using Maker = UI::ResourceProxy::SceneMaker;
     UI::ResourceProxy::SetSceneMaker("MainMenuScene", Maker::Of<UI::MainMenuScene>());
     UI::ResourceProxy::SetSceneMaker("CreditsScene", Maker::Of<UI::CreditsScene>());
+    UI::ResourceProxy::SetSceneMaker("ChapterSelectionScene", Maker::Of<UI::ChapterSelectionScene>());
 }
 
 UI::SplashScene* splashScene()
@@ -226,8 +236,6 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
     gw::GameKeys::Setup();
     m_ads.reset(new WeloAds(m_firstRun));
     m_appSettings.reset(new pf::AppSettings);
-    // The menus' outside links go to the system's launcher.
-    UI::MenuLinks::SetOpener([](const lang::String& address) { return pf::Launcher().openURL(address); });
     if (!context)
         return;
     gCurrentOrientation = context->orientation();
@@ -458,6 +466,7 @@ bool GameApp::initializeGame()
     setGameParts(m_audio.get(), m_device.get(), nullptr);
     UI::ResourceProxy::Instance()->Load(UI::ResourceProxy::LOADING_GROUP_MENUS);
     registerLevelLoadingScene(m_context, m_audio.get());
+    registerLevelSelectionScene(m_context, m_audio.get());
     for (const char* name : GAME_SCENES)
         registerPlaceholder(name, m_context, m_audio.get());
     m_resources.reset(new gw::GameResources);

@@ -19,6 +19,8 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
+#include <Graphics/HeadlessDisplay.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -74,12 +76,7 @@ private:
 
     void create()
     {
-        auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay)
-            m_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (m_display == EGL_NO_DISPLAY)
-            m_display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        m_display = gw::OpenHeadlessDisplay();
         if (m_display == EGL_NO_DISPLAY)
             return fail("getting a display");
         EGLint major = 0;

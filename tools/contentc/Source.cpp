@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unistd.h>
 
 namespace contentc
 {
@@ -159,6 +160,27 @@ double ParseNumber(const fs::path& file, int line, const std::string& word, doub
         throw SourceError(file.string(), line, reason.str());
     }
     return value;
+}
+
+void ReplaceFolder(const fs::path& built, const fs::path& target)
+{
+    const fs::path old = target.string() + ".old-" + std::to_string(getpid());
+    std::error_code ec;
+    const bool hadOld = fs::exists(target);
+    if (hadOld)
+        fs::rename(target, old);
+    try
+    {
+        fs::rename(built, target);
+    }
+    catch (const fs::filesystem_error&)
+    {
+        // The previous folder goes back in its place.
+        if (hadOld)
+            fs::rename(old, target, ec);
+        throw;
+    }
+    fs::remove_all(old, ec);
 }
 
 void Output::write(const std::string& relativePath, const void* data, size_t size) const

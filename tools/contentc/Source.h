@@ -64,6 +64,13 @@ int ParseInt(const fs::path& file, int line, const std::string& word, int min, i
 double ParseNumber(const fs::path& file, int line, const std::string& word, double min, double max, const char* what);
 
 /**
+ * Puts a finished folder in the place of target (which may not exist yet).
+ * The old folder is kept aside until the new one is in place, and comes back
+ * when the move fails (the error is thrown on).
+ */
+void ReplaceFolder(const fs::path& built, const fs::path& target);
+
+/**
  * Where the bundle's files go. Paths are relative to the root and use '/'.
  */
 class Output

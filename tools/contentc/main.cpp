@@ -115,28 +115,6 @@ void Build(const Options& options, const fs::path& folder, const fs::path& solut
     BuildTemplates(options.content, out);
 }
 
-// Puts the finished folder in the place of the old bundle.
-void Replace(const fs::path& built, const fs::path& target)
-{
-    const fs::path old = target.string() + ".old-" + std::to_string(getpid());
-    std::error_code ec;
-    const bool hadOld = fs::exists(target);
-    if (hadOld)
-        fs::rename(target, old);
-    try
-    {
-        fs::rename(built, target);
-    }
-    catch (const fs::filesystem_error&)
-    {
-        // The previous bundle goes back in its place.
-        if (hadOld)
-            fs::rename(old, target, ec);
-        throw;
-    }
-    fs::remove_all(old, ec);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -177,9 +155,9 @@ int main(int argc, char** argv)
         if (!solutionTemporary.empty())
         {
             fs::create_directories(solutionTemporary);
-            Replace(solutionTemporary, solutionTarget);
+            ReplaceFolder(solutionTemporary, solutionTarget);
         }
-        Replace(temporary, target);
+        ReplaceFolder(temporary, target);
         return 0;
     }
     catch (const SourceError& e)

@@ -271,8 +271,8 @@ void MainMenuView::Play()
         manager->InsertScene(1, "LevelLoadingScene");
     else
         manager->PushScene("LevelLoadingScene");
-    if (auto* loading = dynamic_cast<LevelLoadingScene*>(manager->GetScene("LevelLoadingScene")))
-        loading->SetLoadingLocation(1, 0, "");
+    if (LevelLoadingScene* loading = dynamic_cast<LevelLoadingScene*>(manager->GetScene("LevelLoadingScene")))
+        loading->SetLoadingLocation(LevelLoadingScene::LOCATION_CHAPTER_LEVEL, 0, "");
     manager->InsertScene(1, "ChapterSelectionScene");
     manager->InsertScene(2, "LevelSelectionScene");
 }

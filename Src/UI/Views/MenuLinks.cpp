@@ -1,11 +1,13 @@
 #include "Views/MenuLinks.h"
 
+#include <pf/Launcher.h>
 #include <App/GameApp.h>
 #include <Simulation/DeviceParams.h>
 #include <Simulation/Version.h>
 
 #include <lang/Format.h>
 #include <pf/AppSettings.h>
+#include <pf/Launcher.h>
 
 namespace UI
 {
@@ -60,8 +62,10 @@ lang::String LicenceAddress(const char* page)
 
 bool Open(const lang::String& address)
 {
-    if (address.size() == 0 || !Opener())
+    if (address.size() == 0)
         return false;
+    if (!Opener())
+        return pf::Launcher().openURL(address);
     return Opener()(address);
 }
 

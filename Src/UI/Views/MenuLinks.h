@@ -41,11 +41,11 @@ lang::String LicenceAddress(const char* page);
 /**
  * Hands a non-empty address to the system (a browser); the answer is
  * whether something took it. Goes through the opener installed with
- * SetOpener; without one nothing opens and the answer is false.
+ * SetOpener, or the platform's launcher when none is installed.
  */
 bool Open(const lang::String& address);
 
-/** Installs the way addresses leave the game (the platform's launcher, or a test's recorder); null removes it. */
+/** Installs another way for addresses to leave the game (a test's recorder); null goes back to the launcher. */
 void SetOpener(std::function<bool(const lang::String&)> opener);
 
 } // namespace MenuLinks

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace
 {
 
@@ -87,8 +89,12 @@ TEST(ContentDeterminism, TwoRunsGiveIdenticalTrees)
     const auto b = test::readTree(dir.path() / "second");
     EXPECT_FALSE(a.empty());
     EXPECT_TRUE(a == b);
-    // And the bundle of the build is the same again.
-    EXPECT_TRUE(a == test::readTree(test::bundleDir()));
+    // And the bundle of the build is the same again, its thumbnails apart
+    // (they are drawn after the content tool, into the bundle).
+    auto built = test::readTree(test::bundleDir());
+    for (auto it = built.begin(); it != built.end();)
+        it = it->first.rfind("LevelThumbnails_", 0) == 0 ? built.erase(it) : std::next(it);
+    EXPECT_TRUE(a == built);
 }
 
 } // namespace
