@@ -13,7 +13,7 @@ namespace gw
 template <class T>
 struct Queue
 {
-    enum { Capacity = 32 };
+    enum { Capacity = 200 };
 
     T items[Capacity] = {};
     int head = 0;   // index of the oldest value

@@ -203,30 +203,36 @@ inline void ProjectToPixel(float x, float y, int& px, int& py)
     py = viewport[1] + static_cast<int>(std::floor((ny + 1.0f) * 0.5f * viewport[3]));
 }
 
+/** Loads the fixture item and interface pages into game resources; an empty result means success. */
+inline std::string MakeFixturePages(gw::GameResources& resources)
+{
+    std::string error = MakeFixturePage(resources.itemsPage, "GameItems.frames", ItemsTag, {31});
+    if (error.empty())
+        error = MakeFixturePage(resources.items2Page, "GameItems2.frames", Items2Tag);
+    if (error.empty())
+        error = MakeFixturePage(resources.uiPage, "UIElements.frames", UiTag);
+    return error;
+}
+
+/** Releases the pages' textures; call while their context is current. */
+inline void UnloadFixturePages(gw::GameResources& resources)
+{
+    resources.itemsPage.Unload();
+    resources.items2Page.Unload();
+    resources.uiPage.Unload();
+    resources.foregroundPage.Unload();
+    resources.backgroundPage.Unload();
+    resources.previousBackground.Unload();
+}
+
 /** The four game pages and the device on a current context (slot 0: the surface). */
 struct RenderPages
 {
     gw::GameResources resources;
 
-    std::string Make()
-    {
-        std::string error = MakeFixturePage(resources.itemsPage, "GameItems.frames", ItemsTag, {31});
-        if (error.empty())
-            error = MakeFixturePage(resources.items2Page, "GameItems2.frames", Items2Tag);
-        if (error.empty())
-            error = MakeFixturePage(resources.uiPage, "UIElements.frames", UiTag);
-        return error;
-    }
+    std::string Make() { return MakeFixturePages(resources); }
 
-    ~RenderPages()
-    {
-        resources.itemsPage.Unload();
-        resources.items2Page.Unload();
-        resources.uiPage.Unload();
-        resources.foregroundPage.Unload();
-        resources.backgroundPage.Unload();
-        resources.previousBackground.Unload();
-    }
+    ~RenderPages() { UnloadFixturePages(resources); }
 };
 
 /**

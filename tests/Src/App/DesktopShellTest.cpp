@@ -3,6 +3,7 @@
 #include <App/PlaceholderScene.h>
 #include <App/Shell/DesktopShell.h>
 #include <support/RecordingActivationServices.h>
+#include <GameScreen/GameScreenController.h>
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/GameResources.h>
 #include <Graphics/GraphicsDevice.h>
@@ -126,6 +127,9 @@ TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
     EXPECT_LT(splashAtBuild, 2.1f);
     ASSERT_NE(app->getGraphicsDevice(), nullptr);
     EXPECT_EQ(app->getGraphicsDevice()->GetFrameBuffer(), 0);
+    // The game's build made the game-screen controller.
+    ASSERT_NE(app->getGameScreenController(), nullptr);
+    EXPECT_EQ(app->getGameScreenController()->getScreenState(), gw::GameScreenState::Start);
     ASSERT_NE(app->getAudioSystem(), nullptr);
     ASSERT_NE(UI::SceneManager::Instance()->GetActiveScene(), nullptr);
     EXPECT_EQ(UI::SceneManager::Instance()->GetActiveScene()->GetName(), "MainMenuScene");
