@@ -7,6 +7,11 @@
 #include <Simulation/Levels/LocationInfoUtils.h>
 #include <Simulation/Storage/AppConfig.h>
 
+#include <App/GameApp.h>
+#include <Simulation/GameState.h>
+
+#include <framework/App.h>
+
 #include <framework/TaskQueue.h>
 
 #include <mutex>
@@ -26,7 +31,7 @@ SharingManager* SharingManager::Instance()
     return &instance;
 }
 
-SharingManager::SharingManager() : m_operationCounter(0), m_disposal(new Disposal), m_packBusy(false)
+SharingManager::SharingManager() : m_operationCounter(0), m_disposal(new Disposal), m_packBusy(false), m_packProfile(0)
 {
     // libcurl's global state is set up before, and released after, the manager.
     HttpUtils::GlobalInit();
@@ -270,4 +275,211 @@ void SharingManager::DisposeFinished(const std::weak_ptr<Disposal>& weak)
     ended.clear();
     // Operations whose threads are still returning wait for the next frame.
     ScheduleDisposal(disposal);
+}
+
+namespace
+{
+
+// The profile whose progress a new pack marks: the game's active one.
+int ActiveProfile()
+{
+    if (!framework::App::initialized())
+        return 0;
+    const GameApp* app = dynamic_cast<GameApp*>(framework::App::get());
+    const gw::GameState* state = app ? app->getGameState() : nullptr;
+    return state ? state->settings.activeProfile : 0;
+}
+
+} // namespace
+
+void SharingManager::UploadLevel(const gw::ImageData& thumbnail, const gw::LevelLayout& level,
+                                 const lang::String& title, const lang::String& playerId, const lang::String& author,
+                                 bool isPublic)
+{
+    ForEachDelegate(UploadDelegates, [](SharingManagerDelegate& d) { d.LevelUploadBegins(); });
+    UploadOperation* operation = new UploadOperation;
+    operation->SetDelegate(this);
+    RegisterOperation(operation, UploadDelegates);
+    operation->CreateLevelOperation(thumbnail, level, title, playerId, author, isPublic);
+    operation->FilterLevelName();
+}
+
+void SharingManager::UploadSolution(const gw::ImageData& thumbnail, const gw::LevelLayout& solution,
+                                    const lang::String& locationSlug, const lang::String& levelSlug, int score,
+                                    const lang::String& playerId)
+{
+    ForEachDelegate(UploadDelegates, [](SharingManagerDelegate& d) { d.SolutionUploadBegins(); });
+    UploadOperation* operation = new UploadOperation;
+    operation->SetDelegate(this);
+    RegisterOperation(operation, UploadDelegates);
+    operation->CreateSolutionOperation(thumbnail, solution, locationSlug, levelSlug, score, playerId);
+    operation->UploadLevel();
+}
+
+void SharingManager::NameFilteringCompleted(const UploadOperation* operation)
+{
+    UploadOperation* upload = new UploadOperation;
+    upload->SetDelegate(this);
+    RegisterOperation(upload, UploadDelegates);
+    // The name check is ours and idle on its own thread: its record moves on.
+    upload->TransferLevelInfo(*const_cast<UploadOperation*>(operation));
+    FinishOperation(operation, UploadDelegates);
+    upload->UploadLevel();
+}
+
+void SharingManager::UploadOperationCompleted(const UploadOperation* operation, long)
+{
+    lang::MutexLock lock(m_uploadDelegatesLock);
+    const bool solution = operation->GetUploadLevelInfo().solution;
+    ForEachDelegate(UploadDelegates, [operation, solution](SharingManagerDelegate& d) {
+        if (solution)
+            d.SolutionUploadCompleted(operation);
+        else
+            d.LevelUploadCompleted(operation);
+    });
+    FinishOperation(operation, UploadDelegates);
+}
+
+void SharingManager::UploadOperationFailed(const UploadOperation* operation, long)
+{
+    lang::MutexLock lock(m_uploadDelegatesLock);
+    const bool solution = operation->GetRequestKind() == UploadOperation::SolutionUpload;
+    ForEachDelegate(UploadDelegates, [operation, solution](SharingManagerDelegate& d) {
+        if (solution)
+            d.SolutionUploadFailed(operation);
+        else
+            d.LevelUploadFailed(operation);
+    });
+    FinishOperation(operation, UploadDelegates);
+}
+
+int SharingManager::DownloadLevel(const lang::String& url)
+{
+    if (CheckLevelDownload(url) != 0)
+        return -1;
+    const int number = NextOperationID();
+    DownloadOperation* operation = new DownloadOperation(number);
+    operation->SetDelegate(this);
+    RegisterOperation(operation, DownloadDelegates);
+    operation->DownloadLevel(url);
+    return number;
+}
+
+int SharingManager::DownloadSolutionList(const lang::String& locationSlug, const lang::String& levelSlug, int offset,
+                                         int count, bool ownOnly)
+{
+    {
+        lang::MutexLock storage(m_storageLock);
+        ForEachDelegate(DownloadDelegates, [](SharingManagerDelegate& d) { d.LevelDownloadBegins(); });
+    }
+    const int number = NextOperationID();
+    DownloadOperation* operation = new DownloadOperation(number);
+    operation->SetDelegate(this);
+    RegisterOperation(operation, DownloadDelegates);
+    operation->DownloadSolutionList(locationSlug, levelSlug, offset, count, ownOnly);
+    return number;
+}
+
+int SharingManager::DownloadFeaturedLevelsPack()
+{
+    if (!TryBeginPackDownload())
+        return -1;
+    m_packProfile.store(ActiveProfile(), std::memory_order_release);
+    ForEachDelegate(DownloadDelegates, [](SharingManagerDelegate& d) { d.FeaturedLevelsPackDownloadBegins(); });
+    const int number = NextOperationID();
+    DownloadOperation* operation = new DownloadOperation(number);
+    operation->SetDelegate(this);
+    RegisterOperation(operation, DownloadDelegates);
+    operation->DownloadFeaturedLevelsPack(GetStoredPackHash());
+    return number;
+}
+
+void SharingManager::DownloadOperationCompleted(const DownloadOperation* operation, long status)
+{
+    const int kind = operation->GetKind();
+    SharingStorage::StoreResult result = SharingStorage::Stored;
+    if (status == 200)
+    {
+        switch (kind)
+        {
+        case DownloadOperation::KindLevel:
+        case DownloadOperation::KindPackMember:
+            result = StoreLevel(operation->GetDowloadLevelInfo(), kind == DownloadOperation::KindPackMember);
+            break;
+        case DownloadOperation::KindSolution:
+            result = StoreSolution(operation->GetDowloadLevelInfo());
+            break;
+        case DownloadOperation::KindPack:
+            if (!ReplaceFeaturedPack(operation->GetFeaturedLevels(), operation->GetFeaturedLevelsHash(),
+                                     m_packProfile.load(std::memory_order_acquire)))
+                result = SharingStorage::Failed;
+            break;
+        default:
+            break;
+        }
+    }
+    if (result == SharingStorage::Failed)
+    {
+        // Nothing of it was kept: the screens hear of a failure.
+        DownloadOperationFailed(operation, status);
+        return;
+    }
+    if (kind == DownloadOperation::KindPack)
+        EndPackDownload();
+    lang::MutexLock lock(m_downloadDelegatesLock);
+    ForEachDelegate(DownloadDelegates, [operation, kind, result](SharingManagerDelegate& d) {
+        switch (kind)
+        {
+        case DownloadOperation::KindLevel:
+            if (result == SharingStorage::Stored)
+                d.LevelDownloadCompleted(operation);
+            else
+                d.LevelDownloadError(static_cast<ErrorType>(result));
+            break;
+        case DownloadOperation::KindSolution:
+            d.SolutionDownloadCompleted(operation);
+            break;
+        case DownloadOperation::KindSolutionList:
+            d.SolutionListDownloadCompleted(operation);
+            break;
+        case DownloadOperation::KindPackMember:
+            d.FeaturedLevelDownloadCompleted(operation);
+            break;
+        default:
+            d.FeaturedLevelsPackDownloadCompleted(operation);
+            break;
+        }
+    });
+    if (operation->IsQueueEmpty())
+        FinishOperation(operation, DownloadDelegates);
+}
+
+void SharingManager::DownloadOperationFailed(const DownloadOperation* operation, long)
+{
+    const int kind = operation->GetKind();
+    if (kind == DownloadOperation::KindPack)
+        EndPackDownload();
+    lang::MutexLock lock(m_downloadDelegatesLock);
+    ForEachDelegate(DownloadDelegates, [operation, kind](SharingManagerDelegate& d) {
+        switch (kind)
+        {
+        case DownloadOperation::KindLevel:
+            d.LevelDownloadFailed(operation);
+            break;
+        case DownloadOperation::KindSolution:
+            d.SolutionDownloadFailed(operation);
+            break;
+        case DownloadOperation::KindSolutionList:
+            d.SolutionListDownloadFailed(operation);
+            break;
+        case DownloadOperation::KindPackMember:
+            d.FeaturedLevelDownloadFailed(operation);
+            break;
+        default:
+            d.FeaturedLevelsPackDownloadFailed(operation);
+            break;
+        }
+    });
+    if (operation->IsQueueEmpty())
+        FinishOperation(operation, DownloadDelegates);
 }
