@@ -4,6 +4,7 @@
 #include <Sharing/HttpUtils.h>
 #include <Sharing/SharingNames.h>
 #include <Sharing/SharingPause.h>
+#include <Sharing/SharingStorage.h>
 
 #include <Simulation/Storage/AppConfig.h>
 
@@ -324,7 +325,8 @@ void DownloadOperation::PackArrived(long code, const lang::Array<unsigned char>&
     lang::String hash;
     lang::String dataServer;
     std::vector<SharingReplies::PackMember> members;
-    if (!SharingReplies::ReadPack(body, hash, dataServer, members) || hash == m_packHash ||
+    if (!SharingReplies::ReadPack(body, hash, dataServer, members) ||
+        SharingStorage::CutPackHash(hash) == m_packHash ||
         static_cast<int>(members.size()) < SharingReplies::PackSize)
     {
         m_pending = false;

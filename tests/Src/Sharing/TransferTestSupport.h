@@ -67,17 +67,17 @@ struct Event
 class EventDelegate : public SharingManagerDelegate
 {
 public:
-    void LevelUploadBegins() override { Add(Event{"LevelUploadBegins"}); }
-    void SolutionUploadBegins() override { Add(Event{"SolutionUploadBegins"}); }
-    void LevelDownloadBegins() override { Add(Event{"LevelDownloadBegins"}); }
-    void FeaturedLevelsPackDownloadBegins() override { Add(Event{"PackBegins"}); }
+    void LevelUploadBegins() override { Add(Named("LevelUploadBegins")); }
+    void SolutionUploadBegins() override { Add(Named("SolutionUploadBegins")); }
+    void LevelDownloadBegins() override { Add(Named("LevelDownloadBegins")); }
+    void FeaturedLevelsPackDownloadBegins() override { Add(Named("PackBegins")); }
     void SolutionListDownloadCompleted(const DownloadOperation* op) override { Add(Of("ListCompleted", op)); }
     void SolutionListDownloadFailed(const DownloadOperation* op) override { Add(Of("ListFailed", op)); }
     void FeaturedLevelsPackDownloadCompleted(const DownloadOperation* op) override { Add(Of("PackCompleted", op)); }
     void FeaturedLevelsPackDownloadFailed(const DownloadOperation* op) override { Add(Of("PackFailed", op)); }
     void LevelDownloadError(ErrorType reason) override
     {
-        Add(Event{"LevelDownloadError" + std::to_string(static_cast<int>(reason))});
+        Add(Named("LevelDownloadError" + std::to_string(static_cast<int>(reason))));
     }
     void LevelUploadCompleted(const UploadOperation* op) override { Add(Of("LevelUploadCompleted", op)); }
     void LevelUploadFailed(const UploadOperation* op) override { Add(Of("LevelUploadFailed", op)); }
@@ -122,6 +122,13 @@ protected:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_events.push_back(event);
         m_changed.notify_all();
+    }
+
+    static Event Named(const std::string& name)
+    {
+        Event e;
+        e.name = name;
+        return e;
     }
 
     static Event Of(const char* name, const DownloadOperation* op)

@@ -108,7 +108,9 @@ TEST_F(UploadTest, RequestsAsTheServerChecksThem)
         ASSERT_TRUE(sent.FromString(S(Decipher(PartValue(up.body, "plist")))));
         EXPECT_STREQ(c.solution ? "Buildable" : "Bridge", sent.GetValueString("title").c_str());
         if (!c.solution)
+        {
             EXPECT_STREQ("Ann", sent.GetValueString("authorName").c_str());
+        }
         if (c.solution)
         {
             EXPECT_TRUE(RequestsTo("/goodname.php").empty());
