@@ -19,8 +19,8 @@
 namespace
 {
 
-const char* const UserAgent = "Plucky Welo";
-const unsigned TimeoutSeconds = 60;
+using SharingReplies::TimeoutSeconds;
+using SharingReplies::UserAgent;
 
 lang::String LastSegment(const lang::String& url)
 {

@@ -122,7 +122,6 @@ void SharingManager::ForEachDelegate(DelegateType type, const std::function<void
 
 int SharingManager::CheckLevelDownload(const lang::String& url)
 {
-    lang::MutexLock storage(m_storageLock);
     int reason = 0;
     lang::String name;
     if (!SharingNames::ParseLevelLink(url, &name))
@@ -131,6 +130,7 @@ int SharingManager::CheckLevelDownload(const lang::String& url)
     }
     else
     {
+        lang::MutexLock storage(m_storageLock);
         std::unique_ptr<gw::LocationInfo> list(new gw::LocationInfo);
         gw::LocationInfoUtils::LoadFromDocs(*list, gw::AppConfig::DownloadedDir);
         if (list->count > SharingStorage::MaxStoredLevels)
@@ -138,6 +138,9 @@ int SharingManager::CheckLevelDownload(const lang::String& url)
         else if (gw::LocationInfoUtils::GetLevelIndex(*list, name.c_str()) >= 0)
             reason = ErrorLevelAlreadyStored;
     }
+    // The delegates hear of it after the storage lock was released: a
+    // delegate may start a download from within a completion, which holds
+    // the download-delegates lock, so the two are never taken the other way.
     if (reason != 0)
     {
         ForEachDelegate(DownloadDelegates,
@@ -368,10 +371,8 @@ int SharingManager::DownloadLevel(const lang::String& url)
 int SharingManager::DownloadSolutionList(const lang::String& locationSlug, const lang::String& levelSlug, int offset,
                                          int count, bool ownOnly)
 {
-    {
-        lang::MutexLock storage(m_storageLock);
-        ForEachDelegate(DownloadDelegates, [](SharingManagerDelegate& d) { d.LevelDownloadBegins(); });
-    }
+    // No storage lock here: see CheckLevelDownload.
+    ForEachDelegate(DownloadDelegates, [](SharingManagerDelegate& d) { d.LevelDownloadBegins(); });
     const int number = NextOperationID();
     DownloadOperation* operation = new DownloadOperation(number);
     operation->SetDelegate(this);

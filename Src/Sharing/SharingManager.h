@@ -27,7 +27,10 @@
  * Threads and locks. Calls come from the main thread and, from within
  * delegate calls, from network threads. Every lock is recursive and held
  * through RAII, so an exception never leaves one held. The order is: storage
- * lock, then download-delegates lock, never both at once in a completion;
+ * lock, then download-delegates lock, never both at once (the begin and
+ * refusal notices of level and solution-list downloads come after the
+ * storage lock was released, so a delegate may start downloads from within
+ * its callbacks);
  * upload-delegates lock, then uploads lock; download-delegates lock, then
  * downloads lock. The delegate lists are walked over a copy under their
  * lock: a delegate that leaves during a walk is skipped, and every other is
@@ -116,7 +119,8 @@ public:
     void DownloadOperationFailed(const DownloadOperation* operation, long status) override;
 
     /**
-     * The refusal check of a level download, under the storage lock. The
+     * The refusal check of a level download, reading the list under the
+     * storage lock and telling the delegates after it was released. The
      * reason is ErrorInvalidLink for a link that is no http(s) address of a
      * "<level name>.plist" file, ErrorTooManyLevels when "Downloaded" holds
      * more than 95 levels, ErrorLevelAlreadyStored when it holds the link's

@@ -16,6 +16,12 @@
 namespace SharingReplies
 {
 
+/** The user agent of uploads and of level, solution and thumbnail fetches. */
+constexpr const char* UserAgent = "Plucky Welo";
+
+/** Time-out of every sharing request, in seconds. */
+constexpr unsigned TimeoutSeconds = 60;
+
 /** Longest accepted title and author name, in bytes (cut on a character boundary). */
 constexpr int MaxTitleBytes = 19;
 constexpr int MaxAuthorBytes = 11;

@@ -25,8 +25,8 @@
 namespace
 {
 
-const char* const UserAgent = "Plucky Welo";
-const unsigned TimeoutSeconds = 60;
+using SharingReplies::TimeoutSeconds;
+using SharingReplies::UserAgent;
 
 void SetOrAdd(Containers::DataDictionary& dictionary, const char* key, const lang::String& value)
 {
