@@ -293,6 +293,36 @@ int ActiveProfile()
     return state ? state->settings.activeProfile : 0;
 }
 
+// One delegate call for a download of kind that completed (a level not
+// stored for reason instead) or failed.
+void TellDownload(SharingManagerDelegate& d, int kind, const DownloadOperation* op, bool completed, int reason)
+{
+    switch (kind)
+    {
+    case DownloadOperation::KindLevel:
+        if (!completed)
+            d.LevelDownloadFailed(op);
+        else if (reason != 0)
+            d.LevelDownloadError(static_cast<ErrorType>(reason));
+        else
+            d.LevelDownloadCompleted(op);
+        break;
+    case DownloadOperation::KindSolution:
+        completed ? d.SolutionDownloadCompleted(op) : d.SolutionDownloadFailed(op);
+        break;
+    case DownloadOperation::KindSolutionList:
+        completed ? d.SolutionListDownloadCompleted(op) : d.SolutionListDownloadFailed(op);
+        break;
+    case DownloadOperation::KindPackMember:
+        // A member not stored is still reported as arrived.
+        completed ? d.FeaturedLevelDownloadCompleted(op) : d.FeaturedLevelDownloadFailed(op);
+        break;
+    default:
+        completed ? d.FeaturedLevelsPackDownloadCompleted(op) : d.FeaturedLevelsPackDownloadFailed(op);
+        break;
+    }
+}
+
 } // namespace
 
 void SharingManager::UploadLevel(const gw::ImageData& thumbnail, const gw::LevelLayout& level,
@@ -428,28 +458,9 @@ void SharingManager::DownloadOperationCompleted(const DownloadOperation* operati
     if (kind == DownloadOperation::KindPack)
         EndPackDownload();
     lang::MutexLock lock(m_downloadDelegatesLock);
-    ForEachDelegate(DownloadDelegates, [operation, kind, result](SharingManagerDelegate& d) {
-        switch (kind)
-        {
-        case DownloadOperation::KindLevel:
-            if (result == SharingStorage::Stored)
-                d.LevelDownloadCompleted(operation);
-            else
-                d.LevelDownloadError(static_cast<ErrorType>(result));
-            break;
-        case DownloadOperation::KindSolution:
-            d.SolutionDownloadCompleted(operation);
-            break;
-        case DownloadOperation::KindSolutionList:
-            d.SolutionListDownloadCompleted(operation);
-            break;
-        case DownloadOperation::KindPackMember:
-            d.FeaturedLevelDownloadCompleted(operation);
-            break;
-        default:
-            d.FeaturedLevelsPackDownloadCompleted(operation);
-            break;
-        }
+    const int reason = result == SharingStorage::Stored ? 0 : static_cast<int>(result);
+    ForEachDelegate(DownloadDelegates, [operation, kind, reason](SharingManagerDelegate& d) {
+        TellDownload(d, kind, operation, true, reason);
     });
     if (operation->IsQueueEmpty())
         FinishOperation(operation, DownloadDelegates);
@@ -462,24 +473,7 @@ void SharingManager::DownloadOperationFailed(const DownloadOperation* operation,
         EndPackDownload();
     lang::MutexLock lock(m_downloadDelegatesLock);
     ForEachDelegate(DownloadDelegates, [operation, kind](SharingManagerDelegate& d) {
-        switch (kind)
-        {
-        case DownloadOperation::KindLevel:
-            d.LevelDownloadFailed(operation);
-            break;
-        case DownloadOperation::KindSolution:
-            d.SolutionDownloadFailed(operation);
-            break;
-        case DownloadOperation::KindSolutionList:
-            d.SolutionListDownloadFailed(operation);
-            break;
-        case DownloadOperation::KindPackMember:
-            d.FeaturedLevelDownloadFailed(operation);
-            break;
-        default:
-            d.FeaturedLevelsPackDownloadFailed(operation);
-            break;
-        }
+        TellDownload(d, kind, operation, false, 0);
     });
     if (operation->IsQueueEmpty())
         FinishOperation(operation, DownloadDelegates);
