@@ -3,6 +3,7 @@
 #include <App/GameApp.h>
 #include <App/Shell/CommandLine.h>
 #include <App/Shell/DesktopShell.h>
+#include <Sharing/SharingActivationServices.h>
 
 #include <UI/WDSceneManager.h>
 #include <framework/App.h>
@@ -30,6 +31,12 @@ int main(int argc, char** argv)
         options.dataDir = ZO_DEFAULT_DATA_DIR;
 
     shell::DesktopShell shell(options);
+    // The program's online services go through the sharing manager.
+    shell.setAppFactory([](framework::OSInterface* os, gr::Context* context) {
+        GameApp* app = static_cast<GameApp*>(framework::init(os, context));
+        app->setActivationServices(SharingActivationServices::Instance());
+        return static_cast<framework::App*>(app);
+    });
     // Headless, the first screen is the main menu once the splash has left.
     shell.setFirstScreenTest([] {
         if (!framework::App::initialized())

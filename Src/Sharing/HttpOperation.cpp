@@ -56,7 +56,7 @@ int progress(void* operation, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 HttpOperation::HttpOperation()
     : m_timeout(0), m_responseCode(-1), m_externalBody(nullptr), m_maxBody(MaxBodySize), m_state(STATE_IDLE),
-      m_multi(nullptr), m_runningThreads(0), m_listener(nullptr)
+      m_multi(nullptr), m_runningThreads(0), m_listener(nullptr), m_cancelFlag(nullptr)
 {
     HttpUtils::GlobalInit();
 }
@@ -150,13 +150,23 @@ long HttpOperation::GetResponseCode() const
 bool HttpOperation::IsCancelled()
 {
     lang::MutexLock lock(m_lock);
-    return m_state == STATE_CANCELLED;
+    return m_state == STATE_CANCELLED || (m_cancelFlag && m_cancelFlag->load(std::memory_order_acquire));
+}
+
+void HttpOperation::SetCancelFlag(const std::atomic<bool>* flag)
+{
+    lang::MutexLock lock(m_lock);
+    m_cancelFlag = flag;
 }
 
 void HttpOperation::Start(bool async)
 {
     if (!async)
     {
+        {
+            lang::MutexLock lock(m_lock);
+            m_state = STATE_RUNNING;
+        }
         ThreadFunc(true);
         return;
     }

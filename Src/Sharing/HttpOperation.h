@@ -88,6 +88,13 @@ public:
     void SetResponseBuffer(lang::Array<unsigned char>* buffer);
     /** Not owned; kept over resets. */
     void SetListener(HttpOperationListener* listener);
+    /**
+     * A flag of the caller that, once set, cancels this operation's runs as
+     * Cancel does (checked by the transfer at least once a second); not
+     * owned, kept over resets. Lets an owner stop requests it runs on the
+     * calling thread from another thread.
+     */
+    void SetCancelFlag(const std::atomic<bool>* flag);
 
     /**
      * Runs the request on a new thread (async) or on the calling thread.
@@ -95,7 +102,11 @@ public:
      */
     void Start(bool async);
 
-    /** Aborts a running asynchronous request and waits for its thread; idle: nothing. */
+    /**
+     * Aborts a running request; for an asynchronous one waits for its
+     * thread, a run on the calling thread of another thread ends soon after
+     * without waiting. Idle: nothing.
+     */
     void Cancel();
 
     /** Clears the request settings and results for reuse. */
@@ -149,6 +160,7 @@ private:
     lang::Ptr<lang::Thread> m_thread;
     std::atomic<int> m_runningThreads;
     HttpOperationListener* m_listener;
+    const std::atomic<bool>* m_cancelFlag;
 };
 
 #endif

@@ -7,6 +7,11 @@
 #include <Simulation/Levels/LocationInfoUtils.h>
 #include <Simulation/Storage/AppConfig.h>
 
+#include <App/GameApp.h>
+#include <Simulation/GameState.h>
+
+#include <framework/App.h>
+
 #include <framework/TaskQueue.h>
 
 #include <mutex>
@@ -26,7 +31,7 @@ SharingManager* SharingManager::Instance()
     return &instance;
 }
 
-SharingManager::SharingManager() : m_operationCounter(0), m_disposal(new Disposal), m_packBusy(false)
+SharingManager::SharingManager() : m_operationCounter(0), m_disposal(new Disposal), m_packBusy(false), m_packProfile(0)
 {
     // libcurl's global state is set up before, and released after, the manager.
     HttpUtils::GlobalInit();
@@ -117,7 +122,6 @@ void SharingManager::ForEachDelegate(DelegateType type, const std::function<void
 
 int SharingManager::CheckLevelDownload(const lang::String& url)
 {
-    lang::MutexLock storage(m_storageLock);
     int reason = 0;
     lang::String name;
     if (!SharingNames::ParseLevelLink(url, &name))
@@ -126,6 +130,7 @@ int SharingManager::CheckLevelDownload(const lang::String& url)
     }
     else
     {
+        lang::MutexLock storage(m_storageLock);
         std::unique_ptr<gw::LocationInfo> list(new gw::LocationInfo);
         gw::LocationInfoUtils::LoadFromDocs(*list, gw::AppConfig::DownloadedDir);
         if (list->count > SharingStorage::MaxStoredLevels)
@@ -133,6 +138,9 @@ int SharingManager::CheckLevelDownload(const lang::String& url)
         else if (gw::LocationInfoUtils::GetLevelIndex(*list, name.c_str()) >= 0)
             reason = ErrorLevelAlreadyStored;
     }
+    // The delegates hear of it after the storage lock was released: a
+    // delegate may start a download from within a completion, which holds
+    // the download-delegates lock, so the two are never taken the other way.
     if (reason != 0)
     {
         ForEachDelegate(DownloadDelegates,
@@ -270,4 +278,203 @@ void SharingManager::DisposeFinished(const std::weak_ptr<Disposal>& weak)
     ended.clear();
     // Operations whose threads are still returning wait for the next frame.
     ScheduleDisposal(disposal);
+}
+
+namespace
+{
+
+// The profile whose progress a new pack marks: the game's active one.
+int ActiveProfile()
+{
+    if (!framework::App::initialized())
+        return 0;
+    const GameApp* app = dynamic_cast<GameApp*>(framework::App::get());
+    const gw::GameState* state = app ? app->getGameState() : nullptr;
+    return state ? state->settings.activeProfile : 0;
+}
+
+// One delegate call for a download of kind that completed (a level not
+// stored for reason instead) or failed.
+void TellDownload(SharingManagerDelegate& d, int kind, const DownloadOperation* op, bool completed, int reason)
+{
+    switch (kind)
+    {
+    case DownloadOperation::KindLevel:
+        if (!completed)
+            d.LevelDownloadFailed(op);
+        else if (reason != 0)
+            d.LevelDownloadError(static_cast<ErrorType>(reason));
+        else
+            d.LevelDownloadCompleted(op);
+        break;
+    case DownloadOperation::KindSolution:
+        completed ? d.SolutionDownloadCompleted(op) : d.SolutionDownloadFailed(op);
+        break;
+    case DownloadOperation::KindSolutionList:
+        completed ? d.SolutionListDownloadCompleted(op) : d.SolutionListDownloadFailed(op);
+        break;
+    case DownloadOperation::KindPackMember:
+        // A member not stored is still reported as arrived.
+        completed ? d.FeaturedLevelDownloadCompleted(op) : d.FeaturedLevelDownloadFailed(op);
+        break;
+    default:
+        completed ? d.FeaturedLevelsPackDownloadCompleted(op) : d.FeaturedLevelsPackDownloadFailed(op);
+        break;
+    }
+}
+
+} // namespace
+
+void SharingManager::UploadLevel(const gw::ImageData& thumbnail, const gw::LevelLayout& level,
+                                 const lang::String& title, const lang::String& playerId, const lang::String& author,
+                                 bool isPublic)
+{
+    ForEachDelegate(UploadDelegates, [](SharingManagerDelegate& d) { d.LevelUploadBegins(); });
+    UploadOperation* operation = new UploadOperation;
+    operation->SetDelegate(this);
+    RegisterOperation(operation, UploadDelegates);
+    operation->CreateLevelOperation(thumbnail, level, title, playerId, author, isPublic);
+    operation->FilterLevelName();
+}
+
+void SharingManager::UploadSolution(const gw::ImageData& thumbnail, const gw::LevelLayout& solution,
+                                    const lang::String& locationSlug, const lang::String& levelSlug, int score,
+                                    const lang::String& playerId)
+{
+    ForEachDelegate(UploadDelegates, [](SharingManagerDelegate& d) { d.SolutionUploadBegins(); });
+    UploadOperation* operation = new UploadOperation;
+    operation->SetDelegate(this);
+    RegisterOperation(operation, UploadDelegates);
+    operation->CreateSolutionOperation(thumbnail, solution, locationSlug, levelSlug, score, playerId);
+    operation->UploadLevel();
+}
+
+void SharingManager::NameFilteringCompleted(const UploadOperation* operation)
+{
+    UploadOperation* upload = new UploadOperation;
+    upload->SetDelegate(this);
+    RegisterOperation(upload, UploadDelegates);
+    // The name check is ours and idle on its own thread: its record moves on.
+    upload->TransferLevelInfo(*const_cast<UploadOperation*>(operation));
+    FinishOperation(operation, UploadDelegates);
+    upload->UploadLevel();
+}
+
+void SharingManager::UploadOperationCompleted(const UploadOperation* operation, long)
+{
+    lang::MutexLock lock(m_uploadDelegatesLock);
+    const bool solution = operation->GetUploadLevelInfo().solution;
+    ForEachDelegate(UploadDelegates, [operation, solution](SharingManagerDelegate& d) {
+        if (solution)
+            d.SolutionUploadCompleted(operation);
+        else
+            d.LevelUploadCompleted(operation);
+    });
+    FinishOperation(operation, UploadDelegates);
+}
+
+void SharingManager::UploadOperationFailed(const UploadOperation* operation, long)
+{
+    lang::MutexLock lock(m_uploadDelegatesLock);
+    const bool solution = operation->GetRequestKind() == UploadOperation::SolutionUpload;
+    ForEachDelegate(UploadDelegates, [operation, solution](SharingManagerDelegate& d) {
+        if (solution)
+            d.SolutionUploadFailed(operation);
+        else
+            d.LevelUploadFailed(operation);
+    });
+    FinishOperation(operation, UploadDelegates);
+}
+
+int SharingManager::DownloadLevel(const lang::String& url)
+{
+    if (CheckLevelDownload(url) != 0)
+        return -1;
+    const int number = NextOperationID();
+    DownloadOperation* operation = new DownloadOperation(number);
+    operation->SetDelegate(this);
+    RegisterOperation(operation, DownloadDelegates);
+    operation->DownloadLevel(url);
+    return number;
+}
+
+int SharingManager::DownloadSolutionList(const lang::String& locationSlug, const lang::String& levelSlug, int offset,
+                                         int count, bool ownOnly)
+{
+    // No storage lock here: see CheckLevelDownload.
+    ForEachDelegate(DownloadDelegates, [](SharingManagerDelegate& d) { d.LevelDownloadBegins(); });
+    const int number = NextOperationID();
+    DownloadOperation* operation = new DownloadOperation(number);
+    operation->SetDelegate(this);
+    RegisterOperation(operation, DownloadDelegates);
+    operation->DownloadSolutionList(locationSlug, levelSlug, offset, count, ownOnly);
+    return number;
+}
+
+int SharingManager::DownloadFeaturedLevelsPack()
+{
+    if (!TryBeginPackDownload())
+        return -1;
+    m_packProfile.store(ActiveProfile(), std::memory_order_release);
+    ForEachDelegate(DownloadDelegates, [](SharingManagerDelegate& d) { d.FeaturedLevelsPackDownloadBegins(); });
+    const int number = NextOperationID();
+    DownloadOperation* operation = new DownloadOperation(number);
+    operation->SetDelegate(this);
+    RegisterOperation(operation, DownloadDelegates);
+    operation->DownloadFeaturedLevelsPack(GetStoredPackHash());
+    return number;
+}
+
+void SharingManager::DownloadOperationCompleted(const DownloadOperation* operation, long status)
+{
+    const int kind = operation->GetKind();
+    SharingStorage::StoreResult result = SharingStorage::Stored;
+    if (status == 200)
+    {
+        switch (kind)
+        {
+        case DownloadOperation::KindLevel:
+        case DownloadOperation::KindPackMember:
+            result = StoreLevel(operation->GetDowloadLevelInfo(), kind == DownloadOperation::KindPackMember);
+            break;
+        case DownloadOperation::KindSolution:
+            result = StoreSolution(operation->GetDowloadLevelInfo());
+            break;
+        case DownloadOperation::KindPack:
+            if (!ReplaceFeaturedPack(operation->GetFeaturedLevels(), operation->GetFeaturedLevelsHash(),
+                                     m_packProfile.load(std::memory_order_acquire)))
+                result = SharingStorage::Failed;
+            break;
+        default:
+            break;
+        }
+    }
+    if (result == SharingStorage::Failed)
+    {
+        // Nothing of it was kept: the screens hear of a failure.
+        DownloadOperationFailed(operation, status);
+        return;
+    }
+    if (kind == DownloadOperation::KindPack)
+        EndPackDownload();
+    lang::MutexLock lock(m_downloadDelegatesLock);
+    const int reason = result == SharingStorage::Stored ? 0 : static_cast<int>(result);
+    ForEachDelegate(DownloadDelegates, [operation, kind, reason](SharingManagerDelegate& d) {
+        TellDownload(d, kind, operation, true, reason);
+    });
+    if (operation->IsQueueEmpty())
+        FinishOperation(operation, DownloadDelegates);
+}
+
+void SharingManager::DownloadOperationFailed(const DownloadOperation* operation, long)
+{
+    const int kind = operation->GetKind();
+    if (kind == DownloadOperation::KindPack)
+        EndPackDownload();
+    lang::MutexLock lock(m_downloadDelegatesLock);
+    ForEachDelegate(DownloadDelegates, [operation, kind](SharingManagerDelegate& d) {
+        TellDownload(d, kind, operation, false, 0);
+    });
+    if (operation->IsQueueEmpty())
+        FinishOperation(operation, DownloadDelegates);
 }

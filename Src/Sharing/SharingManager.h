@@ -2,9 +2,12 @@
 #define SHARINGMANAGER_H
 
 #include <Sharing/DowloadLevelInfo.h>
+#include <Sharing/DownloadOperation.h>
+#include <Sharing/ImageData.h>
 #include <Sharing/NetworkOperation.h>
 #include <Sharing/SharingManagerDelegate.h>
 #include <Sharing/SharingStorage.h>
+#include <Sharing/UploadOperation.h>
 
 #include <lang/Array.h>
 #include <lang/Mutex.h>
@@ -24,7 +27,10 @@
  * Threads and locks. Calls come from the main thread and, from within
  * delegate calls, from network threads. Every lock is recursive and held
  * through RAII, so an exception never leaves one held. The order is: storage
- * lock, then download-delegates lock, never both at once in a completion;
+ * lock, then download-delegates lock, never both at once (the begin and
+ * refusal notices of level and solution-list downloads come after the
+ * storage lock was released, so a delegate may start downloads from within
+ * its callbacks);
  * upload-delegates lock, then uploads lock; download-delegates lock, then
  * downloads lock. The delegate lists are walked over a copy under their
  * lock: a delegate that leaves during a walk is skipped, and every other is
@@ -38,7 +44,7 @@
  * the manager cancels and joins the running operations before it and
  * libcurl go.
  */
-class SharingManager
+class SharingManager : public UploadOperationDelegate, public DownloadOperationDelegate
 {
 public:
     enum DelegateType
@@ -53,7 +59,7 @@ public:
 
     /** A manager of its own; the game uses Instance(), tests make their own. */
     SharingManager();
-    ~SharingManager();
+    ~SharingManager() override;
 
     SharingManager(const SharingManager&) = delete;
     SharingManager& operator=(const SharingManager&) = delete;
@@ -71,7 +77,50 @@ public:
     void ForEachDelegate(DelegateType type, const std::function<void(SharingManagerDelegate&)>& fn);
 
     /**
-     * The refusal check of a level download, under the storage lock. The
+     * Uploads an own level: tells every upload delegate LevelUploadBegins(),
+     * then sends the name check, whose accepted names a second operation
+     * uploads. The outcome reaches the upload delegates.
+     */
+    void UploadLevel(const gw::ImageData& thumbnail, const gw::LevelLayout& level, const lang::String& title,
+                     const lang::String& playerId, const lang::String& author, bool isPublic);
+
+    /** Uploads a solution: SolutionUploadBegins(), then the upload at once. */
+    void UploadSolution(const gw::ImageData& thumbnail, const gw::LevelLayout& solution,
+                        const lang::String& locationSlug, const lang::String& levelSlug, int score,
+                        const lang::String& playerId);
+
+    /**
+     * Downloads a shared level by its link: the new operation's number, or
+     * -1 when the link was refused (see CheckLevelDownload).
+     */
+    int DownloadLevel(const lang::String& url);
+
+    /**
+     * Downloads the solutions of a level by the player's friends (or, with
+     * ownOnly, the player's own); returns the operation's number.
+     */
+    int DownloadSolutionList(const lang::String& locationSlug, const lang::String& levelSlug, int offset, int count,
+                             bool ownOnly);
+
+    /**
+     * Downloads the featured pack unless its hash is the stored one; the
+     * operation's number, or -1 while a pack download is under way. The
+     * featured chapter is marked not visited in the profile active now.
+     */
+    int DownloadFeaturedLevelsPack();
+
+    // UploadOperationDelegate
+    void NameFilteringCompleted(const UploadOperation* operation) override;
+    void UploadOperationCompleted(const UploadOperation* operation, long status) override;
+    void UploadOperationFailed(const UploadOperation* operation, long status) override;
+
+    // DownloadOperationDelegate
+    void DownloadOperationCompleted(const DownloadOperation* operation, long status) override;
+    void DownloadOperationFailed(const DownloadOperation* operation, long status) override;
+
+    /**
+     * The refusal check of a level download, reading the list under the
+     * storage lock and telling the delegates after it was released. The
      * reason is ErrorInvalidLink for a link that is no http(s) address of a
      * "<level name>.plist" file, ErrorTooManyLevels when "Downloaded" holds
      * more than 95 levels, ErrorLevelAlreadyStored when it holds the link's
@@ -155,6 +204,7 @@ private:
     lang::Mutex m_storageLock;
     SharingStorage::SolutionCacheList m_solutionCacheList;
     std::atomic<bool> m_packBusy;
+    std::atomic<int> m_packProfile;
 };
 
 #endif

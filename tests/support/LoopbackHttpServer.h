@@ -174,6 +174,13 @@ public:
         return m_requests;
     }
 
+    /** Forgets the requests logged so far. */
+    void ClearRequests()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.clear();
+    }
+
     size_t RequestCount() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
