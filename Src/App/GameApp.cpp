@@ -489,8 +489,16 @@ GameScreenController* GameApp::createGameScreenController()
         m_gameScreenController.reset(new GameScreenController);
         m_gameScreenController->Init(m_actionQueue, *m_graphicsDevice, *m_audioSystem);
         m_gameScreenController->m_renderingEnabled = true;
+        m_gameScreenController->SetUploader(m_levelUploader);
     }
     return m_gameScreenController.get();
+}
+
+void GameApp::setLevelUploader(gw::LevelUploader* uploader)
+{
+    m_levelUploader = uploader;
+    if (m_gameScreenController)
+        m_gameScreenController->SetUploader(uploader);
 }
 
 void GameApp::orientationChanged()

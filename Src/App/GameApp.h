@@ -23,6 +23,7 @@ struct BackgroundMusic;
 struct GameResources;
 struct GameState;
 class GraphicsDevice;
+class LevelUploader;
 } // namespace gw
 
 namespace pf
@@ -154,6 +155,8 @@ public:
 
     /** The online services started here; null restores the ones that do nothing. Not owned. */
     void setActivationServices(ActivationServices* services);
+    /** Where the game screen's uploads go; without one they are only recorded. */
+    void setLevelUploader(gw::LevelUploader* uploader);
     bool isLinkPending() const { return m_linkPending; }
     const lang::String& pendingLink() const { return m_pendingLink; }
 
@@ -253,6 +256,7 @@ private:
     lang::String m_pendingLink;
     ActivationServices m_noServices;
     ActivationServices* m_services = &m_noServices;
+    gw::LevelUploader* m_levelUploader = nullptr;
 
     /** The step of the current boot state; false when the frame ends at once. */
     bool bootStep();

@@ -4,6 +4,7 @@
 #include <App/Shell/CommandLine.h>
 #include <App/Shell/DesktopShell.h>
 #include <Sharing/SharingActivationServices.h>
+#include <Sharing/SharingLevelUploader.h>
 
 #include <UI/WDSceneManager.h>
 #include <framework/App.h>
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     shell.setAppFactory([](framework::OSInterface* os, gr::Context* context) {
         GameApp* app = static_cast<GameApp*>(framework::init(os, context));
         app->setActivationServices(SharingActivationServices::Instance());
+        app->setLevelUploader(SharingLevelUploader::Instance());
         return static_cast<framework::App*>(app);
     });
     // Headless, the first screen is the main menu once the splash has left.

@@ -3,6 +3,7 @@
 #include "support/TestTexts.h"
 
 #include <DataDictionary/DataDictionary.h>
+#include <Sharing/SharingLevelUploader.h>
 #include <Simulation/Version.h>
 
 #include <crypto/SHA1.h>
@@ -228,3 +229,20 @@ TEST_F(UploadTest, RunsWithoutDelegatesAndFinishesItsOperations)
 }
 
 } // namespace
+
+// The game screen's uploader hands both kinds to the manager and names the
+// game service's player.
+TEST_F(UploadTest, TheGameScreensUploaderGoesThroughTheManager)
+{
+    server.SetReply("/upload.php", testsupport::HttpReply::Status(200, R"({"url":"http://s/x.plist"})"));
+    SharingLevelUploader* uploader = SharingLevelUploader::Instance();
+    uploader->UploadSolution(picture, *level, "CLASSROOM", "L1", 2, "G:7");
+    ASSERT_TRUE(events.WaitFor("SolutionUploadCompleted", 1));
+    EXPECT_EQ(1u, RequestsTo("/upload.php").size());
+
+    server.SetReply("/goodname.php", testsupport::HttpReply::Status(200, R"({"title":"T","author":"A"})"));
+    uploader->UploadLevel(picture, *level, "T", "G:7", "A", true);
+    ASSERT_TRUE(events.WaitFor("LevelUploadCompleted", 1));
+    EXPECT_EQ(1u, RequestsTo("/goodname.php").size());
+    EXPECT_EQ(2u, RequestsTo("/upload.php").size());
+}
