@@ -9,18 +9,23 @@ SharingLevelUploader* SharingLevelUploader::Instance()
     return &uploader;
 }
 
+SharingManager* SharingLevelUploader::manager() const
+{
+    return m_manager ? m_manager : SharingManager::Instance();
+}
+
 void SharingLevelUploader::UploadLevel(const gw::ImageData& picture, const gw::LevelLayout& layout,
                                        const lang::String& title, const lang::String& playerId,
                                        const lang::String& authorName, bool isPublic)
 {
-    SharingManager::Instance()->UploadLevel(picture, layout, title, playerId, authorName, isPublic);
+    manager()->UploadLevel(picture, layout, title, playerId, authorName, isPublic);
 }
 
 void SharingLevelUploader::UploadSolution(const gw::ImageData& picture, const gw::LevelLayout& layout,
                                           const lang::String& chapterName, const lang::String& levelName, int stars,
                                           const lang::String& playerId)
 {
-    SharingManager::Instance()->UploadSolution(picture, layout, chapterName, levelName, stars, playerId);
+    manager()->UploadSolution(picture, layout, chapterName, levelName, stars, playerId);
 }
 
 lang::String SharingLevelUploader::GetPlayerId() const

@@ -234,14 +234,15 @@ TEST_F(UploadTest, RunsWithoutDelegatesAndFinishesItsOperations)
 // game service's player.
 TEST_F(UploadTest, TheGameScreensUploaderGoesThroughTheManager)
 {
-    server.SetReply("/upload.php", testsupport::HttpReply::Status(200, R"({"url":"http://s/x.plist"})"));
-    SharingLevelUploader* uploader = SharingLevelUploader::Instance();
+    server.SetReply("/upload.php", testsupport::HttpReply::Status(200, R"({"url":"http://share.test/x/a1.plist"})"));
+    SharingLevelUploader game(manager.get());
+    gw::LevelUploader* uploader = &game;
     uploader->UploadSolution(picture, *level, "CLASSROOM", "L1", 2, "G:7");
     ASSERT_TRUE(events.WaitFor("SolutionUploadCompleted", 1));
     EXPECT_EQ(1u, RequestsTo("/upload.php").size());
 
-    server.SetReply("/goodname.php", testsupport::HttpReply::Status(200, R"({"title":"T","author":"A"})"));
-    uploader->UploadLevel(picture, *level, "T", "G:7", "A", true);
+    server.SetReply("/goodname.php", testsupport::HttpReply::Status(200, R"({"title":"Bridge","author":"Ann"})"));
+    uploader->UploadLevel(picture, *level, "Bridge", "G:7", "Ann", true);
     ASSERT_TRUE(events.WaitFor("LevelUploadCompleted", 1));
     EXPECT_EQ(1u, RequestsTo("/goodname.php").size());
     EXPECT_EQ(2u, RequestsTo("/upload.php").size());
