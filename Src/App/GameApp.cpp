@@ -20,6 +20,8 @@
 #include <UI/WDLocalization.h>
 #include <UI/WDResourceProxy.h>
 #include <UI/WDSceneManager.h>
+#include <UI/Scenes/ChapterSelectionScene.h>
+#include <UI/Scenes/LevelSelectionScene.h>
 #include <UI/Scenes/CreditsScene.h>
 #include <UI/Scenes/LevelLoadingScene.h>
 #include <UI/Scenes/MainMenuScene.h>
@@ -44,8 +46,7 @@ namespace
 {
 
 // The scenes the loading groups make, placeholders until their screens exist.
-const char* const GROUP_SCENES[] = {"ChapterSelectionScene", "GameScene",
-                                    "SandboxScene",          "ChapterCompleteScene",
+const char* const GROUP_SCENES[] = {"GameScene", "SandboxScene", "ChapterCompleteScene",
                                     "ChapterComplete3StarsScene", "ComicScene"};
 // The screens built with the game, in the order they are registered;
 // placeholders until their screens exist.
@@ -72,6 +73,16 @@ void registerLevelLoadingScene(gr::Context* context, gw::AudioSystem* audio)
     manager->RegisterScene(*scene);
 }
 
+void registerLevelSelectionScene(gr::Context* context, gw::AudioSystem* audio)
+{
+    UI::SceneManager* manager = UI::SceneManager::Instance();
+    if (manager->GetScene("LevelSelectionScene"))
+        return;
+    UI::LevelSelectionScene* scene = new UI::LevelSelectionScene;
+    scene->Init(context, audio);
+    manager->RegisterScene(*scene);
+}
+
 void setPlaceholderMakers()
 {
     for (const char* name : GROUP_SCENES)
@@ -92,6 +103,7 @@ void setScreenMakers()
     using Maker = UI::ResourceProxy::SceneMaker;
     UI::ResourceProxy::SetSceneMaker("MainMenuScene", Maker::Of<UI::MainMenuScene>());
     UI::ResourceProxy::SetSceneMaker("CreditsScene", Maker::Of<UI::CreditsScene>());
+    UI::ResourceProxy::SetSceneMaker("ChapterSelectionScene", Maker::Of<UI::ChapterSelectionScene>());
 }
 
 UI::SplashScene* splashScene()
@@ -447,6 +459,7 @@ bool GameApp::initializeGame()
     setGameParts(m_audio.get(), m_device.get(), nullptr);
     UI::ResourceProxy::Instance()->Load(UI::ResourceProxy::LOADING_GROUP_MENUS);
     registerLevelLoadingScene(m_context, m_audio.get());
+    registerLevelSelectionScene(m_context, m_audio.get());
     for (const char* name : GAME_SCENES)
         registerPlaceholder(name, m_context, m_audio.get());
     m_resources.reset(new gw::GameResources);

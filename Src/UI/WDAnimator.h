@@ -100,6 +100,13 @@ public:
     Animator(const Animator&) = delete;
     Animator& operator=(const Animator&) = delete;
 
+    /**
+     * The view's current frame, angle, alpha, scale and pivot as animation
+     * values (easing, timing and repeat count zero): the start of a target
+     * that changes only some of them.
+     */
+    static AnimationParameters Capture(const View& view);
+
     /** Animates one view towards the absolute values of target; returns the identifier. */
     int Animate(View* view, const AnimationParameters& target, AnimatorDelegate* delegate);
     /**
@@ -154,7 +161,6 @@ private:
     /** Advances one item by one step of the update. */
     void Advance(AnimationItem* item, float dt);
     void Interpolate(AnimationItem& item);
-    static AnimationParameters Capture(const View& view);
 };
 
 } // namespace UI

@@ -4,6 +4,7 @@
 // a name the path class uses.
 #include <io/PathName.h>
 
+#include "ImageHeader.h"
 #include "WDLocalization.h"
 #include "WDScene.h"
 #include "WDSceneManager.h"
@@ -18,6 +19,7 @@
 #include <Simulation/Storage/SerializationUtils.h>
 
 #include <framework/App.h>
+#include <io/AppDataInputStream.h>
 #include <game/CompoSprite.h>
 #include <game/CompoSpriteSet.h>
 #include <game/IFont.h>
@@ -384,6 +386,14 @@ bool ResourceProxy::LoadSprite(gr::Context* context, const lang::String& name, b
         }
         else
         {
+            // Pictures of the application data come from downloads too: a
+            // header that declares more than a thumbnail is refused before
+            // the reader allocates its pixels.
+            io::AppDataInputStream probe(name);
+            int width = 0;
+            int height = 0;
+            if (ReadDeclaredImageSize(probe, width, height) && (width > MaxDocsImageSide || height > MaxDocsImageSide))
+                return false;
             image = context->createImageFromAppData(name);
         }
         if (!image)

@@ -70,6 +70,9 @@ public:
         LOADING_GROUP_ALL_COMICS = 13
     };
 
+    /** Longest side of a picture read from the application data (thumbnails). */
+    static constexpr int MaxDocsImageSide = 1024;
+
     /** Bytes of the game screen's scratch memory while group 3 is loaded. */
     static constexpr int ScratchBufferSize = 4718592;
 
@@ -157,7 +160,11 @@ public:
     bool LoadSprite(gr::Context* context, const lang::String& name, bool fromBundle, bool common, bool levelThumb);
     /** A bundle level thumbnail read afresh; its pivot is its centre. Null on failure. */
     game::Sprite* ReloadLoadSpriteFromLevelThumbs(const lang::String& name);
-    /** A picture of the application data, read once until released. Null on failure. */
+    /**
+     * A picture of the application data, read once until released. Null on
+     * failure, also for a PNG or JPEG whose header declares a side over
+     * MaxDocsImageSide.
+     */
     game::Sprite* ReloadLoadSpriteFromDocs(const lang::String& name);
     /** Deletes the single sprite of the name and its sheet; nothing for a name not held. */
     void ReleaseSprite(const lang::String& name);

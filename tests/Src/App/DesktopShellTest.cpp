@@ -10,6 +10,8 @@
 #include <UI/Scenes/CreditsScene.h>
 #include <UI/Scenes/MainMenuScene.h>
 #include <UI/Scenes/SplashScene.h>
+#include <UI/Scenes/ChapterSelectionScene.h>
+#include <UI/Scenes/LevelSelectionScene.h>
 #include <UI/WDResourceProxy.h>
 #include <UI/WDSceneManager.h>
 #include <framework/TaskQueue.h>
@@ -130,7 +132,9 @@ TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
     // The menus' group made its scenes and keeps its sheets; the splash's went with the splash.
     EXPECT_NE(dynamic_cast<UI::MainMenuScene*>(UI::SceneManager::Instance()->GetScene("MainMenuScene")), nullptr);
     EXPECT_NE(dynamic_cast<UI::CreditsScene*>(UI::SceneManager::Instance()->GetScene("CreditsScene")), nullptr);
-    EXPECT_NE(dynamic_cast<PlaceholderScene*>(UI::SceneManager::Instance()->GetScene("ChapterSelectionScene")),
+    EXPECT_NE(dynamic_cast<UI::ChapterSelectionScene*>(UI::SceneManager::Instance()->GetScene("ChapterSelectionScene")),
+              nullptr);
+    EXPECT_NE(dynamic_cast<UI::LevelSelectionScene*>(UI::SceneManager::Instance()->GetScene("LevelSelectionScene")),
               nullptr);
     EXPECT_TRUE(splashSheetWhileShowing);
     EXPECT_EQ(UI::ResourceProxy::Instance()->GetSprite("SPLASH_TITLE"), nullptr);

@@ -1,0 +1,226 @@
+// The chapter selection on the headless game with real progress records.
+
+#include "LevelListShell.h"
+
+#include <UI/Scenes/ChapterSelectionScene.h>
+#include <UI/Scenes/LevelSelectionScene.h>
+#include <UI/WDResourceProxy.h>
+
+#include <Simulation/Levels/LocationInfoUtils.h>
+#include <Simulation/Levels/LocationStateUtils.h>
+#include <Simulation/Storage/AppConfig.h>
+#include <Simulation/Storage/GameProgress.h>
+#include <lang/Format.h>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+
+using UI::ChapterSelectionView;
+
+class ChapterSelection : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { shell = new test::LevelListShell({20, 20, 8, 4}); }
+    static void TearDownTestSuite()
+    {
+        delete shell;
+        shell = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(shell->ok());
+        scene = dynamic_cast<UI::ChapterSelectionScene*>(shell->manager()->GetScene("ChapterSelectionScene"));
+        ASSERT_NE(scene, nullptr);
+        shell->state().progress = gw::GameProgress();
+        shell->manager()->SetRootScene("MainMenuScene");
+        shell->settle();
+    }
+    ChapterSelectionView& view() { return scene->GetView(); }
+    void open()
+    {
+        shell->manager()->PushScene("ChapterSelectionScene");
+        shell->settle();
+    }
+
+    static test::LevelListShell* shell;
+    UI::ChapterSelectionScene* scene = nullptr;
+};
+
+test::LevelListShell* ChapterSelection::shell = nullptr;
+
+TEST_F(ChapterSelection, StarsOpenTheChapters)
+{
+    const struct
+    {
+        int stars;
+        bool open[4];
+    } rows[] = {{0, {true, false, false, false}},   {29, {true, false, false, false}}, {30, {true, true, false, false}},
+                {74, {true, true, false, false}},   {75, {true, true, true, false}},   {134, {true, true, true, false}},
+                {135, {true, true, true, true}}};
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.stars);
+        shell->state().progress = gw::GameProgress();
+        shell->state().progress.chapters[0].stars = r.stars;
+        view().Refresh();
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(view().IsBookOpen(c), r.open[c]) << c;
+        // Books open on the next refresh and never close again.
+        EXPECT_EQ(view().GetBook(3).GetState() == UI::Button::BUTTON_STATE_NORMAL, r.open[3]);
+        EXPECT_TRUE(view().IsBookOpen(ChapterSelectionView::FeaturedBook));
+        EXPECT_TRUE(view().IsBookOpen(ChapterSelectionView::DownloadedBook));
+        EXPECT_FALSE(view().IsBookOpen(ChapterSelectionView::OwnLevelsBook));
+        EXPECT_EQ(view().GetTotalStarsLabel().GetText(), lang::Format("{0}", r.stars).format());
+    }
+    shell->state().progress.chapters[0].completeShown = true;
+    view().Refresh();
+    EXPECT_TRUE(view().IsBookOpen(ChapterSelectionView::OwnLevelsBook));
+}
+
+TEST_F(ChapterSelection, BookPressesLoadTheListAndPushTheirScreen)
+{
+    gw::GameProgress& progress = shell->state().progress;
+    progress.chapters[0].stars = 40; // chapter 2 opens, chapter 3 stays shut
+    open();
+    ASSERT_EQ(shell->manager()->GetActiveScene(), scene);
+    const struct
+    {
+        int book;
+        int index;
+        const char* pushed;
+    } rows[] = {{0, 0, "LevelSelectionScene"},
+                {1, 1, "LevelSelectionScene"},
+                {ChapterSelectionView::FeaturedBook, -1, "FeaturedLevelsScene"},
+                {ChapterSelectionView::DownloadedBook, -2, "ZorizOvIrozezorirScene"}};
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.book);
+        view().ButtonPressed(view().GetBook(r.book).GetID());
+        shell->settle();
+        EXPECT_EQ(shell->manager()->GetActiveScene()->GetName(), r.pushed);
+        EXPECT_EQ(shell->state().locationInfo.index, r.index);
+        if (r.index >= 0)
+            EXPECT_EQ(shell->state().locationInfo.count, 20);
+        else
+            EXPECT_EQ(shell->state().locationInfo.count, 0);
+        EXPECT_FALSE(view().CentresOnChapter());
+        shell->manager()->PopScene();
+        shell->settle();
+    }
+    // A locked book's press does nothing.
+    const int index = shell->state().locationInfo.index;
+    view().ButtonPressed(view().GetBook(2).GetID());
+    view().ButtonPressed(view().GetBook(ChapterSelectionView::OwnLevelsBook).GetID());
+    shell->frames(5);
+    EXPECT_EQ(shell->manager()->GetActiveScene(), scene);
+    EXPECT_EQ(shell->state().locationInfo.index, index);
+}
+
+TEST_F(ChapterSelection, ShowingCentresOnTheFirstChapterWithoutAllStars)
+{
+    gw::GameProgress& progress = shell->state().progress;
+    progress.chapters[0].stars = 60;
+    progress.chapters[1].stars = 60;
+    view().SetReturningFromGame(false);
+    open();
+    EXPECT_EQ(view().GetStrip().GetActivePage(), 2);
+    // The strip and the total-stars panel have slid onto the screen.
+    const UIRect panel = view().GetTotalStarsPanel().GetFrame();
+    EXPECT_GT(panel.y, 0.0f);
+    EXPECT_LE(panel.y + panel.height, 768.0f);
+    EXPECT_EQ(view().GetStrip().GetFrame().x, 0.0f);
+    EXPECT_EQ(view().GetChapterStarsLabel().GetText(), "0/24");
+    shell->manager()->PopScene();
+    shell->settle();
+
+    progress.chapters[2].stars = 24;
+    progress.chapters[3].stars = 12;
+    view().SetReturningFromGame(false);
+    open();
+    EXPECT_EQ(view().GetStrip().GetActivePage(), 0);
+    shell->manager()->PopScene();
+    shell->settle();
+
+    // The main menu's jump to the featured levels is kept.
+    progress.chapters[3].stars = 0;
+    view().SetReturningFromGame(false);
+    shell->manager()->PushScene("ChapterSelectionScene");
+    view().ScrollToPage(4);
+    shell->settle();
+    EXPECT_EQ(view().GetStrip().GetActivePage(), 4);
+    EXPECT_FALSE(view().GetChapterStarsLabel().IsVisible());
+    EXPECT_TRUE(view().GetInfoText().IsVisible());
+    EXPECT_EQ(view().GetInfoText().GetTextKey(), "CHAPTER_INFO_FEATURED");
+}
+
+TEST_F(ChapterSelection, BadgeForNewFeaturedLevels)
+{
+    namespace fs = std::filesystem;
+    // No featured list: no badge.
+    view().Refresh();
+    EXPECT_FALSE(view().GetBadge().IsVisible());
+
+    // A pack under way shows it until the pack ends or fails.
+    view().FeaturedLevelDownloadCompleted(nullptr);
+    EXPECT_TRUE(view().NeedsRefresh());
+    view().Refresh();
+    EXPECT_TRUE(view().GetBadge().IsVisible());
+    view().FeaturedLevelsPackDownloadFailed(nullptr);
+    EXPECT_TRUE(view().NeedsRefresh());
+    view().Refresh();
+    EXPECT_FALSE(view().GetBadge().IsVisible());
+
+    // Eight featured levels never visited; then visited.
+    gw::LocationInfo featured;
+    std::snprintf(featured.folder, sizeof featured.folder, "%s", gw::AppConfig::FeaturedDir);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(gw::LocationInfoUtils::AddLevel(featured, lang::Format("featured{0}", i).format().c_str()));
+    gw::LocationInfoUtils::Save(featured, gw::AppConfig::FeaturedDir);
+    EXPECT_TRUE(view().NewFeaturedLevelsAvailable());
+    view().Refresh();
+    EXPECT_TRUE(view().GetBadge().IsVisible());
+    gw::LocationState visited;
+    visited.visited = true;
+    gw::LocationStateUtils::Save(visited, featured, shell->state().settings.activeProfile);
+    view().Refresh();
+    EXPECT_FALSE(view().GetBadge().IsVisible());
+}
+
+TEST_F(ChapterSelection, DamagedProgressFileKeepsTheStarsInMemory)
+{
+    namespace fs = std::filesystem;
+    shell->state().progress.chapters[0].stars = 77;
+    const int profile = shell->state().settings.activeProfile;
+    const fs::path file = fs::path(shell->appData()) / lang::Format("State/Profile{0}", profile).format().c_str() /
+                          gw::AppConfig::GameProgressFile;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << "not a progress file";
+    // The menus are built again: the view reads the progress file again.
+    UI::ResourceProxy::Instance()->Unload(UI::ResourceProxy::LOADING_GROUP_MENUS);
+    UI::ResourceProxy::Instance()->Load(UI::ResourceProxy::LOADING_GROUP_MENUS);
+    EXPECT_EQ(shell->state().progress.chapters[0].stars, 77);
+    EXPECT_TRUE(fs::exists(file.string() + ".bad"));
+    gw::GameProgress saved;
+    ASSERT_TRUE(gw::SerializationUtils::Load(saved, gw::AppConfig::GameProgressFile, profile));
+    EXPECT_EQ(saved.chapters[0].stars, 77);
+
+    // Without its folder the record cannot be saved: the screen is built all the same.
+    fs::remove_all(file.parent_path());
+    shell->state().progress.chapters[1].stars = 5;
+    UI::ResourceProxy::Instance()->Unload(UI::ResourceProxy::LOADING_GROUP_MENUS);
+    UI::ResourceProxy::Instance()->Load(UI::ResourceProxy::LOADING_GROUP_MENUS);
+    EXPECT_TRUE(scene->IsInitialized());
+    EXPECT_EQ(shell->state().progress.chapters[0].stars, 77);
+    EXPECT_EQ(shell->state().progress.chapters[1].stars, 5);
+    EXPECT_FALSE(fs::exists(file));
+}
+
+} // namespace
