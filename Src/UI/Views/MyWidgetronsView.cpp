@@ -96,68 +96,32 @@ void MyWidgetronsView::Init(const UIRect& frame)
     Containers::DataDictionary* layout = ResourceProxy::Instance()->GetSettings("MyWidgetronsScene", GetName());
     ZO_ASSERT(layout != nullptr);
 
-    Containers::DataDictionary* background = RequiredEntry(layout, "Background");
-    _background.Init(background);
-    _background.SetViewName("Background");
-    _backgroundLined.Init(RequiredEntry(background, "BackgroundLined"));
-    _backgroundLined.SetViewName("BackgroundLined");
-    _backgroundSide.Init(RequiredEntry(background, "BackgroundSide"));
-    _backgroundSide.SetViewName("BackgroundSide");
-    _backgroundBinding.Init(RequiredEntry(background, "BackgroundBinding"));
-    _backgroundBinding.SetViewName("BackgroundBinding");
-    _background.AddSubview(_backgroundLined);
-    _background.AddSubview(_backgroundSide);
-    _background.AddSubview(_backgroundBinding);
+    InitListBackground(layout, _background, _backgroundLined, _backgroundSide, _backgroundBinding);
 
-    _title.Init(RequiredEntry(layout, "LabelTitle"));
-    _title.SetViewName("LabelTitle");
-    _backButton.Init(RequiredEntry(layout, "ButtonBack"));
-    _backButton.SetViewName("ButtonBack");
+    InitNamed(_title, layout, "LabelTitle");
+    InitNamed(_backButton, layout, "ButtonBack");
     _backButton.SetDelegate(this);
-    _addButton.Init(RequiredEntry(layout, "ButtonAdd"));
-    _addButton.SetViewName("ButtonAdd");
+    InitNamed(_addButton, layout, "ButtonAdd");
     _addButton.SetDelegate(this);
-    _trashButton.Init(RequiredEntry(layout, "ButtonTrash"));
-    _trashButton.SetViewName("ButtonTrash");
+    InitNamed(_trashButton, layout, "ButtonTrash");
     _trashButton.SetDelegate(this);
 
-    _strip.Init(RequiredEntry(layout, "PanelLevelContent"));
-    _strip.SetViewName("PanelLevelContent");
+    InitNamed(_strip, layout, "PanelLevelContent");
     _strip.SetContentSize(UISize(0, 0));
     _strip.SetDelegate(this);
 
-    Containers::DataDictionary* area = RequiredEntry(layout, "SelectorArea/Relative");
-    const float W = static_cast<float>(gw::GameParams::NativeScreenWidth);
-    const float H = static_cast<float>(gw::GameParams::NativeScreenHeight);
-    const float w = area->GetValueFloat("W") * W * 0.01f;
-    const float h = area->GetValueFloat("H") * H * 0.01f;
-    const float x0 = area->GetValueFloat("X") * W * 0.01f;
-    const float y0 = area->GetValueFloat("Y") * H * 0.01f;
-    for (int i = 0; i < TileCount; ++i)
-    {
-        LevelSelectorButton& tile = _tiles[i];
-        const float x = x0 + static_cast<float>(i % 4) * w + static_cast<float>(i / TilesPerPage) * W;
-        const float y = y0 + static_cast<float>((i / 4) % 2) * h;
-        tile.Init(UIRect(static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)), w, h));
-        tile.SetViewName(lang::Format("Button_{0}", i).format());
-        tile.SetDelegate(this);
-        _strip.AddSubview(tile);
-    }
+    LayOutTiles(layout, _tiles, TileCount, _strip, this);
 
-    _pages.Init(RequiredEntry(layout, "LevelPages"));
-    _pages.SetViewName("LevelPages");
+    InitNamed(_pages, layout, "LevelPages");
     _pages.SetPageCount(1);
     _pages.SetActivePage(0);
     _pages.SetInteraction(false);
 
-    _storageFull.Init(RequiredEntry(layout, "ErrorLevelStorageFull"));
-    _storageFull.SetViewName("ErrorLevelStorageFull");
+    InitNamed(_storageFull, layout, "ErrorLevelStorageFull");
     _storageFull.SetDelegate(this);
-    _parsingError.Init(RequiredEntry(layout, "ErrorParsingLevel"));
-    _parsingError.SetViewName("ErrorParsingLevel");
+    InitNamed(_parsingError, layout, "ErrorParsingLevel");
     _parsingError.SetDelegate(this);
-    _legal.Init(RequiredEntry(layout, "LegalTextDialog"));
-    _legal.SetViewName("LegalTextDialog");
+    InitNamed(_legal, layout, "LegalTextDialog");
     _legal.SetDelegate(this);
     HideDialogs();
 

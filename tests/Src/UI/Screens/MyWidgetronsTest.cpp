@@ -10,12 +10,17 @@
 #include <Simulation/Storage/AppConfig.h>
 #include <Simulation/ThumbnailUtils.h>
 
+#include <UI/WDResourceProxy.h>
+
+#include <img/ImageWriter.h>
 #include <io/AppData.h>
+#include <io/ByteArrayOutputStream.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -137,6 +142,31 @@ TEST_F(MyWidgetrons, AddTileAndPagesFollowTheLevelCount)
         shell->manager()->PopScene();
         shell->settle();
     }
+}
+
+TEST_F(MyWidgetrons, ATileShowsItsLevelsThumbnailOnTheScreen)
+{
+    Levels(2);
+    // A green thumbnail for own0; own1's file is no picture.
+    std::vector<uint32_t> px(64 * 64, 0xFF40A040u);
+    io::ByteArrayOutputStream out;
+    img::ImageWriter::writeJPG(&out, px.data(), 64, 64, gr::SurfaceFormat::SURFACE_A8R8G8B8, 90);
+    std::ofstream(Thumb("own0"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(out.buffer().data()), out.buffer().size());
+    MyWidgetronsView& view = Enter();
+    EXPECT_NE(view.GetTile(0).GetThumbName(), LevelSelectorButton::DefaultThumbnail);
+    EXPECT_NE(UI::ResourceProxy::Instance()->GetSprite(view.GetTile(0).GetThumbName()), nullptr);
+    EXPECT_EQ(view.GetTile(1).GetThumbName(), LevelSelectorButton::DefaultThumbnail);
+
+    const std::vector<uint32_t>& screen = shell->capture();
+    ASSERT_EQ(screen.size(), 1024u * 768u);
+    const std::string frames = std::getenv("ZO_FRAME_DIR") ? std::getenv("ZO_FRAME_DIR") : shell->root();
+    ASSERT_TRUE(shell->shell().saveCapture(frames + "/my-widgetrons.png"));
+    const UIPoint at = test::LevelListShell::centreOf(view.GetTile(0).GetThumbNormal());
+    const uint32_t c = screen[static_cast<int>(at.y) * 1024 + static_cast<int>(at.x)];
+    EXPECT_NEAR(static_cast<int>((c >> 16) & 0xFF), 0x40, 12) << std::hex << c;
+    EXPECT_NEAR(static_cast<int>((c >> 8) & 0xFF), 0xA0, 12) << std::hex << c;
+    EXPECT_NEAR(static_cast<int>(c & 0xFF), 0x40, 12) << std::hex << c;
 }
 
 TEST_F(MyWidgetrons, TrashPressDeletesTheLevelsThreeFilesAndLaterTilesMoveUp)

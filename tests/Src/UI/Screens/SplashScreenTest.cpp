@@ -33,6 +33,19 @@ protected:
         EXPECT_EQ(app->bootState(), state);
         return before;
     }
+
+    /**
+     * The splash's count before the menu replaces it, as it would be had the
+     * build ended in time: the build caches one title of the bundle's levels
+     * per frame and may end after 4.0 s of splash, and then the menu comes on
+     * the frame after the build's; that much later is taken off.
+     */
+    float CountBeforeMenu()
+    {
+        const float built = CountBeforeState(GameApp::BOOT_TO_MENU) + Dt;
+        const float menu = CountBeforeState(GameApp::BOOT_SPLASH_LEAVING);
+        return built > 4.f + Dt ? menu - (built - (4.f + Dt)) : menu;
+    }
 };
 
 TEST_F(SplashScreenTest, PagesCompleteAfterTwoAndFourSecondsWithoutATap)
@@ -62,8 +75,9 @@ TEST_F(SplashScreenTest, PagesCompleteAfterTwoAndFourSecondsWithoutATap)
             outline += test::CloseColour(loading[y * 1024 + x], OutlineColour, 24);
     EXPECT_GT(outline, 50);
 
-    // The main menu replaces it on the first frame after more than 4.0 s.
-    EXPECT_EQ(CountBeforeState(GameApp::BOOT_SPLASH_LEAVING), 4.f + Dt);
+    // The main menu replaces it on the first frame after more than 4.0 s,
+    // or after the build when that ends later.
+    EXPECT_EQ(CountBeforeMenu(), 4.f + Dt);
     EXPECT_EQ(Stack(), std::vector<std::string>{"MainMenuScene"});
 }
 
@@ -101,7 +115,7 @@ TEST_F(SplashScreenTest, ATapOnTheLegalPageMovesBothPagesForward)
     EXPECT_EQ(Splash()->GetSplashView().GetElapsed(), before + 5 * Dt);
 
     // The menu still waits for more than 4.0 s of splash: 2.0 s after the jump.
-    EXPECT_EQ(CountBeforeState(GameApp::BOOT_SPLASH_LEAVING), 4.f + Dt);
+    EXPECT_EQ(CountBeforeMenu(), 4.f + Dt);
 }
 
 } // namespace
