@@ -27,6 +27,7 @@
 #include <UI/Scenes/ChapterCompleteScene.h>
 #include <UI/Scenes/ComicScene.h>
 #include <UI/Scenes/LevelSelectionScene.h>
+#include <UI/Scenes/MyWidgetronsScene.h>
 #include <UI/Scenes/CreditsScene.h>
 #include <UI/Scenes/MainMenuScene.h>
 #include <UI/Scenes/SplashScene.h>
@@ -83,6 +84,17 @@ void registerLevelSelectionScene(gr::Context* context, gw::AudioSystem* audio)
     if (manager->GetScene("LevelSelectionScene"))
         return;
     UI::LevelSelectionScene* scene = new UI::LevelSelectionScene;
+    scene->Init(context, audio);
+    manager->RegisterScene(*scene);
+}
+
+template <class SceneType>
+void registerScene(const char* name, gr::Context* context, gw::AudioSystem* audio)
+{
+    UI::SceneManager* manager = UI::SceneManager::Instance();
+    if (manager->GetScene(name))
+        return;
+    SceneType* scene = new SceneType;
     scene->Init(context, audio);
     manager->RegisterScene(*scene);
 }
@@ -471,6 +483,7 @@ bool GameApp::initializeGame()
     UI::ResourceProxy::Instance()->Load(UI::ResourceProxy::LOADING_GROUP_MENUS);
     registerLevelLoadingScene(m_context, m_audio.get());
     registerLevelSelectionScene(m_context, m_audio.get());
+    registerScene<UI::MyWidgetronsScene>("MyWidgetronsScene", m_context, m_audio.get());
     for (const char* name : GAME_SCENES)
         registerPlaceholder(name, m_context, m_audio.get());
     m_resources.reset(new gw::GameResources);

@@ -8,6 +8,8 @@
 #include <hgr/Globals.h>
 #include <pf/AppSettings.h>
 #include <pf/Locale.h>
+#include <pf/TextInput.h>
+#include <pf/linux/LinuxTextInput.h>
 #include <pf/linux/LinuxPlatform.h>
 
 #include <io/AppDataInputStream.h>
@@ -229,6 +231,9 @@ bool DesktopShell::launch(std::string* error)
         return false;
     }
     SDL_GL_GetDrawableSize(m_window, &m_windowWidth, &m_windowHeight);
+    // The keyboard types text only while a text input is active.
+    if (!pf::TextInput::isVirtualKeyboardVisible())
+        SDL_StopTextInput();
     m_vsync = !m_offscreen && SDL_GL_SetSwapInterval(1) == 0;
 
     if (!createFramebuffer(error))
@@ -541,6 +546,8 @@ void DesktopShell::handleEvent(const SDL_Event& ev)
         *dy = wh > 0 ? static_cast<int>(static_cast<int64_t>(y) * m_windowHeight / wh) : y;
     };
     int x, y;
+    if (m_framesRunning && pf::handleTextInputEvent(ev))
+        return;
     switch (ev.type)
     {
     case SDL_QUIT:

@@ -60,18 +60,7 @@ void LevelSelectionView::Init(const UIRect& frame)
     Containers::DataDictionary* layout = ResourceProxy::Instance()->GetSettings("LevelSelectionScene", GetName());
     ZO_ASSERT(layout != nullptr);
 
-    Containers::DataDictionary* background = RequiredEntry(layout, "Background");
-    _background.Init(background);
-    _background.SetViewName("Background");
-    _backgroundLined.Init(RequiredEntry(background, "BackgroundLined"));
-    _backgroundLined.SetViewName("BackgroundLined");
-    _backgroundSide.Init(RequiredEntry(background, "BackgroundSide"));
-    _backgroundSide.SetViewName("BackgroundSide");
-    _backgroundBinding.Init(RequiredEntry(background, "BackgroundBinding"));
-    _backgroundBinding.SetViewName("BackgroundBinding");
-    _background.AddSubview(_backgroundLined);
-    _background.AddSubview(_backgroundSide);
-    _background.AddSubview(_backgroundBinding);
+    InitListBackground(layout, _background, _backgroundLined, _backgroundSide, _backgroundBinding);
 
     _title.Init(RequiredEntry(layout, "LabelTitle"));
     _title.SetViewName("LabelTitle");
@@ -90,23 +79,7 @@ void LevelSelectionView::Init(const UIRect& frame)
     _pages.SetActivePage(0);
     _pages.SetInteraction(false);
 
-    Containers::DataDictionary* area = RequiredEntry(layout, "SelectorArea/Relative");
-    const float W = static_cast<float>(gw::GameParams::NativeScreenWidth);
-    const float H = static_cast<float>(gw::GameParams::NativeScreenHeight);
-    const float w = area->GetValueFloat("W") * W / 100.0f;
-    const float h = area->GetValueFloat("H") * H / 100.0f;
-    const float X = area->GetValueFloat("X") * W / 100.0f;
-    const float Y = area->GetValueFloat("Y") * H / 100.0f;
-    for (int i = 0; i < TileCount; ++i)
-    {
-        LevelSelectorButton& tile = _tiles[i];
-        const float x = X + static_cast<float>(i % 4) * w + static_cast<float>(i / TilesPerPage) * W;
-        const float y = Y + static_cast<float>((i / 4) % 2) * h;
-        tile.Init(UIRect(static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)), w, h));
-        tile.SetViewName(lang::Format("Button_{0}", i).format());
-        tile.SetDelegate(this);
-        _strip.AddSubview(tile);
-    }
+    LayOutTiles(layout, _tiles, TileCount, _strip, this);
 
     AddSubview(_background);
     AddSubview(_pages);

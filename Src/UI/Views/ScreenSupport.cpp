@@ -1,6 +1,12 @@
 #include "Views/ScreenSupport.h"
 
+#include "CustomUIComponents/LevelSelectorButton.h"
+#include "WDImageView.h"
+#include "WDScrollView.h"
 #include "WDView.h"
+
+#include <Simulation/GameParams.h>
+#include <lang/Format.h>
 
 #include <App/GameApp.h>
 #include <DataDictionary/DataDictionary.h>
@@ -66,6 +72,47 @@ bool SaveChapterProgressOrLog(gw::GameState& state)
     {
         lang::Debug::printf("Cannot save the chapter progress: %s\n", e.getMessage().format().c_str());
         return false;
+    }
+}
+
+void InitNamed(View& view, Containers::DataDictionary* layout, const char* name)
+{
+    view.Init(RequiredEntry(layout, name));
+    view.SetViewName(name);
+}
+
+void InitListBackground(Containers::DataDictionary* layout, View& background, ImageView& lined, ImageView& side,
+                        ImageView& binding)
+{
+    InitNamed(background, layout, "Background");
+    Containers::DataDictionary* entry = RequiredEntry(layout, "Background");
+    InitNamed(lined, entry, "BackgroundLined");
+    InitNamed(side, entry, "BackgroundSide");
+    InitNamed(binding, entry, "BackgroundBinding");
+    background.AddSubview(lined);
+    background.AddSubview(side);
+    background.AddSubview(binding);
+}
+
+void LayOutTiles(Containers::DataDictionary* layout, LevelSelectorButton* tiles, int count, ScrollView& strip,
+                 ButtonDelegate* delegate)
+{
+    Containers::DataDictionary* area = RequiredEntry(layout, "SelectorArea/Relative");
+    const float W = static_cast<float>(gw::GameParams::NativeScreenWidth);
+    const float H = static_cast<float>(gw::GameParams::NativeScreenHeight);
+    const float w = area->GetValueFloat("W") * W / 100.0f;
+    const float h = area->GetValueFloat("H") * H / 100.0f;
+    const float X = area->GetValueFloat("X") * W / 100.0f;
+    const float Y = area->GetValueFloat("Y") * H / 100.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        LevelSelectorButton& tile = tiles[i];
+        const float x = X + static_cast<float>(i % 4) * w + static_cast<float>(i / 8) * W;
+        const float y = Y + static_cast<float>((i / 4) % 2) * h;
+        tile.Init(UIRect(static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)), w, h));
+        tile.SetViewName(lang::Format("Button_{0}", i).format());
+        tile.SetDelegate(delegate);
+        strip.AddSubview(tile);
     }
 }
 

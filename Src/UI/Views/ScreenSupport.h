@@ -17,6 +17,10 @@ namespace UI
 {
 
 class View;
+class ImageView;
+class ScrollView;
+class ButtonDelegate;
+class LevelSelectorButton;
 
 /** The dictionary at a path of a layout entry; the game's data must have it (assertion). */
 Containers::DataDictionary* RequiredEntry(Containers::DataDictionary* layout, const char* path);
@@ -36,6 +40,27 @@ bool SaveProgressOrLog(gw::GameState& state);
 
 /** Saves the current chapter's progress the same way; false when the save failed. */
 bool SaveChapterProgressOrLog(gw::GameState& state);
+
+/** Initialises view from the layout entry at name and gives it that name. */
+void InitNamed(View& view, Containers::DataDictionary* layout, const char* name);
+
+/**
+ * The paper background of the level lists: "Background" from the layout with
+ * its images "BackgroundLined", "BackgroundSide" and "BackgroundBinding",
+ * added in that order.
+ */
+void InitListBackground(Containers::DataDictionary* layout, View& background, ImageView& lined, ImageView& side,
+                        ImageView& binding);
+
+/**
+ * Level tiles on a horizontally paged strip, pages of two rows of four: the
+ * tile size and the first tile's place are the percentages "W", "H", "X",
+ * "Y" of the layout's "SelectorArea/Relative" against the native screen;
+ * page p starts p screen widths to the right. Tile i is named "Button_{i}",
+ * reports to the delegate and is added to the strip.
+ */
+void LayOutTiles(Containers::DataDictionary* layout, LevelSelectorButton* tiles, int count, ScrollView& strip,
+                 ButtonDelegate* delegate);
 
 } // namespace UI
 

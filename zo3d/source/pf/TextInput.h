@@ -1,6 +1,8 @@
 #ifndef PF_TEXTINPUT_H
 #define PF_TEXTINPUT_H
 
+#include <lang/Object.h>
+#include <lang/Ptr.h>
 #include <lang/String.h>
 
 namespace pf
@@ -24,16 +26,66 @@ public:
 };
 
 /**
+ * The hidden platform text behind a text input: it holds the keyboard
+ * focus while active and offers every proposed edit to the observer before
+ * making it. On the desktop the keyboard is SDL's text input: it is started
+ * on activation and stopped on deactivation, and the shell hands typed
+ * chunks and Backspace to the active implementation.
+ */
+class TextInputImpl : public lang::Object
+{
+public:
+    /** The implementation that has the keyboard, or null. Main thread only. */
+    static TextInputImpl* ActiveTextInput;
+
+    TextInputImpl();
+    /** Ends editing when this is the active implementation. */
+    ~TextInputImpl() override;
+
+    TextInputImpl(const TextInputImpl&) = delete;
+    TextInputImpl& operator=(const TextInputImpl&) = delete;
+
+    /** Ends any other active editing, then holds text and observer and takes the keyboard. */
+    void activate(const lang::String& text, TextInputObserver* observer);
+    /** Gives up the keyboard and empties the text; when active, none is active afterwards. */
+    void deactivate();
+
+    /**
+     * A proposed insertion of chunk (UTF-8) at the end of the text. The
+     * observer judges the resulting text by the chunk's last UTF-16 code
+     * unit; an accepted edit is made and reported. Returns whether the text
+     * changed. An empty or malformed chunk changes nothing.
+     */
+    bool insert(const lang::String& chunk);
+    /**
+     * Removes the last code point and reports the new text without asking;
+     * nothing happens on an empty text. Returns whether the text changed.
+     */
+    bool deleteBackward();
+
+    /** Where the field is on the screen, in window pixels: the keyboard's candidate window goes beside it. */
+    void setInputRect(int x, int y, int width, int height);
+
+    const lang::String& text() const { return m_text; }
+    TextInputObserver* observer() const { return m_observer; }
+
+private:
+    lang::String m_text;
+    TextInputObserver* m_observer;
+    int m_rect[4];
+};
+
+/**
  * One text entry of the program. At most one input is active at a time:
  * activating one ends any other first. The on-screen keyboard is shown
  * exactly while an input is active. Main thread only.
  */
-class TextInput
+class TextInput : public lang::Object
 {
 public:
     TextInput();
     /** Deactivates the input when it is the active one. */
-    ~TextInput();
+    ~TextInput() override;
 
     TextInput(const TextInput&) = delete;
     TextInput& operator=(const TextInput&) = delete;
@@ -57,11 +109,14 @@ public:
      */
     bool isActive() const;
 
-    /** The text of the field: the activation's text, empty when deactivated. */
-    const lang::String& text() const { return m_text; }
+    /** The text of the field: the activation's text and the edits since, empty when deactivated. */
+    const lang::String& text() const { return m_impl->text(); }
 
     /** The observer given to the last activation; null once deactivated. */
-    TextInputObserver* observer() const { return m_observer; }
+    TextInputObserver* observer() const { return m_impl->observer(); }
+
+    /** The platform side of this input. */
+    TextInputImpl* impl() const { return m_impl.ptr(); }
 
     /** Whether the on-screen keyboard is shown. */
     static bool isVirtualKeyboardVisible();
@@ -70,10 +125,7 @@ public:
     static void hideVirtualKeyboard();
 
 private:
-    static TextInput* s_active;
-
-    lang::String m_text;
-    TextInputObserver* m_observer;
+    lang::Ptr<TextInputImpl> m_impl;
 };
 
 } // namespace pf
