@@ -69,6 +69,10 @@ std::string LineKey(const std::string& line, std::string* value)
 
 bool WriteAtomically(const std::string& path, const std::string& text)
 {
+    // The store's own folder may not exist before the first write.
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
     const std::string temporary = path + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)

@@ -45,7 +45,7 @@ private:
  * reader reads: read again for every query, and on a write rewritten with
  * the key's line replaced (or appended) and every other line kept as it
  * was. A write goes to a temporary file beside it, synced, then renamed
- * over it. Keys and values are trimmed; keys and values holding a line
+ * over it; the file's own folder is made when missing. Keys and values are trimmed; keys and values holding a line
  * break or a NUL are refused; a file larger than 1 MiB reads as empty and
  * is not written.
  */

@@ -480,6 +480,17 @@ TEST(FileUserDefaultsTest, WritesKeepOtherLinesAndRefuseLineBreaks)
               text.str());
     std::remove(path.c_str());
 
+    // The first write makes the store's folder.
+    char folderPattern[] = "/tmp/zo_defaults_dir_XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(folderPattern));
+    const std::string nested = std::string(folderPattern) + "/widgetron/defaults";
+    gw::FileUserDefaults fresh(nested);
+    EXPECT_TRUE(fresh.SetString("gc_player_id", "L:abc"));
+    EXPECT_TRUE(fresh.GetString("gc_player_id", value));
+    std::remove(nested.c_str());
+    ::rmdir((std::string(folderPattern) + "/widgetron").c_str());
+    ::rmdir(folderPattern);
+
     // A folder in place of the file is not a store.
     gw::FileUserDefaults folder("/tmp");
     EXPECT_FALSE(folder.SetString("k", "v"));
