@@ -235,6 +235,15 @@ TEST_F(UploadTest, RunsWithoutDelegatesAndFinishesItsOperations)
 TEST_F(UploadTest, TheGameScreensUploaderGoesThroughTheManager)
 {
     server.SetReply("/upload.php", testsupport::HttpReply::Status(200, R"({"url":"http://s/x.plist"})"));
+    // The uploader goes through the program's manager, not the fixture's own.
+    SharingManager* program = SharingManager::Instance();
+    program->AddDelegate(&events, SharingManager::UploadDelegates);
+    struct Leave
+    {
+        SharingManager* manager;
+        SharingManagerDelegate* events;
+        ~Leave() { manager->RemoveDelegate(events, SharingManager::UploadDelegates); }
+    } leave{program, &events};
     SharingLevelUploader* uploader = SharingLevelUploader::Instance();
     uploader->UploadSolution(picture, *level, "CLASSROOM", "L1", 2, "G:7");
     ASSERT_TRUE(events.WaitFor("SolutionUploadCompleted", 1));
