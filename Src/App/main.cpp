@@ -3,11 +3,15 @@
 #include <App/GameApp.h>
 #include <App/Shell/CommandLine.h>
 #include <App/Shell/DesktopShell.h>
+#include <Sharing/GameCenter.h>
+#include <Sharing/LinuxGameCenterBackend.h>
 #include <Sharing/SharingActivationServices.h>
 #include <Sharing/SharingLevelUploader.h>
+#include <Sharing/UserDefaults.h>
 
 #include <UI/WDSceneManager.h>
 #include <framework/App.h>
+#include <pf/linux/LinuxPlatform.h>
 
 #include <SDL.h>
 
@@ -37,6 +41,10 @@ int main(int argc, char** argv)
         GameApp* app = static_cast<GameApp*>(framework::init(os, context));
         app->setActivationServices(SharingActivationServices::Instance());
         app->setLevelUploader(SharingLevelUploader::Instance());
+        // The game service's stand-in, set up in the same defaults file as the settings.
+        static gw::FileUserDefaults defaults(pf::LinuxAppSettingsImpl::processPath());
+        static gw::LinuxGameCenterBackend gameService(defaults);
+        gw::GameCenter::Instance()->SetBackend(&gameService, &defaults);
         return static_cast<framework::App*>(app);
     });
     // Headless, the first screen is the main menu once the splash has left.

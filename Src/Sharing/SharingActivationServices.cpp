@@ -1,5 +1,6 @@
 #include <Sharing/SharingActivationServices.h>
 
+#include <Sharing/GameCenter.h>
 #include <Sharing/SharingManager.h>
 
 SharingActivationServices* SharingActivationServices::Instance()
@@ -18,4 +19,11 @@ void SharingActivationServices::downloadLevel(const lang::String& url)
 {
     // A refused link is reported to the downloaded-levels screen as an error.
     SharingManager::Instance()->DownloadLevel(url);
+}
+
+void SharingActivationServices::logInToGameCenter()
+{
+    gw::GameCenter* gameCenter = gw::GameCenter::Instance();
+    if (gameCenter->IsAvailable())
+        gameCenter->LogIn();
 }

@@ -17,6 +17,7 @@ public:
 
     void refreshFeaturedLevels() override;
     void downloadLevel(const lang::String& url) override;
+    void logInToGameCenter() override;
 };
 
 #endif
