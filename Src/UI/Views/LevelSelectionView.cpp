@@ -237,12 +237,7 @@ void LevelSelectionView::ButtonPressed(int id)
         SceneManager::Instance()->PopScene();
         return;
     }
-    int level = -1;
-    for (int i = 0; i < TileCount && level < 0; ++i)
-    {
-        if (_tiles[i].GetID() == id)
-            level = i;
-    }
+    const int level = TileIndexOf(_tiles, TileCount, id);
     // Only this view's buttons report to it.
     ZO_ASSERT(level >= 0);
     if (AppGameState().locationState.levels[level].status >= gw::LevelStatus::Open)

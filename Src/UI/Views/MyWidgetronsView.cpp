@@ -323,10 +323,7 @@ void MyWidgetronsView::ButtonPressed(int id)
         ButtonPressed(_addButton.GetID());
         return;
     }
-    int level = -1;
-    for (int i = 0; i < TileCount && level < 0; ++i)
-        if (_tiles[i].GetID() == id)
-            level = i;
+    const int level = TileIndexOf(_tiles, TileCount, id);
     // Only this view's buttons report to it.
     ZO_ASSERT(level >= 0);
     if (level < n)

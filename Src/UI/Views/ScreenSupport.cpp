@@ -116,4 +116,12 @@ void LayOutTiles(Containers::DataDictionary* layout, LevelSelectorButton* tiles,
     }
 }
 
+int TileIndexOf(const LevelSelectorButton* tiles, int count, int id)
+{
+    for (int i = 0; i < count; ++i)
+        if (tiles[i].GetID() == id)
+            return i;
+    return -1;
+}
+
 } // namespace UI

@@ -62,6 +62,9 @@ void InitListBackground(Containers::DataDictionary* layout, View& background, Im
 void LayOutTiles(Containers::DataDictionary* layout, LevelSelectorButton* tiles, int count, ScrollView& strip,
                  ButtonDelegate* delegate);
 
+/** The index of the tile whose identifier this is, or -1 when none has it. */
+int TileIndexOf(const LevelSelectorButton* tiles, int count, int id);
+
 } // namespace UI
 
 #endif
