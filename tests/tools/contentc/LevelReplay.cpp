@@ -1,6 +1,7 @@
 #include "LevelReplay.h"
 
 #include <support/BundleApp.h>
+#include <support/PlayScene.h>
 #include <support/TestContext.h>
 #include <support/TestGameApp.h>
 
@@ -11,13 +12,10 @@
 #include <GameScreen/GameScreenController.h>
 #include <Graphics/GraphicsDevice.h>
 #include <Simulation/Levels/LevelLayoutUtils.h>
-
 #include <Simulation/Levels/LocationInfo.h>
 #include <Simulation/Levels/LocationInfoUtils.h>
 
-#include <UI/WDScene.h>
 #include <UI/WDSceneManager.h>
-#include <UI/WDView.h>
 
 namespace test
 {
@@ -32,23 +30,6 @@ void copyToAppData(const fs::path& from, const std::string& name)
     fs::create_directories(to.parent_path());
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
 }
-
-// The game scene's stand-in: only its play button, at a fixed frame.
-class PlayScene : public UI::Scene
-{
-public:
-    lang::String GetName() const override { return "GameScene"; }
-    void Build(gr::Context* context)
-    {
-        Init(context, nullptr);
-        play.Init(UIRect(200.0f, 100.0f, 40.0f, 20.0f));
-        play.SetViewName("ButtonPlay");
-        GetView()->AddSubview(play);
-    }
-    ~PlayScene() override { GetView()->RemoveSubview(play); }
-
-    UI::View play{this};
-};
 
 } // namespace
 
