@@ -3,6 +3,7 @@
 
 #include "ControllerFixture.h"
 
+#include <support/PlayScene.h>
 #include <support/TestContext.h>
 
 #include <GameScreen/Tutorial.h>
@@ -19,22 +20,7 @@ namespace
 
 using namespace ctltest;
 
-// A game scene of the tests: its play button at a known frame.
-class PlayScene : public UI::Scene
-{
-public:
-    lang::String GetName() const override { return "GameScene"; }
-    void Build(gr::Context* context)
-    {
-        Init(context, nullptr);
-        play.Init(UIRect(200.0f, 100.0f, 40.0f, 20.0f));
-        play.SetViewName("ButtonPlay");
-        GetView()->AddSubview(play);
-    }
-    ~PlayScene() override { GetView()->RemoveSubview(play); }
-
-    UI::View play{this};
-};
+using test::PlayScene;
 
 class TutorialTest : public ControllerTest
 {

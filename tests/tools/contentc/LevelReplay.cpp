@@ -1,9 +1,21 @@
 #include "LevelReplay.h"
 
 #include <support/BundleApp.h>
+#include <support/PlayScene.h>
+#include <support/TestContext.h>
+#include <support/TestGameApp.h>
 
+#include "Src/Simulation/Physics/PhysicsTestSupport.h"
+
+#include <GameScreen/AudioSystem.h>
+#include <GameScreen/GameResources.h>
+#include <GameScreen/GameScreenController.h>
+#include <Graphics/GraphicsDevice.h>
+#include <Simulation/Levels/LevelLayoutUtils.h>
 #include <Simulation/Levels/LocationInfo.h>
 #include <Simulation/Levels/LocationInfoUtils.h>
+
+#include <UI/WDSceneManager.h>
 
 namespace test
 {
@@ -20,6 +32,17 @@ void copyToAppData(const fs::path& from, const std::string& name)
 }
 
 } // namespace
+
+void registerGameScene()
+{
+    // The scenes' context lives as long as the process: scenes outlive tests.
+    static TestContext context(1024, 768);
+    if (UI::SceneManager::Instance()->GetScene("GameScene"))
+        return;
+    PlayScene* scene = new PlayScene;
+    scene->Build(&context);
+    UI::SceneManager::Instance()->RegisterScene(*scene);
+}
 
 std::vector<std::string> chapterLevelNames(int chapter)
 {
@@ -70,31 +93,62 @@ ReplayResult replayLevel(const ChapterLevel& level, const std::function<void(gw:
     copyToAppData(level.levelFile(), "Sandbox/" + level.name + ".plist");
     copyToAppData(level.solutionFile(), "Sandbox/" + level.name + "_solution.plist");
 
-    LevelHarness sim;
-    sim.state->mode = GameMode::Chapter;
+    gwtest::InitTemplatesFromContent();
+    TestGameApp application(bundleDir().string());
+    gw::AudioSystem audio;
+    std::unique_ptr<gw::GraphicsDevice> device(new gw::GraphicsDevice);
+    std::unique_ptr<gw::GameResources> resources(new gw::GameResources);
+    application.app().setGameParts(&audio, device.get(), resources.get());
+    GameScreenController* controller = application.app().createGameScreenController();
+    controller->m_renderingEnabled = false;
+    registerGameScene();
+    gw::GameState& state = application.state();
+    gw::ActionQueue& actions = application.app().getActionQueue();
+
+    // The chapter as its level list opens it, the level (with its solution
+    // beside it) loaded as the level selection loads it.
+    gw::LocationInfoUtils::Load(state.locationInfo, level.chapter);
     const std::string path = "Sandbox/" + level.name;
-    if (!gw::LevelLayoutUtils::LoadLevel(*sim.state, path.c_str(), level.index, false, &result.reason))
+    if (!gw::LevelLayoutUtils::LoadLevel(state, path.c_str(), level.index, false, &result.reason))
         return result;
-    std::unique_ptr<gw::LevelLayout> setUp(new gw::LevelLayout());
-    gw::LevelLayoutUtils::Get(*setUp, *sim.state);
+    state.locationState.currentLevel = level.index;
+    state.levelInfo.index = level.index;
     if (adjust)
+    {
+        std::unique_ptr<gw::LevelLayout> setUp(new gw::LevelLayout());
+        gw::LevelLayoutUtils::Get(*setUp, state);
         adjust(*setUp);
-    if (!sim.Build(*setUp, gw::PhysicsMode::Simulation, &result.reason))
+        if (!gw::GameStateUtils::CreateNew(state, actions, *setUp, &result.reason))
+            return result;
+    }
+
+    // The game screen in the chapter mode: the goals shown, then set-up,
+    // where the play button starts the run.
+    controller->setMode(GameMode::Chapter);
+    controller->playNewLevel();
+    for (int frame = 0; frame < 60 * 60 && controller->getScreenState() != gw::GameScreenState::SetUp; ++frame)
+        controller->doFrame(1.0f / 60.0f);
+    if (controller->getScreenState() != gw::GameScreenState::SetUp)
+    {
+        result.reason = "the game screen never reached set-up";
         return result;
+    }
     result.loaded = true;
+    controller->toggleSimulation();
     const int frames = 60 * 60;
     for (int frame = 1; frame <= frames; ++frame)
     {
-        sim.Frame(1.0f / 60.0f);
+        controller->doFrame(1.0f / 60.0f);
         if (observe)
-            observe(*sim.state, frame);
-        if (sim.state->goalState.reached)
+            observe(state, frame);
+        if (controller->getScreenState() == gw::GameScreenState::Completed)
         {
             result.completionFrame = frame;
             break;
         }
     }
-    result.stars = sim.state->goalState.stars;
+    result.stars = state.goalState.stars;
+    result.status = state.locationState.levels[level.index].status;
     return result;
 }
 

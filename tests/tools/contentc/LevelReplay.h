@@ -4,17 +4,15 @@
 // The built-in chapters as the content tool built them, and a level played
 // with its solution: level and solution copied side by side into the
 // application data, loaded through LoadLevel, the set-up captured and
-// rebuilt for the run the way the game screen does it when play is pressed,
-// then stepped in frames of 1/60 s in the chapter mode until the goal is
-// reached or 60 s of game time have passed. The frames are those of the
-// simulation harness (the game screen's simulation step); replayLevel is the
-// one place to change when the runs go through the game-screen controller.
+// played by the game-screen controller in the chapter mode, world drawing
+// off: the play button pressed in set-up, then frames of 1/60 s until the
+// level is completed or 60 s of game time have passed.
 
 #include "ContentTestSupport.h"
 
 #include "Src/Simulation/Storage/StoredDataTestSupport.h"
 
-#include <support/LevelHarness.h>
+#include <support/TestTexts.h>
 
 #include <Simulation/GameMode.h>
 #include <Simulation/GameState.h>
@@ -65,20 +63,28 @@ std::vector<ChapterLevel> allChapterLevels();
 /** A level file read with the game's reader from a full path; false with the reason when refused. */
 bool readLevelFile(const fs::path& file, gw::LevelLayout& layout, std::string* reason = nullptr);
 
+/**
+ * Registers a stand-in game scene, with its play button, in the running
+ * application's scene manager (which deletes it with the application): the
+ * first level's tutorial hand points at that button.
+ */
+void registerGameScene();
+
 /** What one run of a level with its solution gave. */
 struct ReplayResult
 {
     bool loaded = false;
     std::string reason;
-    int completionFrame = -1;  // 1-based frame after which the goal was reached; -1 never
+    int completionFrame = -1;  // 1-based frame of the run after which the level was completed; -1 never
     int stars = 0;             // collected by then (or at the end)
+    int status = 0;            // the level's status in the chapter progress by then
 };
 
 /**
- * Plays the level with its solution for at most 3600 frames of 1/60 s. When
- * given, `adjust` changes the captured set-up (level plus placed pieces)
- * before the run is built from it, and `observe` sees the running state after
- * each frame.
+ * Plays the level with its solution for at most 3600 frames of 1/60 s after
+ * play is pressed. When given, `adjust` changes the loaded set-up (level plus
+ * placed pieces) before the game screen starts it, and `observe` sees the
+ * game state after each frame of the run.
  */
 ReplayResult replayLevel(const ChapterLevel& level,
                          const std::function<void(gw::LevelLayout&)>& adjust = nullptr,

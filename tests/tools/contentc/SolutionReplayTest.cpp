@@ -1,10 +1,13 @@
-// Every built-in level played with its solution: the goal is reached within
-// 60 s with all three stars, a second run completes in the same frame, and
-// the goal is still reached with each placed piece moved 2 cm in any of the
-// four directions (a player's hand is never exact). Without its solution no
-// level but the first, which only needs the play button, solves itself.
+// Every built-in level played with its solution on the game screen: completed
+// within 60 s with all three stars recorded, a second run completes in the
+// same frame, and the goal is still reached with each placed piece moved
+// 2 cm in any of the four directions (a player's hand is never exact).
+// Without its solution no level but the first, which only needs the play
+// button, solves itself.
 
 #include "LevelReplay.h"
+
+#include <Simulation/Levels/LocationState.h>
 
 #include <gtest/gtest.h>
 
@@ -34,8 +37,9 @@ TEST_P(SolutionReplayTest, EveryLevelOfTheChapterIsSolvedWithThreeStarsAndTolera
         SCOPED_TRACE(level.label());
         const test::ReplayResult first = test::replayLevel(level);
         ASSERT_TRUE(first.loaded) << first.reason;
-        EXPECT_GT(first.completionFrame, 0) << "goal not reached within 60 s";
+        EXPECT_GT(first.completionFrame, 0) << "not completed within 60 s";
         EXPECT_EQ(3, first.stars);
+        EXPECT_EQ(gw::LevelStatus::DoneMax, first.status) << "three stars not recorded";
         EXPECT_EQ(first.completionFrame, test::replayLevel(level).completionFrame);
 
         std::unique_ptr<gw::LevelLayout> plain(new gw::LevelLayout());
