@@ -5,7 +5,7 @@
 // with its solution: level and solution copied side by side into the
 // application data, loaded through LoadLevel, the set-up captured and
 // played by the game-screen controller in the chapter mode, world drawing
-// off: the play button pressed in set-up, then frames of 1/60 s until the
+// off: the simulation switched on in set-up, then frames of 1/60 s until the
 // level is completed or 60 s of game time have passed.
 
 #include "ContentTestSupport.h"
