@@ -6,6 +6,8 @@
 #include <App/PlaceholderScene.h>
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/GameResources.h>
+#include <GameScreen/GameScreenController.h>
+#include <GameScreen/Tutorial.h>
 #include <Graphics/GraphicsDevice.h>
 #include <Simulation/DeviceParams.h>
 #include <Simulation/GameParams.h>
@@ -34,6 +36,7 @@
 
 #include <io/AppData.h>
 #include <lang/Format.h>
+#include <lang/assert.h>
 
 #include <cmath>
 
@@ -240,6 +243,10 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
 GameApp::~GameApp()
 {
     gw::AnalyticsUtils::EndSession();
+    m_gameScreenController.reset();
+    // A running tutorial owns its script.
+    if (m_gameState)
+        gw::TutorialUtils::Stop(m_gameState->tutorialState, *m_gameState);
     m_ads.reset();
     setGameParts(nullptr, nullptr, nullptr);
     if (m_resources)
@@ -452,8 +459,21 @@ bool GameApp::initializeGame()
     m_resources.reset(new gw::GameResources);
     m_resources->LoadSound();
     setGameParts(m_audio.get(), m_device.get(), m_resources.get());
+    createGameScreenController();
     UI::SceneManager::Instance()->UpdateLocale();
     return false;
+}
+
+GameScreenController* GameApp::createGameScreenController()
+{
+    ZO_ASSERT(m_graphicsDevice != nullptr && m_audioSystem != nullptr);
+    if (!m_gameScreenController)
+    {
+        m_gameScreenController.reset(new GameScreenController);
+        m_gameScreenController->Init(m_actionQueue, *m_graphicsDevice, *m_audioSystem);
+        m_gameScreenController->m_renderingEnabled = true;
+    }
+    return m_gameScreenController.get();
 }
 
 void GameApp::orientationChanged()

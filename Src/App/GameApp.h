@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class GameScreenController;
 class WeloAds;
 
 namespace gw
@@ -193,6 +194,15 @@ public:
     }
     WeloAds* ads() const { return m_ads.get(); }
 
+    /** The game-screen controller, or null before the game is built. */
+    GameScreenController* getGameScreenController() const { return m_gameScreenController.get(); }
+    /**
+     * Creates the game-screen controller on the heap (it holds several
+     * worlds) when it does not exist yet and binds it to the action queue,
+     * the graphics device and the audio system, which must exist. Returns it.
+     */
+    GameScreenController* createGameScreenController();
+
     /** The game's action queue. */
     gw::ActionQueue& getActionQueue() { return m_actionQueue; }
 
@@ -233,6 +243,7 @@ private:
     bool m_firstRun;
     bool m_buildStarted;
     std::unique_ptr<WeloAds> m_ads;
+    std::unique_ptr<GameScreenController> m_gameScreenController;
     bool m_suspended;
     UI::Event m_beganEvent;
     UI::Event m_movedEvent;

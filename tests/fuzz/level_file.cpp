@@ -8,6 +8,7 @@
 // reads back, and builds exactly when the program can build its kinds; the
 // level captured from the built world writes out and reads back too.
 
+#include <support/ContentTemplates.h>
 #include <support/TestTexts.h>
 
 #include <Simulation/ActionProcessor.h>
@@ -51,18 +52,6 @@ bool Terminated(const char* field, size_t size)
     return std::memchr(field, 0, size) != nullptr;
 }
 
-// The item page's frame table of the game's content, found from ZO_TEST_DATA
-// (the repository's tests/data) or else from this file's place.
-std::string ItemFramesPath()
-{
-    const char* data = std::getenv("ZO_TEST_DATA");
-    if (data != nullptr && *data != '\0')
-        return std::string(data) + "/../../content/sprites/GameItems.frames";
-    const std::string here = __FILE__;  // <repo>/tests/fuzz/level_file.cpp
-    const size_t at = here.rfind("/tests/fuzz/");
-    return (at == std::string::npos ? std::string(".") : here.substr(0, at)) + "/content/sprites/GameItems.frames";
-}
-
 // What the game has before a level is loaded: its texts, the kinds'
 // templates, the game state and the action queue; made once per process.
 struct Game
@@ -70,15 +59,7 @@ struct Game
     Game()
     {
         test::initTestLocalization();
-        static gw::CountedArrayStorage<gw::Frame, 256> frames;
-        std::string error;
-        if (!gw::FrameTableUtils::LoadFile(ItemFramesPath(), frames, error))
-        {
-            std::fprintf(stderr, "level_file: %s\n", error.c_str());
-            std::abort();
-        }
-        Check(gw::PhysicsObjectsUtils::CanInitializeTemplates(frames));
-        gw::PhysicsObjectsUtils::InitializePhysicsObjectTemplates(frames);
+        test::InitTemplatesOrAbort("level_file");
         state.reset(new gw::GameState());
         actions.reset(new gw::ActionQueue());
         previous.reset(new gw::WorldState());

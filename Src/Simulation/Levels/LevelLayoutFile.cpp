@@ -375,6 +375,16 @@ bool CheckItems(const LevelLayout& layout, const int (&points)[LevelLayout::MaxI
 {
     if (layout.itemCount < 0 || layout.itemCount > LevelLayout::MaxItems)
         return Refuse(reason, "level: \"itemCount\" is " + std::to_string(layout.itemCount) + ", not 0 to 126");
+    // The game screen adds the return-to-tray area to every level that lacks
+    // it, and a world holds at most 126 items besides.
+    if (layout.itemCount == LevelLayout::MaxItems)
+    {
+        bool returnArea = false;
+        for (int i = 0; i < layout.itemCount && !returnArea; ++i)
+            returnArea = static_cast<int>(layout.itemInfos[i].handle.Type()) == ItemType::ReturnItemArea;
+        if (!returnArea)
+            return Refuse(reason, "level: 126 items and none is the return area, which would be the 127th");
+    }
     bool usedIndex[HandleManager::MAX_ENTRIES] = {};
     for (int i = 0; i < layout.itemCount; ++i)
     {

@@ -2,6 +2,8 @@
 // and the goal are processed, the simulation's own actions, and a step that
 // allocates nothing.
 
+#include "ControllerFixture.h"
+
 #include <support/SimulationHarness.h>
 #include <support/WorldCompare.h>
 
@@ -477,6 +479,39 @@ TEST(UpdateSimulation, AStepAllocatesNothing)
     t_counting = false;
     EXPECT_EQ(0u, t_allocations);
     EXPECT_GT(sim.processor->processed.size(), 0u) << "the level made sounds";
+}
+
+// The controller's frames of a running level allocate nothing either: the
+// render world is a member reset in place, and every list the frame uses is
+// fixed in size.
+class ControllerFrameAllocations : public ctltest::ControllerTest
+{
+};
+
+TEST_F(ControllerFrameAllocations, RunningFramesAllocateNothing)
+{
+    const uint32_t fixed = gw::LevelLayout::ItemFixed;
+    std::unique_ptr<gw::LevelLayout> l = test::MakeLayout(
+        {test::LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f}), test::LevelItem(ItemType::Shelf, 2, Vec2{1.2f, 0.9f}, fixed)});
+    for (int i = 0; i < 15; ++i)
+        l->itemInfos[l->itemCount++] =
+            test::LevelItem(i % 2 ? ItemType::TennisBall : ItemType::SmallBox, 3 + i,
+                            Vec2{0.5f + 0.17f * i, 1.3f + 0.25f * (i % 3)}, fixed);
+    ApplyLayout(*l);
+    controller->setMode(GameMode::Shared);
+    controller->prepareForNewLevel();
+    controller->startLevelWithGoals(false);
+    ASSERT_TRUE(RunUntilState(gw::GameScreenState::SetUp));
+    controller->handleButtonRelease(5);
+    ASSERT_TRUE(RunUntilState(gw::GameScreenState::Simulation));
+    RunFrames(120);
+    t_allocations = 0;
+    t_counting = true;
+    for (int i = 0; i < 60; ++i)
+        controller->doFrame(1.0f / 60.0f);
+    t_counting = false;
+    EXPECT_EQ(0u, t_allocations);
+    EXPECT_EQ(gw::GameScreenState::Simulation, controller->getScreenState());
 }
 
 } // namespace

@@ -165,10 +165,11 @@ TEST_F(LevelFileTest, OldVersionsAreUpgradedAndTheItemLimitHolds)
     EXPECT_FALSE(ReadText(version6(7), *current, 0, &reason));
     EXPECT_NE(std::string::npos, reason.find("partner kind")) << reason;
 
-    // 126 items are read, 127 refused.
+    // 126 items are read when one is the return area, 127 refused.
     LevelText full;
     full.items.clear();
-    for (unsigned i = 0; i < 126; ++i)
+    full.items.push_back(Item(ItemType::ReturnItemArea, 1000, "0", "0"));
+    for (unsigned i = 1; i < 126; ++i)
         full.items.push_back(Item(ItemType::SmallBox, i, "1", "1"));
     full.goal.Set("itemCount", Int(0));
     std::unique_ptr<LevelLayout> most(new LevelLayout());
@@ -177,6 +178,14 @@ TEST_F(LevelFileTest, OldVersionsAreUpgradedAndTheItemLimitHolds)
     full.items.push_back(Item(ItemType::SmallBox, 126, "1", "1"));
     EXPECT_FALSE(ReadText(full.Text(), *most, 0, &reason));
     EXPECT_EQ(126, most->itemCount);
+
+    // 126 items without the return area would make it the 127th object.
+    full.items.pop_back();
+    full.items[0] = Item(ItemType::SmallBox, 0, "1", "1");
+    std::unique_ptr<LevelLayout> untouched(new LevelLayout());
+    EXPECT_FALSE(ReadText(full.Text(), *untouched, 0, &reason));
+    EXPECT_NE(std::string::npos, reason.find("return area")) << reason;
+    EXPECT_EQ(0, untouched->itemCount);
 }
 
 // Each damaged file is refused with a reason and leaves the layout exactly as

@@ -1,6 +1,8 @@
 #ifndef TESTS_SIMULATION_PHYSICS_TEST_SUPPORT_H
 #define TESTS_SIMULATION_PHYSICS_TEST_SUPPORT_H
 
+#include <support/ContentTemplates.h>
+
 #include <Simulation/Physics/AttachmentUtils.h>
 #include <Simulation/Physics/CollisionFilters.h>
 #include <Simulation/CountedArray.h>
@@ -23,14 +25,7 @@ namespace gwtest
 // file's own place in the repository.
 inline std::string ItemFramesPath()
 {
-    const char* data = std::getenv("ZO_TEST_DATA");
-    if (data != nullptr && *data != '\0')
-        return std::string(data) + "/../../content/sprites/GameItems.frames";
-    const std::string here = __FILE__;  // <repo>/tests/Src/Simulation/Physics/PhysicsTestSupport.h
-    const std::string marker = "/tests/Src/Simulation/Physics/";
-    const size_t at = here.rfind(marker);
-    const std::string root = at == std::string::npos ? std::string(".") : here.substr(0, at);
-    return root + "/content/sprites/GameItems.frames";
+    return test::ItemFramesPath();
 }
 
 // Loads the shipped frame table into the templates once per test binary.

@@ -1,0 +1,202 @@
+// Fuzzes the game screen's controller the way a player's fingers drive it:
+// the bytes become touches (phase, finger, point), the game buttons 3, 4, 5,
+// 8, 9 and 10, the item actions the set-up touch handler queues, and frames
+// between them, all run through doFrame on a fixture level with the
+// rendering off. Whatever the bytes, nothing asserts or crashes, the world
+// never holds more than 128 objects and its layout can always be taken.
+
+#include <support/ContentTemplates.h>
+#include <support/LevelItems.h>
+#include <support/TestGameApp.h>
+#include <support/TestTexts.h>
+
+#include <App/GameApp.h>
+#include <GameScreen/AudioSystem.h>
+#include <GameScreen/GameResources.h>
+#include <GameScreen/GameScreenController.h>
+#include <GameScreen/Tutorial.h>
+#include <Graphics/GraphicsDevice.h>
+#include <Simulation/ActionQueue.h>
+#include <Simulation/GameState.h>
+#include <Simulation/Levels/LevelLayout.h>
+#include <Simulation/Levels/LevelLayoutUtils.h>
+#include <Simulation/Physics/GamePhysicsWorld.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// The application with its game state and the controller, made once.
+struct Game
+{
+    Game() : app((test::initTestLocalization(), std::string()))
+    {
+        test::InitTemplatesOrAbort("game_touches");
+        app.app().setGameParts(&audio, &device, &resources);
+        controller = app.app().createGameScreenController();
+        controller->m_renderingEnabled = false;
+        using test::LevelItem;
+        level = test::MakeLayout({
+            LevelItem(gw::ItemType::WorldBound, 1, gw::Vec2{0.0f, 0.0f}),
+            LevelItem(gw::ItemType::Shelf, 2, gw::Vec2{1.5f, 0.8f}, gw::LevelLayout::ItemFixed),
+            LevelItem(gw::ItemType::TennisBall, 3, gw::Vec2{1.4f, 1.6f}, gw::LevelLayout::ItemFixed),
+            LevelItem(gw::ItemType::Balloon, 4, gw::Vec2{2.5f, 0.6f}),
+            LevelItem(gw::ItemType::Star, 5, gw::Vec2{1.0f, 1.2f}, gw::LevelLayout::ItemFixed),
+        });
+        gw::LevelLayout& l = *level;
+        l.toolboxSlotCount = 4;
+        l.toolboxSlots[0] = gw::LevelLayout::ToolboxSlot{gw::ItemType::Shelf, 3};
+        l.toolboxSlots[1] = gw::LevelLayout::ToolboxSlot{gw::ItemType::Truck, 1};
+        l.toolboxSlots[2] = gw::LevelLayout::ToolboxSlot{gw::ItemType::Balloon, 40};
+        l.toolboxSlots[3] = gw::LevelLayout::ToolboxSlot{gw::ItemType::SmallBox, -1};
+        l.goal.type = gw::GoalType::OnFloor;
+        l.goal.itemCount = 1;
+        l.goal.itemHandles[0] = l.itemInfos[2].handle;
+        capture.reset(new gw::LevelLayout());
+    }
+
+    gw::GameState& state() { return *app.app().getGameState(); }
+
+    test::TestGameApp app;
+    gw::AudioSystem audio;
+    gw::GraphicsDevice device;
+    gw::GameResources resources;
+    GameScreenController* controller = nullptr;
+    std::unique_ptr<gw::LevelLayout> level;
+    std::unique_ptr<gw::LevelLayout> capture;
+};
+
+Game& TheGame()
+{
+    static Game* game = new Game();
+    return *game;
+}
+
+struct Reader
+{
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    bool more() const { return at < size; }
+    unsigned byte() { return at < size ? data[at++] : 0u; }
+    unsigned word() { return byte() | (byte() << 8); }
+};
+
+void Frame(Game& game)
+{
+    game.controller->doFrame(1.0f / 60.0f);
+    Check(game.state().world.objects.count <= 128);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Game& game = TheGame();
+    gw::GameState& state = game.state();
+    GameScreenController& controller = *game.controller;
+    gw::ActionQueue& actions = game.app.app().getActionQueue();
+
+    // A fresh downloaded level in set-up.
+    gw::TutorialUtils::Stop(state.tutorialState, state);
+    actions.count = 0;
+    Check(gw::GameStateUtils::CreateNew(state, actions, *game.level));
+    controller.releaseHeldItems();
+    controller.setMode(GameMode::Shared);
+    controller.setMode(GameMode::Shared);
+    controller.setPaused(true);
+    controller.prepareForNewLevel();
+    controller.startLevelWithGoals(false);
+    for (int i = 0; i < 30; ++i)
+        Frame(game);
+
+    static const int buttons[] = {3, 4, 5, 8, 9, 10};
+    static const gw::ActionType::Enum kinds[] = {
+        gw::ActionType::StartManipulation, gw::ActionType::EndManipulation, gw::ActionType::SelectItem,
+        gw::ActionType::MoveItem,          gw::ActionType::RotateItem,      gw::ActionType::FlipItem,
+        gw::ActionType::TakeFromTray,      gw::ActionType::ReturnToTray,    gw::ActionType::FixedItemTouched,
+        gw::ActionType::FixedItemReleased, gw::ActionType::SimulationTap,   gw::ActionType::Scroll};
+    Reader in{data, size};
+    int steps = 0;
+    while (in.more() && steps++ < 400)
+    {
+        const unsigned op = in.byte() % 8;
+        switch (op)
+        {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        {
+            gw::TouchEvent touch;
+            touch.phase = static_cast<int>(op);
+            touch.finger = static_cast<int>(in.byte() % 4);
+            touch.point = gw::Vec2{static_cast<float>(in.word() % 1100), static_cast<float>(in.word() % 800)};
+            gw::TouchUtils::Queue(controller.touches(), touch);
+            break;
+        }
+        case 4:
+            controller.handleButtonRelease(buttons[in.byte() % 6]);
+            break;
+        case 5:
+        {
+            const unsigned frames = in.byte() % 16;
+            for (unsigned f = 0; f < frames; ++f)
+                Frame(game);
+            break;
+        }
+        case 6:
+        {
+            // An action of the set-up touch handler for one of the world's
+            // objects, with the touch state it leaves.
+            const gw::ActionType::Enum kind = kinds[in.byte() % 12];
+            const gw::WorldState& world = state.world;
+            const unsigned pick = in.byte();
+            gw::Action action(kind);
+            if (world.objects.count > 0)
+            {
+                // The handler names the object under the finger and its body.
+                const int index = static_cast<int>(pick % world.objects.count);
+                action.item = world.objects.objects[index].itemHandle;
+                state.touchState.objectIndex = index;
+                state.touchState.bodyIndex = 0;
+            }
+            action.point.x = static_cast<float>(static_cast<int>(in.byte()) - 128) * 0.25f;
+            state.touchState.targetPosition = gw::Vec2{(in.byte() % 200) * 0.017f, (in.byte() % 130) * 0.017f};
+            state.touchState.angle = static_cast<float>(in.byte()) * 0.05f;
+            if (kind == gw::ActionType::TakeFromTray)
+            {
+                static const gw::ItemType::Enum taken[] = {gw::ItemType::Shelf, gw::ItemType::Truck,
+                                                           gw::ItemType::Balloon, gw::ItemType::SmallBox};
+                action.item = gw::Handle(0);
+                action.p0.i = taken[pick % 4];
+                state.touchState.mode = gw::TouchMode::TakeFromTray;
+                state.touchState.grabPosition = state.touchState.targetPosition;
+            }
+            gw::ActionQueueUtils::Add(actions, action);
+            break;
+        }
+        default:
+            // The finger lifts: the handler goes back to idle.
+            state.touchState.mode = gw::TouchMode::Idle;
+            state.touchState.objectIndex = -1;
+            Frame(game);
+            break;
+        }
+    }
+    for (int i = 0; i < 10; ++i)
+        Frame(game);
+    *game.capture = gw::LevelLayout();
+    gw::LevelLayoutUtils::Get(*game.capture, state);
+    return 0;
+}
