@@ -339,7 +339,8 @@ void GameScreenController::doFrame(float dt)
     WorldState& renderWorld = m_renderWorld;
     // 4.
     GameScreenTransitionsUtils::Update(dt, m_transitions, state.touchState.mode);
-    ToolboxAnimationUtils::Update(dt, m_toolboxAnimation, m_activeToolbox);
+    if (m_activeToolbox)
+        ToolboxAnimationUtils::Update(dt, m_toolboxAnimation, *m_activeToolbox);
     ButtonUtils::Update(dt, m_buttons, ButtonCount);
     // 5.
     const bool tutorialMode = m_mode == GameMode::Chapter || m_mode == GameMode::TestRun;
@@ -1147,8 +1148,11 @@ void GameScreenController::fixOwnTrayStars()
         ToolboxUtils::AddItem(m_ownToolbox, ItemType::Star, Vec2{0.0f, 0.0f});
         ++have;
     }
-    while (have > wanted && ToolboxUtils::RemoveItem(m_ownToolbox, ItemType::Star))
+    while (have > wanted && ToolboxUtils::FindSlot(m_ownToolbox, ItemType::Star) >= 0)
+    {
+        ToolboxUtils::RemoveItem(m_ownToolbox, ItemType::Star);
         --have;
+    }
 }
 
 void GameScreenController::restartLevel(bool keepFixed)

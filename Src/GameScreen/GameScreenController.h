@@ -178,6 +178,8 @@ public:
     void displayToolbar();
     void displayGoals();
     gw::GameScreenState::Enum getScreenState() const { return m_screenState; }
+    // The screens restart the idle time after which the tutorial's hints come back.
+    void resetIdleTimer() { m_idleTimer = 0.0f; }
 
     // ---- Modes and the set-up/simulation switch ----
     void setMode(GameMode::Enum mode);
@@ -223,7 +225,7 @@ public:
     gw::GhostManipulationState& ghostPlacement() { return m_ghostPlacement; }
     gw::GhostAnimationState& ghostAnimation() { return m_ghostAnimation; }
     gw::ManipulationAnimationState& manipulationAnimation() { return m_manipulationAnimation; }
-    gw::Button* buttons() { return m_buttons; }
+    gw::interim::Button* buttons() { return m_buttons; }
     gw::Handle activeItem() const { return m_activeItem; }
     bool isEdited() const { return m_edited; }
     bool isSnapping() const { return m_snapping; }
@@ -309,7 +311,7 @@ private:
     gw::ActionQueue* m_actions;
     gw::ManipulationAnimationState m_manipulationAnimation;
     gw::FlippingAnimationState m_flippingAnimation;
-    gw::Button m_buttons[ButtonCount];
+    gw::interim::Button m_buttons[ButtonCount];
     bool m_paused;
     bool m_edited;
     float m_clock;

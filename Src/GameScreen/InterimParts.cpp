@@ -32,6 +32,9 @@ void Queue(Touches& touches, const TouchEvent& event)
 }
 } // namespace TouchUtils
 
+inline namespace interim
+{
+
 // ---- Buttons ----
 
 namespace ButtonUtils
@@ -64,6 +67,8 @@ void Process(Touches& touches, GameState&, Button*, ActionQueue& actions)
 }
 } // namespace GameSimulationTouchHandler
 
+} // namespace interim
+
 // ---- Tray operations ----
 
 namespace ToolboxUtils
@@ -77,84 +82,10 @@ int FindSlot(const Toolbox& tray, ItemType::Enum type)
     return -1;
 }
 
-void RemoveSlot(Toolbox& tray, int slot)
-{
-    if (slot < 0 || slot >= tray.slotCount)
-        return;
-    for (int i = slot; i + 1 < tray.slotCount; ++i)
-        tray.slots[i] = tray.slots[i + 1];
-    --tray.slotCount;
-    tray.slots[tray.slotCount] = ToolboxSlot();
-}
-
-void RemoveAllSlots(Toolbox& tray)
-{
-    while (tray.slotCount > 0)
-        RemoveSlot(tray, tray.slotCount - 1);
-    tray.scroll = 0.0f;
-}
-
-bool RemoveItem(Toolbox& tray, ItemType::Enum type)
-{
-    const int slot = FindSlot(tray, type);
-    if (slot < 0)
-        return false;
-    if (tray.slots[slot].amount < 0)
-        return true;
-    if (--tray.slots[slot].amount <= 0)
-        RemoveSlot(tray, slot);
-    return true;
-}
-
-int GetItemCount(const Toolbox& tray)
-{
-    int n = 0;
-    for (int i = 0; i < tray.slotCount; ++i)
-        if (tray.slots[i].amount > 0)
-            n += tray.slots[i].amount;
-    return n;
-}
-
-Vec2 GetCenterForSlot(const Toolbox& tray, int slot)
-{
-    float x = -tray.ejectLength - tray.scroll;
-    for (int i = 0; i < slot && i < tray.slotCount; ++i)
-        x += tray.slots[i].width;
-    if (slot >= 0 && slot < tray.slotCount)
-        x += tray.slots[slot].width / 2.0f;
-    return Vec2{x, 0.0f};
-}
-
-void SetFull(Toolbox& tray, const GameProgress& progress, int amount, int stars)
-{
-    RemoveAllSlots(tray);
-    for (int kind = 1; kind < ItemType::Count; ++kind)
-    {
-        if (kind == ItemType::Star || kind == ItemType::WorldBound || kind == ItemType::ReturnItemArea ||
-            kind == ItemType::TrapdoorLever || kind == ItemType::RadioController)
-            continue;
-        if (!progress.items[kind].unlocked)
-            continue;
-        tray.slots[tray.slotCount++] = ToolboxSlot(static_cast<ItemType::Enum>(kind), tray.getPaddingAroundItems(),
-                                                   amount);
-    }
-    if (stars > 0 && tray.slotCount < Toolbox::MaxSlots)
-        tray.slots[tray.slotCount++] = ToolboxSlot(ItemType::Star, tray.getPaddingAroundItems(), stars);
-}
-
 } // namespace ToolboxUtils
 
-namespace ToolboxAnimationUtils
+inline namespace interim
 {
-void Update(float dt, ToolboxAnimationState& animation, Toolbox*)
-{
-    if (!animation.active)
-        return;
-    animation.time -= dt;
-    if (animation.time <= 0.0f)
-        animation.active = false;
-}
-} // namespace ToolboxAnimationUtils
 
 // ---- Dragging aids ----
 
@@ -380,6 +311,8 @@ void SlideBackground(GameScreenTransitions& t, int direction)
 
 } // namespace GameScreenTransitionsUtils
 
+} // namespace interim
+
 // ---- Goal markers and effects ----
 
 namespace VisualWorldStateUtils
@@ -400,35 +333,6 @@ void PartialReset(VisualWorldState& visual, GameResources&)
     visual.sparkleQuadCount = 0;
 }
 
-void SetGoalMarkers(VisualWorldState& visual, const Goal& goal, const WorldState& world)
-{
-    int n = 0;
-    for (int i = 0; i < goal.itemCount && n < VisualWorldState::MaxMarkers; ++i)
-    {
-        const GameItem* item = static_cast<const GameItem*>(world.handles.Get(goal.itemHandles[i]));
-        if (!item || item->objectIndex < 0 || item->objectIndex >= world.objects.count)
-            continue;
-        GoalMarker& marker = visual.markers[n++];
-        marker = GoalMarker();
-        marker.active = true;
-        marker.position = world.objects.objects[item->objectIndex].pos;
-        marker.kind = goal.type >= 1 && goal.type <= 8 ? goal.type : 1;
-    }
-    if (n == 0)
-    {
-        // A goal without items still shows where it is.
-        GoalMarker& marker = visual.markers[n++];
-        marker = GoalMarker();
-        marker.active = true;
-        marker.position = Vec2{1.705f, 1.062295f};
-        marker.kind = goal.type >= 1 && goal.type <= 8 ? goal.type : 1;
-    }
-    for (int i = n; i < VisualWorldState::MaxMarkers; ++i)
-        visual.markers[i].active = false;
-    visual.markerCount = n;
-    visual.setMarkerCount = n;
-    visual.markerClock = 0.0f;
-}
 
 void UpdateGoals(float dt, VisualWorldState& visual, const GoalState&, const WorldState&)
 {
@@ -442,21 +346,12 @@ void UpdateSparkles(float, VisualWorldState&, GameResources&) {}
 
 namespace LevelCompletedEffectUtils
 {
-void Start(LevelCompletedEffect& effect, int, const Vec2&)
-{
-    effect.active = true;
-    effect.skipped = false;
-    effect.soundPlayed = false;
-}
 
 void Update(float, LevelCompletedEffect&, VisualWorldState&, int, GameResources&, AudioSystem&) {}
-
-void Skip(LevelCompletedEffect& effect)
-{
-    if (effect.active)
-        effect.skipped = true;
-}
 } // namespace LevelCompletedEffectUtils
+
+inline namespace interim
+{
 
 // ---- World renderer ----
 
@@ -548,5 +443,7 @@ void RenderWorldToFrameBuffer(const WorldState& world, const VisualWorldState&, 
 }
 
 } // namespace GameRenderer
+
+} // namespace interim
 
 } // namespace gw

@@ -37,6 +37,11 @@ class GraphicsDevice;
 class HandleManager;
 struct PhysicsObjectCollection;
 
+namespace IntersectionQueries
+{
+struct Result;
+}
+
 // ---- Touch table --------------------------------------------------------
 
 // One queued touch event: phase 0 began, 1 moved, 2 ended, 3 cancelled;
@@ -68,6 +73,11 @@ namespace TouchUtils
 void Queue(Touches& touches, const TouchEvent& event);
 } // namespace TouchUtils
 
+// Most reduced parts live in their own inline namespace: the full parts
+// that share their names are built into the same library.
+inline namespace interim
+{
+
 // ---- Game buttons -------------------------------------------------------
 
 struct Button
@@ -84,10 +94,6 @@ void Update(float dt, Button* buttons, int count);
 
 // ---- Touch handlers ------------------------------------------------------
 
-namespace IntersectionQueries
-{
-struct Result;
-}
 typedef bool (*IntersectionQuery)(IntersectionQueries::Result& result, const Vec2& point, const GameState& state);
 
 namespace GameTouchHandler
@@ -104,36 +110,18 @@ namespace GameSimulationTouchHandler
 void Process(Touches& touches, GameState& state, Button* buttons, ActionQueue& actions);
 } // namespace GameSimulationTouchHandler
 
+} // namespace interim
+
 // ---- Tray operations -----------------------------------------------------
 
 namespace ToolboxUtils
 {
-// Takes one piece of the kind: the slot's amount falls by one (unless
-// unlimited) and a slot left empty goes. False when no slot holds the kind.
-bool RemoveItem(Toolbox& tray, ItemType::Enum type);
-void RemoveSlot(Toolbox& tray, int slot);
-void RemoveAllSlots(Toolbox& tray);
 // The slot of a kind, -1 when none.
 int FindSlot(const Toolbox& tray, ItemType::Enum type);
-// Pieces in the tray: the sum of the limited amounts.
-int GetItemCount(const Toolbox& tray);
-// A slot's centre relative to the tray button's centre (native pixels).
-Vec2 GetCenterForSlot(const Toolbox& tray, int slot);
-// Empties the tray, then gives every unlocked kind (stars aside) a slot of
-// `amount` pieces and the star a slot of `stars` pieces when above 0.
-void SetFull(Toolbox& tray, const GameProgress& progress, int amount, int stars);
 } // namespace ToolboxUtils
 
-struct ToolboxAnimationState
+inline namespace interim
 {
-    bool active = false;
-    float time = 0.0f;
-};
-
-namespace ToolboxAnimationUtils
-{
-void Update(float dt, ToolboxAnimationState& animation, Toolbox* tray);
-} // namespace ToolboxAnimationUtils
 
 // ---- Dragging aids --------------------------------------------------------
 
@@ -265,6 +253,8 @@ float ToolboxShownX();
 float ToolboxHiddenX();
 } // namespace GameScreenTransitionsUtils
 
+} // namespace interim
+
 // ---- Goal markers and effects ----------------------------------------------
 
 namespace VisualWorldStateUtils
@@ -285,6 +275,9 @@ void Update(float dt, LevelCompletedEffect& effect, VisualWorldState& visual, in
             GameResources& resources, AudioSystem& audio);
 void Skip(LevelCompletedEffect& effect);
 } // namespace LevelCompletedEffectUtils
+
+inline namespace interim
+{
 
 // ---- World renderer -------------------------------------------------------
 
@@ -319,6 +312,8 @@ void RenderWorldToFrameBuffer(const WorldState& world, const VisualWorldState& v
 // The colour (0xRRGGBB) an object of the kind is drawn with.
 unsigned KindColour(ItemType::Enum kind);
 } // namespace GameRenderer
+
+} // namespace interim
 
 } // namespace gw
 
