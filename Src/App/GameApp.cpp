@@ -23,6 +23,7 @@
 #include <UI/WDResourceProxy.h>
 #include <UI/WDSceneManager.h>
 #include <UI/Scenes/CreditsScene.h>
+#include <UI/Scenes/GameScene.h>
 #include <UI/Scenes/LevelLoadingScene.h>
 #include <UI/Scenes/MainMenuScene.h>
 #include <UI/Scenes/SplashScene.h>
@@ -95,6 +96,10 @@ void setScreenMakers()
     using Maker = UI::ResourceProxy::SceneMaker;
     UI::ResourceProxy::SetSceneMaker("MainMenuScene", Maker::Of<UI::MainMenuScene>());
     UI::ResourceProxy::SetSceneMaker("CreditsScene", Maker::Of<UI::CreditsScene>());
+    UI::ResourceProxy::SetSceneMaker("GameScene", Maker::Of<UI::GameScene>([](UI::Scene* scene) {
+        GameApp* app = dynamic_cast<GameApp*>(framework::App::get());
+        static_cast<UI::GameScene*>(scene)->SetGame(app ? app->getGameScreenController() : nullptr);
+    }));
 }
 
 UI::SplashScene* splashScene()

@@ -1,6 +1,7 @@
 #include "Views/MainMenuView.h"
 
 #include "Scenes/ComicScene.h"
+#include "Scenes/LevelLoadingScene.h"
 #include "Views/MenuLinks.h"
 #include "Views/ViewSlide.h"
 #include "WDResourceProxy.h"
@@ -270,8 +271,8 @@ void MainMenuView::Play()
         manager->InsertScene(1, "LevelLoadingScene");
     else
         manager->PushScene("LevelLoadingScene");
-    // The loading location, chapter level 0, goes to the loading scene here
-    // (LevelLoadingScene::SetLoadingLocation(1, 0, "")) once that screen exists.
+    if (LevelLoadingScene* loading = dynamic_cast<LevelLoadingScene*>(manager->GetScene("LevelLoadingScene")))
+        loading->SetLoadingLocation(LevelLoadingScene::LOCATION_CHAPTER_LEVEL, 0, "");
     manager->InsertScene(1, "ChapterSelectionScene");
     manager->InsertScene(2, "LevelSelectionScene");
 }
