@@ -151,7 +151,7 @@ TEST_F(MainMenuScreenTest, FirstPlayStacksTheSelectionsBelowTheLoadingScreen)
     gw::GameState& state = *app->getGameState();
     ASSERT_FALSE(state.progress.chapters[0].unlocked);
     Click(Menu().GetPlayButton());
-    StepFor(1.f);
+    // Still within the loading screen's 0.7 s, before it moves on to the level.
     EXPECT_EQ(Stack(), (std::vector<std::string>{"MainMenuScene", "ChapterSelectionScene", "LevelSelectionScene",
                                                  "LevelLoadingScene"}));
     EXPECT_EQ(Events("Press Start"), 1);
