@@ -2,7 +2,6 @@
 
 #include <App/GameApp.h>
 #include <GameScreen/AudioId.h>
-#include <GameScreen/Tutorial.h>
 #include <Simulation/GameState.h>
 
 #include <lang/assert.h>
@@ -119,19 +118,6 @@ void GameScene::Update(float dt)
         _rootView->Update(dt);
 }
 
-void GameScene::ClearGameSelection()
-{
-    GameApp* app = Application();
-    gw::GameState* state = app ? app->getGameState() : nullptr;
-    if (!state)
-        return;
-    state->touchState.selectedObject = -1;
-    state->visualWorldState.markerCount = 0;
-    if (_controller)
-        _controller->resetIdleTimer();
-    gw::TutorialUtils::Stop(state->tutorialState, *state);
-}
-
 void GameScene::SetPaused(bool paused)
 {
     if (!paused || !_controller)
@@ -145,7 +131,7 @@ void GameScene::SetPaused(bool paused)
     else if (_lastState == gw::GameScreenState::SetUp)
     {
         _controller->doFrame(0.0f);
-        ClearGameSelection();
+        _gameView.ClearGameSelection();
         _controller->releaseHeldItems();
         _controller->doFrame(0.0f);
     }

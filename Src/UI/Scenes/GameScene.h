@@ -78,8 +78,6 @@ private:
     GameScreenController* _controller;
     gw::GameScreenState::Enum _lastState;
     bool _levelCompletionStarted;
-
-    void ClearGameSelection();
 };
 
 } // namespace UI

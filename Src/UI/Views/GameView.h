@@ -108,6 +108,8 @@ public:
     void EnablePauseMenu(bool animated);
     void DisablePauseMenu(bool animated);
     void ReturnFromSolutions(bool closedByBack);
+    /** Clears the selection, the hint marker and the idle timer, and stops the tutorial. */
+    void ClearGameSelection();
 
     /**
      * The news page's steps, installed by whoever provides the page (empty
@@ -189,8 +191,6 @@ private:
     int AnimateLeftAlpha(float dalpha);
     void SetLeftButtonsTouchable(bool touchable);
     void HideNewsPage();
-    /** Clears the selection, the hint marker and the idle timer, and stops the tutorial. */
-    void ClearGameSelection();
     void PressPause();
     void PressMenu();
     void PressRestart();
