@@ -42,26 +42,27 @@ gw::GameState* State()
     return app ? app->getGameState() : nullptr;
 }
 
-/** Parameters that keep a view's values: the base of every offset or alpha animation. */
-AnimationParameters Timing(int easing, float delay, float duration)
+/** Whether a level has been built to show and play: none before the first load. */
+bool LevelLoaded()
 {
-    AnimationParameters p;
-    p.easing = easing;
-    p.delay = delay;
-    p.duration = duration;
-    p.repeat = 1;
-    return p;
+    const gw::GameState* state = State();
+    return state && state->world.physicsWorld;
 }
 
+/** One pass of an animation over `base`'s values (none by default). */
+AnimationParameters Timing(int easing, float delay, float duration, AnimationParameters base = AnimationParameters())
+{
+    base.easing = easing;
+    base.delay = delay;
+    base.duration = duration;
+    base.repeat = 1;
+    return base;
+}
+
+/** Parameters that keep a view's values: the base of every offset or alpha animation. */
 AnimationParameters Keep(const View& view, int easing, float delay, float duration)
 {
-    AnimationParameters p = Timing(easing, delay, duration);
-    p.frame = view.GetFrame();
-    p.angle = view.GetAngle();
-    p.alpha = view.GetAlpha();
-    p.scale = view.GetScale();
-    p.pivot = view.GetPivot();
-    return p;
+    return Timing(easing, delay, duration, Animator::Capture(view));
 }
 
 void Cancel(int& id)
@@ -289,7 +290,7 @@ void GameView::Update(float dt)
 
 void GameView::Draw(gr::Context* context, const UIRect& rect)
 {
-    if (_controller)
+    if (_controller && LevelLoaded())
         _controller->doFrame(_frameTime);
     gr::EGL_State::resetToDefaults();
     View::Draw(context, rect);
@@ -352,7 +353,7 @@ bool GameView::KeyDown(const Event& event)
 
 void GameView::Show(bool)
 {
-    if (_controller)
+    if (_controller && LevelLoaded())
     {
         _controller->playNewLevel();
         _controller->m_renderingEnabled = true;
