@@ -22,6 +22,7 @@
 #include <UI/WDLocalization.h>
 #include <UI/WDResourceProxy.h>
 #include <UI/WDSceneManager.h>
+#include <UI/Scenes/GameScene.h>
 #include <UI/Scenes/LevelLoadingScene.h>
 #include <UI/Scenes/ChapterSelectionScene.h>
 #include <UI/Scenes/ChapterCompleteScene.h>
@@ -123,6 +124,10 @@ void setScreenMakers()
     UI::ResourceProxy::SetSceneMaker("ChapterCompleteScene", Maker::Of<UI::ChapterCompleteScene>());
     UI::ResourceProxy::SetSceneMaker("ChapterComplete3StarsScene", Maker::Of<UI::ChapterComplete3StarsScene>());
     UI::ResourceProxy::SetSceneMaker("ComicScene", Maker::Of<UI::ComicScene>());
+    UI::ResourceProxy::SetSceneMaker("GameScene", Maker::Of<UI::GameScene>([](UI::Scene* scene) {
+        GameApp* app = dynamic_cast<GameApp*>(framework::App::get());
+        static_cast<UI::GameScene*>(scene)->SetGame(app ? app->getGameScreenController() : nullptr);
+    }));
 }
 
 UI::SplashScene* splashScene()

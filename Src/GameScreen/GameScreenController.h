@@ -185,6 +185,8 @@ public:
     void displayToolbar();
     void displayGoals();
     gw::GameScreenState::Enum getScreenState() const { return m_screenState; }
+    // The screens restart the idle time after which the tutorial's hints come back.
+    void resetIdleTimer() { m_idleTimer = 0.0f; }
 
     // ---- Modes and the set-up/simulation switch ----
     void setMode(GameMode::Enum mode);

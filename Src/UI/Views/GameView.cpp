@@ -1,0 +1,938 @@
+#include "Views/GameView.h"
+
+#include "Scenes/ChapterCompleteScene.h"
+#include "Scenes/GameScene.h"
+#include "WDResourceProxy.h"
+#include "WDScene.h"
+#include "WDSceneManager.h"
+
+#include <App/AnalyticsUtils.h>
+#include <App/GameApp.h>
+#include <DataDictionary/DataDictionary.h>
+#include <GameScreen/AudioSystem.h>
+#include <GameScreen/GameScreenController.h>
+#include <GameScreen/Touches.h>
+#include <GameScreen/Tutorial.h>
+#include <Simulation/GameParams.h>
+#include <Simulation/GameState.h>
+#include <Simulation/GameStateUtils.h>
+#include <Simulation/Storage/Settings.h>
+
+#include <gr/Context.h>
+#include <gr/RenderState2D.h>
+#include <gr/ogles/EGL_State.h>
+#include <io/IOException.h>
+#include <lang/Format.h>
+#include <lang/assert.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace UI
+{
+
+namespace
+{
+
+const gw::GameScreenTransitionsUtils::ValueAnimKey CIRCLEPOPUPANIMATION[] = {{0.2f, 0.3f, 1.2f}, {0.05f, 1.2f, 1.0f}};
+
+gw::GameState* State()
+{
+    GameApp* app = framework::App::initialized() ? dynamic_cast<GameApp*>(framework::App::get()) : nullptr;
+    return app ? app->getGameState() : nullptr;
+}
+
+/** Whether a level has been built to show and play: none before the first load. */
+bool LevelLoaded()
+{
+    const gw::GameState* state = State();
+    return state && state->world.physicsWorld;
+}
+
+/** One pass of an animation over `base`'s values (none by default). */
+AnimationParameters Timing(int easing, float delay, float duration, AnimationParameters base = AnimationParameters())
+{
+    base.easing = easing;
+    base.delay = delay;
+    base.duration = duration;
+    base.repeat = 1;
+    return base;
+}
+
+/** Parameters that keep a view's values: the base of every offset or alpha animation. */
+AnimationParameters Keep(const View& view, int easing, float delay, float duration)
+{
+    return Timing(easing, delay, duration, Animator::Capture(view));
+}
+
+void Cancel(int& id)
+{
+    if (id != 0)
+        Animator::Instance()->CancelAnimation(id);
+    id = 0;
+}
+
+bool Running(int id)
+{
+    return id != 0 && Animator::Instance()->IsRunning(id);
+}
+
+bool g_popupFactorsSet = false;
+float g_popupFx = 0.0f;
+float g_popupFy = 0.0f;
+
+} // namespace
+
+// ---- CircleView and LetterBoxView ----
+
+CircleView::CircleView(const UIPoint& centre, float radius, unsigned int colour) : _radius(radius), _colour(colour)
+{
+    View::Init(UIRect(centre.x, centre.y, 2.0f * radius, 2.0f * radius));
+    SetPivot(UIPoint(radius, radius));
+}
+
+void CircleView::Draw(gr::Context* context, const UIRect& rect)
+{
+    View::Draw(context, rect);
+    if (GetAlpha() > 0.0f && context)
+    {
+        const unsigned int a = static_cast<unsigned int>(GetAlpha() * 255.0f);
+        const int r = static_cast<int>(_radius);
+        context->fillCircle2D(_colour | (a << 24), r, r, r);
+    }
+}
+
+void LetterBoxView::Draw(gr::Context* context, const UIRect& rect)
+{
+    if (context)
+        context->getRenderState2D().alphaFactor = GetAlpha();
+    ImageView::Draw(context, rect);
+}
+
+// ---- GameView ----
+
+GameView::GameView()
+    : _showAnimation(0), _hideAnimation(0), _pauseMenuState(0), _openAnimation(0), _closeAnimation(0),
+      _showMenuAnimation(0), _hideMenuAnimation(0), _enableMenuAnimation(0), _disableMenuAnimation(0),
+      _rightShowAnimation(0), _rightHideAnimation(0), _rightEnableAnimation(0), _rightDisableAnimation(0),
+      _levelNameShowAnimation(0), _levelNameHideAnimation(0), _controller(nullptr), _frameTime(0.0f),
+      _circleAnimation(gw::GameScreenTransitionsUtils::ValueAnim{CIRCLEPOPUPANIMATION, 0, 0.0f, 2}), _circle(UIPoint(0.0f, 0.0f), 1.0f, 0xFFFFFFFFu),
+      _popupRunning(false), _trayWasExtended(false)
+{
+}
+
+GameView::~GameView()
+{
+    if (Animator* animator = Animator::ExistingInstance())
+        for (int id : {_showAnimation, _hideAnimation, _openAnimation, _closeAnimation, _showMenuAnimation,
+                       _hideMenuAnimation, _enableMenuAnimation, _disableMenuAnimation, _rightShowAnimation,
+                       _rightHideAnimation, _rightEnableAnimation, _rightDisableAnimation,
+                       _levelNameShowAnimation, _levelNameHideAnimation})
+            if (id != 0)
+                animator->CancelAnimation(id);
+}
+
+bool GameView::PopupFactors(float& fx, float& fy)
+{
+    fx = g_popupFx;
+    fy = g_popupFy;
+    return g_popupFactorsSet;
+}
+
+void GameView::Init(const UIRect& frame)
+{
+    View::Init(frame);
+    ClearSubviews();
+    Containers::DataDictionary* layout = ResourceProxy::Instance()->GetSettings("GameScene", GetName());
+    ZO_ASSERT(layout != NULL);
+
+    _dimView.SetViewName("Background");
+    _dimView.Init(layout);
+    _dimView.ClearSubviews();
+    _dimView.SetBackgroundColor(0xFF000000u);
+    _dimView.SetAlpha(0.5f);
+    _dimView.SetInteraction(false);
+    _dimView.SetVisible(false);
+
+    _labelLevelName.SetViewName("LabelLevelName");
+    _labelLevelName.Init(layout->GetValueDictionaryAtPath("LabelLevelName"));
+    _labelLevelName.SetAlpha(0.0f);
+    _labelLevelName.SetInteraction(false);
+    _labelLevelName.SetVisible(false);
+
+    Containers::DataDictionary* left = layout->GetValueDictionaryAtPath("SidebarLeft");
+    ZO_ASSERT(left != NULL);
+    _sidebarButtonArea.SetViewName("SidebarButtonArea");
+    _sidebarButtonArea.Init(left->GetValueDictionaryAtPath("SidebarButtonArea"));
+    _sidebarButtonArea.SetInteraction(true);
+    _sidebarBackground.SetViewName("SidebarBackground");
+    _sidebarBackground.Init(left->GetValueDictionaryAtPath("SidebarBackground"));
+    _sidebarBackground.SetInteraction(true);
+    _sidebarBackground.SetSize(UISize(_sidebarBackground.GetFrame().width,
+                                      gw::GameParams::NativeScreenHeight - _sidebarButtonArea.GetFrame().height));
+    struct Entry
+    {
+        Button* button;
+        const char* name;
+    };
+    const Entry buttons[] = {{&_buttonPause, "ButtonPause"},
+                             {&_buttonMenu, "ButtonMenu"},
+                             {&_buttonRestart, "ButtonRestart"},
+                             {&_buttonSolutions, "ButtonSolutions"},
+                             {&_buttonAudio, "ButtonAudio"}};
+    for (const Entry& e : buttons)
+    {
+        e.button->SetViewName(e.name);
+        e.button->Init(left->GetValueDictionaryAtPath(e.name));
+        e.button->SetDelegate(this);
+    }
+    _labelLevelNumber.SetViewName("LabelLevelNumber");
+    _labelLevelNumber.Init(left->GetValueDictionaryAtPath("LabelLevelNumber"));
+    _popupRunning = false;
+
+    _resultWelo.SetViewName("GameViewResultWelo");
+    _resultWelo.Init(layout->GetValueDictionaryAtPath("ResultWelo"));
+    const UIRect hero = _resultWelo.GetFrame();
+    _resultWelo.SetPivot(UIPoint(hero.width * 0.5f, hero.height * 0.5f));
+    _resultWelo.SetScale(0.46f);
+    _resultWelo.SetAlpha(0.0f);
+    _resultWelo.SetInteraction(false);
+    AddSubview(_resultWelo);
+    const float c = hero.width * 0.23f;
+    _circle.SetRadius(c);
+    _circle.View::Init(UIRect(0.0f, 0.0f, 2.0f * c, 2.0f * c));
+    _circle.SetPivot(UIPoint(c, c));
+    _circle.SetViewName("CircleView");
+    _circle.SetInteraction(false);
+    AddSubview(_circle);
+    _circleAnimation = gw::GameScreenTransitionsUtils::ValueAnim{CIRCLEPOPUPANIMATION, 0, 0.0f, 2};
+
+    _leftGroup.clear();
+    _leftGroup.add(&_sidebarButtonArea);
+    _leftGroup.add(&_sidebarBackground);
+
+    _sidebarRight.SetViewName("SidebarRight");
+    _sidebarRight.Init(layout->GetValueDictionaryAtPath("SidebarRight"));
+    _buttonPlay.SetViewName("ButtonPlay");
+    _buttonPlay.Init(layout->GetValueDictionaryAtPath("ButtonPlay"));
+    _buttonPlay.SetDelegate(this);
+    if (gw::GameParams::LetterBox)
+    {
+        _borderLeft.SetViewName("BorderLeft");
+        _borderLeft.Init(layout->GetValueDictionaryAtPath("BorderLeft"));
+        _borderRight.SetViewName("BorderRight");
+        _borderRight.Init(layout->GetValueDictionaryAtPath("BorderRight"));
+    }
+    _rightGroup.clear();
+    _rightGroup.add(&_sidebarRight);
+    _rightGroup.add(&_buttonPlay);
+
+    if (gw::GameParams::LetterBox)
+    {
+        AddSubview(_borderLeft);
+        AddSubview(_borderRight);
+    }
+    AddSubview(_dimView);
+    AddSubview(_sidebarBackground);
+    AddSubview(_sidebarButtonArea);
+    AddSubview(_sidebarRight);
+    AddSubview(_buttonPlay);
+    AddSubview(_labelLevelName);
+    _sidebarButtonArea.ClearSubviews();
+    _sidebarButtonArea.AddSubview(_buttonPause);
+    _sidebarButtonArea.AddSubview(_labelLevelNumber);
+    _sidebarBackground.ClearSubviews();
+    _sidebarBackground.AddSubview(_buttonMenu);
+    _sidebarBackground.AddSubview(_buttonRestart);
+    _sidebarBackground.AddSubview(_buttonSolutions);
+    _sidebarBackground.AddSubview(_buttonAudio);
+
+    UpdateViewAnchors(true, true);
+    const UIRect right = _sidebarRight.GetFrame();
+    _rightShownPosition = UIPoint(right.x - right.width, right.y);
+    _rightHiddenPosition = UIPoint(right.x, right.y);
+    _menuOpenPosition = UIPoint(0.0f, 0.0f);
+    _menuClosedPosition = UIPoint(-_sidebarBackground.GetFrame().width, 0.0f);
+    _menuHiddenPosition = UIPoint(-_sidebarButtonArea.GetFrame().width, 0.0f);
+
+    if (gw::GameParams::LetterBox)
+    {
+        const float l = gw::GameParams::LetterBoxFrameWidth * gw::GameParams::PixelScale;
+        _borderLeft.SetPosition(UIPoint(l - _borderLeft.GetFrame().width, _borderLeft.GetFrame().y));
+        _borderRight.SetPosition(
+            UIPoint(gw::GameParams::NativeScreenWidth - l - 1.0f, _borderRight.GetFrame().y));
+    }
+}
+
+math::float2 GameView::GetWeloPopupHalfsize() const
+{
+    const float h = _circle.GetRadius() * 0.003996094f;
+    return math::float2(h, h);
+}
+
+// ---- Frame ----
+
+void GameView::Update(float dt)
+{
+    View::Update(dt);
+    _frameTime = dt;
+    if (!IsVisible() || !_popupRunning)
+        return;
+    if (_circleAnimation.keyIndex < _circleAnimation.keyCount)
+        _circle.SetScale(gw::GameScreenTransitionsUtils::ValueAnimator(dt, _circleAnimation));
+    else
+    {
+        _popupRunning = false;
+        _resultWelo.SetAlpha(1.0f);
+        _circle.SetAlpha(0.0f);
+    }
+}
+
+void GameView::Draw(gr::Context* context, const UIRect& rect)
+{
+    if (_controller && LevelLoaded())
+        _controller->doFrame(_frameTime);
+    gr::EGL_State::resetToDefaults();
+    View::Draw(context, rect);
+}
+
+// ---- Touches and keys ----
+
+void GameView::TouchesStarted(const Event& event)
+{
+    if (_controller)
+        gw::TouchUtils::QueueTouchesBegan(event, _controller->touches());
+}
+
+void GameView::TouchesFinishedInside(const Event& event)
+{
+    if (_controller)
+        gw::TouchUtils::QueueTouchesEnded(event, _controller->touches());
+}
+
+void GameView::TouchesFinishedOutside(const Event& event)
+{
+    if (_controller)
+        gw::TouchUtils::QueueTouchesEnded(event, _controller->touches());
+}
+
+void GameView::TouchesMovedInside(const Event& event)
+{
+    if (_controller)
+        gw::TouchUtils::QueueTouchesMoved(event, _controller->touches());
+}
+
+void GameView::TouchesMovedOutside(const Event& event)
+{
+    if (_controller)
+        gw::TouchUtils::QueueTouchesMoved(event, _controller->touches());
+}
+
+void GameView::TouchesCancel(const Event& event)
+{
+    if (_controller)
+        gw::TouchUtils::QueueTouchesCancel(event, _controller->touches());
+}
+
+bool GameView::KeyDown(const Event& event)
+{
+    if (View::KeyDown(event))
+        return true;
+    if ((_controller && _controller->hasLevelCompletionStarted()) || _popupRunning || _resultWelo.GetAlpha() > 0.0f)
+        return true;
+    if (!IsBackKey(event.key))
+        return false;
+    if (_pauseMenuState == 3)
+        ButtonPressed(_buttonPlay.GetID());
+    else if (_buttonPause.IsInteractable())
+        ButtonPressed(_buttonPause.GetID());
+    return true;
+}
+
+// ---- Show and hide ----
+
+void GameView::Show(bool)
+{
+    if (_controller && LevelLoaded())
+    {
+        _controller->playNewLevel();
+        _controller->m_renderingEnabled = true;
+    }
+    HidePauseMenu(false);
+    ShowPauseMenu(true);
+    HideGameControls(false);
+    ShowGameControls(true);
+    UpdateLevelInfo();
+    SetAlpha(0.0f);
+    _resultWelo.SetAlpha(0.0f);
+    _circle.SetAlpha(0.0f);
+    _popupRunning = false;
+    AnimationParameters p = Keep(*this, Interpolator::EASING_CUBIC, 0.0f, 0.3f);
+    p.alpha = 1.0f;
+    _showAnimation = Animator::Instance()->Animate(this, p, this);
+    SceneManager::Instance()->RemoveScene("LevelLoadingScene");
+}
+
+void GameView::Hide(bool)
+{
+    HidePauseMenu(true);
+    HideGameControls(true);
+    _resultWelo.SetAlpha(0.0f);
+    _circle.SetAlpha(0.0f);
+    _popupRunning = false;
+    AnimationParameters p = Keep(*this, Interpolator::EASING_CUBIC, 0.0f, 0.3f);
+    p.alpha = 0.0f;
+    _hideAnimation = Animator::Instance()->Animate(this, p, this);
+}
+
+void GameView::AnimationStarted(int id)
+{
+    if (id == 0)
+        return;
+    if (id == _rightDisableAnimation)
+        _buttonPlay.SetState(Button::BUTTON_STATE_DISABLED);
+    else if (id == _disableMenuAnimation)
+        _buttonPause.SetState(Button::BUTTON_STATE_DISABLED);
+}
+
+void GameView::AnimationFinished(int id)
+{
+    if (id == 0)
+        return;
+    AnimatorDelegate* scene = dynamic_cast<AnimatorDelegate*>(GetParentScene());
+    if (id == _showAnimation)
+    {
+        // The scene recognises the identifier: it is cleared only after.
+        if (scene)
+            scene->AnimationFinished(id);
+        _showAnimation = 0;
+        ShowLevelName(true);
+    }
+    else if (id == _hideAnimation)
+    {
+        if (_controller)
+            _controller->m_renderingEnabled = false;
+        if (scene)
+            scene->AnimationFinished(id);
+        _hideAnimation = 0;
+        HideNewsPage();
+    }
+    else if (id == _levelNameShowAnimation)
+    {
+        _levelNameShowAnimation = 0;
+        HideLevelName(true);
+    }
+    else if (id == _levelNameHideAnimation)
+    {
+        _levelNameHideAnimation = 0;
+        HideLevelName(false);
+    }
+    else if (id == _rightShowAnimation)
+    {
+        _rightShowAnimation = 0;
+        _buttonPlay.SetInteraction(true);
+        _buttonPlay.SetAlpha(1.0f);
+    }
+    else if (id == _rightHideAnimation)
+    {
+        _rightHideAnimation = 0;
+        _buttonPlay.SetInteraction(false);
+    }
+    else if (id == _rightEnableAnimation)
+    {
+        _rightEnableAnimation = 0;
+        _buttonPlay.SetState(Button::BUTTON_STATE_NORMAL);
+        _buttonPlay.SetAlpha(1.0f);
+    }
+    else if (id == _rightDisableAnimation)
+        _rightDisableAnimation = 0;
+    else if (id == _openAnimation)
+    {
+        _openAnimation = 0;
+        _pauseMenuState = 0;
+        SetLeftButtonsTouchable(true);
+        if (loadNews)
+            loadNews();
+    }
+    else if (id == _closeAnimation || id == _showMenuAnimation || id == _hideMenuAnimation ||
+             id == _enableMenuAnimation || id == _disableMenuAnimation)
+    {
+        const bool close = id == _closeAnimation;
+        if (close)
+            _closeAnimation = 0, _pauseMenuState = 1;
+        else if (id == _showMenuAnimation)
+            _showMenuAnimation = 0, _pauseMenuState = 2;
+        else if (id == _hideMenuAnimation)
+            _hideMenuAnimation = 0, _pauseMenuState = 3;
+        else if (id == _enableMenuAnimation)
+        {
+            _enableMenuAnimation = 0;
+            _pauseMenuState = 2;
+            _buttonPause.SetState(Button::BUTTON_STATE_NORMAL);
+        }
+        else
+            _disableMenuAnimation = 0, _pauseMenuState = 3;
+        SetLeftButtonsTouchable(true);
+        _dimView.SetInteraction(false);
+        _dimView.SetVisible(false);
+        if (close)
+            ShowGameControls(true);
+    }
+}
+
+// ---- Right sidebar ----
+
+int GameView::AnimateRightGroup(float dx, float dalpha, bool animated)
+{
+    _buttonPlay.SetInteraction(false);
+    _buttonPlay.SetChecked(false);
+    AnimationParameters p = Timing(Interpolator::EASING_EASE_IN, 0.0f, animated ? 0.2f : 0.0f);
+    p.frame.x = dx;
+    p.alpha = dalpha;
+    return Animator::Instance()->Animate(_rightGroup, p, this);
+}
+
+void GameView::ShowGameControls(bool animated)
+{
+    if (Running(_rightShowAnimation))
+        return;
+    Cancel(_rightHideAnimation);
+    _resultWelo.SetAlpha(0.0f);
+    _rightShowAnimation =
+        AnimateRightGroup(_rightShownPosition.x - _sidebarRight.GetFrame().x, 0.0f, animated);
+}
+
+void GameView::HideGameControls(bool animated)
+{
+    if (Running(_rightHideAnimation))
+        return;
+    Cancel(_rightShowAnimation);
+    _rightHideAnimation =
+        AnimateRightGroup(_rightHiddenPosition.x - _sidebarRight.GetFrame().x, 0.0f, animated);
+}
+
+void GameView::EnableGameControls(bool animated)
+{
+    if (Running(_rightEnableAnimation))
+        return;
+    Cancel(_rightDisableAnimation);
+    _rightEnableAnimation = AnimateRightGroup(0.0f, 1.0f - _sidebarRight.GetAlpha(), animated);
+}
+
+void GameView::DisableGameControls(bool animated)
+{
+    if (Running(_rightDisableAnimation))
+        return;
+    Cancel(_rightEnableAnimation);
+    _rightDisableAnimation = AnimateRightGroup(0.0f, 0.4f - _sidebarRight.GetAlpha(), animated);
+}
+
+void GameView::ShowSimulationControls()
+{
+    _buttonPlay.SetChecked(true);
+}
+
+void GameView::HideSimulationControls()
+{
+    _buttonPlay.SetChecked(false);
+}
+
+// ---- Labels ----
+
+void GameView::UpdateLevelInfo()
+{
+    gw::GameState* state = State();
+    if (!state)
+        return;
+    _labelLevelName.SetText(state->levelInfo.title);
+    const bool chapter = state->locationInfo.index >= 0;
+    if (chapter)
+    {
+        _labelLevelNumber.SetNonLocalizedText(lang::Format("{0} - {1}", state->locationInfo.index + 1,
+                                                           state->locationState.currentLevel + 1)
+                                                  .format());
+        _labelLevelNumber.SetVisible(true);
+        _labelLevelNumber.UpdateViewAnchors(true, false);
+    }
+    else
+        _labelLevelNumber.SetVisible(false);
+    _buttonSolutions.SetVisible(chapter);
+    _buttonSolutions.SetInteraction(chapter);
+}
+
+void GameView::ShowLevelName(bool animated)
+{
+    if (!_controller)
+        return;
+    const int mode = _controller->getMode();
+    if (mode != 0 && mode != 2)
+        return;
+    _labelLevelName.SetVisible(true);
+    if (animated)
+    {
+        AnimationParameters p = Keep(_labelLevelName, Interpolator::EASING_EASE_OUT, 0.0f, 0.3f);
+        p.alpha = 1.0f;
+        _levelNameShowAnimation = Animator::Instance()->Animate(&_labelLevelName, p, this);
+    }
+    else
+        _labelLevelName.SetAlpha(1.0f);
+}
+
+void GameView::HideLevelName(bool animated)
+{
+    if (animated)
+    {
+        AnimationParameters p = Keep(_labelLevelName, Interpolator::EASING_EASE_IN, 2.2f, 0.3f);
+        p.alpha = 0.0f;
+        _levelNameHideAnimation = Animator::Instance()->Animate(&_labelLevelName, p, this);
+    }
+    else
+    {
+        _labelLevelName.SetVisible(false);
+        _labelLevelName.SetAlpha(0.0f);
+    }
+}
+
+// ---- Result popup ----
+
+void GameView::startLevelCompleted()
+{
+    if (!_controller)
+        return;
+    const math::float2 p = _controller->getLevelCompletePos();
+    const float h = std::floor(gw::GameParams::NativeScreenHeight * 0.8307292f);
+    if (!g_popupFactorsSet)
+    {
+        g_popupFx = gw::GameParams::NativeScreenWidth * 0.29325512f;
+        g_popupFy = h * 0.47067907f;
+        g_popupFactorsSet = true;
+    }
+    const UIPoint centre(p.x * g_popupFx, h - p.y * g_popupFy);
+    _circle.SetCenter(centre);
+    _circle.SetAlpha(1.0f);
+    _circle.SetScale(0.3f);
+    _circleAnimation.keyIndex = 0;
+    _circleAnimation.time = 0.0f;
+    _resultWelo.SetCenter(centre);
+    _resultWelo.SetAlpha(0.0f);
+    _resultWelo.SetScale(0.46f);
+    _popupRunning = true;
+}
+
+void GameView::HideLevelCompleteStartAnim()
+{
+    _resultWelo.SetAlpha(0.0f);
+    _circle.SetAlpha(0.0f);
+}
+
+// ---- Left sidebar: the pause menu ----
+
+int GameView::MoveLeftSidebar(const UIPoint& position, bool animated)
+{
+    if (!animated)
+    {
+        for (View* view : _leftGroup)
+            view->SetPosition(UIPoint(position.x, view->GetFrame().y));
+        return 0;
+    }
+    SetLeftButtonsTouchable(false);
+    AnimationParameters p = Timing(Interpolator::EASING_EASE_IN, 0.0f, 0.2f);
+    p.frame.x = position.x - _sidebarBackground.GetFrame().x;
+    return Animator::Instance()->Animate(_leftGroup, p, this);
+}
+
+int GameView::AnimateLeftAlpha(float dalpha)
+{
+    SetLeftButtonsTouchable(false);
+    AnimationParameters p = Timing(Interpolator::EASING_EASE_IN, 0.0f, 0.2f);
+    p.alpha = dalpha;
+    return Animator::Instance()->Animate(_leftGroup, p, this);
+}
+
+void GameView::SetLeftButtonsTouchable(bool touchable)
+{
+    for (Button* b : {&_buttonPause, &_buttonMenu, &_buttonRestart, &_buttonSolutions,
+                      static_cast<Button*>(&_buttonAudio)})
+        b->SetInteraction(touchable);
+    if (touchable)
+        _buttonSolutions.SetInteraction(_buttonSolutions.IsVisible());
+}
+
+void GameView::OpenPauseMenu(bool animated)
+{
+    if (animated && Running(_openAnimation))
+        return;
+    Cancel(_closeAnimation);
+    gw::GameState* state = State();
+    if (state)
+        _buttonAudio.SetChecked(!gw::SettingsUtils::AudioEnabled(*state));
+    HideGameControls(animated);
+    _dimView.SetVisible(true);
+    _dimView.SetAlpha(0.0f);
+    _dimView.SetInteraction(true);
+    if (_sidebarButtonArea.GetAlpha() < 1.0f)
+    {
+        _sidebarButtonArea.SetAlpha(1.0f);
+        _buttonPause.SetState(Button::BUTTON_STATE_NORMAL);
+    }
+    if (animated)
+    {
+        AnimationParameters dim = Keep(_dimView, Interpolator::EASING_LINEAR, 0.0f, 0.2f);
+        dim.alpha = 0.5f;
+        Animator::Instance()->Animate(&_dimView, dim, nullptr);
+        _openAnimation = MoveLeftSidebar(_menuOpenPosition, true);
+    }
+    else
+    {
+        MoveLeftSidebar(_menuOpenPosition, false);
+        _pauseMenuState = 0;
+        _dimView.SetAlpha(0.5f);
+        if (loadNews)
+            loadNews();
+    }
+}
+
+void GameView::ClosePauseMenu(bool animated)
+{
+    if (animated && Running(_closeAnimation))
+        return;
+    Cancel(_openAnimation);
+    HideNewsPage();
+    _dimView.SetVisible(true);
+    _dimView.SetAlpha(0.5f);
+    _dimView.SetInteraction(false);
+    if (animated)
+    {
+        AnimationParameters dim = Keep(_dimView, Interpolator::EASING_LINEAR, 0.0f, 0.2f);
+        dim.alpha = 0.0f;
+        Animator::Instance()->Animate(&_dimView, dim, nullptr);
+        _closeAnimation = MoveLeftSidebar(_menuClosedPosition, true);
+    }
+    else
+    {
+        MoveLeftSidebar(_menuClosedPosition, false);
+        _pauseMenuState = 1;
+    }
+}
+
+void GameView::ShowPauseMenu(bool animated)
+{
+    if (animated && Running(_showMenuAnimation))
+        return;
+    Cancel(_hideMenuAnimation);
+    _dimView.SetVisible(true);
+    if (_pauseMenuState == 0)
+        HideNewsPage();
+    if (animated)
+        _showMenuAnimation = MoveLeftSidebar(_menuClosedPosition, true);
+    else
+    {
+        MoveLeftSidebar(_menuClosedPosition, false);
+        _pauseMenuState = 2;
+    }
+}
+
+void GameView::HidePauseMenu(bool animated)
+{
+    if (animated && Running(_hideMenuAnimation))
+        return;
+    Cancel(_showMenuAnimation);
+    _dimView.SetVisible(true);
+    _dimView.SetAlpha(0.0f);
+    if (animated)
+        _hideMenuAnimation = MoveLeftSidebar(_menuHiddenPosition, true);
+    else
+    {
+        MoveLeftSidebar(_menuHiddenPosition, false);
+        _pauseMenuState = 3;
+    }
+}
+
+void GameView::EnablePauseMenu(bool animated)
+{
+    if (animated && Running(_enableMenuAnimation))
+        return;
+    Cancel(_disableMenuAnimation);
+    _dimView.SetVisible(true);
+    _dimView.SetAlpha(0.0f);
+    if (animated)
+        _enableMenuAnimation = AnimateLeftAlpha(1.0f - _sidebarButtonArea.GetAlpha());
+    else
+    {
+        _sidebarButtonArea.SetAlpha(1.0f);
+        _buttonPause.SetState(Button::BUTTON_STATE_NORMAL);
+        _pauseMenuState = 2;
+    }
+}
+
+void GameView::DisablePauseMenu(bool animated)
+{
+    if (animated && Running(_disableMenuAnimation))
+        return;
+    Cancel(_enableMenuAnimation);
+    _dimView.SetVisible(true);
+    _dimView.SetAlpha(0.0f);
+    if (animated)
+        _disableMenuAnimation = AnimateLeftAlpha(0.4f - _sidebarButtonArea.GetAlpha());
+    else
+    {
+        _sidebarButtonArea.SetAlpha(0.6f);
+        _buttonPause.SetState(Button::BUTTON_STATE_DISABLED);
+        _pauseMenuState = 3;
+    }
+}
+
+void GameView::HideNewsPage()
+{
+    if (hideNews)
+        hideNews();
+}
+
+void GameView::ReturnFromSolutions(bool closedByBack)
+{
+    ClearGameSelection();
+    if (closedByBack && _pauseMenuState == 0 && loadNews)
+        loadNews();
+}
+
+// ---- Buttons ----
+
+void GameView::ClearGameSelection()
+{
+    gw::GameState* state = State();
+    if (!state)
+        return;
+    state->touchState.selectedObject = -1;
+    state->visualWorldState.markerCount = 0;
+    if (_controller)
+        _controller->resetIdleTimer();
+    gw::TutorialUtils::Stop(state->tutorialState, *state);
+}
+
+void GameView::ButtonAboutToBePressed(int)
+{
+    SetLeftButtonsTouchable(false);
+}
+
+void GameView::ButtonPressed(int id)
+{
+    ClearGameSelection();
+    HideLevelName(false);
+    SetLeftButtonsTouchable(true);
+    if (id == _buttonPlay.GetID())
+    {
+        if (_buttonPlay.IsInteractable() && _controller)
+            _controller->handleButtonRelease(5);
+    }
+    else if (id == _buttonPause.GetID())
+        PressPause();
+    else if (id == _buttonMenu.GetID())
+        PressMenu();
+    else if (id == _buttonRestart.GetID())
+        PressRestart();
+    else if (id == _buttonSolutions.GetID())
+    {
+        HideNewsPage();
+        if (Scene* scene = GetParentScene())
+            scene->ShowView("SolutionsView", true);
+    }
+    else if (id == _buttonAudio.GetID())
+        PressAudio();
+    else
+        ZO_ASSERT(false);
+}
+
+void GameView::PressPause()
+{
+    gw::GameState* state = State();
+    if (_pauseMenuState == 1 || _pauseMenuState == 2)
+    {
+        _trayWasExtended = state && state->world.toolbox.open == 1;
+        if (_controller)
+            _controller->setLevelMenuState();
+        OpenPauseMenu(true);
+    }
+    else if (_pauseMenuState == 0)
+    {
+        if (_controller)
+            _controller->continuePlaying(false);
+        ClosePauseMenu(true);
+        EnableGameControls(true);
+        HideNewsPage();
+        if (_trayWasExtended && state)
+            state->world.toolbox.open = 1;
+        _trayWasExtended = false;
+    }
+}
+
+void GameView::PressMenu()
+{
+    gw::GameState* state = State();
+    const int location = state ? state->locationInfo.index : -1;
+    if (location >= 0)
+        gw::AnalyticsUtils::LogEvent("Menu From Pause Menu", "LevelID", gw::GameStateUtils::CurrentLevelID());
+    else if (location == -2)
+        gw::AnalyticsUtils::LogEvent("Menu From WoW Pause Menu", "LevelID", gw::GameStateUtils::CurrentLevelID());
+    HidePauseMenu(true);
+    HideNewsPage();
+    if (location >= 0 && showChapterComplete())
+        return;
+    SceneManager::Instance()->PopScene();
+}
+
+void GameView::PressRestart()
+{
+    for (int* id : {&_levelNameShowAnimation, &_levelNameHideAnimation})
+    {
+        if (*id != 0)
+        {
+            Animator::Instance()->CancelAnimation(*id);
+            Animator::Instance()->FinishAnimation(*id);
+        }
+        *id = 0;
+    }
+    gw::GameState* state = State();
+    const int location = state ? state->locationInfo.index : -1;
+    if (location >= 0)
+    {
+        gw::AnalyticsUtils::Parameters parameters;
+        parameters.put("LevelID", gw::GameStateUtils::CurrentLevelID());
+        parameters.put("Customer_ID", "zunda");
+        gw::AnalyticsUtils::LogEvent("Restart Chapter Level", parameters);
+    }
+    else if (location == -2)
+        gw::AnalyticsUtils::LogEvent("Restart WoW Level", "LevelID", gw::GameStateUtils::CurrentLevelID());
+    ClosePauseMenu(true);
+    HideNewsPage();
+    if (GameScene* scene = dynamic_cast<GameScene*>(GetParentScene()))
+        scene->RestartLevel(true);
+    ShowLevelName(true);
+}
+
+void GameView::PressAudio()
+{
+    gw::GameState* state = State();
+    if (!state)
+        return;
+    gw::SettingsUtils::SetAudioState(*state, !gw::SettingsUtils::AudioEnabled(*state));
+    try
+    {
+        gw::SettingsUtils::Save(state->settings);
+    }
+    catch (const io::IOException& e)
+    {
+        // The change stays for this run; the atomic save kept the old file.
+        std::fprintf(stderr, "Settings not saved: %s\n", e.getMessage().format().c_str());
+    }
+    Scene* scene = GetParentScene();
+    gw::AudioSystem* audio = scene ? scene->GetAudioSystem() : nullptr;
+    if (audio)
+    {
+        if (gw::SettingsUtils::AudioEnabled(*state))
+            gw::AudioSystemUtils::Unmute(*audio);
+        else
+            gw::AudioSystemUtils::Mute(*audio);
+    }
+}
+
+} // namespace UI
