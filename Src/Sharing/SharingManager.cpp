@@ -157,6 +157,12 @@ SharingStorage::StoreResult SharingManager::StoreLevel(const DowloadLevelInfo& i
     return SharingStorage::StoreLevel(info, packMember ? gw::AppConfig::FeaturedDir : gw::AppConfig::DownloadedDir);
 }
 
+void SharingManager::WithStorageLock(const std::function<void()>& fn)
+{
+    lang::MutexLock storage(m_storageLock);
+    fn();
+}
+
 SharingStorage::StoreResult SharingManager::StoreSolution(const DowloadLevelInfo& info)
 {
     lang::MutexLock storage(m_storageLock);

@@ -142,6 +142,16 @@ public:
     /** Takes a new featured pack, under the storage lock (see SharingStorage::ReplacePack). */
     bool ReplaceFeaturedPack(const lang::Array<lang::String>& members, const lang::String& hash, int profile);
 
+    /**
+     * Runs fn under the storage lock. Screens that load, change and save the
+     * downloaded or featured lists (or the progress beside them) do it here,
+     * so a download stored meanwhile is neither lost nor written through the
+     * same temporary file. fn must not call the manager's storing functions
+     * (the lock is not recursive) nor its delegate
+     * walks nor take a view's lock (lock order: storage, delegates, view).
+     */
+    void WithStorageLock(const std::function<void()>& fn);
+
     /** The hash of the pack stored last: the featured list's name, under the storage lock. */
     lang::String GetStoredPackHash();
 

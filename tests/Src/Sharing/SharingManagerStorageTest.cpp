@@ -4,6 +4,7 @@
 #include <Sharing/SharingStorage.h>
 #include <Simulation/Levels/LocationState.h>
 #include <Simulation/Levels/LocationStateUtils.h>
+#include <Simulation/Storage/AppConfig.h>
 
 #include <gtest/gtest.h>
 
@@ -337,3 +338,20 @@ TEST_F(SharingManagerStorageTest, OperationNumbersAndPackFlag)
 }
 
 } // namespace
+
+TEST_F(SharingManagerStorageTest, ListChangedUnderTheStorageLockKeepsAConcurrentDownload)
+{
+    root.SaveList("Downloaded", {"a", "b"});
+    std::future<StoreResult> download;
+    manager.WithStorageLock([&] {
+        gw::LocationInfo list;
+        gw::LocationInfoUtils::LoadFromDocs(list, gw::AppConfig::DownloadedDir);
+        // The download arrives while the screen holds the list; it waits for the lock.
+        download = std::async(std::launch::async, [&] { return manager.StoreLevel(Record("lvl"), false); });
+        EXPECT_EQ(std::future_status::timeout, download.wait_for(std::chrono::milliseconds(100)));
+        gw::LocationInfoUtils::RemoveLevel(list, 0);
+        gw::LocationInfoUtils::Save(list, gw::AppConfig::DownloadedDir);
+    });
+    EXPECT_EQ(SharingStorage::Stored, download.get());
+    EXPECT_EQ((std::vector<std::string>{"b", "lvl"}), root.List("Downloaded"));
+}
