@@ -23,6 +23,7 @@
 #include <UI/WDResourceProxy.h>
 #include <UI/WDSceneManager.h>
 #include <UI/Scenes/GameScene.h>
+#include <UI/Scenes/SandboxScene.h>
 #include <UI/Scenes/LevelLoadingScene.h>
 #include <UI/Scenes/ChapterSelectionScene.h>
 #include <UI/Scenes/ChapterCompleteScene.h>
@@ -127,6 +128,10 @@ void setScreenMakers()
     UI::ResourceProxy::SetSceneMaker("GameScene", Maker::Of<UI::GameScene>([](UI::Scene* scene) {
         GameApp* app = dynamic_cast<GameApp*>(framework::App::get());
         static_cast<UI::GameScene*>(scene)->SetGame(app ? app->getGameScreenController() : nullptr);
+    }));
+    UI::ResourceProxy::SetSceneMaker("SandboxScene", Maker::Of<UI::SandboxScene>([](UI::Scene* scene) {
+        GameApp* app = dynamic_cast<GameApp*>(framework::App::get());
+        static_cast<UI::SandboxScene*>(scene)->SetGame(app ? app->getGameScreenController() : nullptr);
     }));
 }
 

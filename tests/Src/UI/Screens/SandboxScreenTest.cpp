@@ -1,0 +1,362 @@
+// The level editor on the headless game: an own level made of the first
+// classroom level (the play button alone solves it), opened from the
+// own-levels screen through the loading screen, then built, test-run,
+// taken to the tray choice and left again.
+
+#include "MenuShell.h"
+
+#include <DataDictionary/DataDictionary.h>
+#include <GameScreen/GameScreenController.h>
+#include <Simulation/ActionQueue.h>
+#include <Simulation/GameState.h>
+#include <Simulation/Levels/LevelLayoutUtils.h>
+#include <Simulation/Storage/AppConfig.h>
+#include <Simulation/Storage/SerializationUtils.h>
+#include <Simulation/ThumbnailUtils.h>
+#include <Simulation/WorldState.h>
+#include <UI/Scenes/MyWidgetronsScene.h>
+#include <UI/Scenes/SandboxScene.h>
+#include <UI/Views/SandboxView.h>
+#include <UI/WDScene.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using UI::Button;
+using UI::SandboxView;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class SandboxScreenTest : public test::MenuShellTest
+{
+protected:
+    UI::SandboxScene* Editor() { return dynamic_cast<UI::SandboxScene*>(Manager()->GetScene("SandboxScene")); }
+    SandboxView& View() { return Editor()->GetSandboxView(); }
+    GameScreenController& Controller() { return *app->getGameScreenController(); }
+    gw::GameState& State() { return *app->getGameState(); }
+
+    fs::path Sandbox() const { return fs::path(appData) / gw::AppConfig::SandboxDir; }
+    fs::path LevelFile() const { return Sandbox() / "own0.plist"; }
+    fs::path SolutionFile() const { return Sandbox() / "own0_solution.plist"; }
+    fs::path ThumbFile() const
+    {
+        return Sandbox() /
+               ("own0_" + std::to_string(ThumbnailUtils::GetThumbnailSize(ThumbnailUtils::LevelThumbnail)) + ".jpg");
+    }
+
+    /** The own-level list "own0" and its level: the first classroom level of the bundle, no solution yet. */
+    void WriteOwnLevel()
+    {
+        fs::create_directories(Sandbox());
+        // Not yet completed in a test run since it was made.
+        std::unique_ptr<gw::LevelLayout> layout(new gw::LevelLayout);
+        ASSERT_TRUE(gw::LevelLayoutUtils::LoadPlist(gw::SerializationUtils::AllocPathFromBundle("Levels/00_Classroom/Drop.plist"), *layout, 0, true));
+        layout->tested = false;
+        gw::LevelLayoutUtils::SavePlist(gw::SerializationUtils::AllocSandboxFilePath("own0.plist"), *layout);
+        Containers::DataDictionary list;
+        list.AddValueString("name", "MYWIDGETRONS");
+        Containers::DataDictionary* levels = new Containers::DataDictionary;
+        levels->AddValueString("0", "own0");
+        list.AddValueArray("levels", levels);
+        lang::Array<unsigned char> cipher;
+        list.Encipher(cipher);
+        std::ofstream(Sandbox() / "0_Location.plist", std::ios::binary)
+            .write(reinterpret_cast<const char*>(cipher.data()), cipher.size());
+    }
+
+    /** Menu, the own-levels screen, its first tile, the loading screen: frames until the editor is on top. */
+    void OpenEditor()
+    {
+        Launch(1.f / 64.f);
+        BootToMenu();
+        WriteOwnLevel();
+        State().settings.profiles[State().settings.activeProfile].legalMyLevelsShown = true;
+        Manager()->PushScene("MyWidgetronsScene");
+        StepFor(1.0f);
+        auto* list = dynamic_cast<UI::MyWidgetronsScene*>(Manager()->GetScene("MyWidgetronsScene"));
+        ASSERT_NE(list, nullptr);
+        list->GetView().ButtonPressed(list->GetView().GetTile(0).GetID());
+        for (int i = 0; i < 600 && !(Editor() && Stack().back() == "SandboxScene"); ++i)
+            Step();
+        ASSERT_NE(Editor(), nullptr);
+        ASSERT_EQ(Stack().back(), "SandboxScene");
+    }
+
+    /** Frames until the editor is active and its panels have slid in. */
+    void WaitActive()
+    {
+        for (int i = 0; i < 200 && Editor()->GetState() != UI::SCENE_STATE_ACTIVE; ++i)
+            Step();
+        ASSERT_EQ(Editor()->GetState(), UI::SCENE_STATE_ACTIVE);
+        StepFor(0.5f);
+    }
+
+    void Press(Button& button) { View().ButtonPressed(button.GetID()); }
+
+    /** Play, through the pointer, then frames until the run has begun. */
+    void StartRun()
+    {
+        Click(View().GetPlayButton());
+        for (int i = 0; i < 64 && Controller().getScreenState() != gw::GameScreenState::Simulation; ++i)
+            Step();
+        ASSERT_EQ(Controller().getScreenState(), gw::GameScreenState::Simulation);
+    }
+
+    /** A test run to its end: the level is completed and the editor builds again. */
+    void CompleteRun()
+    {
+        StartRun();
+        for (int i = 0; i < 64 * 15 && !(Controller().isShareAllowed() && Controller().getMode() == GameMode::Editor &&
+                                          Controller().getScreenState() == gw::GameScreenState::SetUp);
+             ++i)
+            Step();
+        ASSERT_TRUE(Controller().isShareAllowed());
+        StepFor(0.5f);
+    }
+
+    std::string InstructionKey() { return View().GetInstructions().GetTextKey().c_str(); }
+    std::string Key(int key) { return View().GetInstructionKey(key).c_str(); }
+};
+
+TEST_F(SandboxScreenTest, TheEditorOpensInBuildingModeAndActivatesWithTheViewsFade)
+{
+    OpenEditor();
+    EXPECT_EQ(Editor()->GetState(), UI::SCENE_STATE_ACTIVATING);
+    StepFor(0.15f);
+    EXPECT_EQ(Editor()->GetState(), UI::SCENE_STATE_ACTIVATING);
+    WaitActive();
+    // The loading screen left the middle of the stack.
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"MainMenuScene", "MyWidgetronsScene", "SandboxScene"}));
+    EXPECT_EQ(Controller().getMode(), GameMode::Editor);
+    EXPECT_TRUE(Controller().m_renderingEnabled);
+    EXPECT_FALSE(View().IsLeftPanelHidden());
+    EXPECT_FLOAT_EQ(View().GetLeftPanel().GetFrame().x,
+                    View().GetLeftPanelHiddenPosition().x + View().GetLeftPanelWidth());
+    EXPECT_FLOAT_EQ(View().GetRightSidebar().GetFrame().x, View().GetRightShownPosition().x);
+    EXPECT_TRUE(View().GetInstructions().IsVisible());
+    EXPECT_EQ(InstructionKey(), "EDITOR_TEXT_WORKING");
+    EXPECT_EQ(View().GetPlayButton().GetState(), Button::BUTTON_STATE_NORMAL);
+    EXPECT_EQ(View().GetReadyButton().GetState(), Button::BUTTON_STATE_DISABLED);
+    EXPECT_TRUE(View().GetBackgroundButton().IsVisible());
+    // The five instruction keys come from the layout.
+    EXPECT_EQ(Key(SandboxView::TEXT_AT_LEAST_ONE_ITEM), "EDITOR_TEXT_AT_LEAST_ONE_ITEM");
+    // Pausing the application changes nothing in the editor.
+    Editor()->SetPaused(true);
+    EXPECT_EQ(Controller().getScreenState(), gw::GameScreenState::SetUp);
+    EXPECT_FALSE(View().IsLeftPanelHidden());
+    Capture("SandboxScreenTest_editor.png");
+}
+
+TEST_F(SandboxScreenTest, ReadyOnlyDisablesBeforeASuccessfulRunAndLeadsToTheTrayChoiceAfterIt)
+{
+    OpenEditor();
+    WaitActive();
+    // Opening saved level and thumbnail; ready must not save them again.
+    ASSERT_TRUE(fs::remove(ThumbFile()));
+    Press(View().GetReadyButton());
+    EXPECT_EQ(View().GetReadyButton().GetState(), Button::BUTTON_STATE_DISABLED);
+    EXPECT_EQ(Controller().getMode(), GameMode::Editor);
+    EXPECT_FALSE(fs::exists(ThumbFile())) << "nothing is saved";
+
+    CompleteRun();
+    // Back to building: the controls return, ready is on, the arrangement was saved.
+    EXPECT_EQ(Editor()->GetCurrentOverlay(), 10);
+    EXPECT_FALSE(View().GetPlayButton().IsChecked());
+    EXPECT_FALSE(View().IsLeftPanelHidden());
+    EXPECT_TRUE(View().GetBackgroundButton().IsVisible());
+    EXPECT_EQ(View().GetReadyButton().GetState(), Button::BUTTON_STATE_NORMAL);
+    EXPECT_TRUE(fs::exists(SolutionFile()));
+
+    Click(View().GetReadyButton());
+    EXPECT_EQ(Controller().getMode(), GameMode::TrayChoice);
+    EXPECT_EQ(Events("Move Forward in Own Level"), 1);
+    EXPECT_EQ(View().GetPlayButton().GetState(), Button::BUTTON_STATE_DISABLED);
+    EXPECT_FALSE(View().GetBackgroundButton().IsVisible());
+    EXPECT_EQ(InstructionKey(), "EDITOR_TEXT_PIECES_TO_TRAY");
+    EXPECT_EQ(Controller().getNumItemsInToolbox(), 0);
+    EXPECT_LT(View().GetReadyButton().GetAlpha(), 1.0f);
+    EXPECT_TRUE(fs::exists(ThumbFile())) << "the level and its thumbnail are saved";
+
+    // An empty tray: the hint, no sharing.
+    Press(View().GetReadyButton());
+    EXPECT_EQ(InstructionKey(), "EDITOR_TEXT_AT_LEAST_ONE_ITEM");
+    EXPECT_FALSE(View().IsSharingStarted());
+    EXPECT_EQ(Events("Start Sharing Own Level"), 0);
+    EXPECT_EQ(Controller().getMode(), GameMode::TrayChoice);
+}
+
+TEST_F(SandboxScreenTest, BackInTheTrayChoiceReadsTheLevelFileAgainAndBuilds)
+{
+    OpenEditor();
+    WaitActive();
+    CompleteRun();
+    Press(View().GetReadyButton());
+    ASSERT_EQ(Controller().getMode(), GameMode::TrayChoice);
+    const std::string saved = ReadAll(LevelFile());
+    // The file on disk is the level as it was saved; the game state drifts from it.
+    const int background = State().levelInfo.backgroundIndex;
+    State().levelInfo.backgroundIndex = (background + 2) % 4;
+    Press(View().GetBackButton());
+    EXPECT_EQ(Controller().getMode(), GameMode::Editor);
+    EXPECT_EQ(State().levelInfo.backgroundIndex, background);
+    EXPECT_EQ(ReadAll(LevelFile()), saved) << "nothing is written";
+    EXPECT_EQ(Stack().back(), "SandboxScene");
+    EXPECT_EQ(View().GetPlayButton().GetState(), Button::BUTTON_STATE_NORMAL);
+    EXPECT_FALSE(View().GetPlayButton().IsChecked());
+    EXPECT_EQ(InstructionKey(), "EDITOR_TEXT_COMPLETE_DESIGN");
+    EXPECT_TRUE(View().GetBackgroundButton().IsVisible());
+    EXPECT_TRUE(View().GetBackgroundButton().IsInteractable());
+}
+
+TEST_F(SandboxScreenTest, TheBackgroundButtonCyclesFourBackgroundsAndDisablesReady)
+{
+    OpenEditor();
+    WaitActive();
+    CompleteRun();
+    ASSERT_EQ(View().GetReadyButton().GetState(), Button::BUTTON_STATE_NORMAL);
+    State().levelInfo.backgroundIndex = 2;
+    const int expected[] = {3, 0, 1};
+    for (int next : expected)
+    {
+        Click(View().GetBackgroundButton());
+        EXPECT_EQ(State().levelInfo.backgroundIndex, next);
+        EXPECT_EQ(View().GetReadyButton().GetState(), Button::BUTTON_STATE_DISABLED);
+        EXPECT_FALSE(Controller().isShareAllowed()) << "the level must be completed again";
+    }
+}
+
+TEST_F(SandboxScreenTest, BackKeyStopsARunAndLeavesWhileBuildingSavingTheUncompletedArrangement)
+{
+    OpenEditor();
+    WaitActive();
+    StartRun();
+    EXPECT_TRUE(View().GetPlayButton().IsChecked());
+    EXPECT_TRUE(View().IsLeftPanelHidden());
+    EXPECT_FALSE(View().GetBackgroundButton().IsVisible());
+    MenuShellTest::Key(SDLK_ESCAPE);
+    StepFor(0.5f);
+    EXPECT_NE(Controller().getScreenState(), gw::GameScreenState::Simulation);
+    EXPECT_EQ(Controller().getMode(), GameMode::Editor);
+    EXPECT_FALSE(View().GetPlayButton().IsChecked());
+    EXPECT_FALSE(View().IsLeftPanelHidden());
+    EXPECT_EQ(Stack().back(), "SandboxScene");
+    EXPECT_FALSE(fs::exists(SolutionFile()));
+
+    // Building: back leaves at the next frame, saving level, thumbnail and arrangement.
+    MenuShellTest::Key(SDLK_ESCAPE);
+    StepFor(0.6f);
+    EXPECT_EQ(Stack().back(), "MyWidgetronsScene");
+    EXPECT_EQ(Editor()->GetState(), UI::SCENE_STATE_INACTIVE);
+    EXPECT_FALSE(Controller().m_renderingEnabled);
+    EXPECT_TRUE(fs::exists(ThumbFile()));
+    EXPECT_TRUE(fs::exists(SolutionFile()));
+}
+
+TEST_F(SandboxScreenTest, BackAfterACompletedRunSavesLevelAndThumbnailButNotTheArrangement)
+{
+    OpenEditor();
+    WaitActive();
+    CompleteRun();
+    // The run saved the arrangement that completed it; back must not replace it.
+    ASSERT_TRUE(fs::exists(SolutionFile()));
+    fs::remove(SolutionFile());
+    fs::remove(LevelFile());
+    Click(View().GetBackButton());
+    StepFor(0.6f);
+    EXPECT_EQ(Stack().back(), "MyWidgetronsScene");
+    EXPECT_TRUE(fs::exists(LevelFile()));
+    EXPECT_TRUE(fs::exists(ThumbFile()));
+    EXPECT_FALSE(fs::exists(SolutionFile()));
+}
+
+TEST_F(SandboxScreenTest, BackWhileAnItemFliesToTheTrayWaitsUntilItHasArrived)
+{
+    OpenEditor();
+    WaitActive();
+    gw::GameState& state = State();
+    ASSERT_GT(state.world.objects.count, 0);
+    // A piece on its way back into the tray.
+    const gw::Handle piece = state.world.objects.objects[0].itemHandle;
+    gw::ActionQueue queue;
+    gw::ActionQueueUtils::Add(queue, gw::Action(gw::ActionType::SelectItem, piece));
+    gw::ActionQueueUtils::Add(queue, gw::Action(gw::ActionType::ReturnToTray, piece));
+    Controller().processActions(queue);
+    ASSERT_TRUE(Controller().isAddingOrRemovingItems());
+    Press(View().GetBackButton());
+    EXPECT_TRUE(View().IsBackPending());
+    Step();
+    EXPECT_EQ(Stack().back(), "SandboxScene");
+    for (int i = 0; i < 64 * 3 && Controller().isAddingOrRemovingItems(); ++i)
+        Step();
+    ASSERT_FALSE(Controller().isAddingOrRemovingItems());
+    StepFor(0.6f);
+    EXPECT_FALSE(View().IsBackPending());
+    EXPECT_EQ(Stack().back(), "MyWidgetronsScene");
+    EXPECT_TRUE(fs::exists(ThumbFile()));
+}
+
+TEST_F(SandboxScreenTest, BackWithSavesThatFailLeavesTheEditorAndKeepsTheOldFilesWhole)
+{
+    OpenEditor();
+    WaitActive();
+    std::ofstream(SolutionFile()) << "old arrangement";
+    const std::string level = ReadAll(LevelFile());
+    const std::string thumbnail = ReadAll(ThumbFile());
+    ASSERT_FALSE(thumbnail.empty());
+    // A folder where each save's temporary file would go: no save can be written.
+    for (const fs::path& target : {LevelFile(), SolutionFile(), ThumbFile()})
+        fs::create_directories(target.string() + ".tmp");
+    Click(View().GetBackButton());
+    StepFor(0.6f);
+    EXPECT_EQ(Stack().back(), "MyWidgetronsScene");
+    EXPECT_EQ(ReadAll(LevelFile()), level);
+    EXPECT_EQ(ReadAll(SolutionFile()), "old arrangement");
+    EXPECT_EQ(ReadAll(ThumbFile()), thumbnail);
+}
+
+TEST_F(SandboxScreenTest, OverlaysChangeTheEditorOnlyOnAChange)
+{
+    OpenEditor();
+    WaitActive();
+    UI::SandboxScene& scene = *Editor();
+    scene.ShowOverlay(2);
+    EXPECT_TRUE(View().IsLeftPanelHidden());
+    EXPECT_FALSE(View().GetBackgroundButton().IsVisible());
+    // The same overlay again does nothing, even after the view changed.
+    View().ShowLeftPanel(false);
+    scene.ShowOverlay(2);
+    EXPECT_FALSE(View().IsLeftPanelHidden());
+    // Back from a run: every piece movable, the controls in, play unchecked.
+    gw::WorldStateUtils::MarkAllObjectsFixed(State().world);
+    View().GetPlayButton().SetChecked(true);
+    scene.ShowOverlay(10);
+    for (int i = 0; i < State().world.objects.count; ++i)
+        EXPECT_EQ(State().world.objects.objects[i].flags & gw::PhysicsObjectFlags::Fixed, 0) << i;
+    EXPECT_FALSE(View().GetPlayButton().IsChecked());
+    StepFor(0.4f);
+    EXPECT_FLOAT_EQ(View().GetRightSidebar().GetFrame().x, View().GetRightShownPosition().x);
+    // The game screen's other overlays mean nothing here.
+    scene.ShowOverlay(3);
+    EXPECT_EQ(scene.GetCurrentOverlay(), 3);
+    EXPECT_FALSE(View().IsLeftPanelHidden());
+    // The game interface off and on again: back at once, the instructions gone.
+    scene.DisableGameUI();
+    EXPECT_TRUE(View().IsLeftPanelHidden());
+    scene.EnableGameUI();
+    EXPECT_FALSE(View().IsLeftPanelHidden());
+    EXPECT_FALSE(View().GetInstructions().IsVisible());
+    EXPECT_TRUE(View().GetPlayButton().IsInteractable());
+}
+
+} // namespace
