@@ -32,7 +32,10 @@ void SandboxScene::Init(gr::Context* context, gw::AudioSystem* audioSystem)
     const UIRect frame = _rootView->GetFrame();
     _sandboxView.Init(frame);
     _sandboxView.SetVisible(true);
+    _sharingView.Init(frame);
+    _sharingView.SetVisible(false);
     _rootView->AddSubview(_sandboxView);
+    _rootView->AddSubview(_sharingView);
     if (_controller)
         SetGame(_controller);
 }
@@ -41,6 +44,7 @@ void SandboxScene::SetGame(GameScreenController* controller)
 {
     _controller = controller;
     _sandboxView.SetGame(controller);
+    _sharingView.SetGame(controller);
 }
 
 void SandboxScene::SetGameMode(int mode)
@@ -51,7 +55,7 @@ void SandboxScene::SetGameMode(int mode)
 
 bool SandboxScene::IsSharing() const
 {
-    return false;
+    return _sharingView.IsVisible();
 }
 
 void SandboxScene::Activate()

@@ -2,6 +2,7 @@
 #define UI_SANDBOXSCENE_H
 
 #include "Scenes/LevelLoadingTargets.h"
+#include "Views/LevelSharingView.h"
 #include "Views/SandboxView.h"
 #include "WDAnimator.h"
 #include "WDScene.h"
@@ -13,7 +14,7 @@ namespace UI
 
 /**
  * The level editor, "SandboxScene": the editor view, with the level-sharing
- * dialog above it once that dialog joins the scene. While active it is the
+ * dialog above it (hidden until the editor view opens it). While active it is the
  * controller's delegate and turns the controller's overlays into changes of
  * the editor view; it finishes activating and inactivating when the editor
  * view's 0.3 s fade ends. Pausing the application does nothing to the
@@ -43,6 +44,7 @@ public:
     bool IsSharing() const;
 
     SandboxView& GetSandboxView() { return _sandboxView; }
+    LevelSharingView& GetSharingView() { return _sharingView; }
     GameScreenController* GetGame() const { return _controller; }
     int GetCurrentOverlay() const { return _overlay; }
     gw::GameScreenState::Enum GetLastState() const { return _lastState; }
@@ -50,6 +52,7 @@ public:
 private:
     int _overlay;
     SandboxView _sandboxView;
+    LevelSharingView _sharingView;
     GameScreenController* _controller;
     gw::GameScreenState::Enum _lastState;
 };

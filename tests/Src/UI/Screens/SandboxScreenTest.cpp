@@ -7,6 +7,7 @@
 
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/GameScreenController.h>
+#include <Simulation/GameItem.h>
 #include <Simulation/ActionQueue.h>
 #include <Simulation/GameState.h>
 #include <Simulation/Levels/LevelLayoutUtils.h>
@@ -16,6 +17,7 @@
 #include <Simulation/WorldState.h>
 #include <UI/Scenes/MyWidgetronsScene.h>
 #include <UI/Scenes/SandboxScene.h>
+#include <UI/Views/LevelSharingView.h>
 #include <UI/Views/SandboxView.h>
 #include <UI/WDScene.h>
 
@@ -125,6 +127,33 @@ protected:
         StepFor(0.5f);
     }
 
+    /** The first piece of the level that is no star. */
+    gw::Handle FirstPiece()
+    {
+        const gw::WorldState& world = State().world;
+        for (int i = 0; i < world.objects.count; ++i)
+        {
+            const gw::Handle handle = world.objects.objects[i].itemHandle;
+            if (handle.Type() != gw::ItemType::Star && handle.Type() != gw::ItemType::WorldBound)
+                return handle;
+        }
+        return gw::Handle();
+    }
+
+    /** Sends a piece back into the tray, as a drop on the tray does, and waits until it has arrived. */
+    void MoveIntoTray(gw::Handle piece)
+    {
+        gw::ActionQueue queue;
+        gw::ActionQueueUtils::Add(queue, gw::Action(gw::ActionType::SelectItem, piece));
+        gw::ActionQueueUtils::Add(queue, gw::Action(gw::ActionType::ReturnToTray, piece));
+        Controller().processActions(queue);
+        for (int i = 0; i < 64 * 3 && Controller().isAddingOrRemovingItems(); ++i)
+            Step();
+        ASSERT_FALSE(Controller().isAddingOrRemovingItems());
+        // The editor view sees the tray in its next update.
+        Step();
+    }
+
     std::string InstructionKey() { return View().GetInstructions().GetTextKey().c_str(); }
     std::string Key(int key) { return View().GetInstructionKey(key).c_str(); }
 };
@@ -194,6 +223,52 @@ TEST_F(SandboxScreenTest, ReadyOnlyDisablesBeforeASuccessfulRunAndLeadsToTheTray
     EXPECT_FALSE(View().IsSharingStarted());
     EXPECT_EQ(Events("Start Sharing Own Level"), 0);
     EXPECT_EQ(Controller().getMode(), GameMode::TrayChoice);
+}
+
+TEST_F(SandboxScreenTest, ReadyWithAPieceInTheTrayOpensSharingAndClosingItReturnsToTheTrayChoice)
+{
+    OpenEditor();
+    WaitActive();
+    CompleteRun();
+    Press(View().GetReadyButton());
+    ASSERT_EQ(Controller().getMode(), GameMode::TrayChoice);
+    const gw::Handle piece = FirstPiece();
+    ASSERT_NE(piece.value, 0u);
+    MoveIntoTray(piece);
+    ASSERT_GE(Controller().getNumItemsInToolbox(), 1);
+    EXPECT_EQ(View().GetReadyButton().GetState(), Button::BUTTON_STATE_NORMAL);
+    EXPECT_FLOAT_EQ(View().GetReadyButton().GetAlpha(), 1.0f);
+    Capture("SandboxScreenTest_tray.png");
+
+    Click(View().GetReadyButton());
+    ASSERT_TRUE(Editor()->IsSharing());
+    // The dialog lies over the editor: its dimmed backdrop covers the world.
+    const std::vector<uint32_t> screen = Capture("SandboxScreenTest_sharing.png");
+    ASSERT_EQ(screen.size(), 1024u * 768u);
+    EXPECT_TRUE(View().IsSharingStarted());
+    EXPECT_EQ(Events("Start Sharing Own Level"), 1);
+    EXPECT_EQ(Controller().getMode(), GameMode::TrayChoice);
+    EXPECT_TRUE(View().IsLeftPanelHidden());
+    EXPECT_FALSE(View().GetBackgroundButton().IsVisible());
+    const gw::WorldState& world = State().world;
+    for (int i = 0; i < world.objects.count; ++i)
+        EXPECT_NE(world.objects.objects[i].flags & gw::PhysicsObjectFlags::Fixed, 0) << i;
+
+    // The dialog closes: the editor is back in the tray choice, the stars stay put.
+    UI::LevelSharingView& sharing = Editor()->GetSharingView();
+    sharing.ButtonPressed(sharing.GetBackButton().GetID());
+    EXPECT_FALSE(Editor()->IsSharing());
+    StepFor(0.4f);
+    EXPECT_FALSE(View().IsSharingStarted());
+    EXPECT_EQ(Controller().getMode(), GameMode::TrayChoice);
+    EXPECT_EQ(InstructionKey(), "EDITOR_TEXT_PIECES_TO_TRAY");
+    EXPECT_FALSE(View().IsLeftPanelHidden());
+    EXPECT_EQ(View().GetPlayButton().GetState(), Button::BUTTON_STATE_DISABLED);
+    EXPECT_FALSE(View().GetBackgroundButton().IsVisible());
+    for (int i = 0; i < world.objects.count; ++i)
+        EXPECT_EQ((world.objects.objects[i].flags & gw::PhysicsObjectFlags::Fixed) != 0,
+                  world.objects.objects[i].itemHandle.Type() == gw::ItemType::Star)
+            << i;
 }
 
 TEST_F(SandboxScreenTest, BackInTheTrayChoiceReadsTheLevelFileAgainAndBuilds)
