@@ -552,6 +552,13 @@ TEST_F(LevelSharing, PressesStoreNamesAndSaveFirst)
     EXPECT_STREQ("Tower", saved.GetValueString("title").c_str());
     EXPECT_STREQ("Bea", saved.GetValueString("authorName").c_str());
 
+    // A title that is also a text key is shown and kept as it is.
+    gw::CopyStoredText(Level().title, gw::LevelInfo::TitleSize, "TEXT_EMAIL_SUBJECT");
+    Dialog().Show(true);
+    EXPECT_EQ("TEXT_EMAIL_SUBJECT", std::string(Dialog().GetLevelNameField().GetText().c_str()));
+    Press(Dialog().GetBackButton());
+    EXPECT_STREQ("TEXT_EMAIL_SUBJECT", Level().title);
+
     // The own-level folder turned into a plain file: nothing can be saved.
     Dialog().Show(true);
     const fs::path sandbox = fs::path(shell->appData()) / "Sandbox";
