@@ -30,6 +30,7 @@
 #include <UI/Scenes/ComicScene.h>
 #include <UI/Scenes/LevelSelectionScene.h>
 #include <UI/Scenes/MyWidgetronsScene.h>
+#include <UI/Scenes/ZorizOvIrozezorirScene.h>
 #include <UI/Scenes/CreditsScene.h>
 #include <UI/Scenes/MainMenuScene.h>
 #include <UI/Scenes/SplashScene.h>
@@ -420,8 +421,10 @@ bool GameApp::bootStep()
         if (m_linkPending)
         {
             // The downloaded-levels screen shows the download, above the
-            // menus the player would have come through.
-            m_linkPending = false;
+            // menus the player would have come through. The download starts
+            // once the screen's activation has begun: the screen follows
+            // the download's notices only while it is shown, and a refused
+            // link is told at once.
             UI::Scene* active = manager->GetActiveScene();
             if (!active || active->GetName() != "ZorizOvIrozezorirScene")
             {
@@ -429,7 +432,11 @@ bool GameApp::bootStep()
                 manager->InsertScene(0, "MainMenuScene");
                 manager->InsertScene(1, "ChapterSelectionScene");
             }
-            m_services->downloadLevel(m_pendingLink);
+            else if (active->GetState() != UI::SCENE_STATE_INACTIVE)
+            {
+                m_linkPending = false;
+                m_services->downloadLevel(m_pendingLink);
+            }
         }
         break;
     default:
@@ -494,6 +501,7 @@ bool GameApp::initializeGame()
     registerLevelLoadingScene(m_context, m_audio.get());
     registerLevelSelectionScene(m_context, m_audio.get());
     registerScene<UI::MyWidgetronsScene>("MyWidgetronsScene", m_context, m_audio.get());
+    registerScene<UI::ZorizOvIrozezorirScene>("ZorizOvIrozezorirScene", m_context, m_audio.get());
     for (const char* name : GAME_SCENES)
         registerPlaceholder(name, m_context, m_audio.get());
     m_resources.reset(new gw::GameResources);

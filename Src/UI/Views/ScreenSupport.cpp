@@ -1,6 +1,8 @@
 #include "Views/ScreenSupport.h"
 
 #include "CustomUIComponents/LevelSelectorButton.h"
+#include "Scenes/LevelLoadingScene.h"
+#include "WDSceneManager.h"
 #include "WDImageView.h"
 #include "WDScrollView.h"
 #include "WDView.h"
@@ -19,7 +21,10 @@
 #include <framework/App.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
+#include <lang/Throwable.h>
 #include <lang/assert.h>
+
+#include <exception>
 
 namespace UI
 {
@@ -73,6 +78,35 @@ bool SaveChapterProgressOrLog(gw::GameState& state)
         lang::Debug::printf("Cannot save the chapter progress: %s\n", e.getMessage().format().c_str());
         return false;
     }
+}
+
+bool SaveOrLog(const char* what, const std::function<void()>& save)
+{
+    try
+    {
+        save();
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        lang::Debug::printf("Cannot save %s: %s\n", what, e.what());
+    }
+    catch (const lang::Throwable& e)
+    {
+        lang::Debug::printf("Cannot save %s: %s\n", what, e.getMessage().format().c_str());
+    }
+    return false;
+}
+
+bool StartLevelLoading(int location, int index, const lang::String& name)
+{
+    SceneManager* manager = SceneManager::Instance();
+    LevelLoadingScene* loading = dynamic_cast<LevelLoadingScene*>(manager->GetScene("LevelLoadingScene"));
+    if (!loading || loading->GetLoadingLocation() != LevelLoadingScene::LOCATION_NONE)
+        return false;
+    manager->PushScene("LevelLoadingScene");
+    loading->SetLoadingLocation(location, index, name.c_str());
+    return true;
 }
 
 void InitNamed(View& view, Containers::DataDictionary* layout, const char* name)

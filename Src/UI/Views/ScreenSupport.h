@@ -3,6 +3,10 @@
 
 // Small pieces the list screens share.
 
+#include <lang/String.h>
+
+#include <functional>
+
 namespace Containers
 {
 class DataDictionary;
@@ -40,6 +44,20 @@ bool SaveProgressOrLog(gw::GameState& state);
 
 /** Saves the current chapter's progress the same way; false when the save failed. */
 bool SaveChapterProgressOrLog(gw::GameState& state);
+
+/**
+ * Runs a save; a failure (a full or read-only disk) is logged with what was
+ * saved and reported as false. Saves are atomic, so the file on disk stays
+ * whole.
+ */
+bool SaveOrLog(const char* what, const std::function<void()>& save);
+
+/**
+ * Pushes the loading screen with a loading location (see
+ * LevelLoadingScene::SetLoadingLocation), unless it is missing or already
+ * holds one (a second press before it came up); false then.
+ */
+bool StartLevelLoading(int location, int index, const lang::String& name);
 
 /** Initialises view from the layout entry at name and gives it that name. */
 void InitNamed(View& view, Containers::DataDictionary* layout, const char* name);

@@ -64,9 +64,7 @@ protected:
 
     static void WriteEnciphered(const std::string& path, Containers::DataDictionary& d)
     {
-        lang::Array<unsigned char> cipher;
-        d.Encipher(cipher);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(cipher.data()), cipher.size());
+        std::ofstream(path, std::ios::binary) << test::LevelListShell::enciphered(d);
     }
 
     /** Own levels "own<i>" titled "Level <i>", each with a solution and a thumbnail file, and the list of them. */
@@ -100,15 +98,7 @@ protected:
 
     std::string Title(int tile) { return scene->GetView().GetTile(tile).GetNameLabel().GetText().c_str(); }
 
-    int Lines(const std::string& text)
-    {
-        std::ifstream in(shell->appData() + "/analytics.jsonl");
-        std::string line;
-        int n = 0;
-        while (std::getline(in, line))
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
+    int Lines(const std::string& text) { return shell->analyticsLines(text); }
 
     std::unique_ptr<test::LevelListShell> shell;
     UI::MyWidgetronsScene* scene = nullptr;
