@@ -5,7 +5,8 @@
 // system picks. Each test fixture starts its own; no test names another
 // address.
 //
-// It answers every path with the reply set for it (404 for others), one
+// It answers every path with the reply set for it (404 for others; a reply
+// set for a whole target, query included, wins over its path's), one
 // request per connection, and logs every request it has read whole. A reply
 // can carry validators (a matching If-None-Match or If-Modified-Since gets
 // 304 without a body), wait before answering (the wait ends early when the
@@ -350,7 +351,10 @@ private:
         HttpReply reply = HttpReply::Status(404, "not found");
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            const auto found = m_replies.find(request.path);
+            // A reply set for the whole target (query included) wins over the path's.
+            auto found = m_replies.find(request.target);
+            if (found == m_replies.end())
+                found = m_replies.find(request.path);
             if (found != m_replies.end())
                 reply = found->second;
             m_requests.push_back(request);

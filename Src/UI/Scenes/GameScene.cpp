@@ -21,13 +21,6 @@ GameApp* Application()
 
 } // namespace
 
-void SolutionsView::Show(bool)
-{
-    SetVisible(false);
-    if (GameScene* scene = dynamic_cast<GameScene*>(GetParentScene()))
-        scene->ReturnFromSolutions(true);
-}
-
 GameScene::GameScene()
     : _overlay(-1), _controller(nullptr), _lastState(gw::GameScreenState::Start), _levelCompletionStarted(false)
 {

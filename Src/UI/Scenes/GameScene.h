@@ -5,6 +5,7 @@
 #include "Views/GameTutorialView.h"
 #include "Views/GameView.h"
 #include "Views/LevelCompletedView.h"
+#include "Views/SolutionsView.h"
 #include "WDAnimator.h"
 #include "WDScene.h"
 
@@ -12,19 +13,6 @@
 
 namespace UI
 {
-
-/**
- * Stands in for the solutions list over the game screen ("SolutionsView")
- * until that list exists: shown, it closes at once as if its back button
- * had been pressed, so the player is never stuck.
- */
-class SolutionsView : public View
-{
-public:
-    void Show(bool animated) override;
-    lang::String GetName() const override { return "SolutionsView"; }
-    void SetGame(GameScreenController*) {}
-};
 
 /**
  * The game screen, "GameScene": the game view, the tutorial hand, the

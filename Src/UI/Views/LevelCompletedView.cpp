@@ -10,6 +10,8 @@
 #include "WDSceneManager.h"
 
 #include <App/AnalyticsUtils.h>
+#include <Sharing/DownloadOperation.h>
+#include <Sharing/SharingManager.h>
 #include <App/GameApp.h>
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/AudioSystem.h>
@@ -67,17 +69,29 @@ float g_heroSy = 0.0f;
 } // namespace
 
 LevelCompletedView::LevelCompletedView()
-    : _levelImproved(false), _starAnimations{0, 0, 0}, _shareDisabled(false), _controller(nullptr),
-      _heroAnimation(gw::GameScreenTransitionsUtils::ValueAnim{WELOANIMATION, 0, 0.0f, 2}), _heroAnimating(false), _starCount(0)
+    : _solutionsReady(false), _levelImproved(false), _starAnimations{0, 0, 0}, _panelSlide(0), _loginErrorDialog(true),
+      _shareDisabled(false), _controller(nullptr),
+      _heroAnimation(gw::GameScreenTransitionsUtils::ValueAnim{WELOANIMATION, 0, 0.0f, 2}), _heroAnimating(false), _starCount(0),
+      _solutionListRequest(-1), _loginRequested(false), _downloadDelegate(false), _uploadDelegate(false), _observing(false)
 {
 }
 
 LevelCompletedView::~LevelCompletedView()
 {
+    if (_observing)
+        gw::GameCenter::Instance()->RemoveObserver(this);
+    // Each waits for a callback under way: none comes after these.
+    SetDownloadDelegate(false);
+    SetUploadDelegate(false);
     if (Animator* animator = Animator::ExistingInstance())
+    {
         for (int id : _starAnimations)
             if (id != 0)
                 animator->CancelAnimation(id);
+        if (_panelSlide != 0)
+            animator->CancelAnimation(_panelSlide);
+    }
+    ClearRecords();
 }
 
 void LevelCompletedView::Init(const UIRect& frame)
@@ -175,11 +189,7 @@ void LevelCompletedView::Init(const UIRect& frame)
         _resultPanel.AddSubview(*v);
     AddSubview(_resultPanel);
 
-    // The friends' solutions panel: an empty panel outside the screen on the
-    // right until the sharing screens fill it.
-    _solutionPanel.SetViewName("PanelSolution");
-    _solutionPanel.View::Init(UIRect(0.0f, 0.0f, 0.0f, 0.0f));
-    _solutionPanel.SetVisible(false);
+    InitSolutionPanel(layout);
 
     UpdateViewAnchors(true, true);
     _resultPanelPosition = _resultPanel.GetPosition();
@@ -231,6 +241,8 @@ void LevelCompletedView::Show(bool)
 void LevelCompletedView::Update(float dt)
 {
     View::Update(dt);
+    if (_solutionsReady)
+        UpdateSolutions();
     if (!IsVisible() || !_heroAnimating)
         return;
     if (_heroAnimation.keyIndex < _heroAnimation.keyCount)
@@ -254,6 +266,7 @@ void LevelCompletedView::ShowPanels()
     _panelBackground.SetAlpha(1.0f);
     _backgroundBottom.SetAlpha(1.0f);
     _resultPanel.SetAlpha(1.0f);
+    ClearRecords();
     _labelSharingSolution.SetVisible(false);
     _labelSharingSolutionCompleted.SetVisible(false);
     gw::GameState* state = State();
@@ -333,6 +346,8 @@ void LevelCompletedView::AnimationFinished(int id)
 {
     if (id == 0)
         return;
+    if (id == _panelSlide)
+        _panelSlide = 0;
     for (int k = 0; k < 3; ++k)
         if (id == _starAnimations[k])
         {
@@ -373,14 +388,31 @@ void LevelCompletedView::ShowButtons()
     {
         PopIn(_buttonMenuWoW);
         PopIn(_buttonRetryWoW);
-        return;
     }
-    PopIn(_buttonMenu);
-    PopIn(_buttonRetry);
-    _buttonForward.SetState(CanGoForward() ? Button::BUTTON_STATE_NORMAL : Button::BUTTON_STATE_DISABLED);
-    PopIn(_buttonForward);
-    // The friends' solutions panel slides in only with the game service,
-    // which this build does not have.
+    else
+    {
+        PopIn(_buttonMenu);
+        PopIn(_buttonRetry);
+        _buttonForward.SetState(CanGoForward() ? Button::BUTTON_STATE_NORMAL : Button::BUTTON_STATE_DISABLED);
+        PopIn(_buttonForward);
+        if (gw::GameCenter::Instance()->IsAvailable())
+        {
+            _solutionPanel.SetPosition(_panelHiddenPosition);
+            _solutionPanel.SetVisible(true);
+            AnimationParameters p = Animator::Capture(_solutionPanel);
+            p.frame.x = _panelShownPosition.x;
+            p.frame.y = _panelShownPosition.y;
+            p.easing = Interpolator::EASING_EASE_IN;
+            p.delay = 0.5f;
+            p.duration = 0.3f;
+            p.repeat = 1;
+            if (_panelSlide != 0)
+                Animator::Instance()->CancelAnimation(_panelSlide);
+            _panelSlide = Animator::Instance()->Animate(&_solutionPanel, p, this);
+        }
+    }
+    // Outside the chapters the panel stays hidden, so nothing of it is seen.
+    ShowPanelContents();
 }
 
 void LevelCompletedView::HideButtons()
@@ -396,6 +428,8 @@ void LevelCompletedView::HideButtons()
 
 void LevelCompletedView::Hide(bool)
 {
+    SetDownloadDelegate(false);
+    ClearRecords();
     SetVisible(false);
     _labelSharingSolution.SetVisible(false);
     _labelSharingSolutionCompleted.SetVisible(false);
@@ -403,6 +437,7 @@ void LevelCompletedView::Hide(bool)
     _bestResult.SetVisible(false);
     for (ImageView& star : _stars)
         star.SetVisible(false);
+    ResetSolutionTiles();
 }
 
 bool LevelCompletedView::KeyDown(const Event& event)
@@ -432,6 +467,7 @@ void LevelCompletedView::ButtonPressed(int id)
         gw::AnalyticsUtils::LogEvent("Menu from Result Screen", "LevelID", levelId);
         if (showChapterComplete())
             return;
+        ResetSolutionTiles();
         SceneManager::Instance()->PopScene();
     }
     else if (id == _buttonMenuWoW.GetID())
@@ -455,6 +491,8 @@ void LevelCompletedView::ButtonPressed(int id)
         gw::AnalyticsUtils::LogEvent("Next Chapter Level", parameters);
         ForwardPressed();
     }
+    else
+        SolutionPanelPressed(id);
 }
 
 void LevelCompletedView::ForwardPressed()
@@ -467,6 +505,7 @@ void LevelCompletedView::ForwardPressed()
     SceneManager* manager = SceneManager::Instance();
     if (state->locationState.currentLevel == state->locationInfo.count - 1)
     {
+        ResetSolutionTiles();
         manager->RemoveScene("LevelSelectionScene");
         if (LevelSelectionScene* levels = dynamic_cast<LevelSelectionScene*>(manager->GetScene("LevelSelectionScene")))
             levels->SetReturningFromGame(false);

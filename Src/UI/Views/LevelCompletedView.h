@@ -1,7 +1,10 @@
 #ifndef UI_LEVELCOMPLETEDVIEW_H
 #define UI_LEVELCOMPLETEDVIEW_H
 
+#include "CustomUIComponents/LevelSelectorButton.h"
+#include "CustomUIComponents/MessageDialog.h"
 #include "CustomUIComponents/OutlineLabelView.h"
+#include "Views/SolutionTiles.h"
 #include "WDAnimator.h"
 #include "WDButton.h"
 #include "WDImageView.h"
@@ -10,6 +13,13 @@
 
 // The controller brings the screen transitions' value animation.
 #include <GameScreen/GameScreenController.h>
+#include <Sharing/GameCenter.h>
+#include <Sharing/SharingManagerDelegate.h>
+
+#include <lang/Array.h>
+#include <lang/Mutex.h>
+
+#include <atomic>
 
 
 class GameScreenController;
@@ -24,9 +34,26 @@ namespace UI
  * the buttons: menu, retry and (chapter levels) forward. Downloaded and
  * featured levels use the "WoW" menu and retry buttons and have no forward.
  * An improved result that completes the chapter unlocks its rewards.
- * Main thread only.
+ *
+ * The solution panel ("PanelSolution") slides in at the top right for
+ * chapter levels while Game Center is available: a login prompt, or three
+ * small tiles with friends' solutions of the level and an icon that opens
+ * the full solutions view. The share button uploads the solution just
+ * played, and an improved result is shared by itself when the player's
+ * automatic sharing is on.
+ *
+ * Threads: everything runs on the main thread except the sharing
+ * callbacks, which arrive on network threads. They copy what they need (a
+ * downloaded solution's record under the record lock) and hand every view
+ * change to the main thread's task queue, where replies are matched to the
+ * latest request. Game Center reports on the main thread. The view never
+ * calls the sharing manager while it holds its record lock.
  */
-class LevelCompletedView : public View, public ButtonDelegate, public AnimatorDelegate
+class LevelCompletedView : public View,
+                           public ButtonDelegate,
+                           public AnimatorDelegate,
+                           public gw::GameCenterObserver,
+                           public SharingManagerDelegate
 {
 public:
     LevelCompletedView();
@@ -44,12 +71,21 @@ public:
     void ButtonPressed(int id) override;
     void AnimationStarted(int id) override;
     void AnimationFinished(int id) override;
+    void GameCenterLoginSuccessful() override;
+    void GameCenterLoginFailed(const char* message) override;
+    void SolutionUploadBegins() override;
+    void SolutionUploadCompleted(const UploadOperation* operation) override;
+    void SolutionUploadFailed(const UploadOperation* operation) override;
+    void SolutionListDownloadCompleted(const DownloadOperation* operation) override;
+    void SolutionListDownloadFailed(const DownloadOperation*) override {}
+    void SolutionDownloadCompleted(const DownloadOperation* operation) override;
+    void SolutionDownloadFailed(const DownloadOperation*) override {}
 
     void SetGame(GameScreenController* controller) { _controller = controller; }
     void SetLevelImproved(bool improved) { _levelImproved = improved; }
     void SetDisableShare(bool disabled) { _shareDisabled = disabled; }
-    /** Called when the solutions list has closed; the results have nothing of their own to restore. */
-    void ReturnFromSolutions(bool) {}
+    /** The solutions view has closed: the friends' solutions are asked for again. */
+    void ReturnFromSolutions(bool closedByBack);
 
     /** The forward rule of a chapter level on the current game state. */
     static bool CanGoForward();
@@ -68,8 +104,26 @@ public:
     View& GetResultPanel() { return _resultPanel; }
     View& GetSolutionPanel() { return _solutionPanel; }
     int GetStarAnimation(int k) const { return _starAnimations[k]; }
+    LabelView& GetShareLabel() { return _labelShare; }
+    LabelView& GetSharingLabel() { return _labelSharingSolution; }
+    LabelView& GetSharingCompletedLabel() { return _labelSharingSolutionCompleted; }
+    LevelSelectorButton& GetSolutionTile(int i) { return _solutionTiles[i]; }
+    Button& GetFriendSolutionIcon() { return _friendSolutionIcon; }
+    Button& GetLoginButton() { return _buttonLogin; }
+    OutlineLabelView& GetLoginLabel() { return _labelLogin; }
+    OutlineLabelView& GetLoginDescription() { return _labelLoginDescription; }
+    MessageDialog& GetLoginErrorDialog() { return _loginErrorDialog; }
+    int GetPanelSlideAnimation() const { return _panelSlide; }
+    int GetSolutionListRequest() const { return _solutionListRequest; }
+    bool IsShareDisabled() const { return _shareDisabled; }
+    /** Friends' solutions downloaded for the current request (main thread). */
+    int GetSolutionRecordCount();
 
 private:
+    lang::Mutex _recordLock;
+    std::atomic<bool> _solutionsReady;
+    /** Owned; appended on network threads, under the record lock. */
+    lang::Array<SolutionRecord*> _records;
     bool _levelImproved;
     View _resultPanel;
     View _panelBackground;
@@ -89,7 +143,15 @@ private:
     ImageView _emptyStars[3];
     ImageView _stars[3];
     ImageView _bestResult;
+    int _panelSlide;
     View _solutionPanel;
+    ImageView _panelImage;
+    OutlineLabelView _labelLoginDescription;
+    OutlineLabelView _labelLogin;
+    Button _buttonLogin;
+    Button _friendSolutionIcon;
+    LevelSelectorButton _solutionTiles[3];
+    MessageDialog _loginErrorDialog;
     bool _shareDisabled;
     UIPoint _resultPanelPosition;
     UIPoint _panelHiddenPosition;
@@ -101,6 +163,12 @@ private:
     UIPoint _heroStartPosition;
     UIPoint _heroStartCentre;
     int _starCount;
+    int _solutionListRequest;
+    bool _loginRequested;
+    bool _downloadDelegate;
+    bool _uploadDelegate;
+    bool _observing;
+    MainThreadHandoff _handoff;
 
     bool InChapter() const;
     void ShowPanels();
@@ -111,6 +179,21 @@ private:
     void ForwardPressed();
     /** Rewards of a chapter completed by an improved result; a failed save keeps them in memory. */
     void ApplyChapterRewards();
+
+    void InitSolutionPanel(Containers::DataDictionary* layout);
+    void ShowPanelContents();
+    void SolutionPanelPressed(int id);
+    void ShowSolutions();
+    void UpdateSolutions();
+    void ListArrived(int request, const lang::Array<SolutionListEntry>& entries);
+    void ResetSolutionTiles();
+    void ClearRecords();
+    void ShowLoginViews(bool shown);
+    /** Automatic sharing is due: an improved result, the switch on, share not disabled. */
+    bool AutoShareDue() const;
+    void UploadSolution();
+    void SetDownloadDelegate(bool registered);
+    void SetUploadDelegate(bool registered);
 };
 
 } // namespace UI

@@ -3,7 +3,7 @@
 // sidebars, pause menu, tutorial hand and results over the first classroom
 // level (solved by the play button alone, three stars on the way).
 
-#include "MenuShell.h"
+#include "GameShell.h"
 
 #include <GameScreen/GameScreenController.h>
 #include <GameScreen/Tutorial.h>
@@ -18,53 +18,9 @@
 namespace
 {
 
-class GameScreenTest : public test::MenuShellTest
+class GameScreenTest : public test::GameShellTest
 {
 protected:
-    UI::GameScene* Game() { return dynamic_cast<UI::GameScene*>(Manager()->GetScene("GameScene")); }
-    UI::GameView& View() { return Game()->GetGameView(); }
-    UI::LevelCompletedView& Results() { return Game()->GetResultsView(); }
-    GameScreenController& Controller() { return *app->getGameScreenController(); }
-
-    /**
-     * Menu, play, the first chapter's opening comic (tapped through to its
-     * next button), the loading screen: frames until the game scene is on top.
-     */
-    void PlayFirstLevel()
-    {
-        Launch(1.f / 64.f);
-        BootToMenu();
-        auto* menu = dynamic_cast<UI::MainMenuScene*>(Manager()->GetScene("MainMenuScene"));
-        ASSERT_NE(menu, nullptr);
-        Click(menu->GetMainMenuView().GetPlayButton());
-        for (int i = 0; i < 600 && !(Game() && Stack().back() == "GameScene"); ++i)
-        {
-            if (Stack().back() == "ComicScene")
-            {
-                UI::ComicView* comic = dynamic_cast<UI::ComicScene*>(Manager()->GetScene("ComicScene"))->GetComicView();
-                if (comic && comic->GetNextButton().IsVisible() && comic->GetNextButton().GetAlpha() >= 1.0f)
-                    Click(comic->GetNextButton());
-                else if (comic && comic->GetRevealedCount() < comic->GetFrameCount())
-                    Click(comic->GetTapArea());
-            }
-            Step();
-        }
-        std::string names;
-        for (const std::string& n : Stack())
-            names += n + " ";
-        ASSERT_NE(Game(), nullptr) << names;
-        ASSERT_EQ(Stack().back(), "GameScene");
-    }
-
-    /** Frames until the scene is active and the sidebars have slid in. */
-    void WaitActive()
-    {
-        for (int i = 0; i < 200 && Game()->GetState() != UI::SCENE_STATE_ACTIVE; ++i)
-            Step();
-        ASSERT_EQ(Game()->GetState(), UI::SCENE_STATE_ACTIVE);
-        StepFor(0.5f);
-    }
-
     /** Clicks play and waits for the run to begin. */
     void StartRun()
     {
