@@ -105,6 +105,7 @@ TEST_F(WebViewTest, TheNavigationDecisionRoutesBridgeCallsLinksAndOrdinaryLoads)
         int type;
         int linkAnswer;
         bool allowed;
+        bool fetched; // the page came from the server and reported its title
         std::vector<std::string> calls; // texts reaching callLuaFunction
         bool askedAboutLink;
         bool launched;
@@ -112,44 +113,57 @@ TEST_F(WebViewTest, TheNavigationDecisionRoutesBridgeCallsLinksAndOrdinaryLoads)
     };
     const int LINK = pf::NAVIGATION_LINK_CLICKED;
     const int OTHER = pf::NAVIGATION_OTHER;
+    server.SetReply("/a", testsupport::HttpReply::Status(200, "<title>a</title>"));
+    const std::string a = server.Url("/a");
     const std::vector<Row> rows = {
-        {"", LINK, 2, true, {}, false, false, false},
-        {"js-call:say%20hello", OTHER, 1, false, {"say hello"}, false, false, false},
-        {"js-call:%E2%82%AC", LINK, 1, false, {"\xE2\x82\xAC"}, false, false, false},
-        {"js-call:%ZZ", OTHER, 1, false, {""}, false, false, false},
-        {"js-call:%E2%82", OTHER, 1, false, {""}, false, false, false},
-        {"js-call:50%", OTHER, 1, false, {""}, false, false, false},
-        {"js-call:", OTHER, 1, false, {""}, false, false, false},
-        {"wv-call:Zunda.Platform.WebView.show", LINK, 2, false, {}, false, false, true},
-        {"wv-call:Zunda.Platform.WebView.%73how", OTHER, 1, false, {}, false, false, false},
-        {"wv-call:Zunda.Platform.WebView.showx", OTHER, 1, false, {}, false, false, false},
-        // Upper case and seven-character addresses are no bridge calls.
-        {"WV-CALL:Zunda.Platform.WebView.show", LINK, 1, true, {}, true, false, false},
-        {"js-call", LINK, 0, false, {}, true, false, false},
-        {"js-call", OTHER, 0, true, {}, false, false, false},
-        {"http://news.test/a", LINK, 0, false, {}, true, false, false},
-        {"http://news.test/a", LINK, 1, true, {}, true, false, false},
-        {"http://news.test/a", LINK, 7, true, {}, true, false, false},
-        {"https://news.test/b", LINK, 2, false, {}, true, true, false},
-        {"file:///etc/passwd", LINK, 2, false, {}, true, false, false},
-        {"javascript:alert(1)", LINK, 2, false, {}, true, false, false},
-        {"http://news.test/a", pf::NAVIGATION_FORM_SUBMITTED, 0, true, {}, false, false, false},
-        {"http://news.test/a", pf::NAVIGATION_RELOAD, 0, true, {}, false, false, false},
+        {"", LINK, 2, true, false, {}, false, false, false},
+        {"js-call:say%20hello", OTHER, 1, false, false, {"say hello"}, false, false, false},
+        {"js-call:%E2%82%AC", LINK, 1, false, false, {"\xE2\x82\xAC"}, false, false, false},
+        {"js-call:%ZZ", OTHER, 1, false, false, {""}, false, false, false},
+        {"js-call:%E2%82", OTHER, 1, false, false, {""}, false, false, false},
+        {"js-call:50%", OTHER, 1, false, false, {""}, false, false, false},
+        {"js-call:", OTHER, 1, false, false, {""}, false, false, false},
+        {"wv-call:Zunda.Platform.WebView.show", LINK, 2, false, false, {}, false, false, true},
+        {"wv-call:Zunda.Platform.WebView.%73how", OTHER, 1, false, false, {}, false, false, false},
+        {"wv-call:Zunda.Platform.WebView.showx", OTHER, 1, false, false, {}, false, false, false},
+        // Upper case and seven-character addresses are no bridge calls (and no web addresses).
+        {"WV-CALL:Zunda.Platform.WebView.show", LINK, 1, true, false, {}, true, false, false},
+        {"js-call", LINK, 0, false, false, {}, true, false, false},
+        {"js-call", OTHER, 0, true, false, {}, false, false, false},
+        {a, LINK, 0, false, false, {}, true, false, false},
+        {a, LINK, 1, true, true, {}, true, false, false},
+        {a, LINK, 7, true, true, {}, true, false, false},
+        {"https://news.test/b", LINK, 2, false, false, {}, true, true, false},
+        {"file:///etc/passwd", LINK, 2, false, false, {}, true, false, false},
+        {"javascript:alert(1)", LINK, 2, false, false, {}, true, false, false},
+        {a, pf::NAVIGATION_FORM_SUBMITTED, 0, true, true, {}, false, false, false},
+        {a, pf::NAVIGATION_RELOAD, 0, true, true, {}, false, false, false},
+        {a, OTHER, 0, true, true, {}, false, false, false},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.address + " type " + std::to_string(row.type));
         launched.Clear();
+        server.ClearRequests();
         lang::Ptr<pf::WebView> view = new pf::WebView(100, 0, 320, 380);
         RecordingObserver observer;
         observer.linkAnswer = row.linkAnswer;
         view->setObserver(&observer);
-        EXPECT_EQ(Controller(*view).shouldStartLoad(L(row.address), row.type), row.allowed);
+        EXPECT_EQ(Controller(*view).navigate(L(row.address), row.type), row.allowed);
         EXPECT_EQ(observer.calls, row.calls);
         EXPECT_EQ(observer.links.size(), row.askedAboutLink ? 1u : 0u);
         EXPECT_EQ(launched.Lines(), row.launched ? std::vector<std::string>{row.address} : std::vector<std::string>{});
         EXPECT_EQ(Controller(*view).isFading(), row.showing);
-        EXPECT_TRUE(observer.loads.empty());
+        // An allowed address is loaded: a web address from the server, any other fails at once.
+        ASSERT_TRUE(RunUntil([&] { return !Controller(*view).isLoading(); }));
+        framework::TaskQueue::main().drain();
+        EXPECT_EQ(server.RequestCount(), row.fetched ? 1u : 0u);
+        ASSERT_EQ(observer.loads.size(), row.allowed ? 1u : 0u);
+        if (row.allowed)
+        {
+            EXPECT_EQ(observer.loads[0].success, row.fetched);
+            EXPECT_EQ(observer.loads[0].title, row.fetched ? "a" : "");
+        }
     }
 }
 

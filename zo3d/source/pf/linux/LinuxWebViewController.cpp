@@ -290,17 +290,21 @@ void WebViewController::cancelLoad()
     if (!m_loader)
         return;
     m_loader.reset();
-    // A load cut short by a newer one reports success with the shown page's title.
     std::weak_ptr<WebViewController*> self = m_self;
     framework::TaskQueue::main().post([self]() {
-        std::shared_ptr<WebViewController*> alive = self.lock();
-        if (!alive)
-            return;
-        WebViewController* controller = *alive;
-        if (controller->m_observer)
-            controller->m_observer->onUrlLoadCompleted(true, controller->executeJavaScript("document.title"),
-                                                       controller->observedView());
+        if (std::shared_ptr<WebViewController*> alive = self.lock())
+            (*alive)->loadFailed(ErrorCancelled);
     });
+}
+
+void WebViewController::loadFailed(int code)
+{
+    if (!m_observer)
+        return;
+    if (code == ErrorCancelled)
+        m_observer->onUrlLoadCompleted(true, executeJavaScript("document.title"), observedView());
+    else
+        m_observer->onUrlLoadCompleted(false, lang::String(), observedView());
 }
 
 void WebViewController::pageArrived(unsigned generation, bool success, const std::string& body)
@@ -310,8 +314,7 @@ void WebViewController::pageArrived(unsigned generation, bool success, const std
     m_loader.reset();
     if (!success)
     {
-        if (m_observer)
-            m_observer->onUrlLoadCompleted(false, lang::String(), observedView());
+        loadFailed(ErrorFailed);
         return;
     }
     m_pageAddress = m_loadingAddress;

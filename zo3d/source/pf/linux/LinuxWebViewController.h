@@ -109,6 +109,17 @@ public:
     /** Whether a fetch is under way (until its outcome has been delivered). */
     bool isLoading() const { return m_loader != nullptr; }
 
+    /** The error code of a load cut short by a newer navigation. */
+    static constexpr int ErrorCancelled = -999;
+    /** The error code of a load that failed (no page, a refused address, a bad reply). */
+    static constexpr int ErrorFailed = -1;
+
+    /**
+     * A load ended with an error: a cancelled one reports success with the
+     * title of the page still shown, any other a failure with an empty title.
+     */
+    void loadFailed(int code);
+
     /** The window's (portrait) bounds in points, used by the rotation; set by the application. */
     static void setScreenBounds(float width, float height);
     /** Advances the fades of every live controller. */
