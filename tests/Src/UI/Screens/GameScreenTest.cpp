@@ -34,7 +34,21 @@ protected:
     {
         Launch(1.f / 64.f);
         BootToMenu();
-        PlayFromMenu([this] { return Game() && Stack().back() == "GameScene"; }, 600);
+        auto* menu = dynamic_cast<UI::MainMenuScene*>(Manager()->GetScene("MainMenuScene"));
+        ASSERT_NE(menu, nullptr);
+        Click(menu->GetMainMenuView().GetPlayButton());
+        for (int i = 0; i < 600 && !(Game() && Stack().back() == "GameScene"); ++i)
+        {
+            if (Stack().back() == "ComicScene")
+            {
+                UI::ComicView* comic = dynamic_cast<UI::ComicScene*>(Manager()->GetScene("ComicScene"))->GetComicView();
+                if (comic && comic->GetNextButton().IsVisible() && comic->GetNextButton().GetAlpha() >= 1.0f)
+                    Click(comic->GetNextButton());
+                else if (comic && comic->GetRevealedCount() < comic->GetFrameCount())
+                    Click(comic->GetTapArea());
+            }
+            Step();
+        }
         std::string names;
         for (const std::string& n : Stack())
             names += n + " ";

@@ -11,9 +11,6 @@
 #include <App/GameApp.h>
 #include <App/Shell/DesktopShell.h>
 
-#include <UI/Scenes/ComicScene.h>
-#include <UI/Scenes/MainMenuScene.h>
-#include <UI/Views/ComicView.h>
 #include <UI/Views/MenuLinks.h>
 #include <UI/WDSceneManager.h>
 #include <UI/WDView.h>
@@ -24,7 +21,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,28 +96,6 @@ protected:
         ASSERT_EQ(app->bootState(), GameApp::BOOT_RUNNING);
         StepFor(0.5f);
         ASSERT_EQ(Stack(), std::vector<std::string>{"MainMenuScene"});
-    }
-
-    /**
-     * The main menu's play button on the first-play road, then frames until
-     * arrived() holds (at most `frames`), tapping the opening comic through
-     * to its next button on the way.
-     */
-    void PlayFromMenu(const std::function<bool()>& arrived, int frames = 1200)
-    {
-        auto* menu = dynamic_cast<UI::MainMenuScene*>(Manager()->GetScene("MainMenuScene"));
-        ASSERT_NE(menu, nullptr);
-        Click(menu->GetMainMenuView().GetPlayButton());
-        for (int i = 0; i < frames && !arrived(); ++i)
-        {
-            auto* comics = dynamic_cast<UI::ComicScene*>(Manager()->GetScene("ComicScene"));
-            UI::ComicView* comic = comics && Stack().back() == "ComicScene" ? comics->GetComicView() : nullptr;
-            if (comic && comic->GetNextButton().IsVisible() && comic->GetNextButton().GetAlpha() >= 1.0f)
-                Click(comic->GetNextButton());
-            else if (comic && comic->GetRevealedCount() < comic->GetFrameCount())
-                Click(comic->GetTapArea());
-            Step();
-        }
     }
 
     static UI::SceneManager* Manager() { return UI::SceneManager::Instance(); }

@@ -4,14 +4,13 @@
 // The game runs in the headless shell on the built bundle; the news server
 // and marker come from the settings file, as a player would set them.
 
-#include "MenuShell.h"
+#include "GameShell.h"
 
 #include <Sharing/WebPageLoad.h>
 #include <Simulation/DeviceParams.h>
 #include <Simulation/GameParams.h>
 #include <Simulation/Storage/AppConfig.h>
 #include <Simulation/Version.h>
-#include <UI/Scenes/GameScene.h>
 #include <UI/Views/NewsPage.h>
 
 #include <pf/DeviceID.h>
@@ -21,7 +20,7 @@
 #include <support/LoopbackHttpServer.h>
 
 #include <chrono>
-#include <fstream>
+#include <memory>
 #include <thread>
 
 namespace
@@ -35,7 +34,7 @@ testsupport::HttpReply NewsReply(const std::string& title, int status = 200)
     return testsupport::HttpReply::Status(status, "<html><head><title>" + title + "</title></head></html>");
 }
 
-class PauseMenuNewsTest : public test::MenuShellTest
+class PauseMenuNewsTest : public test::GameShellTest
 {
 protected:
     testsupport::LoopbackHttpServer server;
@@ -43,19 +42,17 @@ protected:
 
     void SetUp() override
     {
-        test::MenuShellTest::SetUp();
+        test::GameShellTest::SetUp();
         launched.reset(new test::LauncherLog(appData));
         HttpWebPageLoader::Install();
     }
     void TearDown() override
     {
-        test::MenuShellTest::TearDown();
+        test::GameShellTest::TearDown();
         pf::WebView::setPageLoaderFactory(nullptr);
         launched.reset();
     }
 
-    UI::GameScene* Game() { return dynamic_cast<UI::GameScene*>(Manager()->GetScene("GameScene")); }
-    UI::GameView& View() { return Game()->GetGameView(); }
     UI::NewsPage& News() { return Game()->GetNewsPage(); }
     pf::WebViewController& Page() { return News().GetWebView()->impl().controller(); }
 
@@ -65,20 +62,11 @@ protected:
         return "NewsServer=" + server.Url("/") + "\n" + markerLine + "\n";
     }
 
-    /** Boots with the settings and plays: the main menu's first play, its comic tapped through, the loading screen. */
+    /** Boots with the settings and plays the first level from the menu. */
     void EnterLevel(const std::string& settings)
     {
-        Launch(1.f / 64.f, settings);
-        BootToMenu();
-        PlayFromMenu([this] {
-            return Game() && Stack().back() == "GameScene" && Game()->GetState() == UI::SCENE_STATE_ACTIVE;
-        });
-        std::string names;
-        for (const std::string& n : Stack())
-            names += n + " ";
-        ASSERT_NE(Game(), nullptr) << names;
-        ASSERT_EQ(Game()->GetState(), UI::SCENE_STATE_ACTIVE) << names;
-        StepFor(0.5f);
+        PlayFirstLevel(settings);
+        WaitActive();
         ASSERT_EQ(View().GetPauseMenuState(), 2);
         ASSERT_NE(News().GetWebView(), nullptr);
     }
@@ -128,7 +116,7 @@ protected:
 TEST_F(PauseMenuNewsTest, AnAcceptedPageShowsAtEveryOpeningWithoutAskingAgainAndHidesAtEveryClosing)
 {
     server.SetReply(NEWS_PATH, NewsReply(MARKER));
-    EnterLevel(Settings(std::string("NewsMarker=") + MARKER));
+    ASSERT_NO_FATAL_FAILURE(EnterLevel(Settings(std::string("NewsMarker=") + MARKER)));
 
     OpenMenu();
     WaitForLoad();
@@ -160,7 +148,7 @@ TEST_F(PauseMenuNewsTest, AnAcceptedPageShowsAtEveryOpeningWithoutAskingAgainAnd
 
 TEST_F(PauseMenuNewsTest, EachOpeningAsksOnceUntilAPageIsAcceptedAndNearMarkersNeverAre)
 {
-    EnterLevel(Settings(std::string("NewsMarker=") + MARKER));
+    ASSERT_NO_FATAL_FAILURE(EnterLevel(Settings(std::string("NewsMarker=") + MARKER)));
     const std::string marker = MARKER;
     struct Row
     {
@@ -208,7 +196,7 @@ TEST_F(PauseMenuNewsTest, EachOpeningAsksOnceUntilAPageIsAcceptedAndNearMarkersN
 
 TEST_F(PauseMenuNewsTest, AMarkerArrivingAsTheMenuClosesOrAfterIsShownOnlyFromTheSecondOpeningOn)
 {
-    EnterLevel(Settings(std::string("NewsMarker=") + MARKER));
+    ASSERT_NO_FATAL_FAILURE(EnterLevel(Settings(std::string("NewsMarker=") + MARKER)));
     struct Row
     {
         const char* what;
@@ -265,7 +253,7 @@ TEST_F(PauseMenuNewsTest, AMarkerArrivingAsTheMenuClosesOrAfterIsShownOnlyFromTh
 TEST_F(PauseMenuNewsTest, LinksOpenOnlyWebAddressesInTheBrowserAndTheMenuStaysOpen)
 {
     server.SetReply(NEWS_PATH, NewsReply(MARKER));
-    EnterLevel(Settings(std::string("NewsMarker=") + MARKER));
+    ASSERT_NO_FATAL_FAILURE(EnterLevel(Settings(std::string("NewsMarker=") + MARKER)));
     OpenMenu();
     WaitForLoad();
     StepFor(0.6f);
@@ -288,7 +276,7 @@ TEST_F(PauseMenuNewsTest, LinksOpenOnlyWebAddressesInTheBrowserAndTheMenuStaysOp
 TEST_F(PauseMenuNewsTest, WithoutAServerNothingIsAskedAndTheDefaultMarkerIsOurs)
 {
     // No server set: the default asks nobody.
-    EnterLevel("");
+    ASSERT_NO_FATAL_FAILURE(EnterLevel(""));
     EXPECT_TRUE(UI::NewsPage::Address().empty());
     OpenMenu();
     EXPECT_FALSE(Page().isLoading());
@@ -301,7 +289,7 @@ TEST_F(PauseMenuNewsTest, WithoutAServerNothingIsAskedAndTheDefaultMarkerIsOurs)
 TEST_F(PauseMenuNewsTest, AStoredEmptyMarkerAcceptsNoPageNotEvenTheEmptyTitleOfAFailedLoad)
 {
     server.SetReply(NEWS_PATH, testsupport::HttpReply::Status(404));
-    EnterLevel(Settings("NewsMarker="));
+    ASSERT_NO_FATAL_FAILURE(EnterLevel(Settings("NewsMarker=")));
     OpenMenu();
     WaitForLoad();
     EXPECT_EQ(NewsRequests(), 1u);
