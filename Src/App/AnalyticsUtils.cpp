@@ -1,12 +1,14 @@
 #include <App/AnalyticsUtils.h>
 
 #include <pf/DeviceInfo.h>
+#include <pf/WebPageText.h>
 
 #include <io/AppDataOutputStream.h>
 #include <lang/System.h>
 #include <lang/assert.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace gw
@@ -43,36 +45,13 @@ void emit(const std::string& line)
         out << line << '\n';
 }
 
-// Length of the valid UTF-8 sequence at s (at least 2 bytes), or 0.
-int utf8Sequence(const unsigned char* s)
-{
-    int extra;
-    unsigned cp, min;
-    if ((s[0] & 0xE0) == 0xC0)
-        extra = 1, cp = s[0] & 0x1F, min = 0x80;
-    else if ((s[0] & 0xF0) == 0xE0)
-        extra = 2, cp = s[0] & 0x0F, min = 0x800;
-    else if ((s[0] & 0xF8) == 0xF0)
-        extra = 3, cp = s[0] & 0x07, min = 0x10000;
-    else
-        return 0;
-    for (int k = 1; k <= extra; ++k)
-    {
-        if ((s[k] & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (s[k] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return extra + 1;
-}
-
 } // namespace
 
 std::string AnalyticsUtils::Quote(const char* text)
 {
     std::string out = "\"";
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* const end = s + std::strlen(text);
     while (*s)
     {
         const unsigned char c = *s;
@@ -94,7 +73,7 @@ std::string AnalyticsUtils::Quote(const char* text)
             out += static_cast<char>(c);
             ++s;
         }
-        else if (int n = utf8Sequence(s))
+        else if (int n = pf::utf8SequenceLength(s, static_cast<std::size_t>(end - s)))
         {
             out.append(reinterpret_cast<const char*>(s), n);
             s += n;

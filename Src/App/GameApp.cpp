@@ -41,15 +41,15 @@
 #include <pf/DeviceInfo.h>
 #include <pf/AppSettings.h>
 #include <pf/OrientationObserver.h>
+#include <pf/WebView.h>
+#include <pf/linux/LinuxWebViewController.h>
 
 #include <io/AppData.h>
 #include <lang/Format.h>
 #include <lang/assert.h>
 
+#include <algorithm>
 #include <cmath>
-
-gr::Context::OrientationType gCurrentOrientation = gr::Context::ORIENTATION_PORTRAIT;
-pf::OrientationObserver* gOrientationObserver = nullptr;
 
 namespace
 {
@@ -266,6 +266,9 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
     if (!context)
         return;
     gCurrentOrientation = context->orientation();
+    // The web views turn inside the portrait window.
+    pf::WebViewController::setScreenBounds(static_cast<float>(std::min(context->width(), context->height())),
+                                           static_cast<float>(std::max(context->width(), context->height())));
     pf::DeviceInfo device;
     const lang::String model = device.getModel();
     setScreenParameters(*context, model);
@@ -347,6 +350,7 @@ void GameApp::drawScenes(float dt, gr::Context* context)
     context->setRenderState2D(state);
     context->setClipRect(state.clip);
     UI::SceneManager::Instance()->Update(dt);
+    pf::WebView::advanceAll(dt);
     UI::SceneManager::Instance()->Draw();
     context->present();
 }

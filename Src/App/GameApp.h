@@ -38,7 +38,7 @@ namespace pf
 {
 class OrientationObserver;
 }
-/** Told by orientationChanged when the screen turned; null until the web views set it. Not owned. */
+/** Told by orientationChanged when the screen turned; the web views' dispatcher unless replaced. Not owned. */
 extern pf::OrientationObserver* gOrientationObserver;
 
 /**

@@ -8,6 +8,7 @@
 #include <Sharing/SharingActivationServices.h>
 #include <Sharing/SharingLevelUploader.h>
 #include <Sharing/UserDefaults.h>
+#include <Sharing/WebPageLoad.h>
 
 #include <UI/WDSceneManager.h>
 #include <framework/App.h>
@@ -45,6 +46,8 @@ int main(int argc, char** argv)
         static gw::FileUserDefaults defaults(pf::LinuxAppSettingsImpl::processPath());
         static gw::LinuxGameCenterBackend gameService(defaults);
         gw::GameCenter::Instance()->SetBackend(&gameService, &defaults);
+        // Web views fetch their pages through the network core.
+        HttpWebPageLoader::Install();
         return static_cast<framework::App*>(app);
     });
     // Headless, the first screen is the main menu once the splash has left.

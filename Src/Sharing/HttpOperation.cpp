@@ -55,8 +55,8 @@ int progress(void* operation, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 } // namespace
 
 HttpOperation::HttpOperation()
-    : m_timeout(0), m_responseCode(-1), m_externalBody(nullptr), m_maxBody(MaxBodySize), m_state(STATE_IDLE),
-      m_multi(nullptr), m_runningThreads(0), m_listener(nullptr), m_cancelFlag(nullptr)
+    : m_timeout(0), m_responseCode(-1), m_externalBody(nullptr), m_maxBody(MaxBodySize), m_maxRedirects(0),
+      m_state(STATE_IDLE), m_multi(nullptr), m_runningThreads(0), m_listener(nullptr), m_cancelFlag(nullptr)
 {
     HttpUtils::GlobalInit();
 }
@@ -96,6 +96,12 @@ void HttpOperation::SetMaxBodySize(size_t bytes)
 {
     lang::MutexLock lock(m_lock);
     m_maxBody = bytes;
+}
+
+void HttpOperation::SetMaxRedirects(long count)
+{
+    lang::MutexLock lock(m_lock);
+    m_maxRedirects = count;
 }
 
 void HttpOperation::SetHeaderField(const lang::String& line)
@@ -224,6 +230,7 @@ void HttpOperation::Reset()
     m_body.clear();
     m_externalBody = nullptr;
     m_maxBody = MaxBodySize;
+    m_maxRedirects = 0;
     m_parts.clear();
     m_headerLines.clear();
     m_files.clear();
@@ -283,6 +290,7 @@ void HttpOperation::ThreadFunc(bool reset)
     lang::String url;
     lang::String agent;
     unsigned timeout = 0;
+    long redirects = 0;
     Sink body = {nullptr, nullptr, 0, 0};
     Sink headers = {nullptr, &m_headers, MaxHeaderSize, 0};
     std::vector<Part> parts;
@@ -293,6 +301,7 @@ void HttpOperation::ThreadFunc(bool reset)
         url = m_url;
         agent = m_userAgent;
         timeout = m_timeout;
+        redirects = m_maxRedirects;
         body.bytes = m_externalBody ? m_externalBody : &m_body;
         body.limit = m_maxBody;
         parts = m_parts;
@@ -310,6 +319,11 @@ void HttpOperation::ThreadFunc(bool reset)
         ready = ready && curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK;
         ready = ready && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
         ready = ready && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+        if (redirects > 0)
+        {
+            ready = ready && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+            ready = ready && curl_easy_setopt(easy, CURLOPT_MAXREDIRS, redirects) == CURLE_OK;
+        }
         if (!agent.empty())
             ready = ready && curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str()) == CURLE_OK;
         ready = ready && curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeout)) == CURLE_OK;

@@ -41,7 +41,8 @@ public:
  * time-out, header lines, form, external body and limit are cleared; the
  * listener stays) and can be filled in and started again.
  *
- * Limits: only http and https, also on redirects (none are followed); a body
+ * Limits: only http and https, also on redirects (none are followed unless
+ * SetMaxRedirects allows some); a body
  * past its limit (MaxBodySize unless SetMaxBodySize says otherwise) or a
  * header text past MaxHeaderSize fails the transfer.
  *
@@ -77,6 +78,8 @@ public:
     void SetTimeout(unsigned seconds);
     /** Limit of the response body in bytes for the next run. */
     void SetMaxBodySize(size_t bytes);
+    /** Redirects followed in the next run (to http and https only); 0: none. */
+    void SetMaxRedirects(long count);
     /** Appends one complete request header line ("Name: value"). */
     void SetHeaderField(const lang::String& line);
     /** Adds a form field; both texts are copied. */
@@ -151,6 +154,7 @@ private:
     lang::Array<unsigned char> m_body;
     lang::Array<unsigned char>* m_externalBody;
     size_t m_maxBody;
+    long m_maxRedirects;
     std::vector<Part> m_parts;
     std::vector<lang::String> m_headerLines;
     std::deque<lang::Array<unsigned char> > m_files; // the file parts' bytes, kept until the reset

@@ -39,6 +39,28 @@ constexpr const char* ServerSettingKey = "SharingServer";
  */
 lang::String Server();
 
+/** The settings-store key of the news server's base address. */
+constexpr const char* NewsServerSettingKey = "NewsServer";
+
+/** The settings-store key of the text a news page reports as its title when it is ours to show. */
+constexpr const char* NewsMarkerSettingKey = "NewsMarker";
+
+/** The marker when the store holds none. */
+constexpr const char* DefaultNewsMarker = "Widgetron News";
+
+/**
+ * The news server's base address (key "NewsServer"), read and checked as
+ * Server() is; empty (the default) when none is usable: then no news page
+ * is requested.
+ */
+lang::String NewsServer();
+
+/**
+ * The news marker (key "NewsMarker"): the stored text, or DefaultNewsMarker
+ * when none is stored. A stored empty text accepts no page.
+ */
+lang::String NewsMarker();
+
 } // namespace AppConfig
 
 } // namespace gw

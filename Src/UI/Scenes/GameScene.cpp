@@ -34,6 +34,7 @@ void GameScene::Init(gr::Context* context, gw::AudioSystem* audioSystem)
         const UIRect frame = _rootView->GetFrame();
         _gameView.Init(frame);
         _gameView.SetVisible(true);
+        _newsPage.Attach(_gameView);
         _tutorialView.Init(frame);
         _tutorialView.SetVisible(false);
         _resultsView.Init(frame);

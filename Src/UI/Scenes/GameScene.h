@@ -5,6 +5,7 @@
 #include "Views/GameTutorialView.h"
 #include "Views/GameView.h"
 #include "Views/LevelCompletedView.h"
+#include "Views/NewsPage.h"
 #include "Views/SolutionsView.h"
 #include "WDAnimator.h"
 #include "WDScene.h"
@@ -53,6 +54,7 @@ public:
     GameTutorialView& GetTutorialView() { return _tutorialView; }
     LevelCompletedView& GetResultsView() { return _resultsView; }
     SolutionsView& GetSolutionsView() { return _solutionsView; }
+    NewsPage& GetNewsPage() { return _newsPage; }
     GameScreenController* GetGame() const { return _controller; }
     int GetCurrentOverlay() const { return _overlay; }
     bool HasLevelCompletionStarted() const { return _levelCompletionStarted; }
@@ -63,6 +65,8 @@ private:
     GameTutorialView _tutorialView;
     LevelCompletedView _resultsView;
     SolutionsView _solutionsView;
+    // After the game view: it goes first and takes its steps out of the view.
+    NewsPage _newsPage;
     GameScreenController* _controller;
     gw::GameScreenState::Enum _lastState;
     bool _levelCompletionStarted;

@@ -276,6 +276,8 @@ void GameView::Update(float dt)
 {
     View::Update(dt);
     _frameTime = dt;
+    if (updateNews)
+        updateNews();
     if (!IsVisible() || !_popupRunning)
         return;
     if (_circleAnimation.keyIndex < _circleAnimation.keyCount)
@@ -791,8 +793,14 @@ void GameView::HideNewsPage()
 void GameView::ReturnFromSolutions(bool closedByBack)
 {
     ClearGameSelection();
-    if (closedByBack && _pauseMenuState == 0 && loadNews)
-        loadNews();
+    if (closedByBack && _pauseMenuState == 0 && showNews)
+        showNews();
+}
+
+bool GameView::IsPauseMenuSettledOpen() const
+{
+    return _pauseMenuState == 0 && !Running(_closeAnimation) && !Running(_hideMenuAnimation) &&
+           !Running(_disableMenuAnimation);
 }
 
 // ---- Buttons ----

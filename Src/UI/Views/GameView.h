@@ -113,10 +113,15 @@ public:
 
     /**
      * The news page's steps, installed by whoever provides the page (empty
-     * while none does): load or show it when the menu has opened, hide it.
+     * while none does): load or show it when the menu has opened, show an
+     * accepted page, hide it, and its step in every Update.
      */
     std::function<void()> loadNews;
+    std::function<void()> showNews;
     std::function<void()> hideNews;
+    std::function<void()> updateNews;
+    /** Open (state 0) with neither the close, the hide nor the disable animation running. */
+    bool IsPauseMenuSettledOpen() const;
 
     int GetPauseMenuState() const { return _pauseMenuState; }
     int GetShowAnimation() const { return _showAnimation; }

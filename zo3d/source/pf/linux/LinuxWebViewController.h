@@ -1,0 +1,164 @@
+#ifndef PF_LINUX_LINUXWEBVIEWCONTROLLER_H
+#define PF_LINUX_LINUXWEBVIEWCONTROLLER_H
+
+#include <pf/WebView.h>
+
+#include <lang/String.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pf
+{
+
+/** How a navigation came about, as the bridge tells them apart. */
+enum WebNavigationType
+{
+    NAVIGATION_LINK_CLICKED = 0,
+    NAVIGATION_FORM_SUBMITTED = 1,
+    NAVIGATION_BACK_FORWARD = 2,
+    NAVIGATION_RELOAD = 3,
+    NAVIGATION_FORM_RESUBMITTED = 4,
+    NAVIGATION_OTHER = 5
+};
+
+/** A 2-D affine transform: a point (x, y) maps to (a x + c y + tx, b x + d y + ty). */
+struct WebViewTransform
+{
+    float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, tx = 0.0f, ty = 0.0f;
+
+    static WebViewTransform translation(float x, float y);
+    /** This transform after rotating by angle (radians; positive turns x towards y). */
+    WebViewTransform rotated(float angle) const;
+    /** This transform after translating by (x, y). */
+    WebViewTransform translated(float x, float y) const;
+    void apply(float x, float y, float& outX, float& outY) const;
+};
+
+/**
+ * The desktop's stand-in for the platform's web-view controller: the view's
+ * rectangle, transparency, stacking and rotation, the page it holds and the
+ * script bridge. Pages are fetched by a WebPageLoader on a worker thread;
+ * the outcome comes back through the main thread's task queue and is
+ * dropped when the controller is gone or a newer load has begun. Only http
+ * and https addresses are fetched: any other is a failed load. Scripts the
+ * bridge would evaluate are recorded in order; of them only "document.title"
+ * has a value (the page's title). Nothing is drawn. Main thread only.
+ */
+class WebViewController
+{
+public:
+    /** The fade-in's length in seconds of frame time. */
+    static constexpr float FadeDuration = 0.5f;
+
+    /** The rectangle before rotation, in points: origin, width, height. */
+    WebViewController(float x, float y, float width, float height);
+    ~WebViewController();
+
+    WebViewController(const WebViewController&) = delete;
+    WebViewController& operator=(const WebViewController&) = delete;
+
+    // ---- The view ----
+
+    /** Brings the view to the front and starts fading it in from its current alpha. */
+    void show();
+    /** Alpha 0 at once; a running fade stops. */
+    void hide();
+    /** Advances a running fade by dt seconds. */
+    void advance(float dt);
+    float alpha() const { return m_alpha; }
+    bool isFading() const { return m_fading; }
+    /** Larger is further in front; 0 until first shown. */
+    unsigned stackOrder() const { return m_stackOrder; }
+
+    /** Rotates the view for the screen's orientation (1 and 3 landscape; others leave it). */
+    void orientationChanged(int orientation);
+    const WebViewTransform& transform() const { return m_transform; }
+    /** Where a point of the landscape rectangle appears in the portrait window. */
+    void mapToWindow(float x, float y, float& windowX, float& windowY) const;
+
+    // ---- Pages and the bridge ----
+
+    void setObserver(WebViewObserver* observer) { m_observer = observer; }
+    WebViewObserver* observer() const { return m_observer; }
+
+    /** Asks to load the address as a navigation of type other. */
+    void loadUrl(const lang::String& address);
+    /** Loads the current page again. */
+    void reload();
+
+    /**
+     * A navigation the page (or the program) starts: decides it, and loads
+     * the address when it is allowed. Returns whether it was allowed.
+     */
+    bool navigate(const lang::String& address, int type);
+    /** The decision alone, with its side effects on the bridge, the observer and the launcher. */
+    bool shouldStartLoad(const lang::String& address, int type);
+    /** A "wv-call:" name: the namespace's show and hide; any other name is ignored. */
+    void dispatchCallFromJavaScript(const lang::String& name);
+
+    /** Records the script; returns the title for "document.title", the empty text otherwise. */
+    lang::String executeJavaScript(const lang::String& script);
+    /** Every script evaluated in a page, in order. */
+    const std::vector<std::string>& evaluatedScripts() const { return m_scripts; }
+
+    /** The address of the page shown; empty before the first successful load. */
+    const std::string& pageAddress() const { return m_pageAddress; }
+    const std::string& pageTitle() const { return m_pageTitle; }
+    /** Whether a fetch is under way (until its outcome has been delivered). */
+    bool isLoading() const { return m_loader != nullptr; }
+
+    /** The error code of a load cut short by a newer navigation. */
+    static constexpr int ErrorCancelled = -999;
+    /** The error code of a load that failed (no page, a refused address, a bad reply). */
+    static constexpr int ErrorFailed = -1;
+
+    /**
+     * A load ended with an error: a cancelled one reports success with the
+     * title of the page still shown, any other a failure with an empty title.
+     */
+    void loadFailed(int code);
+
+    /** The window's (portrait) bounds in points, used by the rotation; set by the application. */
+    static void setScreenBounds(float width, float height);
+    /** Advances the fades of every live controller. */
+    static void advanceAll(float dt);
+
+    /** The bridge's two injected functions, evaluated after every finished load. */
+    static const char* const CallLuaFunctionScript;
+    static const char* const CallWebViewFunctionScript;
+    /** The namespace the bridge declares. */
+    static const char* const BridgeNamespace;
+
+private:
+    void startLoad(const std::string& address);
+    void cancelLoad();
+    void pageArrived(unsigned generation, bool success, const std::string& body);
+    void loadFinished();
+    /** Hands a fetch's outcome to the main thread, for the controller if it still lives. */
+    static void post(std::weak_ptr<WebViewController*> self, unsigned generation, bool success, std::string body);
+    WebView* observedView() const;
+
+    float m_x, m_y, m_width, m_height;
+    float m_alpha;
+    bool m_fading;
+    float m_fadeFrom;
+    float m_fadeTime;
+    unsigned m_stackOrder;
+    WebViewTransform m_transform;
+    WebViewObserver* m_observer;
+
+    std::unique_ptr<WebPageLoader> m_loader;
+    std::string m_loadingAddress;
+    unsigned m_generation;
+    std::string m_pageAddress;
+    std::string m_pageTitle;
+    std::vector<std::string> m_scripts;
+    // Posted results hold it weakly: they are dropped once the controller is gone.
+    std::shared_ptr<WebViewController*> m_self;
+};
+
+} // namespace pf
+
+#endif
