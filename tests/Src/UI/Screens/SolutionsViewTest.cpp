@@ -129,30 +129,30 @@ TEST_F(SolutionsViewTest, ChoosingASolutionClosesAtOnceAndBackSlidesOut)
 {
     EnterLevel();
     ServeTwelveFriendsAndTwoOwn();
-    int newsLoads = 0;
-    View().loadNews = [&] { ++newsLoads; };
+    int newsShows = 0;
+    View().showNews = [&] { ++newsShows; };
 
     OpenSolutions();
     ASSERT_TRUE(StepUntil([this] { return Solutions().GetOwnTile(1).GetType() == LevelSelectorButton::TYPE_SOLUTION; }));
-    int before = newsLoads;
+    int before = newsShows;
     Click(Solutions().GetBackButton());
     // Sliding out, then the game scene is told: back, with the pause menu open.
     EXPECT_NE(0, Solutions().GetHideAnimation());
     StepFor(0.4f);
     EXPECT_FALSE(Solutions().IsVisible());
-    EXPECT_EQ(before + 1, newsLoads);
+    EXPECT_EQ(before + 1, newsShows);
     EXPECT_EQ(0, OwnShown(LevelSelectorButton::TYPE_SOLUTION));
 
     OpenSolutions();
     ASSERT_TRUE(StepUntil([this] { return Solutions().GetOwnTile(1).GetType() == LevelSelectorButton::TYPE_SOLUTION; }));
     const UIPoint shown = Solutions().GetPosition();
-    before = newsLoads;
+    before = newsShows;
     Solutions().ButtonPressed(Solutions().GetOwnTile(1).GetID());
     // Closed in the same frame, without a slide, and not by the back button.
     EXPECT_FALSE(Solutions().IsVisible());
     EXPECT_EQ(0, Solutions().GetHideAnimation());
     EXPECT_LT(Solutions().GetPosition().y, shown.y);
-    EXPECT_EQ(before, newsLoads);
+    EXPECT_EQ(before, newsShows);
     EXPECT_EQ(1, EventsWith("Access Own Solution", "\"SolutionID\":\"own1.plist\""));
     EXPECT_EQ(UI::LevelLoadingScene::LOCATION_OWN_SOLUTION, Loading()->GetLoadingLocation());
     EXPECT_EQ(app->getGameState()->levelInfo.index, Loading()->GetLoadingIndex());
