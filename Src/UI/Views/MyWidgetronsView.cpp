@@ -259,12 +259,7 @@ void MyWidgetronsView::ReleaseThumbs(int count)
 
 void MyWidgetronsView::StartLoading(int location, int index, const lang::String& name)
 {
-    SceneManager* manager = SceneManager::Instance();
-    LevelLoadingScene* loading = dynamic_cast<LevelLoadingScene*>(manager->GetScene("LevelLoadingScene"));
-    if (!loading || loading->GetLoadingLocation() != LevelLoadingScene::LOCATION_NONE)
-        return;
-    manager->PushScene("LevelLoadingScene");
-    loading->SetLoadingLocation(location, index, name.c_str());
+    StartLevelLoading(location, index, name);
 }
 
 void MyWidgetronsView::AddPressed()

@@ -1,6 +1,8 @@
 #include "Views/ScreenSupport.h"
 
 #include "CustomUIComponents/LevelSelectorButton.h"
+#include "Scenes/LevelLoadingScene.h"
+#include "WDSceneManager.h"
 #include "WDImageView.h"
 #include "WDScrollView.h"
 #include "WDView.h"
@@ -9,6 +11,7 @@
 #include <lang/Format.h>
 
 #include <App/GameApp.h>
+#include <GameScreen/AudioId.h>
 #include <DataDictionary/DataDictionary.h>
 
 #include <Simulation/GameState.h>
@@ -45,6 +48,11 @@ void AttachSceneView(View& root, View& view)
     view.Init(root.GetFrame());
     view.SetVisible(true);
     root.AddSubview(view);
+}
+
+void PlayMenuMusic()
+{
+    static_cast<GameApp*>(framework::App::get())->playMusic(gw::AudioId::Theme);
 }
 
 bool SaveProgressOrLog(gw::GameState& state)
@@ -122,6 +130,17 @@ int TileIndexOf(const LevelSelectorButton* tiles, int count, int id)
         if (tiles[i].GetID() == id)
             return i;
     return -1;
+}
+
+bool StartLevelLoading(int location, int index, const lang::String& name)
+{
+    SceneManager* manager = SceneManager::Instance();
+    LevelLoadingScene* loading = dynamic_cast<LevelLoadingScene*>(manager->GetScene("LevelLoadingScene"));
+    if (!loading || loading->GetLoadingLocation() != LevelLoadingScene::LOCATION_NONE)
+        return false;
+    manager->PushScene("LevelLoadingScene");
+    loading->SetLoadingLocation(location, index, name.c_str());
+    return true;
 }
 
 } // namespace UI

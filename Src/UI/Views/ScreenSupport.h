@@ -13,6 +13,11 @@ namespace gw
 struct GameState;
 }
 
+namespace lang
+{
+class String;
+}
+
 namespace UI
 {
 
@@ -30,6 +35,9 @@ gw::GameState& AppGameState();
 
 /** A scene's one view: initialised with the root view's frame, shown, added to the root. */
 void AttachSceneView(View& root, View& view);
+
+/** The menus' music. */
+void PlayMenuMusic();
 
 /**
  * Saves the game state's progress record for the active profile. A failed
@@ -64,6 +72,14 @@ void LayOutTiles(Containers::DataDictionary* layout, LevelSelectorButton* tiles,
 
 /** The index of the tile whose identifier this is, or -1 when none has it. */
 int TileIndexOf(const LevelSelectorButton* tiles, int count, int id);
+
+/**
+ * Pushes the loading screen with a loading location (see
+ * LevelLoadingScene::SetLoadingLocation). Nothing happens, and false is
+ * returned, when the loading screen is missing or already holds a location
+ * (a second press in the same frame).
+ */
+bool StartLevelLoading(int location, int index, const lang::String& name);
 
 } // namespace UI
 
