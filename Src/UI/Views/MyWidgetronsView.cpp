@@ -83,7 +83,7 @@ bool SaveList(const gw::LocationInfo& info)
 } // namespace
 
 MyWidgetronsView::MyWidgetronsView()
-    : _refreshPending(false), _parsingErrorPending(false), _storageFull(true), _parsingError(true)
+    : _refreshPending(false), _storageFull(true)
 {
 }
 
@@ -220,18 +220,14 @@ void MyWidgetronsView::Refresh()
 
 void MyWidgetronsView::ShowParsingError()
 {
-    // The loading screen reports while it is still on top: the message must
-    // outlast the Show of this screen's coming back.
-    _parsingErrorPending = true;
-    _parsingError.Show();
+    _parsingError.Report();
 }
 
 void MyWidgetronsView::Show(bool animated)
 {
     const bool wasVisible = IsVisible();
     HideDialogs();
-    if (_parsingErrorPending)
-        _parsingError.Show();
+    _parsingError.Restore();
     _strip.Show(animated);
     EndTrashMode();
     if (!wasVisible || _refreshPending)
@@ -339,13 +335,13 @@ void MyWidgetronsView::MessageConfirmed(int id)
         settings.profiles[settings.activeProfile].legalMyLevelsShown = true;
         TrySave("the settings", [&settings] { gw::SettingsUtils::Save(settings); });
     }
-    _parsingErrorPending = false;
+    _parsingError.Dismiss();
     HideDialogs();
 }
 
 void MyWidgetronsView::MessageCanceled(int)
 {
-    _parsingErrorPending = false;
+    _parsingError.Dismiss();
     HideDialogs();
 }
 

@@ -6,6 +6,7 @@
 #include "CustomUIComponents/MessageDialog.h"
 #include "CustomUIComponents/OutlineLabelView.h"
 #include "CustomUIComponents/PageControl.h"
+#include "CustomUIComponents/ParsingErrorDialog.h"
 #include "WDAnimator.h"
 #include "WDButton.h"
 #include "WDImageView.h"
@@ -79,8 +80,6 @@ public:
 
 private:
     bool _refreshPending;
-    /** An own level could not be read: the message shows until the player closes it. */
-    bool _parsingErrorPending;
     View _background;
     ImageView _backgroundLined;
     ImageView _backgroundSide;
@@ -93,7 +92,7 @@ private:
     LevelSelectorButton _tiles[TileCount];
     PageControl _pages;
     MessageDialog _storageFull;
-    MessageDialog _parsingError;
+    ParsingErrorDialog _parsingError;
     InfoDialog _legal;
 
     void EndTrashMode();

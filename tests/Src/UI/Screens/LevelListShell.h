@@ -145,6 +145,17 @@ public:
         return UIPoint(p.x + f.width * 0.5f, p.y + f.height * 0.5f);
     }
 
+    /** How many lines of the analytics log hold text. */
+    int analyticsLines(const std::string& text) const
+    {
+        std::ifstream in(appData() + "/analytics.jsonl");
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line))
+            n += line.find(text) != std::string::npos;
+        return n;
+    }
+
     /** The screen as 0xAARRGGBB pixels, rows from the top. */
     const std::vector<uint32_t>& capture()
     {

@@ -100,15 +100,7 @@ protected:
 
     std::string Title(int tile) { return scene->GetView().GetTile(tile).GetNameLabel().GetText().c_str(); }
 
-    int Lines(const std::string& text)
-    {
-        std::ifstream in(shell->appData() + "/analytics.jsonl");
-        std::string line;
-        int n = 0;
-        while (std::getline(in, line))
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
+    int Lines(const std::string& text) { return shell->analyticsLines(text); }
 
     std::unique_ptr<test::LevelListShell> shell;
     UI::MyWidgetronsScene* scene = nullptr;
