@@ -101,8 +101,8 @@ KeepOutcome CopyIntoDownloaded(const char* level)
 } // namespace
 
 FeaturedLevelsView::FeaturedLevelsView()
-    : _refreshPending(false), _parsingErrorPending(false), _storageFull(true), _parsingError(true),
-      _downloadFailed(true), _spinAnimation(0), _self(std::make_shared<FeaturedLevelsView*>(this))
+    : _refreshPending(false), _storageFull(true), _downloadFailed(true), _spinAnimation(0),
+      _self(std::make_shared<FeaturedLevelsView*>(this))
 {
 }
 
@@ -229,18 +229,14 @@ void FeaturedLevelsView::Refresh()
 
 void FeaturedLevelsView::ShowParsingError()
 {
-    // The loading screen reports while it is still on top: the message must
-    // outlast the Show of this screen's coming back.
-    _parsingErrorPending = true;
-    _parsingError.Show();
+    _parsingError.Report();
 }
 
 void FeaturedLevelsView::Show(bool animated)
 {
     const bool wasVisible = IsVisible();
     HideDialogs();
-    if (_parsingErrorPending)
-        _parsingError.Show();
+    _parsingError.Restore();
     _panel.Show(animated);
     if (!wasVisible || _refreshPending)
         Refresh();
@@ -383,13 +379,13 @@ void FeaturedLevelsView::FeaturedLevelsPackDownloadFailed(const DownloadOperatio
 
 void FeaturedLevelsView::MessageConfirmed(int)
 {
-    _parsingErrorPending = false;
+    _parsingError.Dismiss();
     HideDialogs();
 }
 
 void FeaturedLevelsView::MessageCanceled(int)
 {
-    _parsingErrorPending = false;
+    _parsingError.Dismiss();
     HideDialogs();
 }
 

@@ -4,6 +4,7 @@
 #include "CustomUIComponents/LevelSelectorButton.h"
 #include "CustomUIComponents/MessageDialog.h"
 #include "CustomUIComponents/OutlineLabelView.h"
+#include "CustomUIComponents/ParsingErrorDialog.h"
 #include "WDAnimator.h"
 #include "WDButton.h"
 #include "WDImageView.h"
@@ -101,10 +102,8 @@ public:
 
 private:
     std::atomic<bool> _refreshPending;
-    /** A featured level could not be read: the message shows until the player closes it. */
-    bool _parsingErrorPending;
     MessageDialog _storageFull;
-    MessageDialog _parsingError;
+    ParsingErrorDialog _parsingError;
     MessageDialog _downloadFailed;
     View _background;
     ImageView _backgroundLined;

@@ -201,6 +201,15 @@ protected:
         return scene->GetView();
     }
 
+    /** Pushes the screen and steps until its pack request reached the server, whose reply should wait. */
+    FeaturedLevelsView& EnterAsking(size_t requests)
+    {
+        shell->manager()->PushScene("FeaturedLevelsScene");
+        EXPECT_TRUE(Until([&] { return PackRequests() >= requests; }));
+        shell->frames(2);
+        return scene->GetView();
+    }
+
     void Leave()
     {
         shell->manager()->PopScene();
@@ -218,15 +227,7 @@ protected:
         return n;
     }
 
-    int Lines(const std::string& text)
-    {
-        std::ifstream in(shell->appData() + "/analytics.jsonl");
-        std::string line;
-        int n = 0;
-        while (std::getline(in, line))
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
+    int Lines(const std::string& text) { return shell->analyticsLines(text); }
 
     testsupport::LoopbackHttpServer server;
     std::unique_ptr<test::LevelListShell> shell;
@@ -235,8 +236,9 @@ protected:
 
 TEST_F(FeaturedLevels, APackOfEightArrivesAsEightTiles)
 {
-    ServePack(8, 2000);
-    FeaturedLevelsView& view = Enter();
+    // The pack's reply waits: the screen is seen while the request runs.
+    ServePack(8, 4000);
+    FeaturedLevelsView& view = EnterAsking(1);
     EXPECT_EQ(0, ShownTiles(view));
     EXPECT_TRUE(view.GetDownloadIndicator().IsVisible());
     EXPECT_EQ(0.0f, view.GetLevelPanel().GetContentSize().width);
@@ -275,9 +277,9 @@ TEST_F(FeaturedLevels, AnIncompletePackIsAskedForAtEveryRebuildAndItsFailureShow
 {
     Levels(gw::AppConfig::FeaturedDir, "f", 5);
     HttpReply slow = HttpReply::Status(500);
-    slow.delayMs = 2000;
+    slow.delayMs = 4000;
     server.SetReply("/most-plucky.php", slow);
-    FeaturedLevelsView& view = Enter();
+    FeaturedLevelsView& view = EnterAsking(1);
     EXPECT_EQ(0, ShownTiles(view));
     EXPECT_TRUE(view.GetDownloadIndicator().IsVisible());
     ASSERT_TRUE(PackEnded(1));
@@ -310,6 +312,8 @@ TEST_F(FeaturedLevels, MoreThanEightShowEightAndOpeningOneLoadsTheFeaturedList)
     FeaturedLevelsView& view = Enter();
     EXPECT_EQ(8, ShownTiles(view));
     EXPECT_EQ(0u, PackRequests());
+    // Opening the screen marks the featured list visited, on disk too.
+    EXPECT_TRUE(Progress(gw::AppConfig::FeaturedDir).visited);
     auto* loading = dynamic_cast<UI::LevelLoadingScene*>(shell->manager()->GetScene("LevelLoadingScene"));
     ASSERT_NE(loading, nullptr);
     view.ButtonPressed(view.GetTile(6).GetID());
