@@ -8,9 +8,9 @@ namespace UI
 {
 
 /**
- * The own-levels screen "MyWidgetronsScene": made and registered once while
- * the game is built. Every activation reloads the list; coming back from the
- * editor releases the game's loading group.
+ * The own-levels screen "MyWidgetronsScene" (see LevelListScene): every
+ * activation reloads the list; coming back from the editor releases the
+ * game's loading group.
  */
 class MyWidgetronsScene : public LevelListScene<MyWidgetronsView>
 {

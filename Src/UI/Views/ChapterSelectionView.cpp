@@ -8,6 +8,7 @@
 
 #include <App/AnalyticsUtils.h>
 #include <DataDictionary/DataDictionary.h>
+#include <Sharing/SharingManager.h>
 #include <Simulation/DeviceParams.h>
 #include <Simulation/GameParams.h>
 #include <Simulation/GameState.h>
@@ -49,6 +50,8 @@ ChapterSelectionView::ChapterSelectionView()
 
 ChapterSelectionView::~ChapterSelectionView()
 {
+    // The manager outlives the screens: no callback may reach a view that is gone.
+    SharingManager::Instance()->RemoveDelegate(this, SharingManager::DownloadDelegates);
     if (Animator* animator = Animator::ExistingInstance())
     {
         for (int32_t id : {_stripShowAnimation, _stripHideAnimation, _starsPanelAnimation})
@@ -75,6 +78,8 @@ void ChapterSelectionView::ReloadProgress()
 void ChapterSelectionView::Init(const UIRect& frame)
 {
     View::Init(frame);
+    // Ignored when the view is listed already (built again after a release of the menus).
+    SharingManager::Instance()->AddDelegate(this, SharingManager::DownloadDelegates);
     SetViewName(GetName());
     // Built again after every release of the menus: the books of the last
     // build leave the strip before they are replaced.

@@ -9,12 +9,12 @@
 #include "WDScrollView.h"
 #include "WDView.h"
 
+#include <Sharing/SharingManagerDelegate.h>
+
 #include <lang/Ptr.h>
 
 #include <atomic>
 #include <cstdint>
-
-class DownloadOperation;
 
 namespace UI
 {
@@ -28,13 +28,16 @@ namespace UI
  * lock overlay; pressing an open book loads its list into the game state
  * and pushes the matching list screen.
  *
- * The featured-level callbacks may come from network threads: they only set
- * flags, and every view change happens in Refresh on the main thread.
+ * The view is a download delegate of the sharing manager from Init until
+ * it is destroyed. The featured-level callbacks come from network threads:
+ * they only set atomic flags, and every view change happens in Refresh on
+ * the main thread.
  */
 class ChapterSelectionView : public View,
                              public ButtonDelegate,
                              public AnimatorDelegate,
-                             public ScrollViewDelegate
+                             public ScrollViewDelegate,
+                             public SharingManagerDelegate
 {
 public:
     enum
@@ -71,9 +74,9 @@ public:
     virtual void SetReturningFromGame(bool returning);
 
     /** Featured-level download callbacks: flags only, for the next Refresh. */
-    virtual void FeaturedLevelDownloadCompleted(const DownloadOperation* operation);
-    virtual void FeaturedLevelsPackDownloadCompleted(const DownloadOperation* operation);
-    virtual void FeaturedLevelsPackDownloadFailed(const DownloadOperation* operation);
+    void FeaturedLevelDownloadCompleted(const DownloadOperation* operation) override;
+    void FeaturedLevelsPackDownloadCompleted(const DownloadOperation* operation) override;
+    void FeaturedLevelsPackDownloadFailed(const DownloadOperation* operation) override;
 
     /** Opens books, fills the stars and the information text, shows the new-featured badge. */
     void Refresh();

@@ -10,7 +10,7 @@
 namespace UI
 {
 
-LevelListView::LevelListView() : _parsingError(true), _refreshPending(false), _parsingErrorPending(false)
+LevelListView::LevelListView() : _refreshPending(false)
 {
 }
 
@@ -39,12 +39,6 @@ void LevelListView::ScrollViewMoved(int id)
     _list.StripMoved(id);
 }
 
-void LevelListView::ShowParsingError()
-{
-    _parsingErrorPending = true;
-    _parsingError.Show();
-}
-
 void LevelListView::LoadCurrentList(const char* folder, int locationIndex)
 {
     gw::GameState& game = AppGameState();
@@ -62,8 +56,7 @@ void LevelListView::BeginRefresh()
 
 void LevelListView::ShowList(bool animated, bool wasVisible)
 {
-    if (_parsingErrorPending)
-        _parsingError.Show();
+    _parsingError.Restore();
     _list.Strip().Show(animated);
     _list.EndTrashMode();
     if (!wasVisible || _refreshPending)

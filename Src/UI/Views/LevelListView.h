@@ -1,8 +1,8 @@
 #ifndef UI_LEVELLISTVIEW_H
 #define UI_LEVELLISTVIEW_H
 
-#include "CustomUIComponents/MessageDialog.h"
 #include "CustomUIComponents/OutlineLabelView.h"
+#include "CustomUIComponents/ParsingErrorDialog.h"
 #include "Views/LevelTilePages.h"
 #include "WDAnimator.h"
 #include "WDButton.h"
@@ -60,12 +60,8 @@ public:
 
     /** Reloads the list and sets the tiles and the pages up. */
     virtual void Refresh() = 0;
-    /**
-     * Shows the message that a level of the list could not be read. The
-     * loading screen reports while it is still on top: the message outlasts
-     * the Show of this screen's coming back, until the player closes it.
-     */
-    void ShowParsingError();
+    /** Shows the message that a level of the list could not be read, until the player closes it. */
+    void ShowParsingError() { _parsingError.Report(); }
 
     void RequestRefresh() { _refreshPending = true; }
     bool IsRefreshPending() const { return _refreshPending; }
@@ -111,8 +107,8 @@ protected:
 
     /** Back pops the screen, the trash toggle shows or hides the trash cans; false for other buttons. */
     bool ListButtonPressed(int id);
-    /** A message was closed: the parsing error is no longer pending. */
-    void ParsingErrorClosed() { _parsingErrorPending = false; }
+    /** A message was closed: the parsing error is no longer reported. */
+    void ParsingErrorClosed() { _parsingError.Dismiss(); }
 
     View _background;
     ImageView _backgroundLined;
@@ -121,11 +117,10 @@ protected:
     OutlineLabelView _title;
     Button _backButton;
     LevelTilePages _list;
-    MessageDialog _parsingError;
+    ParsingErrorDialog _parsingError;
 
 private:
     std::atomic<bool> _refreshPending;
-    bool _parsingErrorPending;
 };
 
 } // namespace UI

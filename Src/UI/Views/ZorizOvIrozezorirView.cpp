@@ -3,6 +3,7 @@
 #include "Scenes/LevelLoadingScene.h"
 #include "Views/MenuLinks.h"
 #include "Views/ScreenSupport.h"
+#include "Views/SharedLevelLists.h"
 #include "WDResourceProxy.h"
 
 #include <App/AnalyticsUtils.h>
@@ -22,6 +23,7 @@
 #include <io/AppData.h>
 #include <lang/assert.h>
 
+#include <memory>
 #include <utility>
 
 namespace UI
@@ -124,8 +126,11 @@ void ZorizOvIrozezorirView::PostToMain(std::function<void(ZorizOvIrozezorirView&
 
 void ZorizOvIrozezorirView::LoadLists()
 {
-    SharingManager::Instance()->WithStorageLock(
-        [] { LoadCurrentList(gw::AppConfig::DownloadedDir, DownloadedLevelsLocation); });
+    gw::GameState& game = AppGameState();
+    std::unique_ptr<gw::LocationInfo> featured(new gw::LocationInfo);
+    std::unique_ptr<gw::LocationState> featuredState(new gw::LocationState);
+    LoadSharedLevelLists(game.locationInfo, game.locationState, *featured, *featuredState, false);
+    game.locationInfo.index = DownloadedLevelsLocation;
 }
 
 void ZorizOvIrozezorirView::Refresh()

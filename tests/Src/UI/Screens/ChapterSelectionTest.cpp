@@ -6,6 +6,8 @@
 #include <UI/Scenes/LevelSelectionScene.h>
 #include <UI/WDResourceProxy.h>
 
+#include <Sharing/SharingManager.h>
+
 #include <Simulation/Levels/LocationInfoUtils.h>
 #include <Simulation/Levels/LocationStateUtils.h>
 #include <Simulation/Storage/AppConfig.h>
@@ -18,7 +20,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -40,6 +44,12 @@ protected:
         scene = dynamic_cast<UI::ChapterSelectionScene*>(shell->manager()->GetScene("ChapterSelectionScene"));
         ASSERT_NE(scene, nullptr);
         shell->state().progress = gw::GameProgress();
+        // The suite shares one game: no featured list or progress is left
+        // from an earlier test (the featured screen stores its progress as
+        // visited).
+        std::filesystem::remove(std::filesystem::path(shell->appData()) / gw::AppConfig::FeaturedDir /
+                                "0_Location.plist");
+        std::filesystem::remove(shell->profileFolder() / (std::string(gw::AppConfig::FeaturedDir) + ".plist"));
         shell->manager()->SetRootScene("MainMenuScene");
         shell->settle();
     }
@@ -69,6 +79,12 @@ TEST_F(ChapterSelection, StarsOpenTheChapters)
     {
         SCOPED_TRACE(r.stars);
         shell->state().progress = gw::GameProgress();
+        // The suite shares one game: no featured list or progress is left
+        // from an earlier test (the featured screen stores its progress as
+        // visited).
+        std::filesystem::remove(std::filesystem::path(shell->appData()) / gw::AppConfig::FeaturedDir /
+                                "0_Location.plist");
+        std::filesystem::remove(shell->profileFolder() / (std::string(gw::AppConfig::FeaturedDir) + ".plist"));
         shell->state().progress.chapters[0].stars = r.stars;
         view().Refresh();
         for (int c = 0; c < 4; ++c)
@@ -221,6 +237,43 @@ TEST_F(ChapterSelection, DamagedProgressFileKeepsTheStarsInMemory)
     EXPECT_EQ(shell->state().progress.chapters[0].stars, 77);
     EXPECT_EQ(shell->state().progress.chapters[1].stars, 5);
     EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(ChapterSelection, TheViewHearsTheSharingManagerFromInitUntilItIsGone)
+{
+    SharingManager* sharing = SharingManager::Instance();
+    auto listed = [sharing](const SharingManagerDelegate* view) {
+        bool found = false;
+        sharing->ForEachDelegate(SharingManager::DownloadDelegates,
+                                 [&](SharingManagerDelegate& d) { found = found || &d == view; });
+        return found;
+    };
+    std::unique_ptr<ChapterSelectionView> other(new ChapterSelectionView);
+    EXPECT_FALSE(listed(other.get()));
+    other->Init(UIRect(0, 0, 1024, 768));
+    EXPECT_TRUE(listed(other.get()));
+    other->Refresh();
+    ASSERT_FALSE(other->NeedsRefresh());
+    // A pack member arriving on a network thread: flags only, the badge at the next refresh.
+    std::thread network([sharing] {
+        sharing->ForEachDelegate(SharingManager::DownloadDelegates,
+                                 [](SharingManagerDelegate& d) { d.FeaturedLevelDownloadCompleted(nullptr); });
+    });
+    network.join();
+    EXPECT_TRUE(other->NeedsRefresh());
+    EXPECT_FALSE(other->GetBadge().IsVisible());
+    other->Update(0.0f);
+    EXPECT_TRUE(other->GetBadge().IsVisible());
+    sharing->ForEachDelegate(SharingManager::DownloadDelegates,
+                             [](SharingManagerDelegate& d) { d.FeaturedLevelsPackDownloadFailed(nullptr); });
+    other->Update(0.0f);
+    EXPECT_FALSE(other->GetBadge().IsVisible());
+    const SharingManagerDelegate* gone = other.get();
+    other.reset();
+    EXPECT_FALSE(listed(gone));
+    // The screen's own view is still listed.
+    EXPECT_TRUE(listed(&view()));
+    shell->frames(2);
 }
 
 } // namespace
