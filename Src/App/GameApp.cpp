@@ -30,6 +30,7 @@
 #include <UI/Scenes/LevelSelectionScene.h>
 #include <UI/Scenes/MyWidgetronsScene.h>
 #include <UI/Scenes/FeaturedLevelsScene.h>
+#include <UI/Scenes/ZorizOvIrozezorirScene.h>
 #include <UI/Scenes/CreditsScene.h>
 #include <UI/Scenes/MainMenuScene.h>
 #include <UI/Scenes/SplashScene.h>
@@ -416,8 +417,10 @@ bool GameApp::bootStep()
         if (m_linkPending)
         {
             // The downloaded-levels screen shows the download, above the
-            // menus the player would have come through.
-            m_linkPending = false;
+            // menus the player would have come through. The download starts
+            // once the screen's activation has begun: the screen follows
+            // the download's notices only while it is shown, and a refused
+            // link is told at once.
             UI::Scene* active = manager->GetActiveScene();
             if (!active || active->GetName() != "ZorizOvIrozezorirScene")
             {
@@ -425,7 +428,11 @@ bool GameApp::bootStep()
                 manager->InsertScene(0, "MainMenuScene");
                 manager->InsertScene(1, "ChapterSelectionScene");
             }
-            m_services->downloadLevel(m_pendingLink);
+            else if (active->GetState() != UI::SCENE_STATE_INACTIVE)
+            {
+                m_linkPending = false;
+                m_services->downloadLevel(m_pendingLink);
+            }
         }
         break;
     default:
@@ -491,6 +498,7 @@ bool GameApp::initializeGame()
     registerLevelSelectionScene(m_context, m_audio.get());
     registerScene<UI::MyWidgetronsScene>("MyWidgetronsScene", m_context, m_audio.get());
     registerScene<UI::FeaturedLevelsScene>("FeaturedLevelsScene", m_context, m_audio.get());
+    registerScene<UI::ZorizOvIrozezorirScene>("ZorizOvIrozezorirScene", m_context, m_audio.get());
     for (const char* name : GAME_SCENES)
         registerPlaceholder(name, m_context, m_audio.get());
     m_resources.reset(new gw::GameResources);

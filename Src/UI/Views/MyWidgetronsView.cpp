@@ -3,7 +3,6 @@
 #include "Scenes/LevelLoadingScene.h"
 #include "Views/ScreenSupport.h"
 #include "WDResourceProxy.h"
-#include "WDSceneManager.h"
 
 #include <App/AnalyticsUtils.h>
 #include <DataDictionary/DataDictionary.h>
@@ -19,13 +18,8 @@
 #include <Simulation/ThumbnailUtils.h>
 
 #include <io/AppData.h>
-#include <lang/Debug.h>
 #include <lang/Format.h>
-#include <lang/Throwable.h>
 #include <lang/assert.h>
-
-#include <algorithm>
-#include <exception>
 
 namespace UI
 {
@@ -35,7 +29,7 @@ namespace
 
 int LevelCount(const gw::LocationInfo& info)
 {
-    return std::max(0, std::min(static_cast<int>(info.count), static_cast<int>(MyWidgetronsView::TileCount)));
+    return LevelTilePages::LevelCount(info);
 }
 
 /** P: the own level's file path without extension. */
@@ -51,39 +45,15 @@ lang::String ThumbnailPath(const lang::String& path)
         .format();
 }
 
-/**
- * Runs a save; a failure (a full or read-only disk) is logged and reported
- * as false. Saves are atomic, so the file on disk stays whole.
- */
-template <class Save>
-bool TrySave(const char* what, Save save)
-{
-    try
-    {
-        save();
-        return true;
-    }
-    catch (const std::exception& e)
-    {
-        lang::Debug::printf("Cannot save %s: %s\n", what, e.what());
-    }
-    catch (const lang::Throwable& e)
-    {
-        lang::Debug::printf("Cannot save %s: %s\n", what, e.getMessage().format().c_str());
-    }
-    return false;
-}
-
 /** Writes the own-level list; when it cannot be written the screen goes on with the list in memory. */
 bool SaveList(const gw::LocationInfo& info)
 {
-    return TrySave("the own-level list", [&info] { gw::LocationInfoUtils::Save(info, gw::AppConfig::SandboxDir); });
+    return SaveOrLog("the own-level list", [&info] { gw::LocationInfoUtils::Save(info, gw::AppConfig::SandboxDir); });
 }
 
 } // namespace
 
-MyWidgetronsView::MyWidgetronsView()
-    : _refreshPending(false), _storageFull(true)
+MyWidgetronsView::MyWidgetronsView() : _storageFull(true)
 {
 }
 
@@ -96,60 +66,26 @@ void MyWidgetronsView::Init(const UIRect& frame)
     Containers::DataDictionary* layout = ResourceProxy::Instance()->GetSettings("MyWidgetronsScene", GetName());
     ZO_ASSERT(layout != nullptr);
 
-    InitListBackground(layout, _background, _backgroundLined, _backgroundSide, _backgroundBinding);
-
-    InitNamed(_title, layout, "LabelTitle");
-    InitNamed(_backButton, layout, "ButtonBack");
-    _backButton.SetDelegate(this);
+    InitListParts(layout);
     InitNamed(_addButton, layout, "ButtonAdd");
     _addButton.SetDelegate(this);
-    InitNamed(_trashButton, layout, "ButtonTrash");
-    _trashButton.SetDelegate(this);
-
-    InitNamed(_strip, layout, "PanelLevelContent");
-    _strip.SetContentSize(UISize(0, 0));
-    _strip.SetDelegate(this);
-
-    LayOutTiles(layout, _tiles, TileCount, _strip, this);
-
-    InitNamed(_pages, layout, "LevelPages");
-    _pages.SetPageCount(1);
-    _pages.SetActivePage(0);
-    _pages.SetInteraction(false);
-
     InitNamed(_storageFull, layout, "ErrorLevelStorageFull");
     _storageFull.SetDelegate(this);
-    InitNamed(_parsingError, layout, "ErrorParsingLevel");
-    _parsingError.SetDelegate(this);
     InitNamed(_legal, layout, "LegalTextDialog");
     _legal.SetDelegate(this);
     HideDialogs();
 
     AddSubview(_background);
     AddSubview(_title);
-    AddSubview(_strip);
-    AddSubview(_pages);
+    AddSubview(_list.Strip());
+    AddSubview(_list.PageDots());
     AddSubview(_backButton);
     AddSubview(_addButton);
-    AddSubview(_trashButton);
+    AddSubview(_list.TrashToggle());
     AddSubview(_storageFull);
     AddSubview(_parsingError);
     AddSubview(_legal);
     UpdateViewAnchors(true, true);
-}
-
-void MyWidgetronsView::Update(float dt)
-{
-    View::Update(dt);
-    if (_refreshPending && IsVisible())
-        Refresh();
-}
-
-void MyWidgetronsView::EndTrashMode()
-{
-    _trashButton.SetChecked(false);
-    for (LevelSelectorButton& tile : _tiles)
-        tile.SetTrashCanVisible(false);
 }
 
 void MyWidgetronsView::HideDialogs()
@@ -161,79 +97,29 @@ void MyWidgetronsView::HideDialogs()
 
 void MyWidgetronsView::Refresh()
 {
-    if (_refreshPending)
-        EndTrashMode();
-    _refreshPending = false;
+    BeginRefresh();
+    LoadCurrentList(gw::AppConfig::SandboxDir, OwnLevelsLocation);
     gw::GameState& game = AppGameState();
     gw::LocationInfo& info = game.locationInfo;
     gw::LocationState& state = game.locationState;
-    gw::LocationInfoUtils::LoadFromDocs(info, gw::AppConfig::SandboxDir);
-    gw::LocationStateUtils::Load(state, info, game.settings.activeProfile);
 
     // An entry whose level yields no title is dropped and the list written
     // again; the pass then starts over on the shorter list.
-    bool again = true;
-    while (again)
+    const auto thumbnail = [&info](int i) { return ThumbnailPath(LevelPath(info, i)); };
+    for (int failed; (failed = _list.SetUpLevels(LevelSelectorButton::TYPE_OWN_LEVEL, LevelCount(info), state, info,
+                                                  thumbnail)) >= 0;)
     {
-        again = false;
-        const int n = LevelCount(info);
-        for (int i = TileCount - 1; i >= 0 && !again; --i)
-        {
-            LevelSelectorButton& tile = _tiles[i];
-            if (i < n)
-            {
-                if (!tile.Setup(LevelSelectorButton::TYPE_OWN_LEVEL, i, state, info))
-                {
-                    gw::LocationInfoUtils::RemoveLevel(info, i);
-                    SaveList(info);
-                    again = true;
-                    continue;
-                }
-                tile.SetInteraction(true);
-                tile.SetVisible(true);
-                tile.SetThumbImage(ThumbnailPath(LevelPath(info, i)));
-            }
-            else
-            {
-                tile.Setup(LevelSelectorButton::TYPE_EMPTY, -1, state, info);
-                tile.SetVisible(false);
-                tile.SetInteraction(false);
-            }
-        }
+        gw::LocationInfoUtils::RemoveLevel(info, failed);
+        SaveList(info);
     }
-
-    const int n = LevelCount(info);
-    int pages = MaxPages;
-    if (n < TileCount)
-    {
-        LevelSelectorButton& add = _tiles[n];
-        add.Setup(LevelSelectorButton::TYPE_ADD, -1, state, info);
-        add.SetInteraction(true);
-        add.SetVisible(true);
-        pages = (n + 1 + TilesPerPage - 1) / TilesPerPage;
-    }
-    const float W = static_cast<float>(gw::GameParams::NativeScreenWidth);
-    const float H = static_cast<float>(gw::GameParams::NativeScreenHeight);
-    _strip.SetContentSize(UISize(W * static_cast<float>(pages), H));
-    _pages.SetPageCount(pages);
-}
-
-void MyWidgetronsView::ShowParsingError()
-{
-    _parsingError.Report();
+    _list.SetUpAddTileAndPages(LevelCount(info), state, info);
 }
 
 void MyWidgetronsView::Show(bool animated)
 {
     const bool wasVisible = IsVisible();
     HideDialogs();
-    _parsingError.Restore();
-    _strip.Show(animated);
-    EndTrashMode();
-    if (!wasVisible || _refreshPending)
-        Refresh();
-    SetVisible(true);
-    SetInteraction(true);
+    ShowList(animated, wasVisible);
     const gw::Settings& settings = AppGameState().settings;
     if (!settings.profiles[settings.activeProfile].legalMyLevelsShown)
         _legal.Show();
@@ -241,21 +127,8 @@ void MyWidgetronsView::Show(bool animated)
 
 void MyWidgetronsView::Hide(bool animated)
 {
-    _strip.Hide(animated);
-    EndTrashMode();
-    SetInteraction(false);
+    HideList(animated);
     HideDialogs();
-}
-
-void MyWidgetronsView::ReleaseThumbs(int count)
-{
-    for (int i = 0; i < count; ++i)
-        _tiles[i].SetThumbImage(lang::String());
-}
-
-void MyWidgetronsView::StartLoading(int location, int index, const lang::String& name)
-{
-    StartLevelLoading(location, index, name);
 }
 
 void MyWidgetronsView::AddPressed()
@@ -267,15 +140,15 @@ void MyWidgetronsView::AddPressed()
         _storageFull.Show();
         return;
     }
-    StartLoading(LevelLoadingScene::LOCATION_NEW_OWN_LEVEL, -1, lang::String());
-    ReleaseThumbs(n);
+    StartLevelLoading(LevelLoadingScene::LOCATION_NEW_OWN_LEVEL, -1, lang::String());
+    _list.ReleaseThumbs(n);
 }
 
 void MyWidgetronsView::TilePressed(int index)
 {
     gw::LocationInfo& info = AppGameState().locationInfo;
     const lang::String path = LevelPath(info, index);
-    if (_trashButton.IsChecked())
+    if (_list.InTrashMode())
     {
         io::AppData::Delete(path + ".plist");
         io::AppData::Delete(ThumbnailPath(path));
@@ -285,46 +158,30 @@ void MyWidgetronsView::TilePressed(int index)
         Refresh();
         return;
     }
-    StartLoading(LevelLoadingScene::LOCATION_OWN_LEVEL, index, path);
-    ReleaseThumbs(LevelCount(info));
+    StartLevelLoading(LevelLoadingScene::LOCATION_OWN_LEVEL, index, path);
+    _list.ReleaseThumbs(LevelCount(info));
 }
 
 void MyWidgetronsView::ButtonPressed(int id)
 {
-    if (id == _backButton.GetID())
-    {
-        SceneManager::Instance()->PopScene();
+    if (ListButtonPressed(id))
         return;
-    }
     if (id == _addButton.GetID())
     {
         AddPressed();
         return;
     }
-    if (id == _trashButton.GetID())
-    {
-        const bool trash = _trashButton.IsChecked();
-        for (LevelSelectorButton& tile : _tiles)
-            tile.SetTrashCanVisible(trash);
-        return;
-    }
     const int n = LevelCount(AppGameState().locationInfo);
-    if (n < TileCount && id == _tiles[n].GetID() && _tiles[n].GetType() == LevelSelectorButton::TYPE_ADD)
+    if (_list.IsAddTile(id, n))
     {
         ButtonPressed(_addButton.GetID());
         return;
     }
-    const int level = TileIndexOf(_tiles, TileCount, id);
+    const int level = _list.IndexOf(id);
     // Only this view's buttons report to it.
     ZO_ASSERT(level >= 0);
     if (level < n)
         TilePressed(level);
-}
-
-void MyWidgetronsView::ScrollViewMoved(int id)
-{
-    if (id == _strip.GetID())
-        _pages.SetActivePage(_strip.GetActivePage());
 }
 
 void MyWidgetronsView::MessageConfirmed(int id)
@@ -333,15 +190,15 @@ void MyWidgetronsView::MessageConfirmed(int id)
     {
         gw::Settings& settings = AppGameState().settings;
         settings.profiles[settings.activeProfile].legalMyLevelsShown = true;
-        TrySave("the settings", [&settings] { gw::SettingsUtils::Save(settings); });
+        SaveOrLog("the settings", [&settings] { gw::SettingsUtils::Save(settings); });
     }
-    _parsingError.Dismiss();
+    ParsingErrorClosed();
     HideDialogs();
 }
 
 void MyWidgetronsView::MessageCanceled(int)
 {
-    _parsingError.Dismiss();
+    ParsingErrorClosed();
     HideDialogs();
 }
 

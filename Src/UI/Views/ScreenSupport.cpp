@@ -11,7 +11,6 @@
 #include <lang/Format.h>
 
 #include <App/GameApp.h>
-#include <GameScreen/AudioId.h>
 #include <DataDictionary/DataDictionary.h>
 
 #include <Simulation/GameState.h>
@@ -22,7 +21,10 @@
 #include <framework/App.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
+#include <lang/Throwable.h>
 #include <lang/assert.h>
+
+#include <exception>
 
 namespace UI
 {
@@ -48,11 +50,6 @@ void AttachSceneView(View& root, View& view)
     view.Init(root.GetFrame());
     view.SetVisible(true);
     root.AddSubview(view);
-}
-
-void PlayMenuMusic()
-{
-    static_cast<GameApp*>(framework::App::get())->playMusic(gw::AudioId::Theme);
 }
 
 bool SaveProgressOrLog(gw::GameState& state)
@@ -81,6 +78,35 @@ bool SaveChapterProgressOrLog(gw::GameState& state)
         lang::Debug::printf("Cannot save the chapter progress: %s\n", e.getMessage().format().c_str());
         return false;
     }
+}
+
+bool SaveOrLog(const char* what, const std::function<void()>& save)
+{
+    try
+    {
+        save();
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        lang::Debug::printf("Cannot save %s: %s\n", what, e.what());
+    }
+    catch (const lang::Throwable& e)
+    {
+        lang::Debug::printf("Cannot save %s: %s\n", what, e.getMessage().format().c_str());
+    }
+    return false;
+}
+
+bool StartLevelLoading(int location, int index, const lang::String& name)
+{
+    SceneManager* manager = SceneManager::Instance();
+    LevelLoadingScene* loading = dynamic_cast<LevelLoadingScene*>(manager->GetScene("LevelLoadingScene"));
+    if (!loading || loading->GetLoadingLocation() != LevelLoadingScene::LOCATION_NONE)
+        return false;
+    manager->PushScene("LevelLoadingScene");
+    loading->SetLoadingLocation(location, index, name.c_str());
+    return true;
 }
 
 void InitNamed(View& view, Containers::DataDictionary* layout, const char* name)
@@ -130,17 +156,6 @@ int TileIndexOf(const LevelSelectorButton* tiles, int count, int id)
         if (tiles[i].GetID() == id)
             return i;
     return -1;
-}
-
-bool StartLevelLoading(int location, int index, const lang::String& name)
-{
-    SceneManager* manager = SceneManager::Instance();
-    LevelLoadingScene* loading = dynamic_cast<LevelLoadingScene*>(manager->GetScene("LevelLoadingScene"));
-    if (!loading || loading->GetLoadingLocation() != LevelLoadingScene::LOCATION_NONE)
-        return false;
-    manager->PushScene("LevelLoadingScene");
-    loading->SetLoadingLocation(location, index, name.c_str());
-    return true;
 }
 
 } // namespace UI

@@ -3,6 +3,10 @@
 
 // Small pieces the list screens share.
 
+#include <lang/String.h>
+
+#include <functional>
+
 namespace Containers
 {
 class DataDictionary;
@@ -11,11 +15,6 @@ class DataDictionary;
 namespace gw
 {
 struct GameState;
-}
-
-namespace lang
-{
-class String;
 }
 
 namespace UI
@@ -36,9 +35,6 @@ gw::GameState& AppGameState();
 /** A scene's one view: initialised with the root view's frame, shown, added to the root. */
 void AttachSceneView(View& root, View& view);
 
-/** The menus' music. */
-void PlayMenuMusic();
-
 /**
  * Saves the game state's progress record for the active profile. A failed
  * save is logged and the game goes on with the record in memory (the
@@ -48,6 +44,20 @@ bool SaveProgressOrLog(gw::GameState& state);
 
 /** Saves the current chapter's progress the same way; false when the save failed. */
 bool SaveChapterProgressOrLog(gw::GameState& state);
+
+/**
+ * Runs a save; a failure (a full or read-only disk) is logged with what was
+ * saved and reported as false. Saves are atomic, so the file on disk stays
+ * whole.
+ */
+bool SaveOrLog(const char* what, const std::function<void()>& save);
+
+/**
+ * Pushes the loading screen with a loading location (see
+ * LevelLoadingScene::SetLoadingLocation), unless it is missing or already
+ * holds one (a second press before it came up); false then.
+ */
+bool StartLevelLoading(int location, int index, const lang::String& name);
 
 /** Initialises view from the layout entry at name and gives it that name. */
 void InitNamed(View& view, Containers::DataDictionary* layout, const char* name);
@@ -72,14 +82,6 @@ void LayOutTiles(Containers::DataDictionary* layout, LevelSelectorButton* tiles,
 
 /** The index of the tile whose identifier this is, or -1 when none has it. */
 int TileIndexOf(const LevelSelectorButton* tiles, int count, int id);
-
-/**
- * Pushes the loading screen with a loading location (see
- * LevelLoadingScene::SetLoadingLocation). Nothing happens, and false is
- * returned, when the loading screen is missing or already holds a location
- * (a second press in the same frame).
- */
-bool StartLevelLoading(int location, int index, const lang::String& name);
 
 } // namespace UI
 

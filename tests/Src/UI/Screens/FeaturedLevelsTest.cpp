@@ -46,19 +46,12 @@ using UI::FeaturedLevelsView;
 using UI::LevelSelectorButton;
 namespace fs = std::filesystem;
 
-std::string Enciphered(Containers::DataDictionary& d)
-{
-    lang::Array<unsigned char> cipher;
-    d.Encipher(cipher);
-    return std::string(reinterpret_cast<const char*>(cipher.data()), static_cast<size_t>(cipher.size()));
-}
-
 /** A level file that holds only its title. */
 std::string LevelText(const std::string& title)
 {
     Containers::DataDictionary level;
     level.AddValueString("title", title.c_str());
-    return Enciphered(level);
+    return test::LevelListShell::enciphered(level);
 }
 
 std::string Jpeg(uint32_t colour)

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +37,14 @@ namespace test
 class LevelListShell
 {
 public:
-    explicit LevelListShell(const std::vector<int>& levelCounts)
+    /**
+     * configure, when given, changes the shell's options before the launch
+     * (a level link, more user defaults appended to o.defaultsFile);
+     * launched, when given, sees the application before its boot runs.
+     */
+    explicit LevelListShell(const std::vector<int>& levelCounts,
+                            const std::function<void(shell::Options&)>& configure = nullptr,
+                            const std::function<void(GameApp&)>& launched = nullptr)
     {
         namespace fs = std::filesystem;
         m_root = makeDir();
@@ -58,12 +66,16 @@ public:
         o.defaultsFile = m_root + "/defaults";
         o.screenshot = m_root + "/shot.png";
         std::ofstream(o.defaultsFile) << "locale=en_EN\n";
+        if (configure)
+            configure(o);
         m_shell.reset(new shell::DesktopShell(o));
         std::string error;
         m_launched = m_shell->launch(&error);
         EXPECT_TRUE(m_launched) << error;
         if (!m_launched)
             return;
+        if (launched)
+            launched(app());
         // The keys exist once the application does: the lists are enciphered with them.
         for (size_t c = 0; c < levelCounts.size() && c < 4; ++c)
             writeList(bundle / "Levels" / gw::LocationFolders[c], static_cast<int>(c), levelCounts[c]);
@@ -145,7 +157,7 @@ public:
         return UIPoint(p.x + f.width * 0.5f, p.y + f.height * 0.5f);
     }
 
-    /** How many lines of the analytics log hold text. */
+    /** Lines of the analytics log that hold text. */
     int analyticsLines(const std::string& text) const
     {
         std::ifstream in(appData() + "/analytics.jsonl");
@@ -154,6 +166,14 @@ public:
         while (std::getline(in, line))
             n += line.find(text) != std::string::npos;
         return n;
+    }
+
+    /** A dictionary enciphered with the file key, as the game stores lists and levels (once the shell is up). */
+    static std::string enciphered(Containers::DataDictionary& d)
+    {
+        lang::Array<unsigned char> cipher;
+        d.Encipher(cipher);
+        return std::string(reinterpret_cast<const char*>(cipher.data()), static_cast<size_t>(cipher.size()));
     }
 
     /** The screen as 0xAARRGGBB pixels, rows from the top. */
@@ -209,10 +229,7 @@ private:
         for (int i = 0; i < count; ++i)
             levels->AddValueString(lang::Format("{0}", i).format(), lang::Format("c{0}_level{1}", chapter, i).format());
         list.AddValueArray("levels", levels);
-        lang::Array<unsigned char> cipher;
-        list.Encipher(cipher);
-        std::ofstream out(folder / "0_Location.plist", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(cipher.data()), cipher.size());
+        std::ofstream(folder / "0_Location.plist", std::ios::binary) << enciphered(list);
     }
 };
 

@@ -64,9 +64,7 @@ protected:
 
     static void WriteEnciphered(const std::string& path, Containers::DataDictionary& d)
     {
-        lang::Array<unsigned char> cipher;
-        d.Encipher(cipher);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(cipher.data()), cipher.size());
+        std::ofstream(path, std::ios::binary) << test::LevelListShell::enciphered(d);
     }
 
     /** Own levels "own<i>" titled "Level <i>", each with a solution and a thumbnail file, and the list of them. */
