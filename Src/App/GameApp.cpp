@@ -29,8 +29,8 @@
 #include <UI/Scenes/ComicScene.h>
 #include <UI/Scenes/LevelSelectionScene.h>
 #include <UI/Scenes/MyWidgetronsScene.h>
-#include <UI/Scenes/FeaturedLevelsScene.h>
 #include <UI/Scenes/ZorizOvIrozezorirScene.h>
+#include <UI/Scenes/FeaturedLevelsScene.h>
 #include <UI/Scenes/CreditsScene.h>
 #include <UI/Scenes/MainMenuScene.h>
 #include <UI/Scenes/SplashScene.h>
@@ -497,8 +497,8 @@ bool GameApp::initializeGame()
     registerLevelLoadingScene(m_context, m_audio.get());
     registerLevelSelectionScene(m_context, m_audio.get());
     registerScene<UI::MyWidgetronsScene>("MyWidgetronsScene", m_context, m_audio.get());
-    registerScene<UI::FeaturedLevelsScene>("FeaturedLevelsScene", m_context, m_audio.get());
     registerScene<UI::ZorizOvIrozezorirScene>("ZorizOvIrozezorirScene", m_context, m_audio.get());
+    registerScene<UI::FeaturedLevelsScene>("FeaturedLevelsScene", m_context, m_audio.get());
     for (const char* name : GAME_SCENES)
         registerPlaceholder(name, m_context, m_audio.get());
     m_resources.reset(new gw::GameResources);

@@ -3,24 +3,19 @@
 
 #include "Scenes/LevelLoadingTargets.h"
 #include "Views/ScreenSupport.h"
+#include "WDResourceProxy.h"
 #include "WDScene.h"
 
 namespace UI
 {
 
-/** The menu music: what the level lists play when they come up. */
-void PlayMenuMusic();
-
-/** Releases the game's loading group, which the lists no longer need once they are back. */
-void ReleaseGameGroup();
-
 /**
- * A level list's scene, holding its one view of class V by value: Init
- * (once) builds the view on the root view's frame; every activation asks
- * for a refresh, shows the view and plays the menu music; a completed
- * activation releases the game's loading group; a completed inactivation
- * hides the view. The loading screen's parsing-error notice goes to the
- * view. V offers RequestRefresh, Show, Hide and ShowParsingError.
+ * A level list's scene, made and registered once while the game is built,
+ * with its one view of class V held by value. Every activation has the view
+ * rebuild its list (RequestRefresh, then Show) and plays the menu music;
+ * coming back from a level releases the game's loading group; leaving hides
+ * the view. A level of the list that could not be read is reported to the
+ * view (ShowParsingError).
  */
 template <class V>
 class LevelListScene : public Scene, public ParsingErrorTarget
@@ -45,7 +40,7 @@ public:
     void ActivationComplete() override
     {
         Scene::ActivationComplete();
-        ReleaseGameGroup();
+        ResourceProxy::Instance()->Unload(ResourceProxy::LOADING_GROUP_GAME);
     }
 
     void InactivationComplete() override

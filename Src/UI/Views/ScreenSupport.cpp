@@ -11,6 +11,7 @@
 #include <lang/Format.h>
 
 #include <App/GameApp.h>
+#include <GameScreen/AudioId.h>
 #include <DataDictionary/DataDictionary.h>
 
 #include <Simulation/GameState.h>
@@ -50,6 +51,11 @@ void AttachSceneView(View& root, View& view)
     view.Init(root.GetFrame());
     view.SetVisible(true);
     root.AddSubview(view);
+}
+
+void PlayMenuMusic()
+{
+    static_cast<GameApp*>(framework::App::get())->playMusic(gw::AudioId::Theme);
 }
 
 bool SaveProgressOrLog(gw::GameState& state)
@@ -96,17 +102,6 @@ bool SaveOrLog(const char* what, const std::function<void()>& save)
         lang::Debug::printf("Cannot save %s: %s\n", what, e.getMessage().format().c_str());
     }
     return false;
-}
-
-bool StartLevelLoading(int location, int index, const lang::String& name)
-{
-    SceneManager* manager = SceneManager::Instance();
-    LevelLoadingScene* loading = dynamic_cast<LevelLoadingScene*>(manager->GetScene("LevelLoadingScene"));
-    if (!loading || loading->GetLoadingLocation() != LevelLoadingScene::LOCATION_NONE)
-        return false;
-    manager->PushScene("LevelLoadingScene");
-    loading->SetLoadingLocation(location, index, name.c_str());
-    return true;
 }
 
 void InitNamed(View& view, Containers::DataDictionary* layout, const char* name)
@@ -156,6 +151,17 @@ int TileIndexOf(const LevelSelectorButton* tiles, int count, int id)
         if (tiles[i].GetID() == id)
             return i;
     return -1;
+}
+
+bool StartLevelLoading(int location, int index, const lang::String& name)
+{
+    SceneManager* manager = SceneManager::Instance();
+    LevelLoadingScene* loading = dynamic_cast<LevelLoadingScene*>(manager->GetScene("LevelLoadingScene"));
+    if (!loading || loading->GetLoadingLocation() != LevelLoadingScene::LOCATION_NONE)
+        return false;
+    manager->PushScene("LevelLoadingScene");
+    loading->SetLoadingLocation(location, index, name.c_str());
+    return true;
 }
 
 } // namespace UI

@@ -17,6 +17,11 @@ namespace gw
 struct GameState;
 }
 
+namespace lang
+{
+class String;
+}
+
 namespace UI
 {
 
@@ -35,6 +40,9 @@ gw::GameState& AppGameState();
 /** A scene's one view: initialised with the root view's frame, shown, added to the root. */
 void AttachSceneView(View& root, View& view);
 
+/** The menus' music. */
+void PlayMenuMusic();
+
 /**
  * Saves the game state's progress record for the active profile. A failed
  * save is logged and the game goes on with the record in memory (the
@@ -51,13 +59,6 @@ bool SaveChapterProgressOrLog(gw::GameState& state);
  * whole.
  */
 bool SaveOrLog(const char* what, const std::function<void()>& save);
-
-/**
- * Pushes the loading screen with a loading location (see
- * LevelLoadingScene::SetLoadingLocation), unless it is missing or already
- * holds one (a second press before it came up); false then.
- */
-bool StartLevelLoading(int location, int index, const lang::String& name);
 
 /** Initialises view from the layout entry at name and gives it that name. */
 void InitNamed(View& view, Containers::DataDictionary* layout, const char* name);
@@ -82,6 +83,14 @@ void LayOutTiles(Containers::DataDictionary* layout, LevelSelectorButton* tiles,
 
 /** The index of the tile whose identifier this is, or -1 when none has it. */
 int TileIndexOf(const LevelSelectorButton* tiles, int count, int id);
+
+/**
+ * Pushes the loading screen with a loading location (see
+ * LevelLoadingScene::SetLoadingLocation). Nothing happens, and false is
+ * returned, when the loading screen is missing or already holds a location
+ * (a second press in the same frame).
+ */
+bool StartLevelLoading(int location, int index, const lang::String& name);
 
 } // namespace UI
 

@@ -81,7 +81,10 @@ private:
     void ShowOnly(MessageDialog* dialog);
     /** Runs the change on the main thread's queue while this view lives. */
     void PostToMain(std::function<void(ZorizOvIrozezorirView&)> change);
-    /** Loads the list and its progress into the game state and merges the featured progress, under the storage lock. */
+    /**
+     * Loads the list and its progress into the game state and merges the
+     * featured levels' progress with it, under the storage lock.
+     */
     void LoadLists();
     void OpenWebSite();
     void DeleteLevel(int index);
