@@ -10,7 +10,7 @@
 namespace UI
 {
 
-LevelListView::LevelListView() : _parsingError(true), _refreshPending(false), _parsingErrorPending(false)
+LevelListView::LevelListView() : _refreshPending(false)
 {
 }
 
@@ -41,8 +41,7 @@ void LevelListView::ScrollViewMoved(int id)
 
 void LevelListView::ShowParsingError()
 {
-    _parsingErrorPending = true;
-    _parsingError.Show();
+    _parsingError.Report();
 }
 
 void LevelListView::LoadCurrentList(const char* folder, int locationIndex)
@@ -62,8 +61,7 @@ void LevelListView::BeginRefresh()
 
 void LevelListView::ShowList(bool animated, bool wasVisible)
 {
-    if (_parsingErrorPending)
-        _parsingError.Show();
+    _parsingError.Restore();
     _list.Strip().Show(animated);
     _list.EndTrashMode();
     if (!wasVisible || _refreshPending)

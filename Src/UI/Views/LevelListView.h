@@ -3,6 +3,7 @@
 
 #include "CustomUIComponents/MessageDialog.h"
 #include "CustomUIComponents/OutlineLabelView.h"
+#include "CustomUIComponents/ParsingErrorDialog.h"
 #include "Views/LevelTilePages.h"
 #include "WDAnimator.h"
 #include "WDButton.h"
@@ -112,7 +113,7 @@ protected:
     /** Back pops the screen, the trash toggle shows or hides the trash cans; false for other buttons. */
     bool ListButtonPressed(int id);
     /** A message was closed: the parsing error is no longer pending. */
-    void ParsingErrorClosed() { _parsingErrorPending = false; }
+    void ParsingErrorClosed() { _parsingError.Dismiss(); }
 
     View _background;
     ImageView _backgroundLined;
@@ -121,11 +122,10 @@ protected:
     OutlineLabelView _title;
     Button _backButton;
     LevelTilePages _list;
-    MessageDialog _parsingError;
+    ParsingErrorDialog _parsingError;
 
 private:
     std::atomic<bool> _refreshPending;
-    bool _parsingErrorPending;
 };
 
 } // namespace UI
