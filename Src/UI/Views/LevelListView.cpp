@@ -39,11 +39,6 @@ void LevelListView::ScrollViewMoved(int id)
     _list.StripMoved(id);
 }
 
-void LevelListView::ShowParsingError()
-{
-    _parsingError.Report();
-}
-
 void LevelListView::LoadCurrentList(const char* folder, int locationIndex)
 {
     gw::GameState& game = AppGameState();

@@ -1,7 +1,6 @@
 #ifndef UI_LEVELLISTVIEW_H
 #define UI_LEVELLISTVIEW_H
 
-#include "CustomUIComponents/MessageDialog.h"
 #include "CustomUIComponents/OutlineLabelView.h"
 #include "CustomUIComponents/ParsingErrorDialog.h"
 #include "Views/LevelTilePages.h"
@@ -61,12 +60,8 @@ public:
 
     /** Reloads the list and sets the tiles and the pages up. */
     virtual void Refresh() = 0;
-    /**
-     * Shows the message that a level of the list could not be read. The
-     * loading screen reports while it is still on top: the message outlasts
-     * the Show of this screen's coming back, until the player closes it.
-     */
-    void ShowParsingError();
+    /** Shows the message that a level of the list could not be read, until the player closes it. */
+    void ShowParsingError() { _parsingError.Report(); }
 
     void RequestRefresh() { _refreshPending = true; }
     bool IsRefreshPending() const { return _refreshPending; }
@@ -112,7 +107,7 @@ protected:
 
     /** Back pops the screen, the trash toggle shows or hides the trash cans; false for other buttons. */
     bool ListButtonPressed(int id);
-    /** A message was closed: the parsing error is no longer pending. */
+    /** A message was closed: the parsing error is no longer reported. */
     void ParsingErrorClosed() { _parsingError.Dismiss(); }
 
     View _background;

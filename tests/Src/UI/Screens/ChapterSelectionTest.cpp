@@ -44,6 +44,12 @@ protected:
         scene = dynamic_cast<UI::ChapterSelectionScene*>(shell->manager()->GetScene("ChapterSelectionScene"));
         ASSERT_NE(scene, nullptr);
         shell->state().progress = gw::GameProgress();
+        // The suite shares one game: no featured list or progress is left
+        // from an earlier test (the featured screen stores its progress as
+        // visited).
+        std::filesystem::remove(std::filesystem::path(shell->appData()) / gw::AppConfig::FeaturedDir /
+                                "0_Location.plist");
+        std::filesystem::remove(shell->profileFolder() / (std::string(gw::AppConfig::FeaturedDir) + ".plist"));
         shell->manager()->SetRootScene("MainMenuScene");
         shell->settle();
     }
@@ -73,6 +79,12 @@ TEST_F(ChapterSelection, StarsOpenTheChapters)
     {
         SCOPED_TRACE(r.stars);
         shell->state().progress = gw::GameProgress();
+        // The suite shares one game: no featured list or progress is left
+        // from an earlier test (the featured screen stores its progress as
+        // visited).
+        std::filesystem::remove(std::filesystem::path(shell->appData()) / gw::AppConfig::FeaturedDir /
+                                "0_Location.plist");
+        std::filesystem::remove(shell->profileFolder() / (std::string(gw::AppConfig::FeaturedDir) + ".plist"));
         shell->state().progress.chapters[0].stars = r.stars;
         view().Refresh();
         for (int c = 0; c < 4; ++c)

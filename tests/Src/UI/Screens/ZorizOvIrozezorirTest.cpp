@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -350,6 +351,33 @@ TEST_F(ZorizOvIrozezorir, TrashDeletionKeepsLaterStarsPlayedFlagsAndTrashMode)
         EXPECT_EQ(expected[i].played, state.levels[i].played) << i;
         EXPECT_EQ(expected[i].status, shell->state().locationState.levels[i].status) << i;
     }
+}
+
+TEST_F(ZorizOvIrozezorir, ARefreshTakesTheBetterResultOfTheSameFeaturedLevel)
+{
+    Launch();
+    Levels(2);
+    // dl1 is also a featured level, done there with three stars.
+    const int profile = shell->state().settings.activeProfile;
+    gw::LocationInfo featured;
+    std::snprintf(featured.folder, sizeof featured.folder, "%s", gw::AppConfig::FeaturedDir);
+    ASSERT_TRUE(gw::LocationInfoUtils::AddLevel(featured, "other"));
+    ASSERT_TRUE(gw::LocationInfoUtils::AddLevel(featured, "DL1"));
+    fs::create_directories(shell->appData() + "/" + gw::AppConfig::FeaturedDir);
+    gw::LocationInfoUtils::Save(featured, gw::AppConfig::FeaturedDir);
+    gw::LocationState featuredState;
+    featuredState.levels[1] = {gw::LevelStatus::DoneMax, true};
+    gw::LocationStateUtils::Save(featuredState, featured, profile);
+
+    Enter();
+    const gw::LocationLevelState& shown = shell->state().locationState.levels[1];
+    EXPECT_EQ(gw::LevelStatus::DoneMax, shown.status);
+    EXPECT_TRUE(shown.played);
+    gw::LocationInfo info;
+    const gw::LocationState stored = StoredProgress(info);
+    EXPECT_EQ(gw::LevelStatus::DoneMax, stored.levels[1].status);
+    EXPECT_TRUE(stored.levels[1].played);
+    EXPECT_FALSE(stored.levels[0].played);
 }
 
 TEST_F(ZorizOvIrozezorir, GetMoreAndTheWebButtonOpenTheSiteAndEndTrashMode)
