@@ -21,8 +21,6 @@
 
 #include <framework/TaskQueue.h>
 #include <io/AppData.h>
-#include <lang/Debug.h>
-#include <lang/Exception.h>
 #include <lang/Format.h>
 #include <lang/assert.h>
 
@@ -76,20 +74,9 @@ KeepOutcome CopyIntoDownloaded(const char* level)
     // Without its thumbnail the level is still kept: its tile shows the default picture.
     const lang::String thumbnail = ThumbnailFile(gw::AppConfig::DownloadedDir, level);
     const bool withThumbnail = io::AppData::Copy(ThumbnailFile(gw::AppConfig::FeaturedDir, level), thumbnail);
-    bool saved = gw::LocationInfoUtils::AddLevel(*list, level);
-    if (saved)
-    {
-        try
-        {
-            gw::LocationInfoUtils::Save(*list, gw::AppConfig::DownloadedDir);
-        }
-        catch (const lang::Exception& e)
-        {
-            lang::Debug::printf("Cannot save the downloaded levels: %s\n", e.getMessage().format().c_str());
-            saved = false;
-        }
-    }
-    if (saved)
+    if (gw::LocationInfoUtils::AddLevel(*list, level) &&
+        SaveOrLog("the downloaded levels",
+                  [&list] { gw::LocationInfoUtils::Save(*list, gw::AppConfig::DownloadedDir); }))
         return Kept;
     // The list is as it was: the copies it does not name go again.
     io::AppData::Delete(levelFile);

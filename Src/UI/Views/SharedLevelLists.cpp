@@ -10,31 +10,10 @@
 #include <Simulation/Levels/LocationStateUtils.h>
 #include <Simulation/Storage/AppConfig.h>
 
-#include <lang/Debug.h>
-#include <lang/Exception.h>
-
 #include <algorithm>
 
 namespace UI
 {
-
-namespace
-{
-
-void SaveOrLog(const gw::LocationState& state, const gw::LocationInfo& info, int profile)
-{
-    try
-    {
-        gw::LocationStateUtils::Save(state, info, profile);
-    }
-    catch (const lang::Exception& e)
-    {
-        lang::Debug::printf("Cannot save the progress of \"%s\": %s\n", info.folder,
-                            e.getMessage().format().c_str());
-    }
-}
-
-} // namespace
 
 void SyncFeaturedAndWoWLocationStates(gw::LocationState& featuredState, const gw::LocationInfo& featured,
                                       gw::LocationState& downloadedState, const gw::LocationInfo& downloaded,
@@ -53,8 +32,9 @@ void SyncFeaturedAndWoWLocationStates(gw::LocationState& featuredState, const gw
         const int32_t status = std::max(mine.status, theirs.status);
         mine.status = theirs.status = status;
     }
-    SaveOrLog(downloadedState, downloaded, profile);
-    SaveOrLog(featuredState, featured, profile);
+    SaveOrLog("the downloaded levels' progress",
+              [&] { gw::LocationStateUtils::Save(downloadedState, downloaded, profile); });
+    SaveOrLog("the featured levels' progress", [&] { gw::LocationStateUtils::Save(featuredState, featured, profile); });
 }
 
 void SyncFeaturedAndWoWLocationStates(gw::LocationState& featuredState, const gw::LocationInfo& featured,

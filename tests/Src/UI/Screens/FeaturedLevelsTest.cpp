@@ -17,10 +17,7 @@
 
 #include <support/LoopbackHttpServer.h>
 
-#include <gr/SurfaceFormat.h>
-#include <img/ImageWriter.h>
 #include <io/AppData.h>
-#include <io/ByteArrayOutputStream.h>
 
 #include <gtest/gtest.h>
 
@@ -46,27 +43,14 @@ using UI::FeaturedLevelsView;
 using UI::LevelSelectorButton;
 namespace fs = std::filesystem;
 
-std::string Enciphered(Containers::DataDictionary& d)
-{
-    lang::Array<unsigned char> cipher;
-    d.Encipher(cipher);
-    return std::string(reinterpret_cast<const char*>(cipher.data()), static_cast<size_t>(cipher.size()));
-}
-
-/** A level file that holds only its title. */
 std::string LevelText(const std::string& title)
 {
-    Containers::DataDictionary level;
-    level.AddValueString("title", title.c_str());
-    return Enciphered(level);
+    return test::LevelListShell::levelFile(title);
 }
 
 std::string Jpeg(uint32_t colour)
 {
-    std::vector<uint32_t> px(32 * 32, colour);
-    io::ByteArrayOutputStream out;
-    img::ImageWriter::writeJPG(&out, px.data(), 32, 32, gr::SurfaceFormat::SURFACE_A8R8G8B8, 90);
-    return std::string(reinterpret_cast<const char*>(out.buffer().data()), static_cast<size_t>(out.buffer().size()));
+    return test::LevelListShell::jpeg(colour, 32);
 }
 
 std::string Thumb(const std::string& stem)

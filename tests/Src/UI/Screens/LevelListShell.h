@@ -17,12 +17,16 @@
 #include <UI/WDSceneManager.h>
 #include <UI/WDView.h>
 
+#include <gr/SurfaceFormat.h>
+#include <img/ImageWriter.h>
+#include <io/ByteArrayOutputStream.h>
 #include <lang/Array.h>
 #include <lang/Format.h>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +170,23 @@ public:
         while (std::getline(in, line))
             n += line.find(text) != std::string::npos;
         return n;
+    }
+
+    /** A level file holding only its title, enciphered (once the shell is up). */
+    static std::string levelFile(const std::string& title)
+    {
+        Containers::DataDictionary level;
+        level.AddValueString("title", title.c_str());
+        return enciphered(level);
+    }
+
+    /** A JPEG of edge x edge pixels of one 0xAARRGGBB colour. */
+    static std::string jpeg(uint32_t colour, int edge)
+    {
+        std::vector<uint32_t> px(static_cast<size_t>(edge) * static_cast<size_t>(edge), colour);
+        io::ByteArrayOutputStream out;
+        img::ImageWriter::writeJPG(&out, px.data(), edge, edge, gr::SurfaceFormat::SURFACE_A8R8G8B8, 90);
+        return std::string(reinterpret_cast<const char*>(out.buffer().data()), static_cast<size_t>(out.buffer().size()));
     }
 
     /** A dictionary enciphered with the file key, as the game stores lists and levels (once the shell is up). */

@@ -62,17 +62,12 @@ public:
 
 std::string LevelFile(const std::string& title)
 {
-    Containers::DataDictionary level;
-    level.AddValueString("title", title.c_str());
-    return test::LevelListShell::enciphered(level);
+    return test::LevelListShell::levelFile(title);
 }
 
 std::string Jpeg(uint32_t colour)
 {
-    std::vector<uint32_t> px(64 * 64, colour);
-    io::ByteArrayOutputStream out;
-    img::ImageWriter::writeJPG(&out, px.data(), 64, 64, gr::SurfaceFormat::SURFACE_A8R8G8B8, 90);
-    return std::string(reinterpret_cast<const char*>(out.buffer().data()), out.buffer().size());
+    return test::LevelListShell::jpeg(colour, 64);
 }
 
 class ZorizOvIrozezorir : public ::testing::Test
