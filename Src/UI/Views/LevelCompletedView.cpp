@@ -10,8 +10,6 @@
 #include "WDSceneManager.h"
 
 #include <App/AnalyticsUtils.h>
-#include <Sharing/DownloadOperation.h>
-#include <Sharing/SharingManager.h>
 #include <App/GameApp.h>
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/AudioSystem.h>
@@ -419,6 +417,11 @@ void LevelCompletedView::HideButtons()
 {
     _buttonShare.SetVisible(false);
     _labelShare.SetVisible(false);
+    if (_panelSlide != 0)
+    {
+        Animator::Instance()->CancelAnimation(_panelSlide);
+        _panelSlide = 0;
+    }
     _solutionPanel.SetVisible(false);
     _solutionPanel.SetPosition(_panelHiddenPosition);
     for (Button* b : {&_buttonMenu, &_buttonMenuWoW, &_buttonForward, &_buttonRetry, &_buttonRetryWoW})

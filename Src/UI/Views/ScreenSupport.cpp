@@ -111,12 +111,12 @@ void InitNamed(View& view, Containers::DataDictionary* layout, const char* name)
 }
 
 void InitListBackground(Containers::DataDictionary* layout, View& background, ImageView& lined, ImageView& side,
-                        ImageView& binding)
+                        ImageView& binding, const char* sideName)
 {
     InitNamed(background, layout, "Background");
     Containers::DataDictionary* entry = RequiredEntry(layout, "Background");
     InitNamed(lined, entry, "BackgroundLined");
-    InitNamed(side, entry, "BackgroundSide");
+    InitNamed(side, entry, sideName);
     InitNamed(binding, entry, "BackgroundBinding");
     background.AddSubview(lined);
     background.AddSubview(side);

@@ -65,11 +65,11 @@ void InitNamed(View& view, Containers::DataDictionary* layout, const char* name)
 
 /**
  * The paper background of the level lists: "Background" from the layout with
- * its images "BackgroundLined", "BackgroundSide" and "BackgroundBinding",
- * added in that order.
+ * its images "BackgroundLined", the middle one (sideName, "BackgroundSide"
+ * unless named) and "BackgroundBinding", added in that order.
  */
 void InitListBackground(Containers::DataDictionary* layout, View& background, ImageView& lined, ImageView& side,
-                        ImageView& binding);
+                        ImageView& binding, const char* sideName = "BackgroundSide");
 
 /**
  * Level tiles on a horizontally paged strip, pages of two rows of four: the

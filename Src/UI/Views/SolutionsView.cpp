@@ -110,15 +110,7 @@ void SolutionsView::Init(const UIRect& frame)
     Containers::DataDictionary* layout = ResourceProxy::Instance()->GetSettings("GameScene", GetName());
     ZO_ASSERT(layout != NULL);
 
-    InitNamed(_background, layout, "Background");
-    _background.ClearSubviews();
-    Containers::DataDictionary* background = RequiredEntry(layout, "Background");
-    InitNamed(_backgroundLined, background, "BackgroundLined");
-    InitNamed(_backgroundTop, background, "BackgroundTop");
-    InitNamed(_backgroundBinding, background, "BackgroundBinding");
-    _background.AddSubview(_backgroundLined);
-    _background.AddSubview(_backgroundTop);
-    _background.AddSubview(_backgroundBinding);
+    InitListBackground(layout, _background, _backgroundLined, _backgroundTop, _backgroundBinding, "BackgroundTop");
     InitNamed(_labelTitle, layout, "LabelTitle");
     InitNamed(_buttonBack, layout, "ButtonBack");
     _buttonBack.SetDelegate(this);

@@ -7,6 +7,7 @@
 #include <Sharing/SharingLevelUploader.h>
 #include <Simulation/GameParams.h>
 #include <UI/CustomUIComponents/LevelSelectorButton.h>
+#include <UI/Views/SolutionsView.h>
 
 namespace
 {
@@ -85,6 +86,24 @@ TEST_F(SolutionPanelTest, FriendsSolutionsFillTheTilesInDownloadOrderAndOpenAsFr
     Results().ButtonPressed(Tile(2).GetID());
     EXPECT_EQ(UI::LevelLoadingScene::LOCATION_NONE, Loading()->GetLoadingLocation());
     EXPECT_EQ(0, Events("Access Solution from Result"));
+
+    // The friends' icon opens the solutions view and empties the tiles;
+    // coming back asks for the list again.
+    const int request = Results().GetSolutionListRequest();
+    ServeList(ListTarget(10, false), {});
+    Click(Results().GetFriendSolutionIcon());
+    StepFor(0.3f);
+    EXPECT_TRUE(Game()->GetSolutionsView().IsVisible());
+    EXPECT_FALSE(Results().IsInteractable());
+    EXPECT_EQ(0, Results().GetSolutionRecordCount());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(Tile(i).IsVisible()) << i;
+    Click(Game()->GetSolutionsView().GetBackButton());
+    StepFor(0.4f);
+    EXPECT_FALSE(Game()->GetSolutionsView().IsVisible());
+    EXPECT_TRUE(Results().IsInteractable());
+    EXPECT_NE(request, Results().GetSolutionListRequest());
+    ASSERT_TRUE(StepUntil([this] { return Tile(1).GetType() == LevelSelectorButton::TYPE_SMALL_SOLUTION; }));
 
     Click(Tile(1));
     EXPECT_EQ(1, EventsWith("Access Solution from Result", "\"SolutionID\":\"s3.plist\""));

@@ -59,11 +59,21 @@ TEST_F(SolutionsViewTest, PlaceholdersThenSolutionTilesForTenFriendsAndTheOwn)
 {
     EnterLevel();
     ServeTwelveFriendsAndTwoOwn();
+    // The friends' solutions wait behind the first one: their list shows first.
+    testsupport::HttpReply slow = testsupport::HttpReply::Status(200, "solution f0");
+    slow.delayMs = 6000;
+    server.SetReply("/sol/f0.plist", slow);
     OpenSolutions();
     EXPECT_EQ(1, EventsWith("Access Solutions Screen", "\"LevelCompleted\":\"yes\""));
     EXPECT_FALSE(Solutions().GetLoginButton().IsVisible());
     const std::string own = ListTarget(10, true);
     EXPECT_NE(std::string::npos, own.find("&player_id[]=G%3Ame")) << own;
+
+    ASSERT_TRUE(StepUntil([this] { return FriendsShown(LevelSelectorButton::TYPE_ADD) == 10; }));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(Solutions().GetFriendTile(i).IsInteractable()) << i;
+    const UIRect last = Solutions().GetFriendTile(9).GetRealFrame();
+    EXPECT_FLOAT_EQ(last.x + last.width, Solutions().GetFriendsPanel().GetContentSize().width);
 
     ASSERT_TRUE(StepUntil([this] {
         return FriendsShown(LevelSelectorButton::TYPE_SOLUTION) == 10 && OwnShown(LevelSelectorButton::TYPE_SOLUTION) == 2;
@@ -81,8 +91,6 @@ TEST_F(SolutionsViewTest, PlaceholdersThenSolutionTilesForTenFriendsAndTheOwn)
                   Solutions().GetFriendTile(i).GetThumbName().c_str());
     }
     Capture("SolutionsViewTest_rows.png");
-    const UIRect last = Solutions().GetFriendTile(9).GetRealFrame();
-    EXPECT_FLOAT_EQ(last.x + last.width, Solutions().GetFriendsPanel().GetContentSize().width);
 }
 
 TEST_F(SolutionsViewTest, PlaceholdersCannotBePressedAndAStaleListChangesNothing)
