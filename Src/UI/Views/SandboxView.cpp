@@ -96,6 +96,39 @@ void SaveOrLog(const char* what, const std::function<bool()>& save)
 
 } // namespace
 
+// ---- The ready button ----
+
+void SandboxReadyButton::TouchesStarted(const Event& event)
+{
+    if (GetState() == BUTTON_STATE_DISABLED && IsInteractable() && !TouchEventsReservedForButton())
+        _disabledTouch = event.identifier;
+    ToggleButton::TouchesStarted(event);
+}
+
+void SandboxReadyButton::TouchesFinishedInside(const Event& event)
+{
+    const bool tapped = event.identifier == _disabledTouch;
+    _disabledTouch = -1;
+    if (tapped && GetState() == BUTTON_STATE_DISABLED && _delegate)
+        _delegate->ButtonPressed(GetID());
+    else
+        ToggleButton::TouchesFinishedInside(event);
+}
+
+void SandboxReadyButton::TouchesFinishedOutside(const Event& event)
+{
+    _disabledTouch = -1;
+    ToggleButton::TouchesFinishedOutside(event);
+}
+
+void SandboxReadyButton::TouchesCancel(const Event& event)
+{
+    _disabledTouch = -1;
+    ToggleButton::TouchesCancel(event);
+}
+
+// ---- The editor view ----
+
 SandboxView::SandboxView()
     : _showAnimation(0), _hideAnimation(0), _leftHidden(0), _leftShowAnimation(0), _leftHideAnimation(0),
       _backgroundShowAnimation(0), _backgroundHideAnimation(0), _rightShowAnimation(0), _rightHideAnimation(0),
