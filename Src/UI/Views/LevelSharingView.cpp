@@ -162,6 +162,7 @@ GameApp* Game()
 LevelSharingView::LevelSharingView()
     : _emailStep(0),
       _hiding(false),
+      _listening(false),
       _completedDialog(true),
       _failedDialog(true),
       _noMailDialog(true),
@@ -174,14 +175,17 @@ LevelSharingView::LevelSharingView()
 
 LevelSharingView::~LevelSharingView()
 {
-    // Tasks still queued find the view gone.
-    _self.reset();
-    Manager().RemoveDelegate(this, SharingManager::UploadDelegates);
+    // Leaving the list waits for a callback under way; tasks it queued find the view gone.
+    if (_listening)
+        Manager().RemoveDelegate(this, SharingManager::UploadDelegates);
     _launcher.setDelegate(nullptr);
+    _self.reset();
 }
 
 void LevelSharingView::SetLauncher(pf::LauncherImpl* impl)
 {
+    // An outcome the old composer still has queued goes nowhere.
+    _launcher.setDelegate(nullptr);
     _launcher = pf::Launcher(impl);
     _launcher.setDelegate(IsVisible() ? this : nullptr);
 }
@@ -206,7 +210,7 @@ void LevelSharingView::Init(const UIRect& frame)
     ZO_ASSERT(dialogs != nullptr);
     Containers::DataDictionary* layout = RequiredEntry(dialogs, "LevelSharingView");
 
-    // 1.-2.
+    // The background takes the dialog's own entry.
     _background.Init(layout);
     _background.SetViewName("Background");
     InitNamed(_backButton, layout, "ButtonBack");
@@ -214,7 +218,7 @@ void LevelSharingView::Init(const UIRect& frame)
     InitNamed(_menuButton, layout, "ButtonMenu");
     _menuButton.SetDelegate(this);
 
-    // 3. The notepad takes its top piece's width.
+    // The notepad takes its top piece's width.
     InitNamed(_notepad, layout, "Notepad");
     Containers::DataDictionary* notepad = RequiredEntry(layout, "Notepad");
     InitNamed(_notepadTop, notepad, "NotepadTop");
@@ -236,7 +240,6 @@ void LevelSharingView::Init(const UIRect& frame)
     _authorName.SetSize(UISize(0.5f * notepadWidth, _authorName.GetSize().height));
     InitNamed(_byLabel, notepad, "LabelBy");
 
-    // 4.
     _notepad.AddSubview(_notepadTop);
     _notepad.AddSubview(_notepadMiddleTop);
     _notepad.AddSubview(_notepadMiddleBottom);
@@ -248,7 +251,6 @@ void LevelSharingView::Init(const UIRect& frame)
     _notepad.AddSubview(_emailButton);
     _notepad.AddSubview(_webButton);
 
-    // 5.
     InitNamed(_uploadDialog, layout, "UploadDialog");
     InitNamed(_completedDialog, layout, "UploadCompleted");
     InitNamed(_failedDialog, layout, "UploadFailed");
@@ -256,7 +258,6 @@ void LevelSharingView::Init(const UIRect& frame)
     _uploadDialog.Hide();
     HideMessages();
 
-    // 6.
     AddSubview(_background);
     AddSubview(_notepad);
     AddSubview(_menuButton);
@@ -267,7 +268,7 @@ void LevelSharingView::Init(const UIRect& frame)
     AddSubview(_noMailDialog);
     UpdateViewAnchors(true, true);
 
-    // 7. The middle-bottom piece fills the notepad between its neighbours.
+    // The middle-bottom piece fills the notepad between its neighbours.
     const UIRect middleTop = _notepadMiddleTop.GetFrame();
     const float above = static_cast<float>(static_cast<int>(middleTop.y)) + middleTop.height;
     const float height = _notepad.GetSize().height - (above + _notepadBottom.GetSize().height);
@@ -304,6 +305,7 @@ void LevelSharingView::Show(bool animated)
     CheckMainThread();
     View::Show(animated);
     Manager().AddDelegate(this, SharingManager::UploadDelegates);
+    _listening = true;
     _launcher.setDelegate(this);
     _emailStep = 0;
     const gw::GameState& state = AppGameState();
@@ -322,6 +324,7 @@ void LevelSharingView::Hide(bool animated)
     _hiding = true;
     View::Hide(animated);
     Manager().RemoveDelegate(this, SharingManager::UploadDelegates);
+    _listening = false;
     _launcher.setDelegate(nullptr);
     HideMessages();
     _levelName.Hide(animated);

@@ -111,6 +111,8 @@ private:
     pf::Launcher _launcher;
     int _emailStep;
     bool _hiding;
+    /** Registered with the sharing manager (between Show and Hide). */
+    bool _listening;
     LoadingDialog _uploadDialog;
     MessageDialog _completedDialog;
     MessageDialog _failedDialog;

@@ -202,6 +202,19 @@ inline std::string JpegText(int w, int h)
     return std::string(reinterpret_cast<const char*>(jpeg.data()), static_cast<size_t>(jpeg.size()));
 }
 
+/** The requests the server read for that path, in order. */
+inline std::vector<testsupport::HttpRequest> RequestsTo(const testsupport::LoopbackHttpServer& server,
+                                                       const std::string& path)
+{
+    std::vector<testsupport::HttpRequest> found;
+    for (const testsupport::HttpRequest& r : server.Requests())
+    {
+        if (r.path == path)
+            found.push_back(r);
+    }
+    return found;
+}
+
 class TransferTest : public ::testing::Test
 {
 protected:
@@ -228,13 +241,7 @@ protected:
 
     std::vector<testsupport::HttpRequest> RequestsTo(const std::string& path)
     {
-        std::vector<testsupport::HttpRequest> found;
-        for (const testsupport::HttpRequest& r : server.Requests())
-        {
-            if (r.path == path)
-                found.push_back(r);
-        }
-        return found;
+        return sharingtest::RequestsTo(server, path);
     }
 
     SharingRoot root;

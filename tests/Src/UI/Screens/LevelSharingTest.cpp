@@ -5,6 +5,7 @@
 
 #include "LevelListShell.h"
 #include "Src/Sharing/TransferTestSupport.h"
+#include "support/MailMessages.h"
 
 #include <UI/Views/LevelSharingView.h>
 #include <UI/WDResourceProxy.h>
@@ -89,45 +90,13 @@ public:
     std::vector<std::array<std::string, 3> > mails;
 };
 
-std::string Base64Decode(const std::string& text)
-{
-    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    unsigned value = 0;
-    int bits = 0;
-    for (char c : text)
-    {
-        const size_t d = digits.find(c);
-        if (d == std::string::npos)
-            continue;
-        value = (value << 6) | static_cast<unsigned>(d);
-        bits += 6;
-        if (bits >= 8)
-        {
-            bits -= 8;
-            out += static_cast<char>((value >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
-
-/** Subject (decoded words) and body (decoded) of a mail-drop message. */
+/** Subject and body of a mail-drop message, decoded. */
 void ReadMessage(const fs::path& file, std::string& subject, std::string& body)
 {
     std::ifstream in(file, std::ios::binary);
-    const std::string m((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t split = m.find("\r\n\r\n");
-    const std::string headers = m.substr(0, split);
-    body = Base64Decode(m.substr(split + 4));
-    subject.clear();
-    const size_t at = headers.find("Subject: ");
-    const size_t end = headers.find("\r\nMessage-ID");
-    for (size_t w = headers.find("=?UTF-8?B?", at); w != std::string::npos && w < end;
-         w = headers.find("=?UTF-8?B?", w + 1))
-    {
-        const size_t start = w + 10;
-        subject += Base64Decode(headers.substr(start, headers.find("?=", start) - start));
-    }
+    const test::Message m = test::Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    subject = test::DecodeWords(m.headers.at("Subject"));
+    body = test::Base64Decode(m.body);
 }
 
 class LevelSharing : public ::testing::Test
@@ -256,11 +225,7 @@ protected:
 
     std::vector<testsupport::HttpRequest> RequestsTo(const std::string& path)
     {
-        std::vector<testsupport::HttpRequest> found;
-        for (const testsupport::HttpRequest& r : server.Requests())
-            if (r.path == path)
-                found.push_back(r);
-        return found;
+        return sharingtest::RequestsTo(server, path);
     }
 
     testsupport::LoopbackHttpServer server;
@@ -551,6 +516,13 @@ TEST_F(LevelSharing, PressesStoreNamesAndSaveFirst)
     ASSERT_TRUE(saved.Load(lang::String("Sandbox/") + levelName.c_str() + ".plist", false));
     EXPECT_STREQ("Tower", saved.GetValueString("title").c_str());
     EXPECT_STREQ("Bea", saved.GetValueString("authorName").c_str());
+
+    // A title that is also a text key is shown and kept as it is.
+    gw::CopyStoredText(Level().title, gw::LevelInfo::TitleSize, "TEXT_EMAIL_SUBJECT");
+    Dialog().Show(true);
+    EXPECT_EQ("TEXT_EMAIL_SUBJECT", std::string(Dialog().GetLevelNameField().GetText().c_str()));
+    Press(Dialog().GetBackButton());
+    EXPECT_STREQ("TEXT_EMAIL_SUBJECT", Level().title);
 
     // The own-level folder turned into a plain file: nothing can be saved.
     Dialog().Show(true);
