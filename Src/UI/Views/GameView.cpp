@@ -2,6 +2,7 @@
 
 #include "Scenes/ChapterCompleteScene.h"
 #include "Scenes/GameScene.h"
+#include "Views/GameControllerViews.h"
 #include "WDResourceProxy.h"
 #include "WDScene.h"
 #include "WDSceneManager.h"
@@ -20,7 +21,6 @@
 
 #include <gr/Context.h>
 #include <gr/RenderState2D.h>
-#include <gr/ogles/EGL_State.h>
 #include <io/IOException.h>
 #include <lang/Format.h>
 #include <lang/assert.h>
@@ -36,18 +36,10 @@ namespace
 
 const gw::GameScreenTransitionsUtils::ValueAnimKey CIRCLEPOPUPANIMATION[] = {{0.2f, 0.3f, 1.2f}, {0.05f, 1.2f, 1.0f}};
 
-gw::GameState* State()
-{
-    GameApp* app = framework::App::initialized() ? dynamic_cast<GameApp*>(framework::App::get()) : nullptr;
-    return app ? app->getGameState() : nullptr;
-}
-
-/** Whether a level has been built to show and play: none before the first load. */
-bool LevelLoaded()
-{
-    const gw::GameState* state = State();
-    return state && state->world.physicsWorld;
-}
+using GameControllerViews::Cancel;
+using GameControllerViews::LevelLoaded;
+using GameControllerViews::Running;
+using GameControllerViews::State;
 
 /** One pass of an animation over `base`'s values (none by default). */
 AnimationParameters Timing(int easing, float delay, float duration, AnimationParameters base = AnimationParameters())
@@ -63,18 +55,6 @@ AnimationParameters Timing(int easing, float delay, float duration, AnimationPar
 AnimationParameters Keep(const View& view, int easing, float delay, float duration)
 {
     return Timing(easing, delay, duration, Animator::Capture(view));
-}
-
-void Cancel(int& id)
-{
-    if (id != 0)
-        Animator::Instance()->CancelAnimation(id);
-    id = 0;
-}
-
-bool Running(int id)
-{
-    return id != 0 && Animator::Instance()->IsRunning(id);
 }
 
 bool g_popupFactorsSet = false;
@@ -292,9 +272,7 @@ void GameView::Update(float dt)
 
 void GameView::Draw(gr::Context* context, const UIRect& rect)
 {
-    if (_controller && LevelLoaded())
-        _controller->doFrame(_frameTime);
-    gr::EGL_State::resetToDefaults();
+    GameControllerViews::RunFrame(_controller, _frameTime);
     View::Draw(context, rect);
 }
 
@@ -302,38 +280,32 @@ void GameView::Draw(gr::Context* context, const UIRect& rect)
 
 void GameView::TouchesStarted(const Event& event)
 {
-    if (_controller)
-        gw::TouchUtils::QueueTouchesBegan(event, _controller->touches());
+    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_BEGAN);
 }
 
 void GameView::TouchesFinishedInside(const Event& event)
 {
-    if (_controller)
-        gw::TouchUtils::QueueTouchesEnded(event, _controller->touches());
+    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_ENDED);
 }
 
 void GameView::TouchesFinishedOutside(const Event& event)
 {
-    if (_controller)
-        gw::TouchUtils::QueueTouchesEnded(event, _controller->touches());
+    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_ENDED);
 }
 
 void GameView::TouchesMovedInside(const Event& event)
 {
-    if (_controller)
-        gw::TouchUtils::QueueTouchesMoved(event, _controller->touches());
+    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_MOVED);
 }
 
 void GameView::TouchesMovedOutside(const Event& event)
 {
-    if (_controller)
-        gw::TouchUtils::QueueTouchesMoved(event, _controller->touches());
+    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_MOVED);
 }
 
 void GameView::TouchesCancel(const Event& event)
 {
-    if (_controller)
-        gw::TouchUtils::QueueTouchesCancel(event, _controller->touches());
+    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_CANCELLED);
 }
 
 bool GameView::KeyDown(const Event& event)

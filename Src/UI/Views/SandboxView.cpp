@@ -1,6 +1,7 @@
 #include "Views/SandboxView.h"
 
 #include "Scenes/SandboxScene.h"
+#include "Views/GameControllerViews.h"
 #include "WDResourceProxy.h"
 #include "WDScene.h"
 #include "WDSceneManager.h"
@@ -9,14 +10,12 @@
 #include <App/GameApp.h>
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/GameScreenController.h>
-#include <GameScreen/Touches.h>
 #include <Simulation/GameParams.h>
 #include <Simulation/GameState.h>
 #include <Simulation/Levels/LevelLayoutUtils.h>
 #include <Simulation/Storage/SerializationUtils.h>
 #include <Simulation/WorldState.h>
 
-#include <gr/ogles/EGL_State.h>
 #include <lang/Exception.h>
 #include <lang/assert.h>
 
@@ -30,18 +29,10 @@ namespace UI
 namespace
 {
 
-gw::GameState* State()
-{
-    GameApp* app = framework::App::initialized() ? dynamic_cast<GameApp*>(framework::App::get()) : nullptr;
-    return app ? app->getGameState() : nullptr;
-}
-
-/** Whether a level has been built to edit and draw: none before the first load. */
-bool LevelLoaded()
-{
-    const gw::GameState* state = State();
-    return state && state->world.physicsWorld;
-}
+using GameControllerViews::Cancel;
+using GameControllerViews::LevelLoaded;
+using GameControllerViews::Running;
+using GameControllerViews::State;
 
 /** One pass of a movement: easing 1, no delay, 0.2 s when animated and at once otherwise. */
 AnimationParameters Movement(bool animated)
@@ -64,20 +55,6 @@ AnimationParameters Fade(const View& view, float alpha)
     p.repeat = 1;
     p.alpha = alpha;
     return p;
-}
-
-void Cancel(int& id)
-{
-    if (id != 0)
-        if (Animator* animator = Animator::ExistingInstance())
-            animator->CancelAnimation(id);
-    id = 0;
-}
-
-bool Running(int id)
-{
-    Animator* animator = Animator::ExistingInstance();
-    return id != 0 && animator && animator->IsRunning(id);
 }
 
 void SetTouchable(View& view, bool visible)
@@ -118,6 +95,39 @@ void SaveOrLog(const char* what, const std::function<bool()>& save)
 }
 
 } // namespace
+
+// ---- The ready button ----
+
+void SandboxReadyButton::TouchesStarted(const Event& event)
+{
+    if (GetState() == BUTTON_STATE_DISABLED && IsInteractable() && !TouchEventsReservedForButton())
+        _disabledTouch = event.identifier;
+    ToggleButton::TouchesStarted(event);
+}
+
+void SandboxReadyButton::TouchesFinishedInside(const Event& event)
+{
+    const bool tapped = event.identifier == _disabledTouch;
+    _disabledTouch = -1;
+    if (tapped && GetState() == BUTTON_STATE_DISABLED && _delegate)
+        _delegate->ButtonPressed(GetID());
+    else
+        ToggleButton::TouchesFinishedInside(event);
+}
+
+void SandboxReadyButton::TouchesFinishedOutside(const Event& event)
+{
+    _disabledTouch = -1;
+    ToggleButton::TouchesFinishedOutside(event);
+}
+
+void SandboxReadyButton::TouchesCancel(const Event& event)
+{
+    _disabledTouch = -1;
+    ToggleButton::TouchesCancel(event);
+}
+
+// ---- The editor view ----
 
 SandboxView::SandboxView()
     : _showAnimation(0), _hideAnimation(0), _leftHidden(0), _leftShowAnimation(0), _leftHideAnimation(0),
@@ -279,9 +289,7 @@ void SandboxView::Update(float dt)
 
 void SandboxView::Draw(gr::Context* context, const UIRect& rect)
 {
-    if (_controller && LevelLoaded())
-        _controller->doFrame(_frameTime);
-    gr::EGL_State::resetToDefaults();
+    GameControllerViews::RunFrame(_controller, _frameTime);
     View::Draw(context, rect);
 }
 
@@ -290,38 +298,32 @@ void SandboxView::Draw(gr::Context* context, const UIRect& rect)
 void SandboxView::TouchesStarted(const Event& event)
 {
     HideInstructions();
-    if (_controller)
-        gw::TouchUtils::QueueTouchesBegan(event, _controller->touches());
+    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_BEGAN);
 }
 
 void SandboxView::TouchesFinishedInside(const Event& event)
 {
-    if (_controller)
-        gw::TouchUtils::QueueTouchesEnded(event, _controller->touches());
+    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_ENDED);
 }
 
 void SandboxView::TouchesFinishedOutside(const Event& event)
 {
-    if (_controller)
-        gw::TouchUtils::QueueTouchesEnded(event, _controller->touches());
+    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_ENDED);
 }
 
 void SandboxView::TouchesMovedInside(const Event& event)
 {
-    if (_controller)
-        gw::TouchUtils::QueueTouchesMoved(event, _controller->touches());
+    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_MOVED);
 }
 
 void SandboxView::TouchesMovedOutside(const Event& event)
 {
-    if (_controller)
-        gw::TouchUtils::QueueTouchesMoved(event, _controller->touches());
+    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_MOVED);
 }
 
 void SandboxView::TouchesCancel(const Event& event)
 {
-    if (_controller)
-        gw::TouchUtils::QueueTouchesCancel(event, _controller->touches());
+    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_CANCELLED);
 }
 
 bool SandboxView::KeyDown(const Event& event)

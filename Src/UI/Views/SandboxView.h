@@ -18,6 +18,25 @@ namespace UI
 {
 
 /**
+ * The editor's ready button. While it is disabled but left touchable (the
+ * tray choice with an empty tray), a tap on it still reaches its delegate,
+ * so the player learns why it does not go on; it never takes the button
+ * reservation then, nor flips its check.
+ */
+class SandboxReadyButton : public ToggleButton
+{
+public:
+    void TouchesStarted(const Event& event) override;
+    void TouchesFinishedInside(const Event& event) override;
+    void TouchesFinishedOutside(const Event& event) override;
+    void TouchesCancel(const Event& event) override;
+
+private:
+    /** The touch that began on the disabled button, -1 when none. */
+    int _disabledTouch = -1;
+};
+
+/**
  * The level editor's view, layout "SandboxScene" entry "SandboxView". Like
  * the game view, its Draw runs one frame of the game-screen controller with
  * the time step its Update stored, and touches go to the controller's touch
@@ -125,7 +144,7 @@ private:
     UIPoint _rightHiddenPosition;
     ImageView _sidebarRight;
     ToggleButton _buttonPlay;
-    ToggleButton _buttonReady;
+    SandboxReadyButton _buttonReady;
     lang::Array<View*> _leftGroup;
     lang::Array<View*> _backgroundGroup;
     lang::Array<View*> _rightGroup;

@@ -217,8 +217,8 @@ TEST_F(SandboxScreenTest, ReadyOnlyDisablesBeforeASuccessfulRunAndLeadsToTheTray
     EXPECT_LT(View().GetReadyButton().GetAlpha(), 1.0f);
     EXPECT_TRUE(fs::exists(ThumbFile())) << "the level and its thumbnail are saved";
 
-    // An empty tray: the hint, no sharing.
-    Press(View().GetReadyButton());
+    // An empty tray: a tap on the dimmed button gives the hint, no sharing.
+    Click(View().GetReadyButton());
     EXPECT_EQ(InstructionKey(), "EDITOR_TEXT_AT_LEAST_ONE_ITEM");
     EXPECT_FALSE(View().IsSharingStarted());
     EXPECT_EQ(Events("Start Sharing Own Level"), 0);

@@ -1,0 +1,72 @@
+#include "Views/GameControllerViews.h"
+
+#include "WDAnimator.h"
+
+#include <App/GameApp.h>
+#include <GameScreen/GameScreenController.h>
+#include <GameScreen/Touches.h>
+#include <Simulation/GameState.h>
+
+#include <gr/ogles/EGL_State.h>
+
+namespace UI
+{
+namespace GameControllerViews
+{
+
+gw::GameState* State()
+{
+    GameApp* app = framework::App::initialized() ? dynamic_cast<GameApp*>(framework::App::get()) : nullptr;
+    return app ? app->getGameState() : nullptr;
+}
+
+bool LevelLoaded()
+{
+    const gw::GameState* state = State();
+    return state && state->world.physicsWorld;
+}
+
+void RunFrame(GameScreenController* controller, float dt)
+{
+    if (controller && LevelLoaded())
+        controller->doFrame(dt);
+    gr::EGL_State::resetToDefaults();
+}
+
+void QueueTouch(GameScreenController* controller, const Event& event, TouchPhase phase)
+{
+    if (!controller)
+        return;
+    switch (phase)
+    {
+    case TOUCH_BEGAN:
+        gw::TouchUtils::QueueTouchesBegan(event, controller->touches());
+        break;
+    case TOUCH_MOVED:
+        gw::TouchUtils::QueueTouchesMoved(event, controller->touches());
+        break;
+    case TOUCH_ENDED:
+        gw::TouchUtils::QueueTouchesEnded(event, controller->touches());
+        break;
+    case TOUCH_CANCELLED:
+        gw::TouchUtils::QueueTouchesCancel(event, controller->touches());
+        break;
+    }
+}
+
+void Cancel(int& id)
+{
+    if (id != 0)
+        if (Animator* animator = Animator::ExistingInstance())
+            animator->CancelAnimation(id);
+    id = 0;
+}
+
+bool Running(int id)
+{
+    const Animator* animator = Animator::ExistingInstance();
+    return id != 0 && animator && animator->IsRunning(id);
+}
+
+} // namespace GameControllerViews
+} // namespace UI
