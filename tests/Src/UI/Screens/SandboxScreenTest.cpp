@@ -4,7 +4,11 @@
 // taken to the tray choice and left again.
 
 #include "MenuShell.h"
+#include "Src/Sharing/TransferTestSupport.h"
 
+#include <support/MailMessages.h>
+
+#include <App/LevelLink.h>
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/GameScreenController.h>
 #include <Simulation/GameItem.h>
@@ -15,17 +19,24 @@
 #include <Simulation/Storage/SerializationUtils.h>
 #include <Simulation/ThumbnailUtils.h>
 #include <Simulation/WorldState.h>
+#include <Sharing/SharingLevelUploader.h>
+#include <Sharing/SharingManager.h>
+#include <Sharing/SharingNames.h>
+#include <Sharing/SharingPause.h>
 #include <UI/Scenes/MyWidgetronsScene.h>
 #include <UI/Scenes/SandboxScene.h>
 #include <UI/Views/LevelSharingView.h>
 #include <UI/Views/SandboxView.h>
 #include <UI/WDScene.h>
 
+#include <pf/linux/LinuxLauncher.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -78,9 +89,9 @@ protected:
     }
 
     /** Menu, the own-levels screen, its first tile, the loading screen: frames until the editor is on top. */
-    void OpenEditor()
+    void OpenEditor(const std::string& defaults = "")
     {
-        Launch(1.f / 64.f);
+        Launch(1.f / 64.f, defaults);
         BootToMenu();
         WriteOwnLevel();
         State().settings.profiles[State().settings.activeProfile].legalMyLevelsShown = true;
@@ -432,6 +443,77 @@ TEST_F(SandboxScreenTest, OverlaysChangeTheEditorOnlyOnAChange)
     EXPECT_FALSE(View().IsLeftPanelHidden());
     EXPECT_FALSE(View().GetInstructions().IsVisible());
     EXPECT_TRUE(View().GetPlayButton().IsInteractable());
+}
+
+// The whole road of an own level: built into the editor's fixture, test-run,
+// its tray chosen, shared by e-mail through the mail drop against a server
+// on this machine; the link in the message brings the level back.
+TEST_F(SandboxScreenTest, ALevelSharedByEmailFromTheEditorComesBackThroughTheMailedLink)
+{
+    using testsupport::HttpReply;
+    testsupport::LoopbackHttpServer server;
+    server.SetReply("/goodname.php", HttpReply::Status(200, R"({"title":"Drop","author":"Ann"})"));
+    server.SetReply("/upload.php", HttpReply::Status(200, "{\"url\":\"" + server.Url("/levels/x") + "\"}"));
+    SharingPause::SetMillisecondsForTests(0);
+    struct PauseBack
+    {
+        ~PauseBack() { SharingPause::SetMillisecondsForTests(SharingPause::DefaultMilliseconds); }
+    } pauseBack;
+    OpenEditor("SharingServer=" + server.Url("") + "\n");
+    // The program's uploads, as its start-up installs them.
+    app->setLevelUploader(SharingLevelUploader::Instance());
+    WaitActive();
+    CompleteRun();
+    Press(View().GetReadyButton());
+    MoveIntoTray(FirstPiece());
+    Click(View().GetReadyButton());
+    ASSERT_TRUE(Editor()->IsSharing());
+
+    UI::LevelSharingView& sharing = Editor()->GetSharingView();
+    sharing.ButtonPressed(sharing.GetEmailButton().GetID());
+    const fs::path outbox = fs::path(appData) / pf::LinuxLauncherImpl::OutboxFolder;
+    auto mailed = [&] { return fs::exists(outbox) && !fs::is_empty(outbox) && sharing.GetEmailStep() == 0; };
+    for (int i = 0; i < 3000 && !mailed(); ++i)
+    {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(mailed());
+    const fs::path message = fs::directory_iterator(outbox)->path();
+    const test::Message mail = test::Parse(ReadAll(message));
+    const std::string body = test::Base64Decode(mail.body);
+    const std::string port = server.Url("").substr(std::string("http://127.0.0.1:").size());
+    const std::string link = "pwelo://127.0.0.1:" + port + "/levels/x.plist";
+    ASSERT_NE(body.find("href=\"" + link + "\""), std::string::npos) << body;
+
+    // The server hands out what was uploaded under the link.
+    const std::vector<testsupport::HttpRequest> uploads = sharingtest::RequestsTo(server, "/upload.php");
+    ASSERT_EQ(uploads.size(), 1u);
+    server.SetReply("/levels/x.plist", HttpReply::Status(200, sharingtest::PartValue(uploads[0].body, "plist")));
+    server.SetReply("/levels/" + std::string(SharingNames::ThumbnailFileName("x").c_str()),
+                    HttpReply::Status(200, sharingtest::PartValue(uploads[0].body, "jpg")));
+    std::string address;
+    ASSERT_TRUE(gw::CheckLevelLink(link, &address));
+    SharingManager& manager = *SharingManager::Instance();
+    ASSERT_GT(manager.DownloadLevel(address.c_str()), 0);
+    const fs::path downloaded = fs::path(appData) / "Downloaded" / "x.plist";
+    auto arrived = [&] {
+        return fs::exists(downloaded) && manager.RunningOperationCount(SharingManager::DownloadDelegates) == 0;
+    };
+    for (int i = 0; i < 3000 && !arrived(); ++i)
+    {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(arrived());
+    std::unique_ptr<gw::LevelLayout> own(new gw::LevelLayout);
+    std::unique_ptr<gw::LevelLayout> back(new gw::LevelLayout);
+    ASSERT_TRUE(gw::LevelLayoutUtils::LoadPlist(gw::SerializationUtils::AllocSandboxFilePath("own0.plist"), *own, 0, false));
+    ASSERT_TRUE(gw::LevelLayoutUtils::LoadPlist("Downloaded/x.plist", *back, 0, false));
+    // The same pieces in the world and the same chosen tray (the title is the server's).
+    EXPECT_EQ(back->itemCount, own->itemCount);
+    EXPECT_GE(own->toolboxSlotCount, 1);
+    EXPECT_EQ(back->toolboxSlotCount, own->toolboxSlotCount);
 }
 
 } // namespace
