@@ -3,7 +3,6 @@
 #include <Ads/WeloAds.h>
 #include <App/AnalyticsUtils.h>
 #include <App/GameStarnag.h>
-#include <App/PlaceholderScene.h>
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/GameResources.h>
 #include <GameScreen/GameScreenController.h>
@@ -55,23 +54,6 @@
 namespace
 {
 
-// The scenes the loading groups make, placeholders until their screens exist.
-const char* const GROUP_SCENES[] = {"GameScene", "SandboxScene"};
-// The screens built with the game, in the order they are registered;
-// placeholders until their screens exist.
-const char* const GAME_SCENES[] = {"LevelSelectionScene", "MyWidgetronsScene", "ZorizOvIrozezorirScene",
-                                   "FeaturedLevelsScene", "LevelLoadingScene"};
-
-void registerPlaceholder(const char* name, gr::Context* context, gw::AudioSystem* audio)
-{
-    UI::SceneManager* manager = UI::SceneManager::Instance();
-    if (manager->GetScene(name))
-        return;
-    PlaceholderScene* scene = PlaceholderScene::Create(name);
-    scene->Init(context, audio);
-    manager->RegisterScene(*scene);
-}
-
 void registerLevelLoadingScene(gr::Context* context, gw::AudioSystem* audio)
 {
     UI::SceneManager* manager = UI::SceneManager::Instance();
@@ -101,20 +83,6 @@ void registerScene(const char* name, gr::Context* context, gw::AudioSystem* audi
     SceneType* scene = new SceneType;
     scene->Init(context, audio);
     manager->RegisterScene(*scene);
-}
-
-void setPlaceholderMakers()
-{
-    for (const char* name : GROUP_SCENES)
-    {
-        const lang::String sceneName(name);
-        UI::ResourceProxy::SceneMaker maker;
-        maker.create = [sceneName]() -> UI::Scene* {
-            return PlaceholderScene::Create(sceneName.c_str());
-        };
-        maker.isOfClass = [](UI::Scene* scene) { return dynamic_cast<PlaceholderScene*>(scene) != nullptr; };
-        UI::ResourceProxy::SetSceneMaker(sceneName, maker);
-    }
 }
 
 // The screens the loading groups make.
@@ -453,7 +421,6 @@ bool GameApp::bootStep()
 void GameApp::initializeSplash()
 {
     CreateRequiredDirs();
-    setPlaceholderMakers();
     setScreenMakers();
     UI::ResourceProxy* proxy = UI::ResourceProxy::Instance();
     proxy->Initialize(m_context, Storage::GetApplicationPath());
@@ -508,8 +475,6 @@ bool GameApp::initializeGame()
     registerScene<UI::MyWidgetronsScene>("MyWidgetronsScene", m_context, m_audio.get());
     registerScene<UI::ZorizOvIrozezorirScene>("ZorizOvIrozezorirScene", m_context, m_audio.get());
     registerScene<UI::FeaturedLevelsScene>("FeaturedLevelsScene", m_context, m_audio.get());
-    for (const char* name : GAME_SCENES)
-        registerPlaceholder(name, m_context, m_audio.get());
     m_resources.reset(new gw::GameResources);
     m_resources->LoadSound();
     setGameParts(m_audio.get(), m_device.get(), m_resources.get());

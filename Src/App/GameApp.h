@@ -69,8 +69,7 @@ void CreateRequiredDirs();
  * draws the scenes. Touches become UI events with a double-tap decision;
  * keys other than the pointer button go to the scene manager.
  *
- * Screens not built yet are placeholders under their own names. Owns the
- * game state, audio system, settings reader and ad policy; every subsystem
+ * Owns the game state, audio system, settings reader and ad policy; every subsystem
  * reaches them through framework::App::get() cast to GameApp. Constructed,
  * used and destroyed on the main thread.
  */

@@ -1,6 +1,5 @@
 #include <App/GameApp.h>
 #include <pf/AppSettings.h>
-#include <App/PlaceholderScene.h>
 #include <App/Shell/DesktopShell.h>
 #include <support/RecordingActivationServices.h>
 #include <GameScreen/GameScreenController.h>

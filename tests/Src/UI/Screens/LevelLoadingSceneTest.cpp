@@ -10,8 +10,7 @@
 
 #include <App/AnalyticsUtils.h>
 #include <App/GameApp.h>
-#include <App/PlaceholderScene.h>
-#include <App/RecordingPlaceholders.h>
+#include "support/RecordingScenes.h"
 #include <GameScreen/AudioSystem.h>
 #include <Scenes/LevelLoadingScene.h>
 #include <Simulation/GameState.h>
@@ -80,7 +79,7 @@ public:
         for (const char* name : {"LevelSelectionScene", "ChapterSelectionScene", "MyWidgetronsScene",
                                  "ZorizOvIrozezorirScene", "FeaturedLevelsScene", "GameScene", "SandboxScene"})
         {
-            PlaceholderScene* scene = PlaceholderScene::Create(name);
+            testsupport::NamedScene* scene = testsupport::NamedScene::Create(name);
             scene->Init(&bundle.context(), &audio);
             manager->RegisterScene(*scene);
         }
@@ -140,11 +139,11 @@ public:
 
     std::vector<int> Modes(const char* scene) const
     {
-        return dynamic_cast<PlaceholderLevelScene*>(manager->GetScene(scene))->modes();
+        return dynamic_cast<testsupport::RecordingLevelScene*>(manager->GetScene(scene))->modes();
     }
     int ParsingErrors(const char* scene) const
     {
-        return dynamic_cast<PlaceholderListScene*>(manager->GetScene(scene))->parsingErrors();
+        return dynamic_cast<testsupport::RecordingListScene*>(manager->GetScene(scene))->parsingErrors();
     }
     int AllParsingErrors() const
     {
