@@ -48,6 +48,7 @@ public:
     void SetGame(GameScreenController* controller) { _controller = controller; }
     void SetLevelImproved(bool improved) { _levelImproved = improved; }
     void SetDisableShare(bool disabled) { _shareDisabled = disabled; }
+    bool IsShareDisabled() const { return _shareDisabled; }
     /** Called when the solutions list has closed; the results have nothing of their own to restore. */
     void ReturnFromSolutions(bool) {}
 

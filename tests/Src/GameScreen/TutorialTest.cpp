@@ -285,4 +285,25 @@ TEST_F(TutorialTest, TheControllerStartsTheTutorialWhenTheTrayHasOpened)
     EXPECT_FALSE(state().tutorialState.running);
 }
 
+TEST_F(TutorialTest, RebuildingTheLevelFreesARunningTutorialsScript)
+{
+    std::unique_ptr<gw::LevelLayout> l = test::MakeLayout({LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f})});
+    l->toolboxSlotCount = 1;
+    l->toolboxSlots[0] = gw::LevelLayout::ToolboxSlot{ItemType::Shelf, 1};
+    ApplyLayout(*l);
+    state().locationInfo.index = 0;
+    state().locationState.currentLevel = 1;
+    gw::TutorialUtils::Start(state().tutorialState, state());
+    ASSERT_TRUE(state().tutorialState.running);
+    ASSERT_GT(state().tutorialState.steps.size(), 0);
+    const int props = state().visualWorldState.propCount;
+    ASSERT_GT(props, 0);
+    // A new level (or the layout restored after a run) replaces the record:
+    // the script is freed (the leak checker sees the rest) and no prop stays.
+    ApplyLayout(*l);
+    EXPECT_FALSE(state().tutorialState.running);
+    EXPECT_EQ(state().tutorialState.steps.size(), 0);
+    EXPECT_EQ(state().visualWorldState.propCount, 0);
+}
+
 } // namespace
