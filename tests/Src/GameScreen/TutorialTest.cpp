@@ -48,6 +48,16 @@ protected:
         ControllerTest::TearDown();
     }
 
+    // Builds a level of the world bound alone with one shelf in the tray.
+    std::unique_ptr<gw::LevelLayout> ApplyOneShelfLevel()
+    {
+        std::unique_ptr<gw::LevelLayout> l = test::MakeLayout({LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f})});
+        l->toolboxSlotCount = 1;
+        l->toolboxSlots[0] = gw::LevelLayout::ToolboxSlot{ItemType::Shelf, 1};
+        ApplyLayout(*l);
+        return l;
+    }
+
     // The tray of the world: slots of kinds and amounts, closed.
     void SetTray(std::vector<std::pair<ItemType::Enum, int>> slots)
     {
@@ -266,10 +276,7 @@ TEST_F(TutorialTest, NoScriptOutsideTheFirstChapterOrForAnEmptyTray)
 
 TEST_F(TutorialTest, TheControllerStartsTheTutorialWhenTheTrayHasOpened)
 {
-    std::unique_ptr<gw::LevelLayout> l = test::MakeLayout({LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f})});
-    l->toolboxSlotCount = 1;
-    l->toolboxSlots[0] = gw::LevelLayout::ToolboxSlot{ItemType::Shelf, 1};
-    ApplyLayout(*l);
+    ApplyOneShelfLevel();
     state().levelInfo.index = 1;
     state().locationState.currentLevel = 1;
     state().tutorialEnabled = true;
@@ -287,10 +294,7 @@ TEST_F(TutorialTest, TheControllerStartsTheTutorialWhenTheTrayHasOpened)
 
 TEST_F(TutorialTest, RebuildingTheLevelFreesARunningTutorialsScript)
 {
-    std::unique_ptr<gw::LevelLayout> l = test::MakeLayout({LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f})});
-    l->toolboxSlotCount = 1;
-    l->toolboxSlots[0] = gw::LevelLayout::ToolboxSlot{ItemType::Shelf, 1};
-    ApplyLayout(*l);
+    const std::unique_ptr<gw::LevelLayout> l = ApplyOneShelfLevel();
     state().locationInfo.index = 0;
     state().locationState.currentLevel = 1;
     gw::TutorialUtils::Start(state().tutorialState, state());
