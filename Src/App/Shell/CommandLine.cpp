@@ -99,7 +99,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options* options, std::
         }
         static const char* const WITH_VALUE[] = {"--frames",      "--screenshot", "--data-dir", "--appdata-dir",
                                                  "--defaults",    "--size",       "--orientation",
-                                                 "--fixed-dt"};
+                                                 "--fixed-dt",    "--mouse-script"};
         bool known = false;
         for (const char* name : WITH_VALUE)
             known = known || arg == name;
@@ -132,6 +132,8 @@ bool parseCommandLine(int argc, const char* const* argv, Options* options, std::
                 options->dataDir = value;
             else if (arg == "--appdata-dir")
                 options->appDataDir = value;
+            else if (arg == "--mouse-script")
+                options->mouseScript = value;
             else
                 options->defaultsFile = value;
         }
@@ -157,6 +159,7 @@ std::string usage(const char* program)
            "  --size WxH            window size in pixels, landscape (default: 1024x768)\n"
            "  --orientation 1|3     landscape with the home button right (1) or left (3)\n"
            "  --fixed-dt SECONDS    every frame advances this much (e.g. 1/60), unpaced\n"
+           "  --mouse-script FILE   play the mouse presses, drags, keys and screenshots of FILE, then exit\n"
            "  LINK                  a level link (pwelo://...) to download once the game has started\n";
 }
 

@@ -28,6 +28,8 @@ struct Options
     int orientation = 1;
     /** Seconds per frame, unpaced; 0: measured and paced. */
     float fixedDt = 0.f;
+    /** A mouse script (shell::MouseScript) to play, exiting at its end; empty: none. */
+    std::string mouseScript;
     bool help = false;
     /** A level link given as the one argument that is not an option; empty: none. */
     std::string link;

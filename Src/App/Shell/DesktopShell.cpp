@@ -139,7 +139,8 @@ DesktopShell::DesktopShell(const Options& options)
       m_portraitHeight(options.width), m_context(), m_os(nullptr), m_app(nullptr), m_config(),
       m_allowUpdate(false), m_framesRunning(false), m_insideUpdate(false), m_quit(false), m_oldTime(0),
       m_lastFrameStart(0), m_framesRun(0), m_mouseDown(false), m_hasSingleTouch(false), m_singleTouch(0),
-      m_moves(), m_captureRequested(false), m_captured(), m_referencesAtRelease(0)
+      m_moves(), m_captureRequested(false), m_captured(), m_referencesAtRelease(0), m_script(), m_scripted(false),
+      m_scriptStarted(false), m_scriptStart(0.0), m_pendingShot()
 {
 }
 
@@ -691,8 +692,81 @@ void DesktopShell::pace()
         SDL_Delay(static_cast<Uint32>((target - now) / 1000));
 }
 
+void DesktopShell::setMouseScript(const MouseScript& script)
+{
+    m_script = script;
+    m_scripted = true;
+    m_scriptStarted = false;
+    m_pendingShot.clear();
+}
+
+void DesktopShell::playScript()
+{
+    if (!m_scripted || !m_context || !m_framesRunning || !m_pendingShot.empty())
+        return;
+    if (!m_scriptStarted)
+    {
+        m_scriptStarted = true;
+        m_scriptStart = m_context->time();
+    }
+    const Uint32 window = m_window ? SDL_GetWindowID(m_window) : 0;
+    for (const MouseScript::Step& s : m_script.due(m_context->time() - m_scriptStart))
+    {
+        SDL_Event e{};
+        switch (s.kind)
+        {
+        case MouseScript::DOWN:
+        case MouseScript::UP:
+            e.type = s.kind == MouseScript::DOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.windowID = window;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = s.kind == MouseScript::DOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = s.x;
+            e.button.y = s.y;
+            SDL_PushEvent(&e);
+            break;
+        case MouseScript::MOVE:
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = window;
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = s.x;
+            e.motion.y = s.y;
+            SDL_PushEvent(&e);
+            break;
+        case MouseScript::KEY:
+            e.type = SDL_KEYDOWN;
+            e.key.windowID = window;
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.sym = s.key;
+            SDL_PushEvent(&e);
+            e.type = SDL_KEYUP;
+            e.key.state = SDL_RELEASED;
+            SDL_PushEvent(&e);
+            break;
+        case MouseScript::SHOT:
+            // The steps after a screenshot wait for its frame.
+            m_pendingShot = s.file;
+            requestCapture();
+            break;
+        }
+    }
+}
+
+void DesktopShell::writeScriptShot()
+{
+    if (m_pendingShot.empty() || m_captureRequested)
+        return;
+    if (saveCapture(m_pendingShot))
+        std::printf("%s\n", m_pendingShot.c_str());
+    else
+        std::fprintf(stderr, "widgetron: cannot write the screen to %s\n", m_pendingShot.c_str());
+    m_pendingShot.clear();
+}
+
 bool DesktopShell::step()
 {
+    playScript();
     SDL_Event ev;
     while (!m_quit && SDL_PollEvent(&ev))
         handleEvent(ev);
@@ -701,13 +775,27 @@ bool DesktopShell::step()
     if (m_quit)
         return false;
     frame();
+    writeScriptShot();
     pace();
     return !m_quit;
 }
 
 int DesktopShell::run()
 {
-    const bool untilFirstScreen = m_options.frames < 0 && m_offscreen;
+    if (!m_options.mouseScript.empty() && !m_scripted)
+    {
+        MouseScript script;
+        std::string error;
+        if (!MouseScript::load(m_options.mouseScript, &script, &error))
+        {
+            std::fprintf(stderr, "widgetron: %s\n", error.c_str());
+            terminate();
+            return 1;
+        }
+        setMouseScript(script);
+    }
+    // A scripted run ends with its script (or the frame count).
+    const bool untilFirstScreen = m_options.frames < 0 && m_offscreen && !m_scripted;
     const std::string shot =
         !m_options.screenshot.empty() ? m_options.screenshot : (untilFirstScreen ? DEFAULT_SCREENSHOT : "");
     int status = 0;
@@ -721,6 +809,8 @@ int DesktopShell::run()
             if (m_options.frames > 0 && m_framesRun >= m_options.frames)
                 break;
             if (untilFirstScreen && ((m_firstScreen ? m_firstScreen() : m_framesRun > 0) || m_framesRun >= cap))
+                break;
+            if (mouseScriptFinished())
                 break;
             if (!shot.empty() && m_options.frames > 0 && m_framesRun == m_options.frames - 1)
                 requestCapture();

@@ -2,6 +2,7 @@
 #define APP_SHELL_DESKTOPSHELL_H
 
 #include <App/Shell/CommandLine.h>
+#include <App/Shell/MouseScript.h>
 
 #include <framework/App.h>
 #include <framework/linux/LinuxOSInterface.h>
@@ -98,6 +99,15 @@ public:
     /** Writes the captured pixels as PNG; false when nothing was captured or the file cannot be written. */
     bool saveCapture(const std::string& path) const;
 
+    /**
+     * Plays the script from the next loop iteration on: each step, when its
+     * time of frame clock has come, becomes an SDL event on SDL's queue (or
+     * a screenshot of the next frame, written as PNG).
+     */
+    void setMouseScript(const MouseScript& script);
+    /** Whether a script was set and every step of it has been played and every screenshot written. */
+    bool mouseScriptFinished() const { return m_scripted && m_script.finished() && m_pendingShot.empty(); }
+
     /** Handles one SDL event as the loop would. */
     void handleEvent(const SDL_Event& event);
     /** Delivers the touch moves collected since the last delivery, one per touch. */
@@ -159,6 +169,11 @@ private:
     bool m_captureRequested;
     std::vector<uint32_t> m_captured;
     int m_referencesAtRelease;
+    MouseScript m_script;
+    bool m_scripted;
+    bool m_scriptStarted;
+    double m_scriptStart;
+    std::string m_pendingShot;
 
     static DesktopShell* sm_current;
     static void presentCallback();
@@ -168,6 +183,10 @@ private:
     void pace();
     void touch(int kind, int id, int wx, int wy);
     void pointerKey(int kind, int id, int x, int y);
+    /** Pushes the script's due steps onto SDL's queue; a screenshot step asks for the next frame. */
+    void playScript();
+    /** Writes the screenshot asked for once its frame has been captured. */
+    void writeScriptShot();
 };
 
 } // namespace shell

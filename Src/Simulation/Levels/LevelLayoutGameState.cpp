@@ -19,6 +19,7 @@
 #include "Simulation/Items/TrapdoorLever.h"
 #include "Simulation/Items/Truck.h"
 #include "Simulation/Utf8Text.h"
+#include "GameScreen/Tutorial.h"
 #include "Simulation/Items/WorldBound.h"
 #include "Simulation/WorldState.h"
 #include "Simulation/Items/ZipLine.h"
@@ -289,6 +290,9 @@ namespace GameStateUtils
 
 bool CreateNew(GameState& state, ActionQueue& actions, const LevelLayout& layout, LevelLayoutUtils::Reason* reason)
 {
+    // A running tutorial owns its script: stopping frees it before the
+    // record is replaced below.
+    TutorialUtils::Stop(state.tutorialState, state);
     state.mode = 0;
     GamePhysicsUtils::DestroyWorld(state.world);
     Renew(state.world);

@@ -59,6 +59,12 @@ void GameScene::SetGame(GameScreenController* controller)
     _solutionsView.SetGame(controller);
     if (controller)
         controller->setLevelCompletionPopupMaxHalfSize(_gameView.GetWeloPopupHalfsize());
+    // The game screen plays the first chapter's scripted tutorials: the
+    // controller runs them only while the game state's switch is on, and
+    // nothing else turns it on.
+    GameApp* app = Application();
+    if (gw::GameState* state = app ? app->getGameState() : nullptr)
+        state->tutorialEnabled = true;
 }
 
 void GameScene::SetGameMode(int mode)

@@ -19,7 +19,7 @@ TEST(CommandLine, ValuesOfEveryOption)
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--frames", "12", "--screenshot", "s.png", "--data-dir", "/d", "--appdata-dir",
                        "/a", "--defaults", "/c/defaults", "--size", "800x600", "--orientation", "3", "--fixed-dt",
-                       "1/60"},
+                       "1/60", "--mouse-script", "walk.mouse"},
                       &o, &error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -32,6 +32,7 @@ TEST(CommandLine, ValuesOfEveryOption)
     EXPECT_EQ(o.height, 600);
     EXPECT_EQ(o.orientation, 3);
     EXPECT_FLOAT_EQ(o.fixedDt, 1.f / 60.f);
+    EXPECT_EQ(o.mouseScript, "walk.mouse");
 
     shell::Options defaults;
     ASSERT_TRUE(parse({}, &defaults, &error));
@@ -79,6 +80,8 @@ TEST(CommandLine, BadInputIsRefusedWithAReason)
         {"--fixed-dt", "2"},
         {"--fixed-dt", "0.016s"},
         {"--screenshot", ""},
+        {"--mouse-script", ""},
+        {"--mouse-script"},
         {"--data-dir"},
         {"headless"},
     };

@@ -48,6 +48,16 @@ protected:
         ControllerTest::TearDown();
     }
 
+    // Builds a level of the world bound alone with one shelf in the tray.
+    std::unique_ptr<gw::LevelLayout> ApplyOneShelfLevel()
+    {
+        std::unique_ptr<gw::LevelLayout> l = test::MakeLayout({LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f})});
+        l->toolboxSlotCount = 1;
+        l->toolboxSlots[0] = gw::LevelLayout::ToolboxSlot{ItemType::Shelf, 1};
+        ApplyLayout(*l);
+        return l;
+    }
+
     // The tray of the world: slots of kinds and amounts, closed.
     void SetTray(std::vector<std::pair<ItemType::Enum, int>> slots)
     {
@@ -266,10 +276,7 @@ TEST_F(TutorialTest, NoScriptOutsideTheFirstChapterOrForAnEmptyTray)
 
 TEST_F(TutorialTest, TheControllerStartsTheTutorialWhenTheTrayHasOpened)
 {
-    std::unique_ptr<gw::LevelLayout> l = test::MakeLayout({LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f})});
-    l->toolboxSlotCount = 1;
-    l->toolboxSlots[0] = gw::LevelLayout::ToolboxSlot{ItemType::Shelf, 1};
-    ApplyLayout(*l);
+    ApplyOneShelfLevel();
     state().levelInfo.index = 1;
     state().locationState.currentLevel = 1;
     state().tutorialEnabled = true;
@@ -283,6 +290,24 @@ TEST_F(TutorialTest, TheControllerStartsTheTutorialWhenTheTrayHasOpened)
     state().touchState.mode = gw::TouchMode::MoveWaitingForSecondTouch;
     RunFrames(1);
     EXPECT_FALSE(state().tutorialState.running);
+}
+
+TEST_F(TutorialTest, RebuildingTheLevelFreesARunningTutorialsScript)
+{
+    const std::unique_ptr<gw::LevelLayout> l = ApplyOneShelfLevel();
+    state().locationInfo.index = 0;
+    state().locationState.currentLevel = 1;
+    gw::TutorialUtils::Start(state().tutorialState, state());
+    ASSERT_TRUE(state().tutorialState.running);
+    ASSERT_GT(state().tutorialState.steps.size(), 0);
+    const int props = state().visualWorldState.propCount;
+    ASSERT_GT(props, 0);
+    // A new level (or the layout restored after a run) replaces the record:
+    // the script is freed (the leak checker sees the rest) and no prop stays.
+    ApplyLayout(*l);
+    EXPECT_FALSE(state().tutorialState.running);
+    EXPECT_EQ(state().tutorialState.steps.size(), 0);
+    EXPECT_EQ(state().visualWorldState.propCount, 0);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <UI/Scenes/MainMenuScene.h>
 #include <UI/Views/ComicView.h>
 
+#include <string>
+
 namespace test
 {
 
@@ -23,6 +25,33 @@ protected:
     UI::GameView& View() { return Game()->GetGameView(); }
     UI::LevelCompletedView& Results() { return Game()->GetResultsView(); }
     GameScreenController& Controller() { return *app->getGameScreenController(); }
+
+    /** Taps the comic on top through to its next button and presses that. */
+    void TapThroughComic()
+    {
+        auto* scene = dynamic_cast<UI::ComicScene*>(Manager()->GetScene("ComicScene"));
+        UI::ComicView* comic = scene ? scene->GetComicView() : nullptr;
+        if (comic && comic->GetNextButton().IsVisible() && comic->GetNextButton().GetAlpha() >= 1.0f)
+            Click(comic->GetNextButton());
+        else if (comic && comic->GetRevealedCount() < comic->GetFrameCount())
+            Click(comic->GetTapArea());
+    }
+
+    /** Frames (tapping through comics) until the game scene is on top. */
+    void WaitForGameScene()
+    {
+        for (int i = 0; i < 600 && !(Game() && Stack().back() == "GameScene"); ++i)
+        {
+            if (Stack().back() == "ComicScene")
+                TapThroughComic();
+            Step();
+        }
+        std::string names;
+        for (const std::string& n : Stack())
+            names += n + " ";
+        ASSERT_NE(Game(), nullptr) << names;
+        ASSERT_EQ(Stack().back(), "GameScene") << names;
+    }
 
     /**
      * Menu, play, the first chapter's opening comic (tapped through to its
@@ -36,23 +65,7 @@ protected:
         auto* menu = dynamic_cast<UI::MainMenuScene*>(Manager()->GetScene("MainMenuScene"));
         ASSERT_NE(menu, nullptr);
         Click(menu->GetMainMenuView().GetPlayButton());
-        for (int i = 0; i < 600 && !(Game() && Stack().back() == "GameScene"); ++i)
-        {
-            if (Stack().back() == "ComicScene")
-            {
-                UI::ComicView* comic = dynamic_cast<UI::ComicScene*>(Manager()->GetScene("ComicScene"))->GetComicView();
-                if (comic && comic->GetNextButton().IsVisible() && comic->GetNextButton().GetAlpha() >= 1.0f)
-                    Click(comic->GetNextButton());
-                else if (comic && comic->GetRevealedCount() < comic->GetFrameCount())
-                    Click(comic->GetTapArea());
-            }
-            Step();
-        }
-        std::string names;
-        for (const std::string& n : Stack())
-            names += n + " ";
-        ASSERT_NE(Game(), nullptr) << names;
-        ASSERT_EQ(Stack().back(), "GameScene");
+        WaitForGameScene();
     }
 
     /** Frames until the scene is active and the sidebars have slid in. */

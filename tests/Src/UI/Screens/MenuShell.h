@@ -35,6 +35,8 @@ protected:
     std::unique_ptr<shell::DesktopShell> shell;
     GameApp* app = nullptr;
     float dt = 1.f / 64.f;
+    /** The game's read-only data the next launch uses. */
+    std::string bundleDir = ZO_BUNDLE_DIR;
     std::vector<std::string> analytics;
     std::vector<std::string> opened;
 
@@ -69,7 +71,7 @@ protected:
         o.headless = true;
         o.fixedDt = dt;
         o.appDataDir = appData;
-        o.dataDir = ZO_BUNDLE_DIR;
+        o.dataDir = bundleDir;
         o.defaultsFile = appData + "/defaults";
         std::ofstream(o.defaultsFile) << defaults;
         shell.reset(new shell::DesktopShell(o));

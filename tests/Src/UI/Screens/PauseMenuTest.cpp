@@ -1,0 +1,117 @@
+// The pause menu of the game screen over the real controller: its events by
+// the kind of level, restart, leaving, and the audio button when the
+// settings cannot be saved.
+
+#include "GameScreenShell.h"
+
+#include <Simulation/Storage/Settings.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class PauseMenuTest : public test::GameScreenShell
+{
+protected:
+    void OpenMenu()
+    {
+        Click(View().GetPauseButton());
+        ASSERT_EQ(View().GetPauseMenuState(), 0);
+    }
+
+    /** The menu button pressed in a level of the list: the game screen is popped back to the list. */
+    void LeaveByMenu(int location)
+    {
+        PlayFirstLevel();
+        WaitActive();
+        State().locationInfo.index = location;
+        OpenMenu();
+        Click(View().GetMenuButton());
+        StepFor(0.6f);
+        EXPECT_EQ(Stack().back(), "LevelSelectionScene");
+        EXPECT_EQ(Game()->GetState(), UI::SCENE_STATE_INACTIVE);
+    }
+};
+
+TEST_F(PauseMenuTest, RestartReportsByKindOfLevelAndShowsTheNameAgain)
+{
+    PlayFirstLevel();
+    WaitActive();
+    struct Row
+    {
+        int location;
+        const char* event;
+    };
+    const Row rows[] = {{0, "Restart Chapter Level"}, {-2, "Restart WoW Level"}, {-1, nullptr}};
+    int reported = 0;
+    for (const Row& row : rows)
+    {
+        State().locationInfo.index = row.location;
+        OpenMenu();
+        EXPECT_TRUE(View().GetDimView().IsVisible()) << row.location;
+        Click(View().GetRestartButton());
+        reported += row.event != nullptr;
+        EXPECT_EQ(Events("Restart Chapter Level") + Events("Restart WoW Level"), reported) << row.location;
+        if (row.event)
+        {
+            EXPECT_GE(Events(row.event), 1) << row.location;
+        }
+        // The menu closed and the level name fades in again (a chapter level's mode).
+        EXPECT_TRUE(View().GetPauseMenuState() == 1 || View().GetPauseMenuState() == 2) << row.location;
+        EXPECT_TRUE(View().GetLevelNameLabel().IsVisible()) << row.location;
+        EXPECT_EQ(State().world.toolbox.open, 1) << row.location;
+        StepFor(0.5f);
+        EXPECT_EQ(Controller().getScreenState(), gw::GameScreenState::SetUp) << row.location;
+    }
+    EXPECT_EQ(Events("Restart Chapter Level"), 1);
+    EXPECT_EQ(Events("Restart WoW Level"), 1);
+}
+
+TEST_F(PauseMenuTest, MenuInAFeaturedLevelLeavesWithoutAnEvent)
+{
+    LeaveByMenu(-1);
+    EXPECT_EQ(Events("Menu From Pause Menu") + Events("Menu From WoW Pause Menu"), 0);
+}
+
+TEST_F(PauseMenuTest, MenuInADownloadedLevelReportsTheWoWEvent)
+{
+    LeaveByMenu(-2);
+    EXPECT_EQ(Events("Menu From WoW Pause Menu"), 1);
+    EXPECT_EQ(Events("Menu From Pause Menu"), 0);
+}
+
+TEST_F(PauseMenuTest, AudioButtonKeepsItsChangeWhenTheSettingsCannotBeSaved)
+{
+    PlayFirstLevel();
+    WaitActive();
+    OpenMenu();
+    gw::Settings& settings = State().settings;
+    const bool before = gw::SettingsUtils::AudioEnabled(State());
+    // A folder in the settings file's place: the atomic save cannot replace it.
+    const fs::path file = fs::path(appData) / gw::SettingsUtils::SettingsFile;
+    fs::remove(file);
+    fs::create_directories(file / "held");
+    Click(View().GetAudioButton());
+    EXPECT_EQ(gw::SettingsUtils::AudioEnabled(State()), !before);
+    EXPECT_EQ(View().GetAudioButton().IsChecked(), before);
+    EXPECT_TRUE(fs::is_directory(file / "held"));
+    // The game goes on: the menu still works and the change stays.
+    Click(View().GetPauseButton());
+    StepFor(0.4f);
+    EXPECT_EQ(View().GetPauseMenuState(), 1);
+    // With the file writable again the next press saves.
+    fs::remove_all(file);
+    OpenMenu();
+    Click(View().GetAudioButton());
+    EXPECT_EQ(gw::SettingsUtils::AudioEnabled(State()), before);
+    gw::Settings stored = settings;
+    stored.soundEffectsOn = !settings.soundEffectsOn;
+    gw::SettingsUtils::Load(stored);
+    EXPECT_EQ(stored.soundEffectsOn, settings.soundEffectsOn);
+}
+
+} // namespace
