@@ -69,4 +69,36 @@ bool Running(int id)
 }
 
 } // namespace GameControllerViews
+using GameControllerViews::QueueTouch;
+
+void ControllerTouchView::TouchesStarted(const Event& event)
+{
+    QueueTouch(_controller, event, GameControllerViews::TOUCH_BEGAN);
+}
+
+void ControllerTouchView::TouchesFinishedInside(const Event& event)
+{
+    QueueTouch(_controller, event, GameControllerViews::TOUCH_ENDED);
+}
+
+void ControllerTouchView::TouchesFinishedOutside(const Event& event)
+{
+    QueueTouch(_controller, event, GameControllerViews::TOUCH_ENDED);
+}
+
+void ControllerTouchView::TouchesMovedInside(const Event& event)
+{
+    QueueTouch(_controller, event, GameControllerViews::TOUCH_MOVED);
+}
+
+void ControllerTouchView::TouchesMovedOutside(const Event& event)
+{
+    QueueTouch(_controller, event, GameControllerViews::TOUCH_MOVED);
+}
+
+void ControllerTouchView::TouchesCancel(const Event& event)
+{
+    QueueTouch(_controller, event, GameControllerViews::TOUCH_CANCELLED);
+}
+
 } // namespace UI

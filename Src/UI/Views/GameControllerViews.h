@@ -7,6 +7,7 @@
 // identifiers. Main thread only.
 
 #include "WDEvent.h"
+#include "WDView.h"
 
 class GameScreenController;
 
@@ -51,6 +52,26 @@ void Cancel(int& id);
 bool Running(int id);
 
 } // namespace GameControllerViews
+
+/**
+ * A view whose touches all go to the game-screen controller's touch table
+ * for its next frame: the base of the game and editor views.
+ */
+class ControllerTouchView : public View
+{
+public:
+    void TouchesStarted(const Event& event) override;
+    void TouchesFinishedInside(const Event& event) override;
+    void TouchesFinishedOutside(const Event& event) override;
+    void TouchesMovedInside(const Event& event) override;
+    void TouchesMovedOutside(const Event& event) override;
+    void TouchesCancel(const Event& event) override;
+
+protected:
+    /** The controller driven by the view; not owned, null before SetGame. */
+    GameScreenController* _controller = nullptr;
+};
+
 } // namespace UI
 
 #endif

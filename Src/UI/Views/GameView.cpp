@@ -95,7 +95,7 @@ GameView::GameView()
     : _showAnimation(0), _hideAnimation(0), _pauseMenuState(0), _openAnimation(0), _closeAnimation(0),
       _showMenuAnimation(0), _hideMenuAnimation(0), _enableMenuAnimation(0), _disableMenuAnimation(0),
       _rightShowAnimation(0), _rightHideAnimation(0), _rightEnableAnimation(0), _rightDisableAnimation(0),
-      _levelNameShowAnimation(0), _levelNameHideAnimation(0), _controller(nullptr), _frameTime(0.0f),
+      _levelNameShowAnimation(0), _levelNameHideAnimation(0), _frameTime(0.0f),
       _circleAnimation(gw::GameScreenTransitionsUtils::ValueAnim{CIRCLEPOPUPANIMATION, 0, 0.0f, 2}), _circle(UIPoint(0.0f, 0.0f), 1.0f, 0xFFFFFFFFu),
       _popupRunning(false), _trayWasExtended(false)
 {
@@ -277,36 +277,6 @@ void GameView::Draw(gr::Context* context, const UIRect& rect)
 }
 
 // ---- Touches and keys ----
-
-void GameView::TouchesStarted(const Event& event)
-{
-    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_BEGAN);
-}
-
-void GameView::TouchesFinishedInside(const Event& event)
-{
-    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_ENDED);
-}
-
-void GameView::TouchesFinishedOutside(const Event& event)
-{
-    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_ENDED);
-}
-
-void GameView::TouchesMovedInside(const Event& event)
-{
-    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_MOVED);
-}
-
-void GameView::TouchesMovedOutside(const Event& event)
-{
-    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_MOVED);
-}
-
-void GameView::TouchesCancel(const Event& event)
-{
-    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_CANCELLED);
-}
 
 bool GameView::KeyDown(const Event& event)
 {

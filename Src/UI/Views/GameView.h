@@ -2,6 +2,7 @@
 #define UI_GAMEVIEW_H
 
 #include "CustomUIComponents/OutlineLabelView.h"
+#include "Views/GameControllerViews.h"
 #include "WDAnimator.h"
 #include "WDButton.h"
 #include "WDImageView.h"
@@ -55,17 +56,12 @@ public:
  * Pause-menu states: 0 open, 1 closed after being open, 2 shown (closed),
  * 3 hidden or disabled. Main thread only.
  */
-class GameView : public View, public ButtonDelegate, public AnimatorDelegate
+class GameView : public ControllerTouchView, public ButtonDelegate, public AnimatorDelegate
 {
 public:
     GameView();
     ~GameView() override;
 
-    void TouchesStarted(const Event& event) override;
-    void TouchesFinishedInside(const Event& event) override;
-    void TouchesFinishedOutside(const Event& event) override;
-    void TouchesMovedInside(const Event& event) override;
-    void TouchesMovedOutside(const Event& event) override;
     bool KeyDown(const Event& event) override;
     void Init(const UIRect& frame) override;
     using View::Init;
@@ -76,7 +72,6 @@ public:
     /** Sidebars slide out, the view fades out over 0.3 s. */
     void Hide(bool animated) override;
     lang::String GetName() const override { return "GameView"; }
-    void TouchesCancel(const Event& event) override;
 
     void ButtonPressed(int id) override;
     void ButtonAboutToBePressed(int id) override;
@@ -180,7 +175,6 @@ private:
     ToggleButton _buttonPlay;
     lang::Array<View*> _leftGroup;
     lang::Array<View*> _rightGroup;
-    GameScreenController* _controller;
     float _frameTime;
     LetterBoxView _borderLeft;
     LetterBoxView _borderRight;

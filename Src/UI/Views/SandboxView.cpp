@@ -132,7 +132,7 @@ void SandboxReadyButton::TouchesCancel(const Event& event)
 SandboxView::SandboxView()
     : _showAnimation(0), _hideAnimation(0), _leftHidden(0), _leftShowAnimation(0), _leftHideAnimation(0),
       _backgroundShowAnimation(0), _backgroundHideAnimation(0), _rightShowAnimation(0), _rightHideAnimation(0),
-      _backgroundShownY(0.0f), _controller(nullptr), _frameTime(0.0f), _traySlotCount(0), _leftWidth(0.0f),
+      _backgroundShownY(0.0f), _frameTime(0.0f), _traySlotCount(0), _leftWidth(0.0f),
       _sharingStarted(false), _backPending(false)
 {
 }
@@ -298,32 +298,7 @@ void SandboxView::Draw(gr::Context* context, const UIRect& rect)
 void SandboxView::TouchesStarted(const Event& event)
 {
     HideInstructions();
-    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_BEGAN);
-}
-
-void SandboxView::TouchesFinishedInside(const Event& event)
-{
-    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_ENDED);
-}
-
-void SandboxView::TouchesFinishedOutside(const Event& event)
-{
-    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_ENDED);
-}
-
-void SandboxView::TouchesMovedInside(const Event& event)
-{
-    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_MOVED);
-}
-
-void SandboxView::TouchesMovedOutside(const Event& event)
-{
-    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_MOVED);
-}
-
-void SandboxView::TouchesCancel(const Event& event)
-{
-    GameControllerViews::QueueTouch(_controller, event, GameControllerViews::TOUCH_CANCELLED);
+    ControllerTouchView::TouchesStarted(event);
 }
 
 bool SandboxView::KeyDown(const Event& event)

@@ -3,6 +3,7 @@
 
 #include "CustomUIComponents/OutlineLabelView.h"
 #include "Views/GameView.h"
+#include "Views/GameControllerViews.h"
 #include "WDAnimator.h"
 #include "WDButton.h"
 #include "WDImageView.h"
@@ -56,17 +57,13 @@ private:
  * the move is over (the press repeats in the next updates). Main thread
  * only.
  */
-class SandboxView : public View, public ButtonDelegate, public AnimatorDelegate
+class SandboxView : public ControllerTouchView, public ButtonDelegate, public AnimatorDelegate
 {
 public:
     SandboxView();
     ~SandboxView() override;
 
     void TouchesStarted(const Event& event) override;
-    void TouchesFinishedInside(const Event& event) override;
-    void TouchesFinishedOutside(const Event& event) override;
-    void TouchesMovedInside(const Event& event) override;
-    void TouchesMovedOutside(const Event& event) override;
     /** Back keys: leave the editor (at the next update) or stop a test run. */
     bool KeyDown(const Event& event) override;
     void Init(const UIRect& frame) override;
@@ -78,7 +75,6 @@ public:
     /** Panels out, the view fades out over 0.3 s. */
     void Hide(bool animated) override;
     lang::String GetName() const override { return "SandboxView"; }
-    void TouchesCancel(const Event& event) override;
 
     void ButtonPressed(int id) override;
     void AnimationStarted(int) override {}
@@ -150,7 +146,6 @@ private:
     lang::Array<View*> _rightGroup;
     OutlineLabelView _labelInstructions;
     lang::String _instructionKeys[INSTRUCTION_KEY_COUNT];
-    GameScreenController* _controller;
     float _frameTime;
     int _traySlotCount;
     ImageView _constructionBorderLeft;
