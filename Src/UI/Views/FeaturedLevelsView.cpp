@@ -88,8 +88,7 @@ KeepOutcome CopyIntoDownloaded(const char* level)
 } // namespace
 
 FeaturedLevelsView::FeaturedLevelsView()
-    : _refreshPending(false), _storageFull(true), _downloadFailed(true), _spinAnimation(0),
-      _self(std::make_shared<FeaturedLevelsView*>(this))
+    : _refreshPending(false), _storageFull(true), _downloadFailed(true), _spinAnimation(0)
 {
 }
 
@@ -97,7 +96,6 @@ FeaturedLevelsView::~FeaturedLevelsView()
 {
     // The manager outlives the screens: no callback may reach a view that is gone.
     SharingManager::Instance()->RemoveDelegate(this, SharingManager::DownloadDelegates);
-    _self.reset();
     if (_spinAnimation != 0 && Animator::ExistingInstance())
         Animator::ExistingInstance()->CancelAnimation(_spinAnimation);
 }
@@ -318,11 +316,7 @@ void FeaturedLevelsView::ButtonPressed(int id)
 
 void FeaturedLevelsView::Post(void (FeaturedLevelsView::*change)())
 {
-    const std::weak_ptr<FeaturedLevelsView*> self = _self;
-    framework::TaskQueue::main().post([self, change] {
-        if (const std::shared_ptr<FeaturedLevelsView*> view = self.lock())
-            ((*view)->*change)();
-    });
+    _handoff.Post([this, change] { (this->*change)(); });
 }
 
 void FeaturedLevelsView::ShowIndicator()

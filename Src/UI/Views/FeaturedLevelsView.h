@@ -1,6 +1,7 @@
 #ifndef UI_FEATUREDLEVELSVIEW_H
 #define UI_FEATUREDLEVELSVIEW_H
 
+#include "Views/MainThreadHandoff.h"
 #include "CustomUIComponents/LevelSelectorButton.h"
 #include "CustomUIComponents/MessageDialog.h"
 #include "CustomUIComponents/OutlineLabelView.h"
@@ -122,7 +123,7 @@ private:
     /** The indicator's endless spin; 0 when none. */
     int _spinAnimation;
     /** Tasks posted by the sharing callbacks reach the view only while this lives. */
-    std::shared_ptr<FeaturedLevelsView*> _self;
+    MainThreadHandoff _handoff;
 
     /** Runs change on the main thread at the next drain of its task queue, unless the view is gone. */
     void Post(void (FeaturedLevelsView::*change)());

@@ -168,7 +168,6 @@ LevelSharingView::LevelSharingView()
       _noMailDialog(true),
       _controller(nullptr),
       _sharingManager(nullptr),
-      _self(std::make_shared<LevelSharingView*>(this)),
       _mainThread(std::this_thread::get_id())
 {
 }
@@ -179,7 +178,6 @@ LevelSharingView::~LevelSharingView()
     if (_listening)
         Manager().RemoveDelegate(this, SharingManager::UploadDelegates);
     _launcher.setDelegate(nullptr);
-    _self.reset();
 }
 
 void LevelSharingView::SetLauncher(pf::LauncherImpl* impl)
@@ -447,11 +445,9 @@ void LevelSharingView::LevelUploadFailed(const UploadOperation*)
 
 void LevelSharingView::PostUploadEnded(bool completed, const lang::String& link)
 {
-    const std::weak_ptr<LevelSharingView*> alive = _self;
     const std::string copied(link.c_str(), static_cast<size_t>(link.length()));
-    framework::TaskQueue::main().post([alive, completed, copied] {
-        if (const std::shared_ptr<LevelSharingView*> view = alive.lock())
-            (*view)->UploadEnded(completed, lang::String(copied.data(), static_cast<unsigned>(copied.size())));
+    _handoff.Post([this, completed, copied] {
+        UploadEnded(completed, lang::String(copied.data(), static_cast<unsigned>(copied.size())));
     });
 }
 

@@ -1,6 +1,7 @@
 #ifndef UI_LEVELSHARINGVIEW_H
 #define UI_LEVELSHARINGVIEW_H
 
+#include "Views/MainThreadHandoff.h"
 #include "CustomUIComponents/LoadingDialog.h"
 #include "CustomUIComponents/MessageDialog.h"
 #include "CustomUIComponents/OutlineLabelView.h"
@@ -134,7 +135,7 @@ private:
     GameScreenController* _controller;
     SharingManager* _sharingManager;
     /** Alive while the view is; the tasks it posts hold it weakly. */
-    std::shared_ptr<LevelSharingView*> _self;
+    MainThreadHandoff _handoff;
     /** The thread that made the view: the main thread. */
     std::thread::id _mainThread;
 

@@ -16,15 +16,6 @@
 namespace UI
 {
 
-void MainThreadHandoff::Post(std::function<void()> work) const
-{
-    std::weak_ptr<char> alive(_alive);
-    framework::TaskQueue::main().post([alive, work] {
-        if (alive.lock())
-            work();
-    });
-}
-
 SolutionRecord* SolutionRecord::Copy(const DownloadOperation& operation)
 {
     const DowloadLevelInfo& from = operation.GetDowloadLevelInfo();

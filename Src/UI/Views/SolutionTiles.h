@@ -5,6 +5,7 @@
 // results view's solution panel and the full solutions view.
 
 #include "CustomUIComponents/LevelSelectorButton.h"
+#include "Views/MainThreadHandoff.h"
 
 #include <Sharing/DowloadLevelInfo.h>
 
@@ -22,23 +23,6 @@ struct GameState;
 
 namespace UI
 {
-
-/**
- * Work handed from network threads to the main thread's task queue that
- * runs only while its owner lives: the owner holds one of these as a member
- * and, being destroyed on the main thread, cancels what it posted.
- */
-class MainThreadHandoff
-{
-public:
-    MainThreadHandoff() : _alive(std::make_shared<char>(0)) {}
-
-    /** Queues work for the main thread; any thread. */
-    void Post(std::function<void()> work) const;
-
-private:
-    std::shared_ptr<char> _alive;
-};
 
 /**
  * A friend's (or the player's own) solution whose files finished

@@ -47,7 +47,7 @@ lang::String ThumbnailPath(const lang::String& path)
 } // namespace
 
 ZorizOvIrozezorirView::ZorizOvIrozezorirView()
-    : _listening(false), _self(std::make_shared<ZorizOvIrozezorirView*>(this)), _failed(true), _exists(true),
+    : _listening(false), _failed(true), _exists(true),
       _storageFull(true)
 {
 }
@@ -113,14 +113,10 @@ void ZorizOvIrozezorirView::ShowOnly(MessageDialog* dialog)
 
 void ZorizOvIrozezorirView::PostToMain(std::function<void(ZorizOvIrozezorirView&)> change)
 {
-    std::weak_ptr<ZorizOvIrozezorirView*> view = _self;
-    framework::TaskQueue::main().post([view, change]() {
-        if (std::shared_ptr<ZorizOvIrozezorirView*> alive = view.lock())
-        {
-            // Notices that were under way when the view left change nothing.
-            if ((*alive)->_listening)
-                change(**alive);
-        }
+    _handoff.Post([this, change] {
+        // Notices that were under way when the view left change nothing.
+        if (_listening)
+            change(*this);
     });
 }
 

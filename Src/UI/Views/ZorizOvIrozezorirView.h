@@ -1,6 +1,7 @@
 #ifndef UI_ZORIZOVIROZEZORIRVIEW_H
 #define UI_ZORIZOVIROZEZORIRVIEW_H
 
+#include "Views/MainThreadHandoff.h"
 #include "CustomUIComponents/LoadingDialog.h"
 #include "Views/LevelListView.h"
 
@@ -69,7 +70,7 @@ private:
     /** Whether the view is among the sharing manager's download delegates (main thread). */
     bool _listening;
     /** Held by the view alone; posted dialog changes keep a weak reference and drop when it is gone. */
-    std::shared_ptr<ZorizOvIrozezorirView*> _self;
+    MainThreadHandoff _handoff;
     LoadingDialog _downloadDialog;
     MessageDialog _failed;
     MessageDialog _exists;

@@ -1,0 +1,17 @@
+#include "Views/MainThreadHandoff.h"
+
+#include <framework/TaskQueue.h>
+
+namespace UI
+{
+
+void MainThreadHandoff::Post(std::function<void()> work) const
+{
+    std::weak_ptr<char> alive(_alive);
+    framework::TaskQueue::main().post([alive, work] {
+        if (alive.lock())
+            work();
+    });
+}
+
+} // namespace UI
