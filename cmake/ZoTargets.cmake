@@ -41,8 +41,11 @@ set(ZO_TEST_ENVIRONMENT
     "ZO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
     "ZO_BUNDLE=${ZO_BUNDLE_DIR}")
 
+include(SuiteTests)
+
 # zo_test_suite(name DIRS dirs...): one GoogleTest executable of every .cpp
-# under the given folders of tests/, registered test by test with CTest.
+# under the given folders of tests/, registered with CTest suite by suite
+# (cmake/SuiteTests.cmake).
 function(zo_test_suite name)
     cmake_parse_arguments(S "" "" "DIRS" ${ARGN})
     set(srcs)
@@ -53,18 +56,22 @@ function(zo_test_suite name)
     if(NOT srcs)
         return()
     endif()
-    add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+    add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp
+        ${CMAKE_SOURCE_DIR}/tests/support/KeepLibrariesLoaded.cpp)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE ZO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
         ZO_BUNDLE_DIR="${ZO_BUNDLE_DIR}" ZO_SOLUTION_DIR="${ZO_SOLUTION_DIR}")
+    # Test files are built without optimisation (the code under test keeps
+    # the build's own): optimising GoogleTest's instrumented templates took
+    # three quarters of a test file's compile time. GoogleTest's and
+    # GoogleMock's headers are parsed once per program.
+    target_compile_options(${name} PRIVATE -O0)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     # Tests read the built data folder.
     add_dependencies(${name} bundle)
     target_link_libraries(${name} PRIVATE ${ZO_ALL_LIBS} GTest::gtest GTest::gmock)
     # The environment comes from tests/support/test_main.cpp.
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300)
+    zo_suite_tests(${name})
 endfunction()
 
 # zo_fuzz_target(name): tests/fuzz/<name>.cpp defines LLVMFuzzerTestOneInput.
@@ -90,6 +97,7 @@ function(zo_fuzz_target name)
         set_tests_properties(fuzz_replay_missing_corpus.${name} PROPERTIES ENVIRONMENT "${ZO_TEST_ENVIRONMENT}"
                              TIMEOUT 60)
     endif()
+    target_compile_options(fuzz_${name} PRIVATE -O0)
     target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(fuzz_${name} PRIVATE ${ZO_ALL_LIBS})
 endfunction()

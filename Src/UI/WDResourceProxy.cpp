@@ -1,7 +1,5 @@
 #include "WDResourceProxy.h"
 
-// Before the graphics headers: a system header they bring defines MAX_INPUT,
-// a name the path class uses.
 #include <io/PathName.h>
 
 #include "ImageHeader.h"

@@ -16,7 +16,6 @@
 // test names a size in `imageSizes` (by file name) or makes the name fail
 // in `missingImages`.
 
-// First: a system header defines MAX_INPUT, which the path class also names.
 #include <io/PathName.h>
 #include <game/Resources.h>
 

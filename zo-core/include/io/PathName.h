@@ -34,7 +34,7 @@ class PathName
 {
 public:
     /** Longest path, or folder, accepted. */
-    enum { MAX_INPUT = 249 };
+    enum { MAX_PATH_INPUT = 249 };
     /** Longest folder and name together. */
     enum { MAX_JOINED_INPUT = 252 };
 

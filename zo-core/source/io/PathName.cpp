@@ -82,14 +82,14 @@ PathName::PathName() {}
 
 PathName::PathName(const lang::String& path)
 {
-    if (path.length() > MAX_INPUT)
+    if (path.length() > MAX_PATH_INPUT)
         throw IOException(lang::Format("Too long path name: \"{0}\"", path));
     parse(path, nullptr);
 }
 
 PathName::PathName(const lang::String& dir, const lang::String& name)
 {
-    if (dir.length() > MAX_INPUT || name.length() > MAX_JOINED_INPUT - dir.length())
+    if (dir.length() > MAX_PATH_INPUT || name.length() > MAX_JOINED_INPUT - dir.length())
         throw IOException(lang::Format("Too long path name: \"{0}\" and \"{1}\"", dir, name));
     parse(dir, &name);
 }

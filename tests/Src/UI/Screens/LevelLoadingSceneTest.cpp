@@ -2,7 +2,6 @@
 // every loading location, with levels, lists and solutions in temporary
 // folders, and the screens around it as recording placeholders.
 
-// First: a system header defines MAX_INPUT, which the path class also names.
 #include <support/UiBundle.h>
 
 #include <Src/Simulation/Physics/PhysicsTestSupport.h>
