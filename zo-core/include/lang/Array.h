@@ -206,7 +206,13 @@ public:
     }
 
     /** Empties the array; the storage stays. */
-    void clear() { resize(0); }
+    void clear()
+    {
+        // Shortens only: through resize(0), g++ -O2 also sees the growing path.
+        for (int i = 0; i < m_size; ++i)
+            m_data[i] = T();
+        m_size = 0;
+    }
 
     /** Index of the first element equal to item, -1 when none. */
     int indexOf(const T& item) const
