@@ -39,11 +39,19 @@ public:
         if (this == &other)
             return *this;
         if (other.m_size > m_cap)
+        {
+            // Every old element is overwritten: the size was at most the old capacity.
             setNewCapacity(other.m_size);
-        for (int i = 0; i < other.m_size; ++i)
-            m_data[i] = other.m_data[i];
-        for (int i = other.m_size; i < m_size; ++i)
-            m_data[i] = T();
+            for (int i = 0; i < other.m_size; ++i)
+                m_data[i] = other.m_data[i];
+        }
+        else
+        {
+            for (int i = 0; i < other.m_size; ++i)
+                m_data[i] = other.m_data[i];
+            for (int i = other.m_size; i < m_size; ++i)
+                m_data[i] = T();
+        }
         m_size = other.m_size;
         return *this;
     }
