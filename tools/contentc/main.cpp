@@ -1,7 +1,7 @@
 // contentc: builds the game's data folder (the bundle) from the sources
 // under content/.
 //
-//   contentc --content DIR --fonts DIR --out DIR [--previews DIR] [--solutions DIR]
+//   contentc --content DIR --fonts DIR --out DIR [--previews DIR] [--solutions DIR] [--werror]
 //   contentc --content DIR --fonts DIR --measure FONT TEXT
 //
 // The second form prints the width, ascent and tracking FreeType gives a
@@ -9,6 +9,9 @@
 //
 // --solutions names the folder that receives the levels' solutions: test
 // data, never part of the bundle. It is replaced the same way as the bundle.
+//
+// Warnings (a text missing in one language) go to stderr as "file: warning:
+// ..."; with --werror they also fail the build.
 //
 // Everything is written into a temporary folder beside DIR, which replaces
 // DIR only once every file has been written: a bad source stops the build
@@ -34,6 +37,8 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -51,11 +56,12 @@ struct Options
     fs::path solutions;
     std::string measureFont;
     std::string measureText;
+    bool warningsAreErrors = false;
 };
 
 [[noreturn]] void Usage()
 {
-    std::cerr << "usage: contentc --content DIR --fonts DIR --out DIR [--previews DIR] [--solutions DIR]\n"
+    std::cerr << "usage: contentc --content DIR --fonts DIR --out DIR [--previews DIR] [--solutions DIR] [--werror]\n"
                  "       contentc --content DIR --fonts DIR --measure FONT TEXT\n";
     std::exit(2);
 }
@@ -70,6 +76,11 @@ Options ParseOptions(int argc, char** argv)
         {
             options.measureFont = argv[++i];
             options.measureText = argv[++i];
+            continue;
+        }
+        if (arg == "--werror")
+        {
+            options.warningsAreErrors = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -99,7 +110,11 @@ void Build(const Options& options, const fs::path& folder, const fs::path& solut
     for (const char* sub : {"Common", "1024X768", "Music_high", "Sounds_high"})
         fs::create_directories(folder / sub);
 
-    const TextSet texts = ReadTexts(options.content / "texts", std::cerr);
+    std::ostringstream warnings;
+    const TextSet texts = ReadTexts(options.content / "texts", warnings);
+    std::cerr << warnings.str();
+    if (options.warningsAreErrors && !warnings.str().empty())
+        throw std::runtime_error("warnings are errors (--werror)");
     const std::vector<uint8_t> textBytes = EncodeTexts(texts);
     out.write("Common/TEXTS_BASIC.dat", textBytes);
     // Level records take their default title from the localisation.

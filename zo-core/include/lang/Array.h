@@ -39,11 +39,19 @@ public:
         if (this == &other)
             return *this;
         if (other.m_size > m_cap)
+        {
+            // Every old element is overwritten: the size was at most the old capacity.
             setNewCapacity(other.m_size);
-        for (int i = 0; i < other.m_size; ++i)
-            m_data[i] = other.m_data[i];
-        for (int i = other.m_size; i < m_size; ++i)
-            m_data[i] = T();
+            for (int i = 0; i < other.m_size; ++i)
+                m_data[i] = other.m_data[i];
+        }
+        else
+        {
+            for (int i = 0; i < other.m_size; ++i)
+                m_data[i] = other.m_data[i];
+            for (int i = other.m_size; i < m_size; ++i)
+                m_data[i] = T();
+        }
         m_size = other.m_size;
         return *this;
     }
@@ -206,7 +214,13 @@ public:
     }
 
     /** Empties the array; the storage stays. */
-    void clear() { resize(0); }
+    void clear()
+    {
+        // Shortens only: through resize(0), g++ -O2 also sees the growing path.
+        for (int i = 0; i < m_size; ++i)
+            m_data[i] = T();
+        m_size = 0;
+    }
 
     /** Index of the first element equal to item, -1 when none. */
     int indexOf(const T& item) const

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 extern char** environ;
@@ -190,8 +191,8 @@ void LinuxLauncherImpl::openEmail(const lang::String& to, const lang::String& su
     std::tm t = {};
     gmtime_r(&now, &t);
     char stamp[32];
-    std::snprintf(stamp, sizeof(stamp), "%04d%02d%02dT%02d%02d%02dZ", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
+    if (std::strftime(stamp, sizeof(stamp), "%Y%m%dT%H%M%SZ", &t) == 0)
+        stamp[0] = '\0';
     const std::string message = composeEmail(to.c_str(), subject.c_str(), htmlBody.c_str(), now, id);
     LauncherDelegate::ResultValue result = LauncherDelegate::RESULT_SENT;
     try
