@@ -3,13 +3,14 @@
 
 // The built program run as a child process from a folder of its own, with
 // the test environment (software GL, no display, silent audio) and the
-// leak checker on, and the PNG files it writes read back pixel by pixel.
+// leak checker on.
 
 #include <fcntl.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/PngProbes.h"
 
 #include <gtest/gtest.h>
 
@@ -158,81 +159,6 @@ private:
     pid_t m_pid = -1;
     int m_status = -1;
 };
-
-/** A PNG file's pixels as 0xAARRGGBB, rows from the top; empty when it cannot be read. */
-struct Picture
-{
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-
-    static Picture Read(const std::string& path)
-    {
-        Picture picture;
-        png_image image;
-        std::memset(&image, 0, sizeof(image));
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, path.c_str()))
-            return picture;
-        image.format = PNG_FORMAT_BGRA;
-        std::vector<uint32_t> pixels(static_cast<size_t>(image.width) * image.height);
-        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        {
-            png_image_free(&image);
-            return picture;
-        }
-        picture.width = static_cast<int>(image.width);
-        picture.height = static_cast<int>(image.height);
-        picture.pixels.swap(pixels);
-        return picture;
-    }
-
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-/** A point of a frame and the colour (0xRRGGBB) it must show. */
-struct Probe
-{
-    const char* what;
-    int x;
-    int y;
-    uint32_t rgb;
-};
-
-/**
- * Whether each probe's pixel is within the tolerance of its colour in red,
- * green and blue. The frames are drawn at 16 bits a pixel, which moves a
- * source colour by up to 8 in a channel.
- */
-inline ::testing::AssertionResult Shows(const Picture& picture, const std::vector<Probe>& probes, int tolerance = 12)
-{
-    if (picture.pixels.empty())
-        return ::testing::AssertionFailure() << "no picture";
-    std::ostringstream wrong;
-    for (const Probe& p : probes)
-    {
-        if (p.x < 0 || p.y < 0 || p.x >= picture.width || p.y >= picture.height)
-        {
-            wrong << "\n  " << p.what << " (" << p.x << ", " << p.y << ") lies outside the picture";
-            continue;
-        }
-        const uint32_t c = picture.at(p.x, p.y);
-        bool close = true;
-        for (int shift : {0, 8, 16})
-            close = close && std::abs(static_cast<int>((c >> shift) & 0xFF) -
-                                      static_cast<int>((p.rgb >> shift) & 0xFF)) <= tolerance;
-        if (!close)
-        {
-            char line[160];
-            std::snprintf(line, sizeof(line), "\n  %s (%d, %d): #%06x, expected #%06x", p.what, p.x, p.y,
-                          static_cast<unsigned>(c & 0xFFFFFF), static_cast<unsigned>(p.rgb));
-            wrong << line;
-        }
-    }
-    if (!wrong.str().empty())
-        return ::testing::AssertionFailure() << "pixels differ:" << wrong.str();
-    return ::testing::AssertionSuccess();
-}
 
 /** Each test's own folder below the temporary folder, removed afterwards unless the test failed. */
 class ProgramTest : public ::testing::Test

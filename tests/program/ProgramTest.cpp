@@ -6,6 +6,7 @@
 
 #include "program/ProgramRun.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/WalkthroughFrames.h"
 
 #include <chrono>
 #include <csignal>
@@ -20,10 +21,9 @@ namespace
 
 namespace fs = std::filesystem;
 using program::Outcome;
-using program::Picture;
 using program::Printed;
-using program::Probe;
-using program::Shows;
+using testsupport::Picture;
+using testsupport::Shows;
 
 /** Options of every game run: headless, with the test's own saved data and settings file. */
 std::vector<std::string> Headless(const std::string& folder, std::vector<std::string> more)
@@ -33,24 +33,6 @@ std::vector<std::string> Headless(const std::string& folder, std::vector<std::st
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
-
-/**
- * The main menu on the 1024 x 768 window (content/layouts/MainMenuScene.json
- * and the colours of the sprite sheets it names): the blue background, the
- * logo centred at y 200 to 400, the play button 150 above the bottom, the
- * link and settings sliders at the top corners.
- */
-const std::vector<Probe> kMainMenu = {
-    {"background above the logo", 512, 150, 0x9cc8e8},
-    {"background below the play button", 512, 700, 0x9cc8e8},
-    {"background between logo and play button", 512, 460, 0x9cc8e8},
-    {"logo, left of its title", 255, 360, 0xf0a030},
-    {"logo, top right", 760, 225, 0xf0a030},
-    {"play button, left of its label", 400, 530, 0x60b040},
-    {"play button, bottom right", 620, 600, 0x60b040},
-    {"links slider, left of its sign", 40, 75, 0xe07040},
-    {"settings slider, left of its sign", 905, 75, 0xa0a0a0},
-};
 
 class Usage : public program::ProgramTest
 {
@@ -107,7 +89,7 @@ TEST_F(Headless, AScreenshotAfterTheFramesShowsTheMainMenu)
     const Picture menu = Picture::Read(folder + "/menu.png");
     ASSERT_EQ(menu.width, 1024);
     ASSERT_EQ(menu.height, 768);
-    EXPECT_TRUE(Shows(menu, kMainMenu));
+    EXPECT_TRUE(Shows(menu, testsupport::MainMenuProbes()));
     // The run made its saved-data folder where it was told to.
     EXPECT_TRUE(fs::is_directory(folder + "/appdata"));
 }
@@ -123,62 +105,12 @@ TEST_F(Walkthrough, ThePlayedScriptSavesEachFrameShowingItsScreen)
                           1200);
     ASSERT_EQ(o.status, 0) << Printed(o);
 
-    // Colours taken from the frames of a correct run. The level screen: sky,
-    // ground, the pause button at the top left and the right sidebar around
-    // the level's pieces.
-    const std::vector<Probe> level0 = {
-        {"sky", 300, 300, 0x9cc7e7},
-        {"ground", 300, 700, 0x6b9a42},
-        {"pause button", 40, 40, 0xf7a231},
-        {"right sidebar", 950, 300, 0xfffff7},
-        {"the ball at the top", 510, 67, 0xe7f363},
-        {"the box on the ground", 510, 555, 0xbd9a73},
-    };
-    // The results over the level: the hero, three filled stars, the best
-    // badge, the menu, again and forward buttons and the solutions panel.
-    const std::vector<Probe> results = {
-        {"results hero", 360, 260, 0xff9242},
-        {"first star", 392, 470, 0xffdb42},
-        {"second star", 512, 470, 0xffdb42},
-        {"third star", 632, 470, 0xffdb42},
-        {"best badge", 450, 370, 0xe74142},
-        {"menu button", 370, 655, 0x4292d6},
-        {"again button", 512, 655, 0xf7a231},
-        {"forward button", 600, 650, 0x63b242},
-        {"solutions panel", 900, 400, 0xffffff},
-    };
-    // The second level with the shelf dragged from the tray onto its place
-    // below the ramp (still selected, under its halo), before play.
-    const std::vector<Probe> level1 = {
-        {"sky", 300, 300, 0x9cc7e7},
-        {"ground", 300, 700, 0x6b9a42},
-        {"the ball on the ramp", 75, 277, 0xdeef42},
-        {"the ramp", 130, 345, 0x7365ad},
-        {"the placed shelf", 250, 432, 0x847dbd},
-        {"the placed shelf's top", 250, 410, 0xadcfce},
-        {"the box on the lower shelf", 465, 460, 0x8c9aad},
-        {"play button", 860, 600, 0x63b242},
-    };
-    std::vector<Probe> level1Results = results;
-    level1Results.insert(level1Results.end(), {{"the placed shelf, unselected", 250, 432, 0x7365ad},
-                                               {"the ramp", 130, 345, 0x7365ad},
-                                               {"sky where the ball was", 75, 277, 0x9cc7e7}});
-    const struct
-    {
-        const char* file;
-        std::vector<Probe> probes;
-    } frames[] = {
-        {"walkthrough-1-menu.png", kMainMenu},
-        {"walkthrough-2-level0.png", level0},
-        {"walkthrough-3-level0-results.png", results},
-        {"walkthrough-4-level1-shelf.png", level1},
-        {"walkthrough-5-level1-results.png", level1Results},
-    };
+    const std::vector<testsupport::Frame> frames = testsupport::WalkthroughFrames(true);
     std::string printed;
-    for (const auto& f : frames)
-        printed += std::string(f.file) + "\n";
+    for (const testsupport::Frame& f : frames)
+        printed += f.file + "\n";
     EXPECT_EQ(o.out, printed);
-    for (const auto& f : frames)
+    for (const testsupport::Frame& f : frames)
     {
         SCOPED_TRACE(f.file);
         const Picture frame = Picture::Read(folder + "/" + f.file);
