@@ -14,8 +14,6 @@
 #include <framework/App.h>
 #include <pf/linux/LinuxPlatform.h>
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <string>
 
@@ -67,6 +65,6 @@ int main(int argc, char** argv)
         shell.terminate();
         status = 1;
     }
-    SDL_Quit();
+    shell::DesktopShell::quit();
     return status;
 }

@@ -29,6 +29,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dlfcn.h>
+#include <link.h>
 #include <cstdlib>
 #include <exception>
 #include <sys/stat.h>
@@ -37,6 +39,7 @@ namespace shell
 {
 
 DesktopShell* DesktopShell::sm_current = nullptr;
+bool DesktopShell::sm_glHeld = false;
 
 namespace
 {
@@ -91,6 +94,28 @@ std::string defaultAppDataDir()
 int64_t nowMicros()
 {
     return lang::System::currentTimeMicros();
+}
+
+/**
+ * Marks every shared library mapped now as never to be unloaded. A library
+ * that is unloaded takes its globals with it, and the allocations only
+ * those globals pointed at then look like leaks that no module can be
+ * named for; Mesa's driver, loaded by the EGL display, keeps process-wide
+ * state that way.
+ */
+void keepLibrariesMapped()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0])
+            {
+                // A second reference with RTLD_NODELETE pins the library; dropping the reference keeps the pin.
+                if (void* handle = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+                    dlclose(handle);
+            }
+            return 0;
+        },
+        nullptr);
 }
 
 } // namespace
@@ -190,11 +215,10 @@ bool DesktopShell::launch(std::string* error)
         return false;
     }
     m_sdlStarted = true;
-    // One extra hold on the OpenGL library for the rest of the process, so
-    // that closing a window does not end the EGL display (see terminate).
-    static bool glHeld = false;
-    if (!glHeld && SDL_GL_LoadLibrary(nullptr) == 0)
-        glHeld = true;
+    // One extra hold on the OpenGL library until quit, so that closing a
+    // window does not end the EGL display (see terminate).
+    if (!sm_glHeld && SDL_GL_LoadLibrary(nullptr) == 0)
+        sm_glHeld = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     m_offscreen = driver && std::string(driver) == "offscreen";
 
@@ -895,12 +919,28 @@ void DesktopShell::terminate()
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
     }
-    // SDL's video and its OpenGL library stay loaded for the rest of the
-    // process (the program calls SDL_Quit on its way out): Mesa unloads its
-    // driver when the EGL display ends and leaves allocations behind that
-    // the leak checker then reports without a module to name.
+    // SDL's video and its OpenGL library stay loaded until quit (the
+    // program quits on its way out): Mesa unloads its driver when the EGL
+    // display ends and leaves allocations behind that the leak checker then
+    // reports without a module to name.
     m_sdlStarted = false;
     sm_current = nullptr;
+}
+
+void DesktopShell::quit()
+{
+    ZO_ASSERT(!sm_current);
+    // The OpenGL driver stays mapped when the display ends (see terminate).
+    keepLibrariesMapped();
+    // SDL keeps its EGL loader's state until the library's last hold goes:
+    // quitting with the hold still taken would free the video device and
+    // lose that state with it.
+    if (sm_glHeld)
+    {
+        SDL_GL_UnloadLibrary();
+        sm_glHeld = false;
+    }
+    SDL_Quit();
 }
 
 } // namespace shell

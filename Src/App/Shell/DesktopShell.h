@@ -91,6 +91,14 @@ public:
     /** Deactivates, drops queued tasks, deletes the application and releases the context and the window. */
     void terminate();
 
+    /**
+     * Ends SDL for the process, once every shell has terminated: releases
+     * the hold on the OpenGL library that the first launch took (which ends
+     * the EGL display), then quits SDL. The shared libraries loaded by then
+     * stay mapped until the process ends. A later launch starts over.
+     */
+    static void quit();
+
     /** Captures the window's pixels at the next present (0xAARRGGBB, rows from the top). */
     void requestCapture() { m_captureRequested = true; }
     const std::vector<uint32_t>& capturedPixels() const { return m_captured; }
@@ -176,6 +184,8 @@ private:
     std::string m_pendingShot;
 
     static DesktopShell* sm_current;
+    /** Whether a launch holds the OpenGL library for the rest of the process (until quit). */
+    static bool sm_glHeld;
     static void presentCallback();
     void present();
     bool createFramebuffer(std::string* error);

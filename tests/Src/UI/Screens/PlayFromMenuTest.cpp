@@ -4,6 +4,7 @@
 // slot centres and the world-to-screen conversion of the touch handler.
 
 #include "GameScreenShell.h"
+#include "support/WalkthroughFrames.h"
 
 #include <App/Shell/MouseScript.h>
 
@@ -18,6 +19,8 @@
 #include <UI/Scenes/LevelSelectionScene.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +36,8 @@ class PlayFromMenuTest : public test::GameScreenShell
 {
 protected:
     fs::path copy;
+    /** Where the walkthrough saves its frames: a fresh folder, kept when the test failed. */
+    fs::path frames;
 
     void TearDown() override
     {
@@ -40,6 +45,10 @@ protected:
         std::error_code ignored;
         if (!copy.empty())
             fs::remove_all(copy, ignored);
+        if (!frames.empty() && !HasFailure())
+            fs::remove_all(frames, ignored);
+        else if (!frames.empty())
+            std::printf("The walkthrough's frames are kept in %s\n", frames.c_str());
     }
 
     /**
@@ -316,10 +325,27 @@ TEST_F(PlayFromMenuTest, TheWalkthroughScriptPlaysFromTheMenuToTheNextLevelsResu
     std::string error;
     ASSERT_TRUE(shell::MouseScript::load(ZO_TEST_DATA_DIR "/../../scripts/walkthrough.mouse", &script, &error))
         << error;
-    Launch(1.f / 60.f);
-    shell->setMouseScript(script);
-    for (int i = 0; i < 60 * 120 && !shell->mouseScriptFinished(); ++i)
-        Step();
+    // The script saves its frames in the working folder: a fresh one for the
+    // run, so that no earlier run's files can stand in for them.
+    char pattern[] = "/tmp/zo_walkthrough_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    frames = pattern;
+    {
+        struct WorkingFolder
+        {
+            fs::path previous = fs::current_path();
+            explicit WorkingFolder(const fs::path& to) { fs::current_path(to); }
+            ~WorkingFolder()
+            {
+                std::error_code ignored;
+                fs::current_path(previous, ignored);
+            }
+        } inFrames(frames);
+        Launch(1.f / 60.f);
+        shell->setMouseScript(script);
+        for (int i = 0; i < 60 * 120 && !shell->mouseScriptFinished(); ++i)
+            Step();
+    }
     ASSERT_TRUE(shell->mouseScriptFinished());
     ASSERT_NE(Game(), nullptr);
     EXPECT_EQ(Stack().back(), "GameScene");
@@ -329,9 +355,15 @@ TEST_F(PlayFromMenuTest, TheWalkthroughScriptPlaysFromTheMenuToTheNextLevelsResu
     EXPECT_TRUE(Results().GetMenuButton().IsVisible());
     for (int level = 0; level < 2; ++level)
         EXPECT_GE(State().locationState.levels[level].status, gw::LevelStatus::Done) << level;
-    for (const char* png : {"walkthrough-1-menu.png", "walkthrough-3-level0-results.png",
-                            "walkthrough-4-level1-shelf.png", "walkthrough-5-level1-results.png"})
-        EXPECT_GT(fs::file_size(png), 1000u) << png;
+    // The shell here has no online services: the results show no solutions panel.
+    for (const testsupport::Frame& f : testsupport::WalkthroughFrames(false))
+    {
+        SCOPED_TRACE(f.file);
+        const testsupport::Picture frame = testsupport::Picture::Read((frames / f.file).string());
+        ASSERT_EQ(frame.width, 1024);
+        ASSERT_EQ(frame.height, 768);
+        EXPECT_TRUE(testsupport::Shows(frame, f.probes));
+    }
 }
 
 } // namespace

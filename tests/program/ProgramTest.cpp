@@ -1,0 +1,159 @@
+// The built program as a user runs it: its command line, a headless run's
+// screenshot, the README's walkthrough played by the program itself, and a
+// level link served by a loopback server. Each run starts in a fresh
+// folder, exits by itself (or on Ctrl-C) and must exit with status 0 under
+// the leak checker.
+
+#include "program/ProgramRun.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/WalkthroughFrames.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using program::Outcome;
+using program::Printed;
+using testsupport::Picture;
+using testsupport::Shows;
+
+/** Options of every game run: headless, with the test's own saved data and settings file. */
+std::vector<std::string> Headless(const std::string& folder, std::vector<std::string> more)
+{
+    std::vector<std::string> args{"--headless", "--appdata-dir", folder + "/appdata", "--defaults",
+                                  folder + "/defaults"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+class Usage : public program::ProgramTest
+{
+};
+
+TEST_F(Usage, ABadOptionOrValueExitsTwoWithTheUsageAndHelpExitsZero)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        int status;
+    } rows[] = {
+        {{"--no-such-option"}, 2},
+        {{"--frames"}, 2},
+        {{"--frames", "0"}, 2},
+        {{"--size", "1024by768"}, 2},
+        {{"--orientation", "2"}, 2},
+        {{"--fixed-dt", "1/0"}, 2},
+        {{"--help"}, 0},
+    };
+    for (const auto& r : rows)
+    {
+        std::string line;
+        for (const std::string& a : r.args)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        const Outcome o = Run(r.args, 120);
+        EXPECT_EQ(o.status, r.status) << Printed(o);
+        // The usage goes where the user looks: standard error after a
+        // mistake, standard output when asked for.
+        const std::string& usage = r.status == 0 ? o.out : o.err;
+        const std::string& quiet = r.status == 0 ? o.err : o.out;
+        // After a mistake: the reason on its own line, then the usage.
+        const std::string start = r.status == 0 ? "usage: " : "widgetron: ";
+        EXPECT_EQ(usage.rfind(start, 0), 0u) << Printed(o);
+        EXPECT_EQ(usage.find("usage: "), r.status == 0 ? 0u : usage.find('\n') + 1) << Printed(o);
+        EXPECT_NE(usage.find("--mouse-script FILE"), std::string::npos) << Printed(o);
+        EXPECT_EQ(quiet, "");
+        // Nothing was started: no saved data, no screenshot.
+        EXPECT_FALSE(fs::exists(folder + "/data"));
+        EXPECT_FALSE(fs::exists(folder + "/first-screen.png"));
+    }
+}
+
+class Headless : public program::ProgramTest
+{
+};
+
+TEST_F(Headless, AScreenshotAfterTheFramesShowsTheMainMenu)
+{
+    const Outcome o = Run(::Headless(folder, {"--fixed-dt", "1/60", "--frames", "600", "--screenshot", "menu.png"}));
+    ASSERT_EQ(o.status, 0) << Printed(o);
+    EXPECT_EQ(o.out, "menu.png\n");
+    const Picture menu = Picture::Read(folder + "/menu.png");
+    ASSERT_EQ(menu.width, 1024);
+    ASSERT_EQ(menu.height, 768);
+    EXPECT_TRUE(Shows(menu, testsupport::MainMenuProbes()));
+    // The run made its saved-data folder where it was told to.
+    EXPECT_TRUE(fs::is_directory(folder + "/appdata"));
+}
+
+class Walkthrough : public program::ProgramTest
+{
+};
+
+TEST_F(Walkthrough, ThePlayedScriptSavesEachFrameShowingItsScreen)
+{
+    const Outcome o = Run(::Headless(folder, {"--fixed-dt", "1/60", "--mouse-script",
+                                              ZO_SOURCE_DIR "/scripts/walkthrough.mouse"}),
+                          1200);
+    ASSERT_EQ(o.status, 0) << Printed(o);
+
+    const std::vector<testsupport::Frame> frames = testsupport::WalkthroughFrames(true);
+    std::string printed;
+    for (const testsupport::Frame& f : frames)
+        printed += f.file + "\n";
+    EXPECT_EQ(o.out, printed);
+    for (const testsupport::Frame& f : frames)
+    {
+        SCOPED_TRACE(f.file);
+        const Picture frame = Picture::Read(folder + "/" + f.file);
+        ASSERT_EQ(frame.width, 1024);
+        ASSERT_EQ(frame.height, 768);
+        EXPECT_TRUE(Shows(frame, f.probes));
+    }
+}
+
+class LevelLink : public program::ProgramTest
+{
+};
+
+TEST_F(LevelLink, ALinkGivenAtStartStoresTheLevelInTheSavedData)
+{
+    // A built level and its thumbnail, offered by the test's own server,
+    // which is also the sharing server the settings name.
+    const std::string level = program::ReadFile(ZO_BUNDLE_DIR "/Levels/00_Classroom/Drop.plist");
+    const std::string thumbnail = program::ReadFile(ZO_BUNDLE_DIR "/LevelThumbnails_175/Drop_175.jpg");
+    ASSERT_FALSE(level.empty());
+    ASSERT_FALSE(thumbnail.empty());
+    testsupport::LoopbackHttpServer server;
+    server.SetReply("/s/FromAFriend.plist", testsupport::HttpReply::Status(200, level));
+    server.SetReply("/s/FromAFriend_175.jpg", testsupport::HttpReply::Status(200, thumbnail));
+    std::ofstream(folder + "/defaults") << "SharingServer=" << server.Url("") << "\n";
+
+    const std::string link = "pwelo://127.0.0.1:" + std::to_string(server.port()) + "/s/FromAFriend.plist";
+    program::Child child(folder, ::Headless(folder, {"--frames", "100000", link}));
+    ASSERT_TRUE(child.started());
+    // The level list is saved last, once the level and its thumbnail are stored.
+    const std::string downloaded = folder + "/appdata/Downloaded";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    while (!fs::exists(downloaded + "/0_Location.plist") && child.running() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool stored = fs::exists(downloaded + "/0_Location.plist");
+    // Ctrl-C ends the program with status 0.
+    child.signal(SIGINT);
+    const Outcome o = child.wait(120);
+    ASSERT_TRUE(stored) << Printed(o);
+    EXPECT_EQ(o.status, 0) << Printed(o);
+    EXPECT_EQ(program::ReadFile(downloaded + "/FromAFriend.plist"), level);
+    EXPECT_EQ(program::ReadFile(downloaded + "/FromAFriend_175.jpg"), thumbnail);
+}
+
+} // namespace
