@@ -247,6 +247,12 @@ TEST_P(TrayDrawing, SlotsAreCutAtTheStripsEndsAndBadgesFollowTheAmounts)
     EXPECT_EQ(1, depth);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orientations, TrayDrawing, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Orientations, TrayDrawing, ::testing::Values(0, 1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             // gr::Context's orientation order.
+                             static const char* const names[] = {"Portrait", "Landscape", "PortraitFlipped",
+                                                                 "LandscapeFlipped"};
+                             return std::string(names[info.param]);
+                         });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Src/Sharing/TransferTestSupport.h"
 #include "Src/Simulation/Levels/LevelFileTestSupport.h"
 #include "support/TestTexts.h"
+#include "support/WaitUntil.h"
 
 #include <DataDictionary/DataDictionary.h>
 #include <Sharing/SharingLevelUploader.h>
@@ -222,9 +223,8 @@ TEST_F(UploadTest, RunsWithoutDelegatesAndFinishesItsOperations)
     server.SetReply("/upload.php", testsupport::HttpReply::Status(200, R"({"url":"http://s/x.plist"})"));
     manager->UploadLevel(picture, *level, "T", "", "A", true);
     ASSERT_TRUE(server.WaitForRequests(2, 15000));
-    for (int i = 0; i < 500 && manager->RunningOperationCount(SharingManager::UploadDelegates) > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(0, manager->RunningOperationCount(SharingManager::UploadDelegates));
+    EXPECT_TRUE(
+        testsupport::WaitUntil([&] { return manager->RunningOperationCount(SharingManager::UploadDelegates) == 0; }));
     EXPECT_TRUE(events.Names().empty());
 }
 

@@ -23,6 +23,8 @@
 #include <lang/Array.h>
 #include <lang/Format.h>
 
+#include <support/WaitUntil.h>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -92,6 +94,8 @@ public:
     ~LevelListShell()
     {
         m_shell.reset();
+        // Deletions the screens started end before their folders go.
+        EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }

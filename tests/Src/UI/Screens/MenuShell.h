@@ -15,6 +15,8 @@
 #include <UI/WDSceneManager.h>
 #include <UI/WDView.h>
 
+#include <support/WaitUntil.h>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -57,6 +59,8 @@ protected:
     void TearDown() override
     {
         shell.reset();
+        // Deletions the screens started end before their folder goes.
+        EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
         UI::MenuLinks::SetOpener(nullptr);
         gw::AnalyticsUtils::SetSink(nullptr);
         gw::AnalyticsUtils::Reset();

@@ -18,6 +18,7 @@
 
 #include <support/LauncherLog.h>
 #include <support/LoopbackHttpServer.h>
+#include <support/WaitUntil.h>
 
 #include <chrono>
 #include <memory>
@@ -71,15 +72,11 @@ protected:
         ASSERT_NE(News().GetWebView(), nullptr);
     }
 
-    /** Frames until the page's load has been reported (at most ten seconds of waiting). */
+    /** Frames until the page's load has been reported. */
     void WaitForLoad()
     {
-        for (int i = 0; i < 1000 && Page().isLoading(); ++i)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            Step();
-        }
-        ASSERT_FALSE(Page().isLoading());
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !Page().isLoading(); }, [&] { Step(); },
+                                           testsupport::kWaitDeadline, std::chrono::milliseconds(10)));
         Step();
     }
 
