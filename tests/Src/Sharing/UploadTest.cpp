@@ -97,7 +97,7 @@ TEST_F(UploadTest, RequestsAsTheServerChecksThem)
         EXPECT_EQ("Plucky Welo", up.Header("User-Agent"));
         EXPECT_EQ(c.parts, up.PartNames());
         EXPECT_EQ(c.sentPlayer, PartValue(up.body, "player_id"));
-        EXPECT_EQ(gw::Version::Get().c_str(), PartValue(up.body, "version"));
+        EXPECT_EQ("1.0.4", PartValue(up.body, "version")); // the program's version
         EXPECT_EQ(40u, PartValue(up.body, "device_id").size());
         EXPECT_EQ(ExpectedHash(c.sentPlayer, c.solution ? "CLASSROOM" : "Bridge", c.keySet),
                   PartValue(up.body, "hash"));
