@@ -88,7 +88,9 @@ public:
         for (int i = 0; i < 2000 && !(app().bootState() == GameApp::BOOT_RUNNING && !manager()->IsTransitionRunning());
              ++i)
             m_shell->step();
+        // Frames of fixed length: the boot is counted in frames, and it waits on no other thread.
         EXPECT_EQ(app().bootState(), GameApp::BOOT_RUNNING);
+        EXPECT_FALSE(manager()->IsTransitionRunning());
     }
 
     ~LevelListShell()
@@ -127,7 +129,11 @@ public:
             m_shell->step();
     }
 
-    /** Frames until no transition runs (at most two seconds). */
+    /**
+     * Up to two seconds of frames while a transition runs, then half a second
+     * more: a pause in game time, not a wait for an outcome (callers check
+     * what they expect afterwards; longer transitions may still run).
+     */
     void settle()
     {
         for (int i = 0; i < 120 && manager()->IsTransitionRunning(); ++i)

@@ -99,7 +99,9 @@ protected:
         for (int i = 0; i < 3000 && !(app->bootState() == GameApp::BOOT_RUNNING && !Manager()->IsTransitionRunning());
              ++i)
             Step();
+        // Frames of fixed length: the boot is counted in frames, and it waits on no other thread.
         ASSERT_EQ(app->bootState(), GameApp::BOOT_RUNNING);
+        ASSERT_FALSE(Manager()->IsTransitionRunning());
         StepFor(0.5f);
         ASSERT_EQ(Stack(), std::vector<std::string>{"MainMenuScene"});
     }

@@ -10,7 +10,6 @@
 #include <Simulation/DeviceParams.h>
 #include <Simulation/GameParams.h>
 #include <Simulation/Storage/AppConfig.h>
-#include <Simulation/Version.h>
 #include <UI/Views/NewsPage.h>
 
 #include <pf/DeviceID.h>
@@ -119,8 +118,7 @@ TEST_F(PauseMenuNewsTest, AnAcceptedPageShowsAtEveryOpeningWithoutAskingAgainAnd
     WaitForLoad();
     ASSERT_EQ(NewsRequests(), 1u);
     EXPECT_EQ(server.Requests()[0].target,
-              std::string(NEWS_PATH) + "?d=" + gw::DeviceParams::Platform.c_str() + "&p=pwl&a=full&v=" +
-                  gw::Version::Get().c_str() + "&sw=" + std::to_string(gw::GameParams::NativeScreenWidth) +
+              std::string(NEWS_PATH) + "?d=" + gw::DeviceParams::Platform.c_str() + "&p=pwl&a=full&v=1.0.4&sw=" + std::to_string(gw::GameParams::NativeScreenWidth) +
                   "&sh=" + std::to_string(gw::GameParams::NativeScreenHeight) + "&i=" +
                   pf::DeviceID().getDeviceIDHash().c_str() + "&c=zunda");
     EXPECT_EQ(pf::DeviceID().getDeviceIDHash().length(), 40);
