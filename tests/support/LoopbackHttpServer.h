@@ -196,6 +196,13 @@ public:
                                   [&] { return m_requests.size() >= count; });
     }
 
+    /** Delayed replies whose delay ran out, so that they went out (a stop ends the others unsent). */
+    size_t ReleasedDelayedReplyCount() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_releasedDelayed;
+    }
+
     /** Stops accepting, ends the waits and joins every connection. */
     void Stop()
     {
@@ -363,6 +370,8 @@ private:
                 m_changed.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return m_stopping; });
             if (m_stopping)
                 return;
+            if (reply.delayMs > 0)
+                ++m_releasedDelayed;
         }
         if (!reply.raw.empty())
         {
@@ -410,6 +419,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_stopping = false;
+    size_t m_releasedDelayed = 0;
     std::map<std::string, HttpReply> m_replies;
     std::vector<HttpRequest> m_requests;
     std::vector<std::thread> m_connections;

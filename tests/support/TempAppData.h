@@ -8,9 +8,13 @@
 //   test::TempAppData docs;
 //   docs.path("BI_data.plist");   // the full path of a name
 
+#include <support/WaitUntil.h>
+
 #include <io/AppData.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -35,6 +39,7 @@ public:
     }
     ~TempAppData()
     {
+        // Deletions started in the folder end before it goes (switchRoots waits).
         switchRoots(m_inRoot, m_outRoot);
         std::error_code ignored;
         std::filesystem::remove_all(m_dir, ignored);
@@ -57,11 +62,7 @@ private:
         io::AppData::Exists("probe");
         waitForDeletions();
     }
-    static void waitForDeletions()
-    {
-        for (int i = 0; i < 10000 && io::AppData::runningDeleteTaskCount() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    static void waitForDeletions() { EXPECT_TRUE(testsupport::WaitForAppDataDeletions()); }
 
     std::string m_inRoot;
     std::string m_outRoot;

@@ -2,6 +2,7 @@
 #include <pf/AppSettings.h>
 #include <App/Shell/DesktopShell.h>
 #include <support/RecordingActivationServices.h>
+#include <support/WaitUntil.h>
 #include <GameScreen/GameScreenController.h>
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/GameResources.h>
@@ -182,6 +183,7 @@ TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
     EXPECT_EQ(shell.referencesAtRelease(), 1);
     EXPECT_FALSE(framework::App::initialized());
     EXPECT_EQ(shell.context(), nullptr);
+    EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
     std::system(("rm -rf '" + appData + "'").c_str());
 }
 
@@ -242,6 +244,7 @@ protected:
     void TearDown() override
     {
         shell.reset();
+        EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
         std::system(("rm -rf '" + appData + "'").c_str());
     }
 
@@ -337,7 +340,11 @@ TEST_P(ShellInput, SyntheticMouseClampingMergedMovesAndKeys)
 
 INSTANTIATE_TEST_SUITE_P(Orientations, ShellInput,
                          ::testing::Values(int(gr::Context::ORIENTATION_LANDSCAPE),
-                                           int(gr::Context::ORIENTATION_LANDSCAPE_FLIPPED)));
+                                           int(gr::Context::ORIENTATION_LANDSCAPE_FLIPPED)),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == gr::Context::ORIENTATION_LANDSCAPE ? "Landscape"
+                                                                                                 : "LandscapeFlipped");
+                         });
 
 TEST(DesktopShell, WindowPointsMapThroughTheContextsRotation)
 {
@@ -364,6 +371,7 @@ TEST(DesktopShell, WindowPointsMapThroughTheContextsRotation)
             EXPECT_EQ(sy, r.sy) << orientation << ": " << r.wx << "," << r.wy;
         }
     }
+    EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
     std::system(("rm -rf '" + o.appDataDir + "'").c_str());
 }
 
@@ -408,6 +416,7 @@ TEST(DesktopShell, AnExceptionFromAFrameEndsTheProgramWithStatusOne)
             << err;
         EXPECT_EQ(shell.framesRun(), 2);
         EXPECT_FALSE(framework::App::initialized());
+        EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
         std::system(("rm -rf '" + o.appDataDir + "'").c_str());
     }
 }
@@ -444,6 +453,7 @@ TEST(DesktopShell, TheLinkArgumentArrivesAfterTheLaunch)
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->calls, (std::vector<std::string>{"activate", "link pwelo://h/l/abc.plist"}));
     shell.terminate();
+    EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
     std::system(("rm -rf '" + o.appDataDir + "'").c_str());
 }
 
@@ -491,6 +501,7 @@ TEST(DesktopShell, ALinkOfTheCommandLineDownloadsOnceTheBootHasRun)
 
     app->setActivationServices(nullptr);
     shell.terminate();
+    EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
     std::system(("rm -rf '" + appData + "'").c_str());
 }
 

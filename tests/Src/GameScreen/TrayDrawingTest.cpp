@@ -247,6 +247,13 @@ TEST_P(TrayDrawing, SlotsAreCutAtTheStripsEndsAndBadgesFollowTheAmounts)
     EXPECT_EQ(1, depth);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orientations, TrayDrawing, ::testing::Values(0, 1, 2, 3));
+// Cases are named by gr::Context's orientations, in its order.
+std::string OrientationName(const ::testing::TestParamInfo<int>& info)
+{
+    static const char* const names[] = {"Portrait", "Landscape", "PortraitFlipped", "LandscapeFlipped"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, TrayDrawing, ::testing::Values(0, 1, 2, 3), OrientationName);
 
 } // namespace

@@ -187,10 +187,11 @@ TEST_F(TutorialTest, LevelZeroPointsAtThePlayButtonOfTheGameScene)
     ASSERT_TRUE(t.running);
     EXPECT_EQ(0, t.controlledCount);
     ASSERT_EQ(12, t.steps.size());
-    // The button's centre (220, 110 from the top) measured from the bottom.
-    const Vec2 expected = gw::TutorialUtils::ScreenToHand(Vec2{220.0f, 768.0f - 110.0f});
-    EXPECT_NEAR(expected.x, LinearMoveTarget(0).x, 1e-5f);
-    EXPECT_NEAR(expected.y, LinearMoveTarget(0).y, 1e-5f);
+    // The button's centre, (220, 110 from the top) on the 1024 x 768 screen, in
+    // the hand's units: 220 * 3.41 / 1024 across, (658 - 130) * 2.12459 / 638 up
+    // from the floor.
+    EXPECT_NEAR(0.73262f, LinearMoveTarget(0).x, 1e-4f);
+    EXPECT_NEAR(1.75828f, LinearMoveTarget(0).y, 1e-4f);
 }
 
 TEST_F(TutorialTest, ManyPiecesAndShortStacksStayWithinTheProps)

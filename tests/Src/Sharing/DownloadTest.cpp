@@ -450,29 +450,30 @@ TEST_F(DownloadLifetimeTest, ManyOperationsAtOnce)
     EXPECT_EQ(static_cast<size_t>(n), root.List("Downloaded").size());
 }
 
-// The pause keeps its length here: a reply held back for five seconds and a
-// pause under way do not hold up the manager's end.
-TEST_F(DownloadLifetimeTest, EndWhileAReplyIsDelayedReturnsPromptly)
+// The pause keeps its length here: replies held back for a minute and a pause
+// under way do not hold up the manager's end. The end cancels the transfers:
+// it returns while the server still holds every delayed reply.
+TEST_F(DownloadLifetimeTest, EndWhileAReplyIsDelayedCancelsInsteadOfWaiting)
 {
     SharingPause::SetMillisecondsForTests(SharingPause::DefaultMilliseconds);
+    const int held = 60000;
     HttpReply slow = HttpReply::Status(200, "level slow");
-    slow.delayMs = 5000;
+    slow.delayMs = held;
     server.SetReply("/s/slow.plist", slow);
     HttpReply slowThumb = HttpReply::Status(200, JpegText(8, 8));
-    slowThumb.delayMs = 5000;
+    slowThumb.delayMs = held;
     server.SetReply("/s/fast.plist", HttpReply::Status(200, "level fast"));
     server.SetReply("/s/" + Thumb("fast"), slowThumb);
     HttpReply slowList = HttpReply::Status(200, "[]");
-    slowList.delayMs = 5000;
+    slowList.delayMs = held;
     server.SetReply("/friends.php", slowList);
     manager->DownloadLevel(S(server.Url("/s/slow.plist")));
     manager->DownloadLevel(S(server.Url("/s/fast.plist")));
     manager->DownloadSolutionList(S("A"), S("B"), 0, 1, true);
-    ASSERT_TRUE(server.WaitForRequests(4, 5000)); // the thumbnail of "fast" is under way
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(server.WaitForRequests(4, 15000)); // the thumbnail of "fast" is under way
     manager.reset();
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(2500));
+    // Ended before any held reply went out: nothing waited for one.
+    EXPECT_EQ(0u, server.ReleasedDelayedReplyCount());
     EXPECT_TRUE(events.Names().size() == 3u) << events.Names().size(); // the three begins, nothing after
 }
 

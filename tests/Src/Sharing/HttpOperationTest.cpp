@@ -307,10 +307,9 @@ TEST_F(HttpOperationTest, AsynchronousRunAndCancel)
     op.Start(true);
     EXPECT_TRUE(op.IsThreadRunning());
     ASSERT_TRUE(server.WaitForRequests(2, 20000));
-    const auto begin = std::chrono::steady_clock::now();
     op.Cancel();
-    // Far below the reply's delay: the transfer was aborted, not waited for.
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(15));
+    // Cancelled while the server still holds the reply: the transfer was aborted, not waited for.
+    EXPECT_EQ(0u, server.ReleasedDelayedReplyCount());
     EXPECT_FALSE(op.IsThreadRunning());
     EXPECT_EQ(1u, listener.Outcomes().size());
     EXPECT_EQ(-1, op.GetResponseCode());

@@ -1,6 +1,7 @@
 #include "Src/Sharing/TransferTestSupport.h"
 #include "Src/Simulation/Levels/LevelFileTestSupport.h"
 #include "support/TestTexts.h"
+#include "support/WaitUntil.h"
 
 #include <DataDictionary/DataDictionary.h>
 #include <Sharing/SharingLevelUploader.h>
@@ -96,7 +97,7 @@ TEST_F(UploadTest, RequestsAsTheServerChecksThem)
         EXPECT_EQ("Plucky Welo", up.Header("User-Agent"));
         EXPECT_EQ(c.parts, up.PartNames());
         EXPECT_EQ(c.sentPlayer, PartValue(up.body, "player_id"));
-        EXPECT_EQ(gw::Version::Get().c_str(), PartValue(up.body, "version"));
+        EXPECT_EQ("1.0.4", PartValue(up.body, "version")); // the program's version
         EXPECT_EQ(40u, PartValue(up.body, "device_id").size());
         EXPECT_EQ(ExpectedHash(c.sentPlayer, c.solution ? "CLASSROOM" : "Bridge", c.keySet),
                   PartValue(up.body, "hash"));
@@ -222,9 +223,8 @@ TEST_F(UploadTest, RunsWithoutDelegatesAndFinishesItsOperations)
     server.SetReply("/upload.php", testsupport::HttpReply::Status(200, R"({"url":"http://s/x.plist"})"));
     manager->UploadLevel(picture, *level, "T", "", "A", true);
     ASSERT_TRUE(server.WaitForRequests(2, 15000));
-    for (int i = 0; i < 500 && manager->RunningOperationCount(SharingManager::UploadDelegates) > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(0, manager->RunningOperationCount(SharingManager::UploadDelegates));
+    EXPECT_TRUE(
+        testsupport::WaitUntil([&] { return manager->RunningOperationCount(SharingManager::UploadDelegates) == 0; }));
     EXPECT_TRUE(events.Names().empty());
 }
 

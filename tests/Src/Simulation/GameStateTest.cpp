@@ -118,7 +118,7 @@ TEST_F(GameStateTest, CurrentLevelIdWithAnUnknownLocationAsserts)
     test::TestGameApp app;
     SetLevels(app.state().locationInfo, -4, 2);
     app.state().levelInfo.index = 1;
-    EXPECT_DEATH(GameStateUtils::CurrentLevelID(), "Assertion failed: false \\(");
+    EXPECT_DEATH(GameStateUtils::CurrentLevelID(), "Assertion failed: false \\(.*GameState.*, CurrentLevelID\\)");
 }
 
 TEST_F(GameStateTest, ApplicationOwnsStateAndQueue)

@@ -1,9 +1,14 @@
+#include <support/BundleApp.h>
+#include <support/SimulationHarness.h>
+
 #include <Simulation/DeviceParams.h>
 #include <Simulation/Storage/GameKeys.h>
 #include <Simulation/GameParams.h>
+#include <Simulation/Physics/IntersectionQueries.h>
+#include <Simulation/Storage/SerializationUtils.h>
 #include <Simulation/ThumbnailUtils.h>
 #include <Simulation/TimeUtils.h>
-#include <Simulation/Version.h>
+#include <Simulation/WorldState.h>
 
 #include <lang/AESUtil.h>
 #include <lang/Exception.h>
@@ -11,30 +16,46 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 namespace
 {
 
-TEST(GameParams, DefaultsBeforeStartUp)
+// Before start-up the floor strip is empty: the world's origin is the
+// level's lower left pixel, and 3.41 m span the level's 1024 pixels.
+TEST(GameParams, BeforeStartUpTheWorldsOriginIsTheLevelsCorner)
 {
-    using namespace gw::GameParams;
-    EXPECT_EQ(1, ScreenWidth);
-    EXPECT_EQ(1, ScreenHeight);
-    EXPECT_EQ(1, NativeScreenWidth);
-    EXPECT_EQ(1, NativeScreenHeight);
-    EXPECT_EQ(1.0f, PixelScale);
-    EXPECT_EQ(1.0f, WorldScaleWithFloor);
-    EXPECT_EQ(0.0f, FloorHeightInPixels);
-    EXPECT_EQ(0, Orientation);
-    EXPECT_FALSE(LetterBox);
-    EXPECT_EQ(0.0f, LetterBoxFrameWidth);
-    EXPECT_EQ(0.0f, LetterBoxViewportYOffset);
-    EXPECT_EQ((gw::Vec2{1.0f, 1.0f}), AnchorAspectCorrectionFactor);
-    EXPECT_EQ(0.2f, MinSelectionRadius);
+    std::unique_ptr<gw::WorldState> world(new gw::WorldState);
+    const gw::Vec2 origin = gw::WorldStateUtils::WorldPtToScreenPt(gw::Vec2{0.0f, 0.0f}, *world);
+    EXPECT_EQ(0.0f, origin.x);
+    EXPECT_EQ(0.0f, origin.y);
+    const gw::Vec2 corner = gw::WorldStateUtils::WorldPtToScreenPt(gw::Vec2{3.41f, 3.41f * 638.0f / 1024.0f}, *world);
+    EXPECT_NEAR(1024.0f, corner.x, 0.01f);
+    EXPECT_NEAR(638.0f, corner.y, 0.01f);
+}
+
+// In set-up a ball smaller than the selection radius is picked up by a touch
+// up to 0.2 m from its centre, and not beyond.
+TEST(GameParams, SmallBallsArePickedUpWithinTheSelectionRadius)
+{
+    test::SimulationHarness sim(gw::PhysicsMode::Setup);
+    const gw::Vec2 at{1.5f, 1.5f};
+    gw::PhysicsObject& ball = sim.AddItem(gw::ItemType::TennisBall, at);
+    ASSERT_LT(0.9f * ball.size, 0.15f); // the ball itself is well inside the radius
+    gw::IntersectionQueries::Result hit;
+    for (const gw::Vec2 d : {gw::Vec2{0.19f, 0.0f}, gw::Vec2{0.0f, -0.19f}, gw::Vec2{-0.13f, 0.13f}})
+    {
+        ASSERT_TRUE(gw::IntersectionQueries::GetNearestIntersectingObject(hit, at + d, *sim.state))
+            << d.x << ", " << d.y;
+        EXPECT_EQ(&ball, hit.object);
+    }
+    for (const gw::Vec2 d : {gw::Vec2{0.21f, 0.0f}, gw::Vec2{0.0f, -0.21f}, gw::Vec2{-0.15f, 0.15f}})
+        EXPECT_FALSE(gw::IntersectionQueries::GetNearestIntersectingObject(hit, at + d, *sim.state))
+            << d.x << ", " << d.y;
 }
 
 TEST(GameParams, KeysStartAsZerosOfTheirLengths)
@@ -54,19 +75,18 @@ TEST(GameParams, KeysStartAsZerosOfTheirLengths)
     EXPECT_EXIT(std::exit(startsZero() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(DeviceParams, Defaults)
+// Before start-up the level thumbnails are the bundle's 175-pixel ones.
+TEST(DeviceParams, BeforeStartUpLevelThumbnailsAreTheBundled175PixelOnes)
 {
-    using namespace gw::DeviceParams;
-    EXPECT_STREQ("Unknown", Platform.c_str());
-    EXPECT_STREQ("1024x768", AssetProfile.c_str());
-    EXPECT_FALSE(IsTablet);
-    EXPECT_EQ(1, ScreenWidth);
-    EXPECT_EQ(1, ScreenHeight);
-    EXPECT_EQ(1.0f, ScreenAspectRatio);
-    EXPECT_EQ(1.0f, ScreenScale);
-    EXPECT_EQ(0.0f, AssetScalingForWidescreen);
-    EXPECT_EQ(175, LevelThumbProfile);
-    EXPECT_EQ(140, SolutionThumbProfile);
+    const char* bundle = std::getenv("ZO_BUNDLE");
+    ASSERT_NE(nullptr, bundle);
+    test::BundleOS os(bundle);
+    test::BundleApp app(&os);
+    const std::string path = gw::SerializationUtils::AllocPathFromLevelThumbs("Backyard").c_str();
+    const std::string tail = "/LevelThumbnails_175/Backyard_175.jpg";
+    ASSERT_GE(path.size(), tail.size());
+    EXPECT_EQ(tail, path.substr(path.size() - tail.size())) << path;
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
 }
 
 TEST(ThumbnailUtils, SolutionEdgeForTypeOneLevelEdgeOtherwise)
@@ -80,11 +100,6 @@ TEST(ThumbnailUtils, SolutionEdgeForTypeOneLevelEdgeOtherwise)
     EXPECT_EQ(350, ThumbnailUtils::GetThumbnailSize(static_cast<ThumbnailUtils::ThumbnailType>(7)));
     gw::DeviceParams::LevelThumbProfile = level;
     gw::DeviceParams::SolutionThumbProfile = solution;
-}
-
-TEST(Version, IsTheProgramVersion)
-{
-    EXPECT_STREQ("1.0.4", gw::Version::Get().c_str());
 }
 
 TEST(TimeUtils, AbsoluteTimeIsTheWallClockInSeconds)
@@ -149,12 +164,6 @@ protected:
     }
 };
 
-TEST_F(GameKeysTest, SettingNamesAreFixed)
-{
-    EXPECT_STREQ("ZO_FILE_KEY", gw::GameKeys::FileKeySetting);
-    EXPECT_STREQ("ZO_UPLOAD_KEY", gw::GameKeys::UploadKeySetting);
-}
-
 TEST_F(GameKeysTest, UnsetOrEmptySettingsGiveTheCompiledInDefault)
 {
     gw::GameKeys::Setup();
@@ -173,8 +182,9 @@ TEST_F(GameKeysTest, KeysComeFromTheSettings)
     for (int i = 0; i < 32; ++i)
         expectedFile += static_cast<char>(i);
 
-    setenv(gw::GameKeys::FileKeySetting, FILE_KEY_HEX, 1);
-    setenv(gw::GameKeys::UploadKeySetting, UPLOAD_KEY_HEX, 1);
+    // The settings' names are the ones the operator sets.
+    setenv("ZO_FILE_KEY", FILE_KEY_HEX, 1);
+    setenv("ZO_UPLOAD_KEY", UPLOAD_KEY_HEX, 1);
     gw::GameKeys::Setup();
     EXPECT_EQ(expectedFile, keyBytes());
     EXPECT_EQ("ABCDEFGHIPQRSTUVWXY", uploadKey());

@@ -26,6 +26,18 @@ struct PageCase
     bool alpha;
 };
 
+// A page prints as its bundle path, and names its case by the path's last part.
+void PrintTo(const PageCase& c, std::ostream* os)
+{
+    *os << c.page;
+}
+
+std::string pageName(const ::testing::TestParamInfo<PageCase>& info)
+{
+    const std::string page = info.param.page;
+    return page.substr(page.rfind('/') + 1);
+}
+
 const PageCase kPages[] = {
     {"Common/Game/GameItems", "GameItems.frames", true},
     {"Common/Game/GameItems2", "GameItems2.frames", true},
@@ -154,7 +166,7 @@ TEST_P(ContentPages, PictureReadsWithOpaqueFramesOnATransparentPage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundle, ContentPages, ::testing::ValuesIn(kPages));
+INSTANTIATE_TEST_SUITE_P(Bundle, ContentPages, ::testing::ValuesIn(kPages), pageName);
 
 TEST(ContentGameItems, FramesAtTheGamesIndexesMatchTheItemTable)
 {

@@ -123,6 +123,12 @@ struct BadSource
     const char* reason; // part of the reason
 };
 
+// A source prints as its name: the edit function's bytes would make unstable test names.
+inline void PrintTo(const BadSource& s, std::ostream* os)
+{
+    *os << s.name;
+}
+
 inline void replace(std::string& text, const std::string& from, const std::string& to)
 {
     const size_t at = text.find(from);

@@ -94,6 +94,7 @@ TEST_P(SolutionReplayTest, NoLevelButTheFirstIsSolvedWithoutItsPieces)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chapters, SolutionReplayTest, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Chapters, SolutionReplayTest, ::testing::Values(0, 1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Chapter" + std::to_string(info.param); });
 
 } // namespace

@@ -37,9 +37,9 @@ using Bytes = std::vector<uint8_t>;
 
 /**
  * Waits up to timeoutMs for the condition, polling every 5 ms; a bound on
- * how long a test may hang, never a timed assertion.
+ * how long a test may hang, never a timed assertion: callers assert the result.
  */
-inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end)

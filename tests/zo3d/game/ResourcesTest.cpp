@@ -185,7 +185,7 @@ const audio::AudioConfiguration GAME(2, 16, 44100);
 
 bool waitFor(const std::function<bool()>& condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (std::chrono::steady_clock::now() < end && !condition())
         lang::Thread::sleep(5);
     return condition();

@@ -89,6 +89,12 @@ struct LoadCase
     std::string alsoLoaded; // a further locale that the load leaves loaded
 };
 
+// Cases print as their names: the file bytes would make unstable test names.
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::vector<LoadCase> loadCases()
 {
     std::vector<LoadCase> cases;
@@ -356,6 +362,11 @@ struct BadCase
     bool failsOnLoad;
     const char* error;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const char* const MALFORMED = "Malformed ZO3D file: texts.dat";
 const char* const CUT = "Unexpected end of file in ByteArrayInputStream.";

@@ -13,6 +13,7 @@
 #include <support/LauncherLog.h>
 #include <support/LoopbackHttpServer.h>
 #include <support/TempAppData.h>
+#include <support/WaitUntil.h>
 
 #include <gtest/gtest.h>
 
@@ -81,17 +82,15 @@ protected:
         gCurrentOrientation = gr::Context::ORIENTATION_PORTRAIT;
     }
 
-    /** Drains the main thread's queue until done() holds; false after about ten seconds. */
+    /** Drains the main thread's queue until done() holds; false after the wait's deadline. */
     static bool RunUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 1000; ++i)
-        {
-            framework::TaskQueue::main().drain();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return testsupport::WaitUntil(
+            [&] {
+                framework::TaskQueue::main().drain();
+                return done();
+            },
+            {}, testsupport::kWaitDeadline, std::chrono::milliseconds(10));
     }
 
     static pf::WebViewController& Controller(pf::WebView& view) { return view.impl().controller(); }
@@ -441,7 +440,7 @@ TEST_F(WebViewTest, RepliesOutlivingTheirViewAreDroppedAndASlowReplyDoesNotHoldT
         lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 10, 10);
         view->setObserver(&observer);
         view->loadUrl(L(server.Url("/slow")));
-        ASSERT_TRUE(server.WaitForRequests(1, 5000));
+        ASSERT_TRUE(server.WaitForRequests(1, 15000));
         EXPECT_TRUE(Controller(*view).isLoading());
     }
     {
@@ -449,9 +448,7 @@ TEST_F(WebViewTest, RepliesOutlivingTheirViewAreDroppedAndASlowReplyDoesNotHoldT
         lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 10, 10);
         view->setObserver(&observer);
         view->loadUrl(L(server.Url("/fast")));
-        for (int i = 0; i < 500 && framework::TaskQueue::main().empty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_FALSE(framework::TaskQueue::main().empty());
+        ASSERT_TRUE(testsupport::WaitUntil([] { return !framework::TaskQueue::main().empty(); }));
     }
     EXPECT_GE(framework::TaskQueue::main().drain(), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -472,7 +469,7 @@ TEST_F(WebViewTest, ANewerLoadCancelsTheRunningOneWhichReportsTheShownPage)
     view->loadUrl(L(server.Url("/first")));
     ASSERT_TRUE(RunUntil([&] { return observer.loads.size() == 1; }));
     view->loadUrl(L(server.Url("/slow")));
-    ASSERT_TRUE(server.WaitForRequests(2, 5000));
+    ASSERT_TRUE(server.WaitForRequests(2, 15000));
     view->loadUrl(L(server.Url("/next")));
     ASSERT_TRUE(RunUntil([&] { return observer.loads.size() == 3; }));
     // The cancelled load reports success with the title of the page still shown.

@@ -40,10 +40,16 @@ gw::PhysicsObject& BallAboveFloor(test::SimulationHarness& sim, ItemType::Enum k
 
 struct ImpactCase
 {
+    const char* name;
     float speed;
     int sounds;
     float volume;
 };
+
+void PrintTo(const ImpactCase& c, std::ostream* os)
+{
+    *os << c.name << " (" << c.speed << " m/s)";
+}
 
 class TennisBallImpact : public ::testing::TestWithParam<ImpactCase>
 {
@@ -71,8 +77,9 @@ TEST_P(TennisBallImpact, QueuesTheKindsSoundWithTheSpeedVolume)
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, TennisBallImpact,
-                         ::testing::Values(ImpactCase{3.0f, 1, 0.6f}, ImpactCase{0.4f, 0, 0.0f},
-                                           ImpactCase{8.0f, 1, 1.0f}));
+                         ::testing::Values(ImpactCase{"Moderate", 3.0f, 1, 0.6f}, ImpactCase{"TooSlow", 0.4f, 0, 0.0f},
+                                           ImpactCase{"FullVolume", 8.0f, 1, 1.0f}),
+                         [](const ::testing::TestParamInfo<ImpactCase>& info) { return std::string(info.param.name); });
 
 struct SoundRow
 {

@@ -9,7 +9,6 @@
 #include <UI/Scenes/MainMenuScene.h>
 
 #include <Simulation/DeviceParams.h>
-#include <Simulation/Version.h>
 
 namespace
 {
@@ -55,7 +54,7 @@ TEST_F(CreditsScreenTest, FromTheMenuScrollingLicenceLinksAndBack)
     EXPECT_EQ(credits.GetSectionLabels().size(), 13);
 
     analytics.clear();
-    const std::string version = gw::Version::Get().c_str();
+    const std::string version = "1.0.4"; // the program's version
     Click(credits.GetEulaButton());
     const bool tablet = gw::DeviceParams::IsTablet;
     const lang::String platform = gw::DeviceParams::Platform;

@@ -78,10 +78,10 @@ protected:
 
     void TearDown() override
     {
-        // No pack download may outlive the shell's folders.
-        Until([] { return SharingManager::Instance()->RunningOperationCount(SharingManager::DownloadDelegates) == 0; });
-        for (int i = 0; i < 500 && io::AppData::runningDeleteTaskCount() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // No pack download or deletion may outlive the shell's folders.
+        EXPECT_TRUE(
+            Until([] { return SharingManager::Instance()->RunningOperationCount(SharingManager::DownloadDelegates) == 0; }));
+        EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
         shell.reset();
         server.Stop();
         SharingPause::SetMillisecondsForTests(SharingPause::DefaultMilliseconds);
@@ -155,18 +155,16 @@ protected:
         return n;
     }
 
-    /** Steps frames until done holds (at most ten seconds). */
+    /** Steps frames until done holds; false after the wait's deadline. */
     bool Until(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 2000; ++i)
-        {
-            if (done())
-                return true;
-            if (shell)
-                shell->frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
+        return testsupport::WaitUntil(
+            done,
+            [this] {
+                if (shell)
+                    shell->frames(1);
+            },
+            testsupport::kWaitDeadline, std::chrono::milliseconds(5));
     }
 
     /** The pack request of the last rebuild has ended, and its notices reached the screen. */

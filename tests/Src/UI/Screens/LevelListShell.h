@@ -23,6 +23,8 @@
 #include <lang/Array.h>
 #include <lang/Format.h>
 
+#include <support/WaitUntil.h>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -86,12 +88,16 @@ public:
         for (int i = 0; i < 2000 && !(app().bootState() == GameApp::BOOT_RUNNING && !manager()->IsTransitionRunning());
              ++i)
             m_shell->step();
+        // Frames of fixed length: the boot is counted in frames, and it waits on no other thread.
         EXPECT_EQ(app().bootState(), GameApp::BOOT_RUNNING);
+        EXPECT_FALSE(manager()->IsTransitionRunning());
     }
 
     ~LevelListShell()
     {
         m_shell.reset();
+        // Deletions the screens started end before their folders go.
+        EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }
@@ -123,7 +129,11 @@ public:
             m_shell->step();
     }
 
-    /** Frames until no transition runs (at most two seconds). */
+    /**
+     * Up to two seconds of frames while a transition runs, then half a second
+     * more: a pause in game time, not a wait for an outcome (callers check
+     * what they expect afterwards; longer transitions may still run).
+     */
     void settle()
     {
         for (int i = 0; i < 120 && manager()->IsTransitionRunning(); ++i)

@@ -15,6 +15,8 @@
 #include <UI/WDSceneManager.h>
 #include <UI/WDView.h>
 
+#include <support/WaitUntil.h>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -57,6 +59,8 @@ protected:
     void TearDown() override
     {
         shell.reset();
+        // Deletions the screens started end before their folder goes.
+        EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
         UI::MenuLinks::SetOpener(nullptr);
         gw::AnalyticsUtils::SetSink(nullptr);
         gw::AnalyticsUtils::Reset();
@@ -95,7 +99,9 @@ protected:
         for (int i = 0; i < 3000 && !(app->bootState() == GameApp::BOOT_RUNNING && !Manager()->IsTransitionRunning());
              ++i)
             Step();
+        // Frames of fixed length: the boot is counted in frames, and it waits on no other thread.
         ASSERT_EQ(app->bootState(), GameApp::BOOT_RUNNING);
+        ASSERT_FALSE(Manager()->IsTransitionRunning());
         StepFor(0.5f);
         ASSERT_EQ(Stack(), std::vector<std::string>{"MainMenuScene"});
     }

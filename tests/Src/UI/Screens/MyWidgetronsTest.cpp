@@ -50,8 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int i = 0; i < 500 && io::AppData::runningDeleteTaskCount() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
         shell.reset();
     }
 
@@ -166,8 +165,7 @@ TEST_F(MyWidgetrons, TrashPressDeletesTheLevelsThreeFilesAndLaterTilesMoveUp)
     view.GetTrashButton().SetChecked(true);
     view.ButtonPressed(view.GetTrashButton().GetID());
     view.ButtonPressed(view.GetTile(1).GetID());
-    for (int i = 0; i < 500 && io::AppData::runningDeleteTaskCount() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(testsupport::WaitForAppDataDeletions());
     EXPECT_FALSE(fs::exists(Sandbox() + "/own1.plist"));
     EXPECT_FALSE(fs::exists(Sandbox() + "/own1_solution.plist"));
     EXPECT_FALSE(fs::exists(Thumb("own1")));

@@ -10,7 +10,6 @@
 #include <Simulation/DeviceParams.h>
 #include <Simulation/GameParams.h>
 #include <Simulation/Storage/AppConfig.h>
-#include <Simulation/Version.h>
 #include <UI/Views/NewsPage.h>
 
 #include <pf/DeviceID.h>
@@ -18,6 +17,7 @@
 
 #include <support/LauncherLog.h>
 #include <support/LoopbackHttpServer.h>
+#include <support/WaitUntil.h>
 
 #include <chrono>
 #include <memory>
@@ -71,15 +71,11 @@ protected:
         ASSERT_NE(News().GetWebView(), nullptr);
     }
 
-    /** Frames until the page's load has been reported (at most ten seconds of waiting). */
+    /** Frames until the page's load has been reported. */
     void WaitForLoad()
     {
-        for (int i = 0; i < 1000 && Page().isLoading(); ++i)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            Step();
-        }
-        ASSERT_FALSE(Page().isLoading());
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !Page().isLoading(); }, [&] { Step(); },
+                                           testsupport::kWaitDeadline, std::chrono::milliseconds(10)));
         Step();
     }
 
@@ -122,8 +118,7 @@ TEST_F(PauseMenuNewsTest, AnAcceptedPageShowsAtEveryOpeningWithoutAskingAgainAnd
     WaitForLoad();
     ASSERT_EQ(NewsRequests(), 1u);
     EXPECT_EQ(server.Requests()[0].target,
-              std::string(NEWS_PATH) + "?d=" + gw::DeviceParams::Platform.c_str() + "&p=pwl&a=full&v=" +
-                  gw::Version::Get().c_str() + "&sw=" + std::to_string(gw::GameParams::NativeScreenWidth) +
+              std::string(NEWS_PATH) + "?d=" + gw::DeviceParams::Platform.c_str() + "&p=pwl&a=full&v=1.0.4&sw=" + std::to_string(gw::GameParams::NativeScreenWidth) +
                   "&sh=" + std::to_string(gw::GameParams::NativeScreenHeight) + "&i=" +
                   pf::DeviceID().getDeviceIDHash().c_str() + "&c=zunda");
     EXPECT_EQ(pf::DeviceID().getDeviceIDHash().length(), 40);

@@ -7,6 +7,7 @@
 #include "Src/Sharing/TransferTestSupport.h"
 
 #include <support/MailMessages.h>
+#include <support/WaitUntil.h>
 
 #include <App/LevelLink.h>
 #include <DataDictionary/DataDictionary.h>
@@ -473,12 +474,7 @@ TEST_F(SandboxScreenTest, ALevelSharedByEmailFromTheEditorComesBackThroughTheMai
     sharing.ButtonPressed(sharing.GetEmailButton().GetID());
     const fs::path outbox = fs::path(appData) / pf::LinuxLauncherImpl::OutboxFolder;
     auto mailed = [&] { return fs::exists(outbox) && !fs::is_empty(outbox) && sharing.GetEmailStep() == 0; };
-    for (int i = 0; i < 3000 && !mailed(); ++i)
-    {
-        Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(mailed());
+    ASSERT_TRUE(testsupport::WaitUntil(mailed, [&] { Step(); }));
     const fs::path message = fs::directory_iterator(outbox)->path();
     const test::Message mail = test::Parse(ReadAll(message));
     const std::string body = test::Base64Decode(mail.body);
@@ -500,12 +496,7 @@ TEST_F(SandboxScreenTest, ALevelSharedByEmailFromTheEditorComesBackThroughTheMai
     auto arrived = [&] {
         return fs::exists(downloaded) && manager.RunningOperationCount(SharingManager::DownloadDelegates) == 0;
     };
-    for (int i = 0; i < 3000 && !arrived(); ++i)
-    {
-        Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(arrived());
+    ASSERT_TRUE(testsupport::WaitUntil(arrived, [&] { Step(); }));
     std::unique_ptr<gw::LevelLayout> own(new gw::LevelLayout);
     std::unique_ptr<gw::LevelLayout> back(new gw::LevelLayout);
     ASSERT_TRUE(gw::LevelLayoutUtils::LoadPlist(gw::SerializationUtils::AllocSandboxFilePath("own0.plist"), *own, 0, false));

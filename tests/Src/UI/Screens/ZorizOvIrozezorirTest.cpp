@@ -81,8 +81,7 @@ protected:
 
     void TearDown() override
     {
-        for (int i = 0; i < 500 && io::AppData::runningDeleteTaskCount() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
         if (shell && shell->ok())
             shell->app().setActivationServices(nullptr);
         shell.reset();
@@ -168,17 +167,11 @@ protected:
         return state;
     }
 
-    /** Frames until the condition holds, at most about ten seconds of waiting. */
+    /** Frames until the condition holds; false after the wait's deadline. */
     bool FramesUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 1000; ++i)
-        {
-            if (done())
-                return true;
-            shell->frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
+        return testsupport::WaitUntil(done, [this] { shell->frames(1); }, testsupport::kWaitDeadline,
+                                      std::chrono::milliseconds(10));
     }
 
     std::string Title(int tile) { return View().GetTile(tile).GetNameLabel().GetText().c_str(); }
@@ -327,8 +320,7 @@ TEST_F(ZorizOvIrozezorir, TrashDeletionKeepsLaterStarsPlayedFlagsAndTrashMode)
     view.ButtonPressed(view.GetTrashButton().GetID());
     EXPECT_TRUE(view.GetTile(2).GetTrash().IsVisible());
     view.ButtonPressed(view.GetTile(1).GetID());
-    for (int i = 0; i < 500 && io::AppData::runningDeleteTaskCount() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(testsupport::WaitForAppDataDeletions());
 
     EXPECT_FALSE(fs::exists(Downloaded() + "/dl1.plist"));
     EXPECT_FALSE(fs::exists(Thumb("dl1")));

@@ -103,6 +103,12 @@ struct BadSet
     std::string error;
 };
 
+// A set prints as its name: the file bytes would make unstable test names.
+void PrintTo(const BadSet& s, std::ostream* os)
+{
+    *os << s.name;
+}
+
 std::vector<BadSet> badSets()
 {
     std::vector<BadSet> cases;
