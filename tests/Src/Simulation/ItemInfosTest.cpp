@@ -87,8 +87,10 @@ void ExpectWalkedAs(ItemType::Enum kind)
     }
     // The group ends where the next kind's begins.
     if (kind + 1 < ItemType::Count)
+    {
         EXPECT_EQ(static_cast<void*>(records + 3),
                   static_cast<void*>(Items::GetStartOfType(world->items, static_cast<ItemType::Enum>(kind + 1))));
+    }
 }
 
 TEST(ItemInfos, EachKindsRecordsWalkAsAnArrayOfItsRecordType)
