@@ -55,9 +55,7 @@ namespace
 {
 
 // The kinds' own updates. Each kind's behaviour comes with its own item code
-// and is called from here with the kind's run of records; a kind whose code
-// is not in place yet cannot get bodies, so it never enters a world and its
-// run is empty.
+// and is called from here with the kind's run of records.
 
 // Before each physics step, in this order.
 void UpdateKindsBeforeStep(float h, GameState& state, ActionQueue& actions)

@@ -253,14 +253,29 @@ public:
     bool m_renderingEnabled;
 
 private:
+    // ---- One frame; doFrame shows the order (GameScreen/Controller/) ----
+    // The frame's times, made once from doFrame's `dt`: `real` is the time
+    // since the last frame, `scaled` the simulation's (the real time times
+    // the game's time scale once the simulation frame has run).
+    struct FrameTime
+    {
+        float real;
+        float scaled;
+    };
+    void beginFrame(const FrameTime& time);
+    // False when the state changed and a nested frame already ran.
+    bool screenStateFrame(FrameTime& time);
+    void setupFrame(const FrameTime& time);
+    // False when the state changed and a nested frame already ran.
+    bool simulationFrame(FrameTime& time);
+    void commonFrameEnd(const FrameTime& time);
+    void updateGoalGhosts(const FrameTime& time);
+
+    // ---- Transitions ----
     void setSetUpToSimulationTransitionState();
     void setSimulationToSetUpTransitionState();
-    void setupFrame(float dt);
-    // False when the state changed and a nested frame already ran.
-    bool simulationFrame(float dt, float& scaledDt);
-    void commonFrameEnd(float dt, float scaledDt);
-    void updateGoalGhosts(float scaledDt);
 
+    // ---- Item actions and returns ----
     void ItemActionsNewSelection(const gw::Action* action, GameApp* app);
     bool ItemActionsForSelectedAddable(const gw::Action* action, GameApp* app, bool ended);
     void ItemActionsForSelectedNormal(const gw::Action* action, GameApp* app, bool ended);
@@ -270,6 +285,7 @@ private:
     void removeActiveItemFromWorld(gw::Handle handle);
     void putBackGoodState(gw::GameItem& item, gw::PhysicsObject& object);
 
+    // ---- Small helpers ----
     gw::Toolbox* worldToolbox();
     // The tray transitions on the active tray; nothing without one.
     void DisplayTray();

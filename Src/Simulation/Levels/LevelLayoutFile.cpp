@@ -463,8 +463,7 @@ bool WithinRopeLength(const Vec2& offset)
 // place it, in the same order, and the placed rope must keep the limits the
 // reader holds a stored rope to. A point whose place cannot be known without
 // building the world (a kind whose point is not on its first body, or whose
-// template has no such point) leaves its rope as stored; CanApply refuses
-// such pairs until the kind can build them.
+// template has no such point) leaves its rope as stored.
 bool CheckPlacedRopes(const LevelLayout& layout, Reason* reason)
 {
     PlacedRopes ropes;

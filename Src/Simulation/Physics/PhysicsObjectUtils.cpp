@@ -268,12 +268,6 @@ template <typename T> T* RecordOf(const PhysicsObject& object, const HandleManag
     return record;
 }
 
-// Refuses a kind whose bodies come with its own item code, naming the kind.
-#define GW_REFUSE_KIND(K)                                                          \
-    case ItemType::K:                                                              \
-        ZO_ASSERT(object.kind != ItemType::K && "built by the kind's own item code, not in place yet"); \
-        break;
-
 } // namespace
 
 // ---------------------------------------------------------------------------

@@ -79,9 +79,8 @@ bool Present(const Side& side)
     return side.object != nullptr && side.item != nullptr;
 }
 
-// The reactions of kinds with behaviour of their own. Each kind's code
-// provides its handler; until it is in place the kind's bodies cannot be
-// built, so no contact can reach these.
+// The reactions of kinds with behaviour of their own; each kind's code
+// provides its handler.
 
 void PopBalloon(GameItem& record, PhysicsObject& object, ActionQueue& actions)
 {
