@@ -1,8 +1,8 @@
 #include <App/GameApp.h>
 
 #include <Ads/WeloAds.h>
-#include <App/AnalyticsUtils.h>
 #include <App/GameStarnag.h>
+#include <AppServices/AnalyticsUtils.h>
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/GameResources.h>
 #include <GameScreen/GameScreenController.h>

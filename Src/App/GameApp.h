@@ -1,8 +1,9 @@
 #ifndef GW_GAMEAPP_H
 #define GW_GAMEAPP_H
 
-#include <App/ActivationServices.h>
 #include <App/DoubleTap.h>
+#include <AppServices/ActivationServices.h>
+#include <AppServices/AppServices.h>
 #include <GameScreen/AudioId.h>
 #include <Simulation/ActionQueue.h>
 
@@ -69,11 +70,12 @@ void CreateRequiredDirs();
  * draws the scenes. Touches become UI events with a double-tap decision;
  * keys other than the pointer button go to the scene manager.
  *
- * Owns the game state, audio system, settings reader and ad policy; every subsystem
- * reaches them through framework::App::get() cast to GameApp. Constructed,
- * used and destroyed on the main thread.
+ * Owns the game state, audio system, settings reader and ad policy; the
+ * screens and the subsystems below them reach these through
+ * gw::AppServices, which this object implements. Constructed, used and
+ * destroyed on the main thread.
  */
-class GameApp : public framework::App
+class GameApp : public framework::App, public gw::AppServices
 {
 public:
     enum
@@ -138,18 +140,18 @@ public:
      * the world and the current level untouched, when the level cannot be
      * read or built.
      */
-    bool selectLevel(int index, bool fromBundle);
+    bool selectLevel(int index, bool fromBundle) override;
     /**
      * Builds the world of a solution file (application-data path): set-up
      * mode for an own solution, simulation for a friend's. A file that
      * cannot be read or built leaves an empty world.
      */
-    void createWorldFromSolution(const lang::String& path, bool own);
-    /** Background music; both expect the boot to have built the game (no audio: nothing). */
-    void playMusic(gw::AudioId::Enum id);
-    void stopMusic();
+    void createWorldFromSolution(const lang::String& path, bool own) override;
+    /** Background music (a gw::AudioId music piece); both expect the boot to have built the game (no audio: nothing). */
+    void playMusic(int audioId) override;
+    void stopMusic() override;
     /** While suspended every frame returns at once (the e-mail composer is open). */
-    void suspendUpdates(bool on) { m_suspended = on; }
+    void suspendUpdates(bool on) override { m_suspended = on; }
     bool updatesSuspended() const { return m_suspended; }
 
     /** The online services started here; null restores the ones that do nothing. Not owned. */
@@ -172,9 +174,9 @@ public:
     void createGameState();
 
     /** The game state, or null before boot state 3. */
-    gw::GameState* getGameState() const { return m_gameState.get(); }
+    gw::GameState* getGameState() const override { return m_gameState.get(); }
     /** The platform's settings store ("locale", "notifications"); never null. */
-    pf::AppSettings* getAppSettings() const { return m_appSettings.get(); }
+    pf::AppSettings* getAppSettings() const override { return m_appSettings.get(); }
 
     /**
      * The audio system (its output started), the graphics device (with the
@@ -183,9 +185,9 @@ public:
      * owns them; tests may hand in
      * parts of their own (not owned).
      */
-    gw::AudioSystem* getAudioSystem() const { return m_audioSystem; }
-    gw::GraphicsDevice* getGraphicsDevice() const { return m_graphicsDevice; }
-    gw::GameResources* getGameScreenResources() const { return m_gameScreenResources; }
+    gw::AudioSystem* getAudioSystem() const override { return m_audioSystem; }
+    gw::GraphicsDevice* getGraphicsDevice() const override { return m_graphicsDevice; }
+    gw::GameResources* getGameScreenResources() const override { return m_gameScreenResources; }
     /** The background-music state, created with the audio system; null before. */
     gw::BackgroundMusic* getBackgroundMusic() const { return m_music.get(); }
     void setGameParts(gw::AudioSystem* audio, gw::GraphicsDevice* device, gw::GameResources* resources)
@@ -194,7 +196,7 @@ public:
         m_graphicsDevice = device;
         m_gameScreenResources = resources;
     }
-    WeloAds* ads() const { return m_ads.get(); }
+    WeloAds* ads() const override { return m_ads.get(); }
 
     /** The game-screen controller, or null before the game is built. */
     GameScreenController* getGameScreenController() const { return m_gameScreenController.get(); }

@@ -3,10 +3,10 @@
 
 #include <App/GameApp.h>
 
-#include <App/AnalyticsUtils.h>
 #include <App/GameStarnag.h>
 #include <App/LaunchRecord.h>
 #include <App/LevelLink.h>
+#include <AppServices/AnalyticsUtils.h>
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/VisualWorldState.h>
 #include <Simulation/GameState.h>
@@ -125,10 +125,10 @@ void GameApp::createWorldFromSolution(const lang::String& path, bool own)
     }
 }
 
-void GameApp::playMusic(gw::AudioId::Enum id)
+void GameApp::playMusic(int audioId)
 {
     if (m_music && m_audioSystem)
-        gw::BackgroundMusicUtils::Play(*m_music, id, *m_audioSystem);
+        gw::BackgroundMusicUtils::Play(*m_music, static_cast<gw::AudioId::Enum>(audioId), *m_audioSystem);
 }
 
 void GameApp::stopMusic()

@@ -1,6 +1,6 @@
 #include <App/LaunchRecord.h>
 
-#include <App/AnalyticsUtils.h>
+#include <AppServices/AnalyticsUtils.h>
 #include <DataDictionary/DataDictionary.h>
 #include <Simulation/Storage/SerializationUtils.h>
 

@@ -1,6 +1,6 @@
 #include "GameScreen/GameTouchHandler.h"
 
-#include "App/GameApp.h"
+#include <AppServices/AppServices.h>
 #include "GameScreen/AudioId.h"
 #include "GameScreen/AudioSystem.h"
 #include "GameScreen/Camera.h"
@@ -17,7 +17,6 @@
 
 #include <Math/MathConstants.h>
 #include <UI/WDButton.h>
-#include <framework/App.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +45,7 @@ const float UiSoundVolume = 0.2f;
 // The game's audio system, when the application has one.
 void PlayUiSound(int id)
 {
-    GameApp* app = dynamic_cast<GameApp*>(framework::App::get());
+    gw::AppServices* app = gw::AppServices::current();
     AudioSystem* audio = app ? app->getAudioSystem() : nullptr;
     if (audio)
         SoundSystemUtils::Play(id, UiSoundVolume, Vec2{0.0f, 0.0f}, *audio);

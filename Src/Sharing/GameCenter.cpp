@@ -1,6 +1,6 @@
 #include <Sharing/GameCenter.h>
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <Sharing/GameCenterBackend.h>
 #include <Sharing/UserDefaults.h>
 #include <Simulation/GameState.h>
@@ -226,9 +226,7 @@ void GameCenter::OnPlayersLoaded(const lang::Array<GameCenterPlayer>& players, b
     NotifySuccess();
 
     // Only a player with friends takes the alias as the profile's name.
-    if (!framework::App::initialized())
-        return;
-    GameApp* app = static_cast<GameApp*>(framework::App::get());
+    gw::AppServices* app = gw::AppServices::current();
     if (GameState* state = app ? app->getGameState() : nullptr)
     {
         lang::String alias;

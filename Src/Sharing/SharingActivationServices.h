@@ -1,13 +1,13 @@
 #ifndef SHARINGACTIVATIONSERVICES_H
 #define SHARINGACTIVATIONSERVICES_H
 
-#include <App/ActivationServices.h>
+#include <AppServices/ActivationServices.h>
 
 /**
- * The application object's online services through the sharing manager:
- * the featured-pack download at start-up and on activation, and the
- * download of a level link. Logging in to the game service comes with its
- * login side and does nothing here.
+ * The application object's online services: the featured-pack download at
+ * start-up and on activation and the download of a level link, both through
+ * the sharing manager, and the Game Center login when Game Center is
+ * available.
  */
 class SharingActivationServices : public ActivationServices
 {

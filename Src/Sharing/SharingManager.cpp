@@ -7,10 +7,9 @@
 #include <Simulation/Levels/LocationInfoUtils.h>
 #include <Simulation/Storage/AppConfig.h>
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <Simulation/GameState.h>
 
-#include <framework/App.h>
 
 #include <framework/TaskQueue.h>
 
@@ -292,9 +291,7 @@ namespace
 // The profile whose progress a new pack marks: the game's active one.
 int ActiveProfile()
 {
-    if (!framework::App::initialized())
-        return 0;
-    const GameApp* app = dynamic_cast<GameApp*>(framework::App::get());
+    const gw::AppServices* app = gw::AppServices::current();
     const gw::GameState* state = app ? app->getGameState() : nullptr;
     return state ? state->settings.activeProfile : 0;
 }

@@ -24,7 +24,7 @@ namespace gw
  * touch and tutorial state, the settings and the game's random generator.
  *
  * Exactly one exists, owned by the application object (GameApp) and reached
- * through GameApp::getGameState. It is several hundred kilobytes: keep it on
+ * through gw::AppServices::getGameState. It is several hundred kilobytes: keep it on
  * the heap, never on a thread's stack. Constructing it builds a LevelInfo,
  * whose default title comes from the localisation: the texts must be loaded
  * first. Main thread only.

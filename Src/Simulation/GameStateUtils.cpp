@@ -1,6 +1,6 @@
 #include <Simulation/GameStateUtils.h>
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <Simulation/GameState.h>
 
 #include <lang/Format.h>
@@ -25,8 +25,7 @@ const int LowestLocationIndex = -3;
 
 lang::String CurrentLevelID()
 {
-    GameApp* app = static_cast<GameApp*>(framework::App::get());
-    const GameState* state = app->getGameState();
+    const GameState* state = gw::AppServices::get().getGameState();
     ZO_ASSERT(state != nullptr);
 
     const LocationInfo& location = state->locationInfo;

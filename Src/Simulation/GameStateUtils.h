@@ -11,7 +11,7 @@ namespace GameStateUtils
 
 /**
  * The current level's identifier for usage events, read from the
- * application's game state (framework::App::get() is the GameApp and its
+ * application's game state (gw::AppServices::get() exists and its
  * state exists):
  * - in a built-in chapter (index 0 or above): chapter and level index as two
  *   digits each, then the level's file name ("0107abc" for chapter 1, level

@@ -1,6 +1,6 @@
 #include <WDLocalization.h>
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 
 #include <lang/assert.h>
 
@@ -70,7 +70,7 @@ lang::Array<lang::String> Localization::LanguageCandidates()
 {
     // A "locale" setting other than "auto" is the only candidate, so a
     // language the texts lack falls back to English, not to the device's.
-    GameApp* app = framework::App::initialized() ? static_cast<GameApp*>(framework::App::get()) : nullptr;
+    gw::AppServices* app = gw::AppServices::current();
     pf::AppSettings* settings = app ? app->getAppSettings() : nullptr;
     if (settings && settings->isString("locale"))
     {

@@ -7,7 +7,7 @@
 #include "WDScene.h"
 #include "WDSceneManager.h"
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/GameResources.h>
 #include <GameScreen/Toolbox.h>
@@ -16,7 +16,6 @@
 #include <Simulation/Physics/PhysicsObjectUtils.h>
 #include <Simulation/Storage/SerializationUtils.h>
 
-#include <framework/App.h>
 #include <io/AppDataInputStream.h>
 #include <game/CompoSprite.h>
 #include <game/CompoSpriteSet.h>
@@ -44,11 +43,6 @@ std::map<lang::String, ResourceProxy::SceneMaker>& SceneMakers()
 {
     static std::map<lang::String, ResourceProxy::SceneMaker> makers;
     return makers;
-}
-
-GameApp* Application()
-{
-    return framework::App::initialized() ? static_cast<GameApp*>(framework::App::get()) : nullptr;
 }
 
 const char* const DefaultFont = "FONT_3.dat";
@@ -182,7 +176,7 @@ void ResourceProxy::PrepareScene(const lang::String& name)
     auto maker = SceneMakers().find(name);
     if (maker == SceneMakers().end())
         return;
-    GameApp* app = Application();
+    gw::AppServices* app = gw::AppServices::current();
     gw::AudioSystem* audio = app ? app->getAudioSystem() : nullptr;
     if (Scene* scene = FindScene(name))
     {
@@ -324,7 +318,7 @@ void ResourceProxy::SetUpGameScreen()
     _scratchBuffer.resize(ScratchBufferSize, 0);
     _allocator.SetBuffer(&_scratchBuffer);
 
-    GameApp* app = Application();
+    gw::AppServices* app = gw::AppServices::current();
     gw::GameResources* resources = app ? app->getGameScreenResources() : nullptr;
     gw::GraphicsDevice* device = app ? app->getGraphicsDevice() : nullptr;
     if (!resources || !device)
@@ -343,7 +337,7 @@ void ResourceProxy::SetUpGameScreen()
 
 void ResourceProxy::TearDownGameScreen()
 {
-    GameApp* app = Application();
+    gw::AppServices* app = gw::AppServices::current();
     gw::GameResources* resources = app ? app->getGameScreenResources() : nullptr;
     gw::GraphicsDevice* device = app ? app->getGraphicsDevice() : nullptr;
     if (resources && device)

@@ -4,7 +4,7 @@
 // Online services of the application object that only count their calls
 // and keep the addresses of the level downloads.
 
-#include <App/ActivationServices.h>
+#include <AppServices/ActivationServices.h>
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "GameScreen/Rendering/GameRenderer.h"
 
-#include "App/GameApp.h"
+#include <AppServices/AppServices.h>
 #include "GameScreen/GameResources.h"
 #include "GameScreen/Rendering/ItemDrawing.h"
 #include "GameScreen/Rendering/ItemFlags.h"
@@ -18,7 +18,6 @@
 #include <Graphics/ColorUtils.h>
 #include <Graphics/GraphicsDevice.h>
 #include <Math/MathConstants.h>
-#include <framework/App.h>
 
 #include <GLES/gl.h>
 
@@ -39,9 +38,7 @@ namespace DepthType = ItemDrawing::DepthType;
 // application runs (tests, tools).
 const GameState* CurrentGameState()
 {
-    if (!framework::App::initialized())
-        return nullptr;
-    const GameApp* app = dynamic_cast<const GameApp*>(framework::App::get());
+    const gw::AppServices* app = gw::AppServices::current();
     return app ? app->getGameState() : nullptr;
 }
 

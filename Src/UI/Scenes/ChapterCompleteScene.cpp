@@ -4,14 +4,13 @@
 #include "WDResourceProxy.h"
 #include "WDSceneManager.h"
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <GameScreen/AudioId.h>
 #include <Simulation/GameState.h>
 #include <Simulation/Levels/LocationInfo.h>
 #include <Simulation/Levels/LocationInfoUtils.h>
 #include <Simulation/Levels/LocationStateUtils.h>
 
-#include <framework/App.h>
 
 namespace UI
 {
@@ -57,7 +56,7 @@ template <class V>
 void CompletionScene<V>::Activate()
 {
     ScreenScene<V>::Activate();
-    static_cast<GameApp*>(framework::App::get())->playMusic(gw::AudioId::Theme);
+    gw::AppServices::get().playMusic(gw::AudioId::Theme);
 }
 
 template <class V>

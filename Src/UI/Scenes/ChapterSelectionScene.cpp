@@ -5,10 +5,9 @@
 #include "Views/ScreenSupport.h"
 #include "WDResourceProxy.h"
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <GameScreen/AudioId.h>
 
-#include <framework/App.h>
 
 namespace UI
 {
@@ -38,7 +37,7 @@ void ChapterSelectionScene::Activate()
 {
     Scene::Activate();
     _view.Show(true);
-    static_cast<GameApp*>(framework::App::get())->playMusic(gw::AudioId::Theme);
+    gw::AppServices::get().playMusic(gw::AudioId::Theme);
 }
 
 void ChapterSelectionScene::ActivationComplete()

@@ -5,12 +5,11 @@
 #include "WDResourceProxy.h"
 #include "WDSceneManager.h"
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <GameScreen/AudioId.h>
 #include <Simulation/GameState.h>
 #include <Simulation/Levels/LocationInfo.h>
 
-#include <framework/App.h>
 #include <lang/Format.h>
 
 namespace UI
@@ -51,7 +50,7 @@ bool showChapterComic(ChapterComicType::Enum type)
     {
         proxy->Unload(group);
         if (type == ChapterComicType::END_COMIC)
-            static_cast<GameApp*>(framework::App::get())->playMusic(gw::AudioId::Theme);
+            gw::AppServices::get().playMusic(gw::AudioId::Theme);
         return false;
     }
     scene->setComicView(type, chapter);

@@ -1,6 +1,6 @@
 #include "Scenes/GameScene.h"
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <GameScreen/AudioId.h>
 #include <Simulation/GameState.h>
 
@@ -10,16 +10,6 @@
 
 namespace UI
 {
-
-namespace
-{
-
-GameApp* Application()
-{
-    return framework::App::initialized() ? dynamic_cast<GameApp*>(framework::App::get()) : nullptr;
-}
-
-} // namespace
 
 GameScene::GameScene()
     : _overlay(-1), _controller(nullptr), _lastState(gw::GameScreenState::Start), _levelCompletionStarted(false)
@@ -62,7 +52,7 @@ void GameScene::SetGame(GameScreenController* controller)
     // The game screen plays the first chapter's scripted tutorials: the
     // controller runs them only while the game state's switch is on, and
     // nothing else turns it on.
-    GameApp* app = Application();
+    gw::AppServices* app = gw::AppServices::current();
     if (gw::GameState* state = app ? app->getGameState() : nullptr)
         state->tutorialEnabled = true;
 }
@@ -79,7 +69,7 @@ void GameScene::Activate()
     if (_controller)
         _controller->SetDelegate(this);
     _gameView.Show(true);
-    if (GameApp* app = Application())
+    if (gw::AppServices* app = gw::AppServices::current())
     {
         app->stopMusic();
         app->playMusic(gw::AudioId::Music);
@@ -90,7 +80,7 @@ void GameScene::Inactivate()
 {
     Scene::Inactivate();
     _gameView.Hide(true);
-    if (GameApp* app = Application())
+    if (gw::AppServices* app = gw::AppServices::current())
         app->stopMusic();
 }
 
@@ -230,7 +220,7 @@ void GameScene::RestartLevel(bool keepFixed)
     _gameView.ShowPauseMenu(true);
     _gameView.ShowGameControls(true);
     ShowOverlay(1);
-    GameApp* app = Application();
+    gw::AppServices* app = gw::AppServices::current();
     gw::GameState* state = app ? app->getGameState() : nullptr;
     if (state && (!_controller || _controller->getMode() != 3))
         state->world.toolbox.open = 1;

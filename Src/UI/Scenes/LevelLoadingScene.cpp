@@ -4,8 +4,8 @@
 #include "WDResourceProxy.h"
 #include "WDSceneManager.h"
 
-#include <App/AnalyticsUtils.h>
-#include <App/GameApp.h>
+#include <AppServices/AnalyticsUtils.h>
+#include <AppServices/AppServices.h>
 #include <DataDictionary/DataDictionary.h>
 #include <Simulation/ActionQueue.h>
 #include <Simulation/GameState.h>
@@ -28,11 +28,6 @@ namespace
 {
 
 const float ShowSeconds = 0.7f;
-
-GameApp& app()
-{
-    return *static_cast<GameApp*>(framework::App::get());
-}
 
 void setGameMode(const char* sceneName, int mode)
 {
@@ -185,7 +180,7 @@ void LevelLoadingScene::Activate()
 {
     Scene::Activate();
     m_view.Show(false);
-    app().stopMusic();
+    gw::AppServices::get().stopMusic();
 }
 
 void LevelLoadingScene::Inactivate()
@@ -226,7 +221,7 @@ void LevelLoadingScene::Load()
     {
     case LOCATION_CHAPTER_LEVEL:
         enterGame();
-        if (!app().selectLevel(m_index, true))
+        if (!gw::AppServices::get().selectLevel(m_index, true))
         {
             LoadingFailed(nullptr);
             return;
@@ -237,7 +232,7 @@ void LevelLoadingScene::Load()
     case LOCATION_OWN_LEVEL:
     {
         enterGame();
-        gw::GameState& state = *app().getGameState();
+        gw::GameState& state = *gw::AppServices::get().getGameState();
         if (!gw::LevelLayoutUtils::LoadLevel(state, m_name, m_index, false))
         {
             LoadingFailed("MyWidgetronsScene");
@@ -255,7 +250,7 @@ void LevelLoadingScene::Load()
     case LOCATION_DOWNLOADED_LEVEL:
     case LOCATION_FEATURED_LEVEL:
         enterGame();
-        if (!app().selectLevel(m_index, false))
+        if (!gw::AppServices::get().selectLevel(m_index, false))
         {
             LoadingFailed(m_location == LOCATION_DOWNLOADED_LEVEL ? "ZorizOvIrozezorirScene" : "FeaturedLevelsScene");
             return;
@@ -267,8 +262,8 @@ void LevelLoadingScene::Load()
     {
         const bool own = m_location == LOCATION_OWN_SOLUTION;
         setGameMode("GameScene", own ? 0 : 3);
-        app().createWorldFromSolution(m_name, own);
-        app().getGameState()->levelInfo.index = m_index;
+        gw::AppServices::get().createWorldFromSolution(m_name, own);
+        gw::AppServices::get().getGameState()->levelInfo.index = m_index;
         break;
     }
     case LOCATION_BACK_TO_MENUS:
@@ -292,7 +287,7 @@ void LevelLoadingScene::LoadingFailed(const char* listScene)
 
 void LevelLoadingScene::SaveChapterStart()
 {
-    gw::GameState& state = *app().getGameState();
+    gw::GameState& state = *gw::AppServices::get().getGameState();
     const int profile = state.settings.activeProfile;
     if (state.locationInfo.index == 0)
     {
@@ -324,7 +319,7 @@ void LevelLoadingScene::SaveChapterStart()
 
 bool LevelLoadingScene::StartNewOwnLevel()
 {
-    gw::GameState& state = *app().getGameState();
+    gw::GameState& state = *gw::AppServices::get().getGameState();
     // The name goes into the list first: a full list (or a refused name)
     // must not start the editor on an index whose file it would overwrite.
     char name[64] = {};

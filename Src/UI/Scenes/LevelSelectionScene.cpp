@@ -3,10 +3,9 @@
 #include "Views/ScreenSupport.h"
 #include "WDResourceProxy.h"
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <GameScreen/AudioId.h>
 
-#include <framework/App.h>
 
 namespace UI
 {
@@ -22,7 +21,7 @@ void LevelSelectionScene::Init(gr::Context* context, gw::AudioSystem* audioSyste
 void LevelSelectionScene::Activate()
 {
     Scene::Activate();
-    static_cast<GameApp*>(framework::App::get())->playMusic(gw::AudioId::Theme);
+    gw::AppServices::get().playMusic(gw::AudioId::Theme);
     _view.RequestRefresh();
     _view.Show(true);
 }

@@ -2,7 +2,7 @@
 
 #include "WDResourceProxy.h"
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <GameScreen/AudioSystem.h>
 
 namespace UI
@@ -18,7 +18,7 @@ void MainMenuScene::Activate()
 {
     Scene::Activate();
     // The menu music; the application's music and audio exist once the game is built.
-    GameApp* app = framework::App::initialized() ? dynamic_cast<GameApp*>(framework::App::get()) : nullptr;
+    gw::AppServices* app = gw::AppServices::current();
     if (app)
         app->playMusic(gw::AudioId::Theme);
     _view.SetRefresh();

@@ -1,6 +1,6 @@
 #include "Scenes/SandboxScene.h"
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <GameScreen/AudioId.h>
 #include <Simulation/GameState.h>
 #include <Simulation/WorldState.h>
@@ -9,16 +9,6 @@
 
 namespace UI
 {
-
-namespace
-{
-
-GameApp* Application()
-{
-    return framework::App::initialized() ? dynamic_cast<GameApp*>(framework::App::get()) : nullptr;
-}
-
-} // namespace
 
 SandboxScene::SandboxScene() : _overlay(-1), _controller(nullptr), _lastState(gw::GameScreenState::Start)
 {
@@ -64,7 +54,7 @@ void SandboxScene::Activate()
     if (_controller)
         _controller->SetDelegate(this);
     _sandboxView.Show(true);
-    if (GameApp* app = Application())
+    if (gw::AppServices* app = gw::AppServices::current())
     {
         app->stopMusic();
         app->playMusic(gw::AudioId::Music);
@@ -75,7 +65,7 @@ void SandboxScene::Inactivate()
 {
     Scene::Inactivate();
     _sandboxView.Hide(true);
-    if (GameApp* app = Application())
+    if (gw::AppServices* app = gw::AppServices::current())
         app->stopMusic();
 }
 
@@ -123,7 +113,7 @@ void SandboxScene::ShowOverlay(GameOverlayType type)
     case 10:
     {
         // Back from a test run: every piece can be moved again.
-        GameApp* app = Application();
+        gw::AppServices* app = gw::AppServices::current();
         if (gw::GameState* state = app ? app->getGameState() : nullptr)
             gw::WorldStateUtils::MarkAllObjectsNotFixed(state->world);
         _sandboxView.ShowGameControls(true);

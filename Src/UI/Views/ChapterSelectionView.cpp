@@ -6,7 +6,7 @@
 #include "WDResourceProxy.h"
 #include "WDSceneManager.h"
 
-#include <App/AnalyticsUtils.h>
+#include <AppServices/AnalyticsUtils.h>
 #include <DataDictionary/DataDictionary.h>
 #include <Sharing/SharingManager.h>
 #include <Simulation/DeviceParams.h>
@@ -88,9 +88,6 @@ void ChapterSelectionView::Init(const UIRect& frame)
         if (book)
             _strip.RemoveSubview(*book);
     }
-    // The sharing manager's download delegates get this view once the
-    // sharing manager exists; until then the featured callbacks are called
-    // directly.
     ReloadProgress();
 
     Containers::DataDictionary* layout =

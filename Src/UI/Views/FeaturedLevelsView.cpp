@@ -6,7 +6,7 @@
 #include "WDResourceProxy.h"
 #include "WDSceneManager.h"
 
-#include <App/AnalyticsUtils.h>
+#include <AppServices/AnalyticsUtils.h>
 #include <DataDictionary/DataDictionary.h>
 #include <Sharing/SharingManager.h>
 #include <Sharing/SharingNames.h>

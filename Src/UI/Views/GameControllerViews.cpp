@@ -2,7 +2,7 @@
 
 #include "WDAnimator.h"
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <GameScreen/GameScreenController.h>
 #include <GameScreen/Touches.h>
 #include <Simulation/GameState.h>
@@ -16,7 +16,7 @@ namespace GameControllerViews
 
 gw::GameState* State()
 {
-    GameApp* app = framework::App::initialized() ? dynamic_cast<GameApp*>(framework::App::get()) : nullptr;
+    gw::AppServices* app = gw::AppServices::current();
     return app ? app->getGameState() : nullptr;
 }
 

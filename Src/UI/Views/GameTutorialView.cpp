@@ -2,7 +2,7 @@
 
 #include "WDResourceProxy.h"
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/Tutorial.h>
 #include <Simulation/GameParams.h>
@@ -55,7 +55,7 @@ UIPoint GameTutorialView::HandTarget(float x, float y)
 void GameTutorialView::Update(float dt)
 {
     View::Update(dt);
-    GameApp* app = framework::App::initialized() ? dynamic_cast<GameApp*>(framework::App::get()) : nullptr;
+    gw::AppServices* app = gw::AppServices::current();
     gw::GameState* state = app ? app->getGameState() : nullptr;
     if (!state)
         return;

@@ -8,7 +8,7 @@
 #include "Views/ScreenSupport.h"
 #include "WDScene.h"
 
-#include <App/AnalyticsUtils.h>
+#include <AppServices/AnalyticsUtils.h>
 #include <DataDictionary/DataDictionary.h>
 #include <Sharing/DownloadOperation.h>
 #include <Sharing/SharingManager.h>

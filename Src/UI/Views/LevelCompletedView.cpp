@@ -9,8 +9,8 @@
 #include "WDScene.h"
 #include "WDSceneManager.h"
 
-#include <App/AnalyticsUtils.h>
-#include <App/GameApp.h>
+#include <AppServices/AnalyticsUtils.h>
+#include <AppServices/AppServices.h>
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/GameScreenController.h>
@@ -41,7 +41,7 @@ const int kStarSounds[3] = {68, 69, 70};
 
 gw::GameState* State()
 {
-    GameApp* app = framework::App::initialized() ? dynamic_cast<GameApp*>(framework::App::get()) : nullptr;
+    gw::AppServices* app = gw::AppServices::current();
     return app ? app->getGameState() : nullptr;
 }
 

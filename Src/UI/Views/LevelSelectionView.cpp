@@ -5,7 +5,7 @@
 #include "WDResourceProxy.h"
 #include "WDSceneManager.h"
 
-#include <App/AnalyticsUtils.h>
+#include <AppServices/AnalyticsUtils.h>
 #include <DataDictionary/DataDictionary.h>
 #include <Simulation/GameParams.h>
 #include <Simulation/GameState.h>

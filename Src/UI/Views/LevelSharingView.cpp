@@ -5,8 +5,8 @@
 #include "WDResourceProxy.h"
 #include "WDSceneManager.h"
 
-#include <App/AnalyticsUtils.h>
-#include <App/GameApp.h>
+#include <AppServices/AnalyticsUtils.h>
+#include <AppServices/AppServices.h>
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/GameScreenController.h>
 #include <Sharing/SharingManager.h>
@@ -18,7 +18,6 @@
 #include <Simulation/Storage/Settings.h>
 #include <Simulation/Utf8Text.h>
 
-#include <framework/App.h>
 #include <framework/TaskQueue.h>
 #include <io/FileInputStream.h>
 #include <io/IOException.h>
@@ -150,11 +149,6 @@ lang::String AppLevelLink(const lang::String& link)
 bool IsUsableLink(const lang::String& link)
 {
     return link.length() > 0 && link.length() <= LevelSharingView::LinkLimit && SharingNames::IsHttpAddress(link);
-}
-
-GameApp* Game()
-{
-    return static_cast<GameApp*>(framework::App::get());
 }
 
 } // namespace
@@ -520,7 +514,7 @@ void LevelSharingView::ComposeEmail()
         LauncherCompleted(pf::LauncherDelegate::RESULT_ERROR);
         return;
     }
-    Game()->suspendUpdates(true);
+    gw::AppServices::get().suspendUpdates(true);
     _launcher.openEmail(lang::String(), subject, body);
 }
 
@@ -535,7 +529,7 @@ void LevelSharingView::LauncherCompleted(pf::LauncherDelegate::ResultValue resul
     else if (result == pf::LauncherDelegate::RESULT_SENT)
         _completedDialog.Show();
     _emailStep = 0;
-    Game()->suspendUpdates(false);
+    gw::AppServices::get().suspendUpdates(false);
 }
 
 } // namespace UI

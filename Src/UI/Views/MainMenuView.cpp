@@ -8,8 +8,8 @@
 #include "WDScene.h"
 #include "WDSceneManager.h"
 
-#include <App/AnalyticsUtils.h>
-#include <App/GameApp.h>
+#include <AppServices/AnalyticsUtils.h>
+#include <AppServices/AppServices.h>
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/AudioSystem.h>
 #include <Simulation/GameState.h>
@@ -17,6 +17,7 @@
 #include <Simulation/Levels/LocationStateUtils.h>
 #include <Simulation/Storage/Settings.h>
 
+#include <framework/App.h>
 #include <io/IOException.h>
 #include <lang/assert.h>
 
@@ -31,14 +32,9 @@ namespace
 /** Seconds of the panel's slide. */
 const float kPanelSlideSeconds = 0.3f;
 
-GameApp* Application()
-{
-    return framework::App::initialized() ? dynamic_cast<GameApp*>(framework::App::get()) : nullptr;
-}
-
 gw::GameState* State()
 {
-    GameApp* app = Application();
+    gw::AppServices* app = gw::AppServices::current();
     return app ? app->getGameState() : nullptr;
 }
 

@@ -1,9 +1,9 @@
 #include "Views/MenuLinks.h"
 
-#include <pf/Launcher.h>
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <Simulation/DeviceParams.h>
 #include <Simulation/Version.h>
+#include <pf/Launcher.h>
 
 #include <lang/Format.h>
 #include <pf/AppSettings.h>
@@ -32,9 +32,7 @@ std::function<bool(const lang::String&)>& Opener()
 
 lang::String Setting(const char* key)
 {
-    if (!framework::App::initialized())
-        return lang::String();
-    GameApp* app = dynamic_cast<GameApp*>(framework::App::get());
+    gw::AppServices* app = gw::AppServices::current();
     if (!app || !app->getAppSettings()->isString(key))
         return lang::String();
     return app->getAppSettings()->getString(key);

@@ -11,7 +11,7 @@ namespace UI
 /**
  * The menus' addresses outside the game. The link-redirect service's base
  * address and the product's two social pages are user-default settings
- * (GameApp::getAppSettings): "linkRedirectBase", "facebookPage" and
+ * (gw::AppServices::getAppSettings): "linkRedirectBase", "facebookPage" and
  * "twitterPage", empty unless the player's settings file names them. An
  * address built on an empty setting is empty, and an empty address opens
  * nothing.

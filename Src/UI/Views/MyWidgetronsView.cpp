@@ -4,7 +4,7 @@
 #include "Views/ScreenSupport.h"
 #include "WDResourceProxy.h"
 
-#include <App/AnalyticsUtils.h>
+#include <AppServices/AnalyticsUtils.h>
 #include <DataDictionary/DataDictionary.h>
 #include <Simulation/GameParams.h>
 #include <Simulation/GameState.h>

@@ -6,8 +6,8 @@
 #include "WDScene.h"
 #include "WDSceneManager.h"
 
-#include <App/AnalyticsUtils.h>
-#include <App/GameApp.h>
+#include <AppServices/AnalyticsUtils.h>
+#include <AppServices/AppServices.h>
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/GameScreenController.h>
 #include <Simulation/GameParams.h>

@@ -10,7 +10,7 @@
 #include <Simulation/GameParams.h>
 #include <lang/Format.h>
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <GameScreen/AudioId.h>
 #include <DataDictionary/DataDictionary.h>
 
@@ -19,7 +19,6 @@
 #include <Simulation/Storage/AppConfig.h>
 #include <Simulation/Storage/GameProgress.h>
 
-#include <framework/App.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
 #include <lang/Throwable.h>
@@ -40,8 +39,7 @@ Containers::DataDictionary* RequiredEntry(Containers::DataDictionary* layout, co
 
 gw::GameState& AppGameState()
 {
-    ZO_ASSERT(framework::App::initialized());
-    gw::GameState* state = static_cast<GameApp*>(framework::App::get())->getGameState();
+    gw::GameState* state = gw::AppServices::get().getGameState();
     ZO_ASSERT(state != nullptr);
     return *state;
 }
@@ -55,7 +53,7 @@ void AttachSceneView(View& root, View& view)
 
 void PlayMenuMusic()
 {
-    static_cast<GameApp*>(framework::App::get())->playMusic(gw::AudioId::Theme);
+    gw::AppServices::get().playMusic(gw::AudioId::Theme);
 }
 
 bool SaveProgressOrLog(gw::GameState& state)

@@ -4,13 +4,12 @@
 #include "WDResourceProxy.h"
 #include "WDSceneManager.h"
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <Sharing/DownloadOperation.h>
 #include <Sharing/SharingNames.h>
 #include <Simulation/GameState.h>
 #include <Simulation/Storage/SerializationUtils.h>
 
-#include <framework/App.h>
 #include <framework/TaskQueue.h>
 
 namespace UI
@@ -31,7 +30,7 @@ SolutionRecord* SolutionRecord::Copy(const DownloadOperation& operation)
 
 gw::GameState* CurrentGameState()
 {
-    GameApp* app = framework::App::initialized() ? dynamic_cast<GameApp*>(framework::App::get()) : nullptr;
+    gw::AppServices* app = gw::AppServices::current();
     return app ? app->getGameState() : nullptr;
 }
 

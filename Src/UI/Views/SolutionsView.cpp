@@ -5,7 +5,7 @@
 #include "Views/ScreenSupport.h"
 #include "WDResourceProxy.h"
 
-#include <App/AnalyticsUtils.h>
+#include <AppServices/AnalyticsUtils.h>
 #include <DataDictionary/DataDictionary.h>
 #include <Sharing/DownloadOperation.h>
 #include <Sharing/SharingManager.h>

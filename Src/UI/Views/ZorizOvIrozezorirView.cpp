@@ -6,7 +6,7 @@
 #include "Views/SharedLevelLists.h"
 #include "WDResourceProxy.h"
 
-#include <App/AnalyticsUtils.h>
+#include <AppServices/AnalyticsUtils.h>
 #include <DataDictionary/DataDictionary.h>
 #include <Sharing/SharingManager.h>
 #include <Sharing/SharingNames.h>

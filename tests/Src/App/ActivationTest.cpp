@@ -2,10 +2,10 @@
 // with the analytics events it sends, and which online services each boot
 // state starts.
 
-#include <App/AnalyticsUtils.h>
 #include <App/GameApp.h>
 #include <App/GameStarnag.h>
 #include <App/LaunchRecord.h>
+#include <AppServices/AnalyticsUtils.h>
 #include <DataDictionary/DataDictionary.h>
 #include <Simulation/GameParams.h>
 #include <Simulation/Storage/SerializationUtils.h>

@@ -1,9 +1,9 @@
 // Level links from outside: the check and what the application object does
 // with a link it accepts or refuses.
 
-#include <App/AnalyticsUtils.h>
 #include <App/GameApp.h>
 #include <App/LevelLink.h>
+#include <AppServices/AnalyticsUtils.h>
 
 #include <support/TempAppData.h>
 #include <support/TestGameApp.h>

@@ -24,7 +24,7 @@
 #include <support/TestGameApp.h>
 #include <support/TestTexts.h>
 
-#include <App/AnalyticsUtils.h>
+#include <AppServices/AnalyticsUtils.h>
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/GameResources.h>
 #include <GameScreen/GameScreenController.h>

@@ -7,8 +7,8 @@
 #include <Src/Simulation/Physics/PhysicsTestSupport.h>
 #include <support/TempAppData.h>
 
-#include <App/AnalyticsUtils.h>
 #include <App/GameApp.h>
+#include <AppServices/AnalyticsUtils.h>
 #include "support/RecordingScenes.h"
 #include <GameScreen/AudioSystem.h>
 #include <Scenes/LevelLoadingScene.h>

@@ -7,9 +7,9 @@
 // (the window is the 1024 x 768 screen, so a window point is a screen
 // point). Analytics lines and opened addresses are recorded.
 
-#include <App/AnalyticsUtils.h>
 #include <App/GameApp.h>
 #include <App/Shell/DesktopShell.h>
+#include <AppServices/AnalyticsUtils.h>
 
 #include <UI/Views/MenuLinks.h>
 #include <UI/WDSceneManager.h>

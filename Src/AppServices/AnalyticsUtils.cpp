@@ -1,4 +1,4 @@
-#include <App/AnalyticsUtils.h>
+#include <AppServices/AnalyticsUtils.h>
 
 #include <pf/DeviceInfo.h>
 #include <pf/WebPageText.h>
