@@ -26,10 +26,10 @@
 
 #include <vector>
 
-class GameApp;
 
 namespace gw
 {
+class AppServices;
 struct Action;
 struct ActionQueue;
 struct AudioSystem;
@@ -205,7 +205,7 @@ public:
     void releaseHeldItems();
     void updateGhostAnimation(float dt);
     void updateFlippingAnimation(float dt);
-    void CreateSelectionAreaObject(GameApp* app);
+    void CreateSelectionAreaObject(gw::AppServices* app);
 
     // ---- Level completion ----
     void startLevelCompleteSequence();
@@ -276,12 +276,12 @@ private:
     void setSimulationToSetUpTransitionState();
 
     // ---- Item actions and returns ----
-    void ItemActionsNewSelection(const gw::Action* action, GameApp* app);
-    bool ItemActionsForSelectedAddable(const gw::Action* action, GameApp* app, bool ended);
-    void ItemActionsForSelectedNormal(const gw::Action* action, GameApp* app, bool ended);
-    void ItemActionsForSelectedCompletion(const gw::Action* action, GameApp* app);
-    bool ItemActionsMisc(const gw::Action* action, GameApp* app, gw::Action* followUp, bool pending);
-    void endManipulationForActiveItem(gw::GameItem& item, GameApp* app, bool& ended);
+    void ItemActionsNewSelection(const gw::Action* action, gw::AppServices* app);
+    bool ItemActionsForSelectedAddable(const gw::Action* action, gw::AppServices* app, bool ended);
+    void ItemActionsForSelectedNormal(const gw::Action* action, gw::AppServices* app, bool ended);
+    void ItemActionsForSelectedCompletion(const gw::Action* action, gw::AppServices* app);
+    bool ItemActionsMisc(const gw::Action* action, gw::AppServices* app, gw::Action* followUp, bool pending);
+    void endManipulationForActiveItem(gw::GameItem& item, gw::AppServices* app, bool& ended);
     void removeActiveItemFromWorld(gw::Handle handle);
     void putBackGoodState(gw::GameItem& item, gw::PhysicsObject& object);
 

@@ -16,7 +16,7 @@
 #include "Simulation/Storage/GameProgress.h"
 #include "Simulation/Storage/SerializationUtils.h"
 
-#include <App/AnalyticsUtils.h>
+#include <AppServices/AnalyticsUtils.h>
 #include <io/IOException.h>
 #include <lang/Format.h>
 

@@ -5,7 +5,7 @@
 #include "Simulation/Levels/LevelLayoutUtils.h"
 #include "Simulation/Levels/LocationStateUtils.h"
 
-#include <App/GameApp.h>
+#include <AppServices/AppServices.h>
 #include <io/IOException.h>
 #include <lang/assert.h>
 
@@ -20,9 +20,9 @@ const Key GoalGhostArrowAnimation[4] = {
 const Key GoalGhostArrowScaleFlashAnimation[4] = {
     {0.2f, 1.37f, 1.0f}, {0.2f, 1.29f, 1.39f}, {0.25f, 1.39f, 1.39f}, {0.25f, 1.39f, 1.1f}};
 
-GameApp* App()
+AppServices* App()
 {
-    return static_cast<GameApp*>(framework::App::get());
+    return &AppServices::get();
 }
 
 GameState& State()

@@ -40,7 +40,7 @@ template <class T> void Empty(lang::Array<T>& list)
     list.remove(0, list.size());
 }
 
-GameApp* App();
+gw::AppServices* App();
 gw::GameState& State();
 gw::GameResources& Resources();
 

@@ -37,7 +37,7 @@ const int MaxWorldObjects = 126;
 void GameScreenController::processActions(ActionQueue& queue)
 {
     GameState& state = State();
-    GameApp* app = App();
+    AppServices* app = App();
     Action followUp;
     bool ended = false;
     bool pending = false;
@@ -91,7 +91,7 @@ void GameScreenController::processActions(ActionQueue& queue)
         ActionQueueUtils::Add(queue, followUp);
 }
 
-void GameScreenController::ItemActionsNewSelection(const Action* action, GameApp*)
+void GameScreenController::ItemActionsNewSelection(const Action* action, AppServices*)
 {
     GameState& state = State();
     WorldState& world = state.world;
@@ -181,7 +181,7 @@ void GameScreenController::ItemActionsNewSelection(const Action* action, GameApp
     disableGameUI();
 }
 
-bool GameScreenController::ItemActionsForSelectedAddable(const Action* action, GameApp* app, bool ended)
+bool GameScreenController::ItemActionsForSelectedAddable(const Action* action, AppServices* app, bool ended)
 {
     GameState& state = State();
     WorldState& world = state.world;
@@ -236,7 +236,7 @@ bool GameScreenController::ItemActionsForSelectedAddable(const Action* action, G
     return ended;
 }
 
-void GameScreenController::ItemActionsForSelectedNormal(const Action* action, GameApp*, bool ended)
+void GameScreenController::ItemActionsForSelectedNormal(const Action* action, AppServices*, bool ended)
 {
     GameState& state = State();
     WorldState& world = state.world;
@@ -279,7 +279,7 @@ void GameScreenController::ItemActionsForSelectedNormal(const Action* action, Ga
     }
 }
 
-void GameScreenController::ItemActionsForSelectedCompletion(const Action* action, GameApp*)
+void GameScreenController::ItemActionsForSelectedCompletion(const Action* action, AppServices*)
 {
     if (action->type != ActionType::RemovalFinished)
         return;
@@ -289,7 +289,7 @@ void GameScreenController::ItemActionsForSelectedCompletion(const Action* action
     removeActiveItemFromWorld(action->item);
 }
 
-bool GameScreenController::ItemActionsMisc(const Action* action, GameApp*, Action* followUp, bool pending)
+bool GameScreenController::ItemActionsMisc(const Action* action, AppServices*, Action* followUp, bool pending)
 {
     GameState& state = State();
     switch (static_cast<int>(action->type))
@@ -357,7 +357,7 @@ bool GameScreenController::ItemActionsMisc(const Action* action, GameApp*, Actio
     return pending;
 }
 
-void GameScreenController::endManipulationForActiveItem(GameItem& item, GameApp*, bool& ended)
+void GameScreenController::endManipulationForActiveItem(GameItem& item, AppServices*, bool& ended)
 {
     GameState& state = State();
     WorldState& world = state.world;

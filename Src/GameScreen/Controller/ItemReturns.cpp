@@ -173,7 +173,7 @@ void GameScreenController::releaseHeldItems()
     removeActiveItemFromWorld(held);
 }
 
-void GameScreenController::CreateSelectionAreaObject(GameApp*)
+void GameScreenController::CreateSelectionAreaObject(AppServices*)
 {
     WorldState& world = State().world;
     if (CountKind(world, ItemType::ReturnItemArea) > 0 || !world.physicsWorld)

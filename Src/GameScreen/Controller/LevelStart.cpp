@@ -16,8 +16,8 @@
 #include "Simulation/Storage/SerializationUtils.h"
 
 #include <Ads/WeloAds.h>
-#include <App/AnalyticsUtils.h>
-#include <App/GameApp.h>
+#include <AppServices/AnalyticsUtils.h>
+#include <AppServices/AppServices.h>
 #include <io/IOException.h>
 #include <lang/Format.h>
 

@@ -17,7 +17,7 @@
 #include "Simulation/Physics/GamePhysicsWorld.h"
 #include "Simulation/Physics/PhysicsObjectUtils.h"
 
-#include <App/AnalyticsUtils.h>
+#include <AppServices/AnalyticsUtils.h>
 
 #include <algorithm>
 

@@ -7,8 +7,7 @@
 #include "WDScene.h"
 #include "WDSceneManager.h"
 
-#include <App/AnalyticsUtils.h>
-#include <App/GameApp.h>
+#include <AppServices/AnalyticsUtils.h>
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/GameScreenController.h>
