@@ -240,7 +240,7 @@ TEST_F(ContentLevelsMeasures, DISABLED_HalfTheLevelsNeedTwoPiecesAndAFifthThree)
     EXPECT_GE(5 * three, n) << three << " of " << n << " need three pieces";
 }
 
-TEST_F(ContentLevelsMeasures, DISABLED_EveryTrayKindIsUsedButOneDecoy)
+TEST_F(ContentLevelsMeasures, EveryTrayKindIsUsedButOneDecoy)
 {
     for (const auto& level : *levels)
         EXPECT_LE(leveldesign::UnusedTrayKinds(*level).size(), 1u) << level->name;
