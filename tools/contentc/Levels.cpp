@@ -261,14 +261,14 @@ LevelSource ReadLevelSource(const fs::path& file)
 }
 
 // Every check of a level source that needs the whole file.
-void CheckLevel(const LevelSource& level, int chapter, const std::set<std::string>& textIds)
+void CheckLevel(const LevelSource& level, int chapter, const std::set<std::string>* textIds)
 {
     const std::string file = level.file.string();
     if (level.title.empty())
         throw SourceError(file, 0, "no title");
     if (level.title.size() >= LevelLayout::TitleSize)
         throw SourceError(file, level.titleLine, "title longer than 63 bytes");
-    if (textIds.count(level.title) == 0)
+    if (textIds && textIds->count(level.title) == 0)
         throw SourceError(file, level.titleLine, "title \"" + level.title + "\" is not a text of the reference language");
     if (level.background >= 0 && level.background != chapter)
         throw SourceError(file, 0, "background " + std::to_string(level.background) + " is not the chapter's " +
@@ -450,6 +450,16 @@ std::vector<uint8_t> ChapterList(const std::string& name, const std::vector<std:
 
 } // namespace
 
+void ReadLevel(const fs::path& file, int chapter, LevelLayout& plain, LevelLayout& solved)
+{
+    const LevelSource level = ReadLevelSource(file);
+    CheckLevel(level, chapter, nullptr);
+    Fill(plain, level, chapter, false);
+    CheckReadable(plain, file, "level");
+    Fill(solved, level, chapter, true);
+    CheckReadable(solved, file, "solution");
+}
+
 void BuildLevels(const fs::path& content, const TextSet& texts, const Output& out, const fs::path& solutions)
 {
     const std::set<std::string> textIds(texts.ids.begin(), texts.ids.end());
@@ -496,7 +506,7 @@ void BuildLevels(const fs::path& content, const TextSet& texts, const Output& ou
         {
             const fs::path file = folder / (levelName + ".level");
             const LevelSource level = ReadLevelSource(file);
-            CheckLevel(level, chapter, textIds);
+            CheckLevel(level, chapter, &textIds);
             std::unique_ptr<LevelLayout> layout(new LevelLayout());
             Fill(*layout, level, chapter, false);
             CheckReadable(*layout, file, "level");

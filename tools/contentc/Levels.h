@@ -39,8 +39,20 @@
 #include "Source.h"
 #include "Texts.h"
 
+namespace gw
+{
+struct LevelLayout;
+}
+
 namespace contentc
 {
+
+/**
+ * One level source read into the level and its solution as BuildLevels
+ * writes them, with every check it makes but the title's (which needs the
+ * texts). Throws SourceError.
+ */
+void ReadLevel(const fs::path& file, int chapter, gw::LevelLayout& plain, gw::LevelLayout& solved);
 
 /** Builds the chapters; solutions go below `solutions` when it is not empty. */
 void BuildLevels(const fs::path& content, const TextSet& texts, const Output& out, const fs::path& solutions);

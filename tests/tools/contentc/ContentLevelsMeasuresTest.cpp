@@ -1,0 +1,293 @@
+// What makes the built-in levels puzzles, measured by playing them: each
+// level of chapters 1-3 needs a kind its chapter earns; at least half the
+// levels need two placed pieces and a fifth three; the solution uses every
+// tray kind but one decoy; every kind of the unlock table (and fish bowl,
+// pulley, billboard) is in two levels or more; no two layouts are alike
+// after mirroring and shifting; random placements rarely win; no level
+// solves itself, and solutions keep the goal when a piece is nudged.
+//
+// Each measure is first shown to fail on a small level made for it. The
+// shipped levels are read once for the whole suite and played by one
+// headless player; random placements are seeded by the level's name.
+//
+// A measure the shipped levels do not meet yet is kept as a disabled test
+// (DISABLED_ prefix): GoogleTest lists it and counts it as disabled, and
+// --gtest_also_run_disabled_tests runs it.
+
+#include "LevelReplay.h"
+
+#include "Src/Simulation/Physics/PhysicsTestSupport.h"
+
+#include <leveldesign/LevelMeasures.h>
+
+#include <Simulation/GameItem.h>
+#include <Simulation/Goal.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using gw::ItemType;
+using gw::LevelLayout;
+using leveldesign::Level;
+
+struct Item
+{
+    int kind;
+    float x, y, angle;
+};
+
+// A small level: the world bound, the items, three stars, the goal on the
+// first item after the bound, the tray, and the solution's pieces.
+std::unique_ptr<Level> MakeLevel(int chapter, int index, const std::vector<Item>& items, int goalType, float goalValue,
+                                 const std::vector<std::pair<int, int>>& tray, const std::vector<Item>& pieces,
+                                 const std::vector<gw::Vec2>& stars)
+{
+    std::unique_ptr<Level> level(new Level);
+    level->chapter = chapter;
+    level->index = index;
+    level->name = "fixture";
+    LevelLayout& l = *level->plain;
+    l.backgroundIndex = chapter;
+    auto add = [](LevelLayout& layout, const Item& item, bool fixed) {
+        const int i = layout.itemCount++;
+        LevelLayout::ItemInfo& info = layout.itemInfos[i];
+        info.type = item.kind;
+        info.handle = gw::Handle(static_cast<uint32_t>(i), 1u, static_cast<uint32_t>(item.kind));
+        info.center = gw::Vec2{item.x, item.y};
+        info.angle = item.angle;
+        info.flags = fixed ? LevelLayout::ItemFixed : 0u;
+    };
+    add(l, Item{ItemType::WorldBound, 0.0f, 0.0f, 0.0f}, true);
+    for (const Item& item : items)
+        add(l, item, item.kind != ItemType::TennisBall);
+    for (const gw::Vec2& star : stars)
+        add(l, Item{ItemType::Star, star.x, star.y, 0.0f}, true);
+    l.toolboxSlotCount = static_cast<int>(tray.size());
+    for (size_t s = 0; s < tray.size(); ++s)
+    {
+        l.toolboxSlots[s].type = tray[s].first;
+        l.toolboxSlots[s].amount = tray[s].second;
+    }
+    l.goal.type = goalType;
+    l.goal.itemCount = 1;
+    l.goal.itemHandles[0] = l.itemInfos[1].handle;
+    l.goal.width = goalValue;
+    l.goal.height = goalValue;
+    *level->solved = l;
+    for (const Item& piece : pieces)
+        add(*level->solved, piece, false);
+    return level;
+}
+
+// A ball dropped onto a box: it solves itself, and a spring placed in a
+// corner changes nothing. The tray offers a shelf and a dart besides.
+std::unique_ptr<Level> DropLevel(int chapter, int index)
+{
+    return MakeLevel(chapter, index, {{ItemType::TennisBall, 1.7f, 1.9f, 0.0f}, {ItemType::MediumBox, 1.7f, 0.149f, 0.0f}},
+                     gw::GoalType::TouchAnything, 0.0f,
+                     {{ItemType::Spring, 1}, {ItemType::Shelf, 1}, {ItemType::Dart, 1}},
+                     {{ItemType::Spring, 0.3f, 0.11f, 0.0f}}, {{1.7f, 1.6f}, {1.7f, 1.2f}, {1.7f, 0.8f}});
+}
+
+// A ball that must end right of 2.6 m: it drops onto a placed shelf turned
+// into a ramp down to the right. The solution places the shelf so that the
+// ball only just catches its top end and the last star is only just on
+// its way.
+std::unique_ptr<Level> EdgeLevel()
+{
+    return MakeLevel(1, 5, {{ItemType::TennisBall, 1.0f, 1.8f, 0.0f}}, gw::GoalType::RightOfWidth, 2.6f,
+                     {{ItemType::Shelf, 1}}, {{ItemType::Shelf, 1.25f, 1.0f, -0.35f}},
+                     {{1.0f, 1.5f}, {1.0f, 1.3f}, {1.9f, 0.5f}});
+}
+
+class ContentLevelsMeasures : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        test::setUpGameKeys();
+        test::initTestLocalization();
+        gwtest::InitTemplatesFromContent();
+        player = new leveldesign::Player;
+        levels = new std::vector<std::unique_ptr<Level>>;
+        for (const test::ChapterLevel& c : test::allChapterLevels())
+        {
+            std::unique_ptr<Level> level(new Level);
+            level->chapter = c.chapter;
+            level->index = c.index;
+            level->name = c.label();
+            std::string reason;
+            if (!test::readLevelFile(c.levelFile(), *level->plain, &reason) ||
+                !test::readLevelFile(c.solutionFile(), *level->solved, &reason))
+            {
+                ADD_FAILURE() << c.label() << ": " << reason;
+                continue;
+            }
+            levels->push_back(std::move(level));
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete levels;
+        delete player;
+        levels = nullptr;
+        player = nullptr;
+    }
+
+    void SetUp() override
+    {
+        test::setUpGameKeys();
+        test::initTestLocalization();
+        ASSERT_GE(levels->size(), 56u);
+    }
+
+    static leveldesign::Player* player;
+    static std::vector<std::unique_ptr<Level>>* levels;
+};
+
+leveldesign::Player* ContentLevelsMeasures::player = nullptr;
+std::vector<std::unique_ptr<Level>>* ContentLevelsMeasures::levels = nullptr;
+
+// --- Each measure fails on a level made for it. ---
+
+TEST_F(ContentLevelsMeasures, EachMeasureFailsOnALevelMadeForIt)
+{
+    const std::unique_ptr<Level> drop = DropLevel(1, 6);
+    const leveldesign::Outcome solved = player->play(*drop->solved);
+    ASSERT_TRUE(solved.threeStars()) << "goal " << solved.goal << ", stars " << solved.stars;
+
+    // 1. The spring is not needed.
+    EXPECT_EQ("three stars without Spring", leveldesign::ChapterKindNeeded(*player, *drop));
+    // 2. Its one piece is not needed.
+    EXPECT_EQ(0, leveldesign::NeededPieces(*player, *drop));
+    // 3. Shelf and dart are left in the tray: two decoys.
+    EXPECT_EQ((std::vector<int>{ItemType::Shelf, ItemType::Dart}), leveldesign::UnusedTrayKinds(*drop));
+    // 4. One level holds a handful of kinds once each.
+    const std::vector<int> few = leveldesign::KindsInFewLevels({drop.get()});
+    EXPECT_EQ(1, std::count(few.begin(), few.end(), ItemType::FishBowl));
+    EXPECT_EQ(1, std::count(few.begin(), few.end(), ItemType::Spring));
+    // 6. Random placements win whenever the level wins by itself.
+    EXPECT_GT(leveldesign::RandomWins(*player, *drop, 20, leveldesign::SeedOf("fixture"), 20), 1);
+    // 7. It solves itself.
+    EXPECT_TRUE(leveldesign::SolvesItself(*player, *drop));
+}
+
+TEST_F(ContentLevelsMeasures, LayoutsMirroredOrShiftedAreAlike)
+{
+    const std::unique_ptr<Level> drop = DropLevel(0, 1);
+    // The same level mirrored and shifted 0.3 m up and 0.5 m across.
+    std::unique_ptr<Level> moved = DropLevel(0, 2);
+    for (int i = 0; i < moved->plain->itemCount; ++i)
+    {
+        gw::Vec2& c = moved->plain->itemInfos[i].center;
+        if (moved->plain->itemInfos[i].type != ItemType::WorldBound)
+            c = gw::Vec2{3.41f - c.x - 0.5f, c.y + 0.3f};
+    }
+    EXPECT_LT(leveldesign::LayoutDistance(*drop->plain, *moved->plain), 1e-4);
+    // The box moved 0.15 m against the ball: 0.15 m after the best shift,
+    // still alike; 0.3 m apart, they differ.
+    moved->plain->itemInfos[2].center.x += 0.15f;
+    EXPECT_NEAR(0.15, leveldesign::LayoutDistance(*drop->plain, *moved->plain), 1e-3);
+    moved->plain->itemInfos[2].center.x += 0.15f;
+    EXPECT_GT(leveldesign::LayoutDistance(*drop->plain, *moved->plain), 0.2);
+    // Another kind: never alike.
+    moved = DropLevel(0, 2);
+    moved->plain->itemInfos[2].type = ItemType::SmallBox;
+    EXPECT_TRUE(std::isinf(leveldesign::LayoutDistance(*drop->plain, *moved->plain)));
+}
+
+TEST_F(ContentLevelsMeasures, ASolutionOnAKnifeEdgeLosesAStarWhenNudged)
+{
+    const std::unique_ptr<Level> edge = EdgeLevel();
+    const leveldesign::Outcome solved = player->play(*edge->solved);
+    ASSERT_TRUE(solved.threeStars()) << "goal " << solved.goal << ", stars " << solved.stars << " " << player->reason();
+    const leveldesign::NudgeResult nudges = leveldesign::Nudges(*player, *edge);
+    EXPECT_EQ(6, nudges.nudges);
+    EXPECT_LT(10 * nudges.starsKept, 9 * nudges.nudges) << nudges.starsKept << " of " << nudges.nudges;
+}
+
+// --- The shipped levels. ---
+
+TEST_F(ContentLevelsMeasures, DISABLED_EveryLevelOfChapters1To3NeedsAKindItsChapterEarns)
+{
+    for (const auto& level : *levels)
+    {
+        if (level->chapter > 0)
+            EXPECT_EQ("", leveldesign::ChapterKindNeeded(*player, *level)) << level->name;
+    }
+}
+
+TEST_F(ContentLevelsMeasures, DISABLED_HalfTheLevelsNeedTwoPiecesAndAFifthThree)
+{
+    int two = 0, three = 0;
+    for (const auto& level : *levels)
+    {
+        const int needed = leveldesign::NeededPieces(*player, *level);
+        two += needed >= 2;
+        three += needed >= 3;
+    }
+    const int n = static_cast<int>(levels->size());
+    EXPECT_GE(2 * two, n) << two << " of " << n << " need two pieces";
+    EXPECT_GE(5 * three, n) << three << " of " << n << " need three pieces";
+}
+
+TEST_F(ContentLevelsMeasures, EveryTrayKindIsUsedButOneDecoy)
+{
+    for (const auto& level : *levels)
+        EXPECT_LE(leveldesign::UnusedTrayKinds(*level).size(), 1u) << level->name;
+}
+
+TEST_F(ContentLevelsMeasures, DISABLED_EveryKindOfTheUnlockTableIsInTwoLevels)
+{
+    std::vector<const Level*> all;
+    for (const auto& level : *levels)
+        all.push_back(level.get());
+    for (const int kind : leveldesign::KindsInFewLevels(all))
+        ADD_FAILURE() << leveldesign::KindName(kind) << " is in fewer than two levels";
+}
+
+TEST_F(ContentLevelsMeasures, DISABLED_NoTwoLevelsShareALayout)
+{
+    for (size_t i = 0; i < levels->size(); ++i)
+        for (size_t j = i + 1; j < levels->size(); ++j)
+            EXPECT_GT(leveldesign::LayoutDistance(*(*levels)[i]->plain, *(*levels)[j]->plain), 0.2)
+                << (*levels)[i]->name << " and " << (*levels)[j]->name;
+}
+
+TEST_F(ContentLevelsMeasures, DISABLED_RandomPlacementsRarelyWin)
+{
+    constexpr int tries = 500;
+    for (const auto& level : *levels)
+    {
+        if (level->index < 4)
+            continue;
+        // Under 5 %: 24 wins at most; the count stops once it is over.
+        const int wins = leveldesign::RandomWins(*player, *level, tries, leveldesign::SeedOf(level->name), 24);
+        EXPECT_LE(wins, 24) << level->name;
+    }
+}
+
+TEST_F(ContentLevelsMeasures, DISABLED_NoLevelSolvesItselfAndSolutionsSurviveNudges)
+{
+    for (const auto& level : *levels)
+    {
+        if (!(level->chapter == 0 && level->index == 0))
+        {
+            EXPECT_FALSE(leveldesign::SolvesItself(*player, *level)) << level->name;
+        }
+        const leveldesign::NudgeResult nudges = leveldesign::Nudges(*player, *level);
+        EXPECT_EQ(nudges.nudges, nudges.goalKept) << level->name << ": " << nudges.lost;
+        EXPECT_GE(10 * nudges.starsKept, 9 * nudges.nudges) << level->name;
+    }
+}
+
+} // namespace

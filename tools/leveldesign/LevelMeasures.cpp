@@ -1,0 +1,579 @@
+#include "LevelMeasures.h"
+
+#include <GameScreen/AudioSystem.h>
+#include <GameScreen/GameResources.h>
+#include <GameScreen/GameScreen.h>
+#include <Simulation/ActionProcessor.h>
+#include <Simulation/ActionQueue.h>
+#include <Simulation/GameItem.h>
+#include <Simulation/GameMode.h>
+#include <Simulation/GameState.h>
+#include <Simulation/Levels/LevelLayoutUtils.h>
+#include <Simulation/Physics/GamePhysicsWorld.h>
+#include <Simulation/Physics/PhysicsObjectUtils.h>
+#include <Simulation/WorldState.h>
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace leveldesign
+{
+
+namespace
+{
+
+using gw::ItemType;
+using gw::LevelLayout;
+
+constexpr float FrameTime = 1.0f / 60.0f;
+constexpr int MaxFrames = 60 * 60;
+constexpr float CompletionCountdown = 0.70f + 1.35f;  // the chapter mode's
+constexpr int RestFrames = 60;
+constexpr double StageWidth = 3.41;
+constexpr double StageHeight = 638.0 * 3.41 / 1024.0;
+constexpr float LevelPixel = 3.41f / 1024.0f;
+constexpr float TwoDegrees = 2.0f * 3.14159265f / 180.0f;
+
+const char* const KindNames[ItemType::Count] = {
+    "", "Shelf", "TennisBall", "BowlingBall", "SoccerBall", "Balloon", "Scissors", "Bucket", "Hook", "Rope",
+    "MediumBox", "SmallBox", "FishBowl", "Piggy", "BoxingGlove", "Book", "BilliardsBall", "Pipe", "Pipe90",
+    "Doll", "Skateboard", "Pulley", "Seesaw", "Star", "Billboard", "Magnet", "Pinball", "Plane", "Spring",
+    "Dart", "Lamp", "WorldBound", "Basket", "Bumper", "Slingshot", "Truck", "RadioController", "Trapdoor",
+    "TrapdoorLever", "Helicopter", "ReturnItemArea", "BouncyBall", "ZipLine"};
+
+// The game screen's action processing in the chapter mode, without sound
+// or screen: the simulation's own actions, and the goal reached.
+class Processor : public ActionProcessor
+{
+public:
+    Processor(gw::GameState& state, gw::GameResources& resources, gw::AudioSystem& audio)
+        : m_state(state), m_resources(resources), m_audio(audio)
+    {
+    }
+
+    void processActions(gw::ActionQueue& queue) override
+    {
+        for (int i = 0; i < queue.count; ++i)
+        {
+            const gw::Action action = queue.actions[i];
+            if (gw::GameScreen::ProcessSimulationAction(action, m_state, m_resources, m_audio, queue))
+                continue;
+            if (action.type == gw::ActionType::GoalReached)
+                m_state.goalState.reached = true;
+        }
+        queue.count = 0;
+    }
+
+private:
+    gw::GameState& m_state;
+    gw::GameResources& m_resources;
+    gw::AudioSystem& m_audio;
+};
+
+// The partner kinds that go with a kind when it is taken away.
+std::vector<int> KindWithPartners(int kind)
+{
+    switch (kind)
+    {
+    case ItemType::Truck:
+    case ItemType::Helicopter:
+        return {kind, ItemType::RadioController};
+    case ItemType::Trapdoor:
+        return {kind, ItemType::TrapdoorLever};
+    default:
+        return {kind};
+    }
+}
+
+// Small, portable random numbers (the same series on every standard library).
+class Random
+{
+public:
+    explicit Random(uint64_t seed) : m_state(seed) {}
+    uint64_t next()
+    {
+        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double uniform(double lo, double hi) { return lo + (hi - lo) * static_cast<double>(next() >> 11) * 0x1.0p-53; }
+
+private:
+    uint64_t m_state;
+};
+
+// The smallest sum of distances matching the points of a to those of b one
+// to one (same count), by dynamic programming over the subsets of b.
+double BestMatch(const std::vector<gw::Vec2>& a, const std::vector<gw::Vec2>& b, gw::Vec2 shift)
+{
+    const size_t n = a.size();
+    if (n > 16)
+    {
+        // Too many to match exactly: in order (an upper bound).
+        double sum = 0.0;
+        for (size_t i = 0; i < n; ++i)
+            sum += std::hypot(a[i].x + shift.x - b[i].x, a[i].y + shift.y - b[i].y);
+        return sum;
+    }
+    std::vector<double> best(size_t(1) << n, std::numeric_limits<double>::infinity());
+    best[0] = 0.0;
+    for (size_t mask = 0; mask < best.size(); ++mask)
+    {
+        if (!std::isfinite(best[mask]))
+            continue;
+        size_t i = 0;
+        for (size_t m = mask; m; m &= m - 1)
+            ++i;
+        if (i == n)
+            continue;
+        for (size_t j = 0; j < n; ++j)
+            if (!(mask & (size_t(1) << j)))
+            {
+                const double d = std::hypot(a[i].x + shift.x - b[j].x, a[i].y + shift.y - b[j].y);
+                double& next = best[mask | (size_t(1) << j)];
+                next = std::min(next, best[mask] + d);
+            }
+    }
+    return best.back();
+}
+
+// Level items by kind (world bounds and stars aside), optionally mirrored.
+std::map<int, std::vector<gw::Vec2>> ItemsByKind(const LevelLayout& layout, bool mirror)
+{
+    std::map<int, std::vector<gw::Vec2>> kinds;
+    for (int i = 0; i < layout.itemCount; ++i)
+    {
+        const LevelLayout::ItemInfo& item = layout.itemInfos[i];
+        if (item.type == ItemType::WorldBound || item.type == ItemType::Star)
+            continue;
+        gw::Vec2 p = item.center;
+        if (mirror)
+            p.x = static_cast<float>(StageWidth) - p.x;
+        kinds[item.type].push_back(p);
+    }
+    return kinds;
+}
+
+void AddPiece(LevelLayout& layout, const LevelLayout::ItemInfo& like, gw::Vec2 at, float angle, bool mirrored)
+{
+    const int index = layout.itemCount++;
+    LevelLayout::ItemInfo& info = layout.itemInfos[index];
+    info = like;
+    info.handle = gw::Handle(static_cast<uint32_t>(index), 1u, static_cast<uint32_t>(like.type));
+    info.center = at;
+    // A rope's, zip line's or slingshot's second point is kept: it is stored
+    // as an offset from the first.
+    info.angle = angle;
+    info.flags = mirrored ? LevelLayout::ItemMirrored : 0u;
+    info.attachmentCount = 0;
+    info.attachments[0] = info.attachments[1] = LevelLayout::Attachment();
+}
+
+} // namespace
+
+struct Player::Impl
+{
+    std::unique_ptr<gw::GameState> state{new gw::GameState()};
+    std::unique_ptr<gw::WorldState> previous{new gw::WorldState()};
+    std::unique_ptr<gw::WorldState> render{new gw::WorldState()};
+    std::unique_ptr<gw::ActionQueue> actions{new gw::ActionQueue()};
+    std::unique_ptr<LevelLayout> scratch{new LevelLayout()};
+    gw::AudioSystem audio;
+    gw::GameResources resources;
+    Processor processor{*state, resources, audio};
+};
+
+Player::Player() : m_impl(new Impl) {}
+
+Player::~Player()
+{
+    gw::GamePhysicsUtils::DestroyWorld(m_impl->state->world);
+}
+
+bool Player::build(const LevelLayout& setUp)
+{
+    gw::GameState& state = *m_impl->state;
+    gw::GamePhysicsUtils::DestroyWorld(state.world);
+    gw::WorldStateUtils::PartialReset(state.world);
+    state.elapsedTime = 0.0f;
+    state.mode = GameMode::Chapter;
+    *m_impl->scratch = setUp;
+    m_reason.clear();
+    if (!gw::LevelLayoutUtils::CanApply(*m_impl->scratch, &m_reason) ||
+        !gw::LevelLayoutUtils::Apply(state, *m_impl->scratch, &m_reason))
+        return false;
+    gw::GamePhysicsUtils::CreateWorld(state, *m_impl->actions, gw::PhysicsMode::Simulation);
+    gw::GamePhysicsUtils::CreateDynamicPhysics(state.world, gw::PhysicsMode::Simulation);
+    gw::GamePhysicsUtils::CreateAttachments(state.world);
+    m_impl->actions->count = 0;
+    return true;
+}
+
+Outcome Player::play(const LevelLayout& setUp, bool stopAtRest)
+{
+    Outcome outcome;
+    if (!build(setUp))
+        return outcome;
+    gw::GameState& state = *m_impl->state;
+    gw::WorldStateUtils::CopyWorld(*m_impl->previous, state.world);
+    float leftover = 0.0f;
+    float countdown = CompletionCountdown;
+    int still = 0;
+    for (int frame = 1; frame <= MaxFrames; ++frame)
+    {
+        m_impl->processor.processActions(*m_impl->actions);
+        const float scaled = FrameTime * state.timeScale;
+        leftover = gw::GameScreen::UpdateSimulation(leftover + 0.8f * scaled, state, *m_impl->render,
+                                                    *m_impl->previous, *m_impl->actions, &m_impl->processor);
+        gw::WorldStateUtils::RemoveInvalidItems(state.world);
+        gw::GamePhysicsUtils::StopRunawayObjects(state.world);
+        if (state.goalState.reached)
+        {
+            if (outcome.frame < 0)
+                outcome.frame = frame;
+            countdown -= scaled;
+            if (countdown <= 0.0f)
+                break;
+            continue;
+        }
+        if (stopAtRest)
+        {
+            still = gw::GamePhysicsUtils::HasMovingObjects(state.world) ? 0 : still + 1;
+            if (still >= RestFrames)
+                break;
+        }
+    }
+    outcome.goal = state.goalState.reached;
+    outcome.stars = state.goalState.stars;
+    return outcome;
+}
+
+bool Player::touches(const LevelLayout& setUp, int firstPiece)
+{
+    if (!build(setUp))
+        return true;
+    gw::WorldState& world = m_impl->state->world;
+    // A step of no time finds the contacts and moves nothing.
+    world.physicsWorld->Step(0.0f, 1, 1);
+    for (int i = firstPiece; i < setUp.itemCount; ++i)
+    {
+        const gw::GameItem* record = static_cast<const gw::GameItem*>(world.handles.Get(setUp.itemInfos[i].handle));
+        if (!record || gw::PhysicsObjectUtils::IsColliding(gw::WorldStateUtils::GetObject(world, *record)))
+            return true;
+    }
+    return false;
+}
+
+std::vector<int> ChapterKinds(int chapter)
+{
+    switch (chapter)
+    {
+    case 1:
+        return {ItemType::Hook,       ItemType::Rope,   ItemType::Pipe,   ItemType::Pipe90,    ItemType::Skateboard,
+                ItemType::Seesaw,     ItemType::Spring, ItemType::Dart,   ItemType::Slingshot, ItemType::BoxingGlove};
+    case 2:
+        return {ItemType::Doll,  ItemType::Magnet, ItemType::Plane,    ItemType::Lamp,
+                ItemType::Bumper, ItemType::Truck, ItemType::Trapdoor, ItemType::Piggy};
+    case 3:
+        return {ItemType::ZipLine, ItemType::Helicopter};
+    default:
+        return {};
+    }
+}
+
+std::vector<int> TableKinds()
+{
+    return {ItemType::Shelf,       ItemType::TennisBall,      ItemType::SoccerBall, ItemType::Balloon,
+            ItemType::Scissors,    ItemType::Bucket,          ItemType::MediumBox,  ItemType::SmallBox,
+            ItemType::Star,        ItemType::Basket,          ItemType::Book,       ItemType::BowlingBall,
+            ItemType::Hook,        ItemType::Rope,            ItemType::BilliardsBall, ItemType::Pipe,
+            ItemType::Pipe90,      ItemType::Skateboard,      ItemType::Seesaw,     ItemType::Spring,
+            ItemType::Dart,        ItemType::Slingshot,       ItemType::BoxingGlove, ItemType::Doll,
+            ItemType::Magnet,      ItemType::Pinball,         ItemType::Plane,      ItemType::Lamp,
+            ItemType::Bumper,      ItemType::Truck,           ItemType::RadioController, ItemType::Trapdoor,
+            ItemType::TrapdoorLever, ItemType::Piggy,         ItemType::BouncyBall, ItemType::ZipLine,
+            ItemType::Helicopter,  ItemType::FishBowl,        ItemType::Pulley,     ItemType::Billboard};
+}
+
+const char* KindName(int kind)
+{
+    return kind > 0 && kind < ItemType::Count ? KindNames[kind] : "?";
+}
+
+std::vector<int> PlacedPieces(const LevelLayout& plain, const LevelLayout& solved)
+{
+    std::vector<int> pieces;
+    for (int i = 0; i < solved.itemCount; ++i)
+    {
+        bool inLevel = false;
+        for (int j = 0; j < plain.itemCount && !inLevel; ++j)
+            inLevel = plain.itemInfos[j].handle == solved.itemInfos[i].handle;
+        if (!inLevel)
+            pieces.push_back(i);
+    }
+    return pieces;
+}
+
+void RemoveItems(LevelLayout& out, const LevelLayout& layout, const std::vector<int>& indexes)
+{
+    out = layout;
+    std::vector<int> to(layout.itemCount, -1);
+    int count = 0;
+    for (int i = 0; i < layout.itemCount; ++i)
+        if (std::find(indexes.begin(), indexes.end(), i) == indexes.end())
+        {
+            to[i] = count;
+            out.itemInfos[count++] = layout.itemInfos[i];
+        }
+    out.itemCount = count;
+    for (int i = 0; i < count; ++i)
+    {
+        LevelLayout::ItemInfo& item = out.itemInfos[i];
+        for (int k = 0; k < item.attachmentCount; ++k)
+        {
+            LevelLayout::Attachment& a = item.attachments[k];
+            if (a.objectIndex < 0 || a.objectIndex >= layout.itemCount)
+                continue;
+            if (to[a.objectIndex] < 0)
+                a = LevelLayout::Attachment();
+            else
+                a.objectIndex = to[a.objectIndex];
+        }
+    }
+}
+
+std::string ChapterKindNeeded(Player& player, const Level& level)
+{
+    const std::vector<int> kinds = ChapterKinds(level.chapter);
+    if (kinds.empty())
+        return std::string();
+    const LevelLayout& solved = *level.solved;
+    std::string tried;
+    std::unique_ptr<LevelLayout> without(new LevelLayout());
+    for (const int kind : kinds)
+    {
+        std::vector<int> remove;
+        bool inGoal = false;
+        for (int i = 0; i < solved.itemCount; ++i)
+        {
+            const std::vector<int> group = KindWithPartners(kind);
+            if (std::find(group.begin(), group.end(), solved.itemInfos[i].type) == group.end())
+                continue;
+            remove.push_back(i);
+            for (int g = 0; g < solved.goal.itemCount; ++g)
+                inGoal = inGoal || solved.goal.itemHandles[g] == solved.itemInfos[i].handle ||
+                         solved.goal.itemHandles2[g] == solved.itemInfos[i].handle;
+        }
+        if (remove.empty())
+            continue;
+        // A goal item of the kind cannot be taken away: the goal needs it.
+        if (inGoal)
+            return std::string();
+        RemoveItems(*without, solved, remove);
+        const Outcome outcome = player.play(*without);
+        if (!outcome.threeStars())
+            return std::string();
+        tried += std::string(tried.empty() ? "" : ", ") + KindName(kind);
+    }
+    return tried.empty() ? std::string("no item of the chapter's kinds") : "three stars without " + tried;
+}
+
+int NeededPieces(Player& player, const Level& level)
+{
+    int needed = 0;
+    std::unique_ptr<LevelLayout> without(new LevelLayout());
+    for (const int piece : PlacedPieces(*level.plain, *level.solved))
+    {
+        RemoveItems(*without, *level.solved, {piece});
+        needed += player.play(*without).threeStars() ? 0 : 1;
+    }
+    return needed;
+}
+
+std::vector<int> UnusedTrayKinds(const Level& level)
+{
+    std::set<int> used;
+    for (const int piece : PlacedPieces(*level.plain, *level.solved))
+        used.insert(level.solved->itemInfos[piece].type);
+    std::vector<int> unused;
+    for (int s = 0; s < level.plain->toolboxSlotCount; ++s)
+        if (!used.count(level.plain->toolboxSlots[s].type))
+            unused.push_back(level.plain->toolboxSlots[s].type);
+    return unused;
+}
+
+std::vector<int> KindsInFewLevels(const std::vector<const Level*>& levels)
+{
+    std::map<int, int> count;
+    for (const Level* level : levels)
+    {
+        std::set<int> kinds;
+        for (int i = 0; i < level->solved->itemCount; ++i)
+            kinds.insert(level->solved->itemInfos[i].type);
+        for (int s = 0; s < level->plain->toolboxSlotCount; ++s)
+            kinds.insert(level->plain->toolboxSlots[s].type);
+        for (const int kind : kinds)
+            ++count[kind];
+    }
+    std::vector<int> few;
+    for (const int kind : TableKinds())
+        if (count[kind] < 2)
+            few.push_back(kind);
+    return few;
+}
+
+double LayoutDistance(const LevelLayout& a, const LevelLayout& b)
+{
+    const std::map<int, std::vector<gw::Vec2>> left = ItemsByKind(a, false);
+    double best = std::numeric_limits<double>::infinity();
+    for (const bool mirror : {false, true})
+    {
+        const std::map<int, std::vector<gw::Vec2>> right = ItemsByKind(b, mirror);
+        if (left.size() != right.size())
+            return best;
+        gw::Vec2 centreA{0.0f, 0.0f}, centreB{0.0f, 0.0f};
+        int n = 0;
+        for (const auto& kind : left)
+        {
+            const auto other = right.find(kind.first);
+            if (other == right.end() || other->second.size() != kind.second.size())
+                return best;
+            for (size_t i = 0; i < kind.second.size(); ++i)
+            {
+                centreA.x += kind.second[i].x;
+                centreA.y += kind.second[i].y;
+                centreB.x += other->second[i].x;
+                centreB.y += other->second[i].y;
+                ++n;
+            }
+        }
+        // The shifts worth trying: centres together, or any pair of items
+        // of one kind on top of each other.
+        std::vector<gw::Vec2> shifts{{0.0f, 0.0f}};
+        if (n > 0)
+            shifts.push_back(gw::Vec2{(centreB.x - centreA.x) / n, (centreB.y - centreA.y) / n});
+        for (const auto& kind : left)
+            for (const gw::Vec2& p : kind.second)
+                for (const gw::Vec2& q : right.at(kind.first))
+                    shifts.push_back(gw::Vec2{q.x - p.x, q.y - p.y});
+        for (const gw::Vec2& shift : shifts)
+        {
+            double sum = 0.0;
+            for (const auto& kind : left)
+            {
+                sum += BestMatch(kind.second, right.at(kind.first), shift);
+                if (sum >= best)
+                    break;
+            }
+            best = std::min(best, sum);
+        }
+    }
+    return best;
+}
+
+uint64_t SeedOf(const std::string& name)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (const char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
+int RandomWins(Player& player, const Level& level, int tries, uint64_t seed, int stopAbove)
+{
+    const LevelLayout& plain = *level.plain;
+    const LevelLayout& solved = *level.solved;
+    const std::vector<int> placed = PlacedPieces(plain, solved);
+    // The pieces to place: one template item per piece.
+    std::vector<LevelLayout::ItemInfo> pieces;
+    for (int s = 0; s < plain.toolboxSlotCount; ++s)
+    {
+        const int kind = plain.toolboxSlots[s].type;
+        int used = 0;
+        const LevelLayout::ItemInfo* like = nullptr;
+        for (const int p : placed)
+            if (solved.itemInfos[p].type == kind)
+            {
+                ++used;
+                like = like ? like : &solved.itemInfos[p];
+            }
+        LevelLayout::ItemInfo plainLike;
+        plainLike.type = kind;
+        const int amount = plain.toolboxSlots[s].amount < 0 ? std::max(1, used) : plain.toolboxSlots[s].amount;
+        for (int i = 0; i < amount; ++i)
+            pieces.push_back(like ? *like : plainLike);
+    }
+    Random random(seed);
+    std::unique_ptr<LevelLayout> setUp(new LevelLayout());
+    int wins = 0;
+    for (int t = 0; t < tries && wins <= stopAbove; ++t)
+    {
+        // Placements that overlap are drawn again, as a player could not
+        // leave a piece there; after 50 draws the last one is played.
+        for (int attempt = 0; attempt < 50; ++attempt)
+        {
+            *setUp = plain;
+            for (const LevelLayout::ItemInfo& like : pieces)
+            {
+                const gw::Vec2 at{static_cast<float>(random.uniform(0.0, StageWidth)),
+                                  static_cast<float>(random.uniform(0.0, StageHeight))};
+                const float angle = static_cast<float>(random.uniform(-3.14159265, 3.14159265));
+                AddPiece(*setUp, like, at, angle, (random.next() & 1) != 0);
+            }
+            if (!player.touches(*setUp, plain.itemCount))
+                break;
+        }
+        wins += player.play(*setUp, true).threeStars() ? 1 : 0;
+    }
+    return wins;
+}
+
+bool SolvesItself(Player& player, const Level& level)
+{
+    return player.play(*level.plain).goal;
+}
+
+NudgeResult Nudges(Player& player, const Level& level)
+{
+    NudgeResult result;
+    const LevelLayout& solved = *level.solved;
+    std::unique_ptr<LevelLayout> moved(new LevelLayout());
+    struct Nudge
+    {
+        float dx, dy, turn;
+        const char* name;
+    };
+    static const Nudge nudges[] = {{-LevelPixel, 0.0f, 0.0f, "left"},     {LevelPixel, 0.0f, 0.0f, "right"},
+                                   {0.0f, LevelPixel, 0.0f, "up"},        {0.0f, -LevelPixel, 0.0f, "down"},
+                                   {0.0f, 0.0f, TwoDegrees, "turned +2"}, {0.0f, 0.0f, -TwoDegrees, "turned -2"}};
+    for (const int piece : PlacedPieces(*level.plain, solved))
+    {
+        // A piece tied to another moves with it: the ties decide its place.
+        if (solved.itemInfos[piece].attachmentCount > 0)
+            continue;
+        for (const Nudge& n : nudges)
+        {
+            *moved = solved;
+            LevelLayout::ItemInfo& item = moved->itemInfos[piece];
+            item.center.x += n.dx;
+            item.center.y += n.dy;
+            item.angle += n.turn;
+            const Outcome outcome = player.play(*moved);
+            ++result.nudges;
+            result.goalKept += outcome.goal ? 1 : 0;
+            result.starsKept += outcome.threeStars() ? 1 : 0;
+            if (!outcome.goal)
+                result.lost += std::string(result.lost.empty() ? "" : ", ") + "piece " + std::to_string(piece) + " " +
+                               n.name;
+        }
+    }
+    return result;
+}
+
+} // namespace leveldesign

@@ -1,0 +1,158 @@
+#ifndef LEVELDESIGN_LEVELMEASURES_H
+#define LEVELDESIGN_LEVELMEASURES_H
+
+// What makes a chapter level a puzzle, measured by playing it: a level and
+// its solution (the level with the player's pieces placed) are played in
+// the chapter mode without a screen, as the game screen's run plays them
+// (frames of 1/60 s, 0.8 of each frame's time given to the simulation, at
+// most 60 s of frames; once the goal is reached the stars are counted when
+// the completion count-down of 2.05 s has run).
+//
+// The measures, each on one level or on the whole set:
+// - ChapterKindNeeded: taking away the items of one kind the chapter earns
+//   (from the solution's pieces and the level) loses the goal or a star;
+// - NeededPieces: how many of the placed pieces the solution cannot lose
+//   one at a time;
+// - UnusedTrayKinds: tray kinds of which the solution places nothing;
+// - KindsInFewLevels: kinds of the unlock table (with fish bowl, pulley and
+//   billboard) in fewer than two levels;
+// - LayoutDistance: how far apart two levels' layouts are after mirroring
+//   and shifting;
+// - RandomWins: how many of a seeded series of random placements of the
+//   tray's pieces reach three stars;
+// - SolvesItself / Nudges: the level without pieces, and the solution with
+//   each piece nudged by a level pixel or turned by 2 degrees.
+//
+// The item templates (frame table) and the localisation must be set up
+// before a Player is made; both stay the caller's.
+
+#include <Simulation/Levels/LevelLayout.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gw
+{
+struct GameState;
+struct WorldState;
+struct ActionQueue;
+} // namespace gw
+
+namespace leveldesign
+{
+
+/** The end of one run. */
+struct Outcome
+{
+    bool goal = false;  // the goal was reached within 60 s
+    int stars = 0;      // collected by the end of the count-down (or of the run)
+    int frame = -1;     // 1-based frame in which the goal was reached; -1 never
+    bool threeStars() const { return goal && stars >= 3; }
+};
+
+/** Plays set-ups headless; one world, rebuilt for each run. */
+class Player
+{
+public:
+    Player();
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    /**
+     * Plays the set-up. With `stopAtRest`, a run that has not reached the
+     * goal ends once nothing has moved for a whole second (a run that can
+     * still be won by a timer alone would be missed: only for the random
+     * placements, where a win at rest is a win no player aims for).
+     * A layout the game cannot build gives an Outcome without the goal.
+     */
+    Outcome play(const gw::LevelLayout& setUp, bool stopAtRest = false);
+
+    /** Whether an item from `firstPiece` on touches another item when built. */
+    bool touches(const gw::LevelLayout& setUp, int firstPiece);
+
+    /** Why the last set-up could not be built, or empty. */
+    const std::string& reason() const { return m_reason; }
+
+private:
+    std::string m_reason;
+    bool build(const gw::LevelLayout& setUp);
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+/** One chapter level with its solution. */
+struct Level
+{
+    int chapter = 0;
+    int index = 0;
+    std::string name;
+    std::unique_ptr<gw::LevelLayout> plain{new gw::LevelLayout()};
+    std::unique_ptr<gw::LevelLayout> solved{new gw::LevelLayout()};
+};
+
+/** The kinds a level of the chapter must need (balls aside): empty for chapter 0. */
+std::vector<int> ChapterKinds(int chapter);
+
+/** Every kind of the unlock table, with fish bowl, pulley and billboard. */
+std::vector<int> TableKinds();
+
+/** The items of `solved` its level lacks (by handle), by index. */
+std::vector<int> PlacedPieces(const gw::LevelLayout& plain, const gw::LevelLayout& solved);
+
+/** `layout` without the items at `indexes`; attachments renumbered, those to a removed item freed. */
+void RemoveItems(gw::LevelLayout& out, const gw::LevelLayout& layout, const std::vector<int>& indexes);
+
+/** Measure 1: empty when a chapter kind is needed, else what was tried. */
+std::string ChapterKindNeeded(Player& player, const Level& level);
+
+/** Measure 2: the placed pieces whose removal alone loses the goal or a star. */
+int NeededPieces(Player& player, const Level& level);
+
+/** Measure 3: the tray's kinds of which the solution places no piece. */
+std::vector<int> UnusedTrayKinds(const Level& level);
+
+/** Measure 4: table kinds found in fewer than two levels (in a level, its tray or its solution). */
+std::vector<int> KindsInFewLevels(const std::vector<const Level*>& levels);
+
+/**
+ * Measure 5: the smallest sum of distances (metres) between the level items
+ * of two layouts (world bounds and stars aside), items matched kind by kind,
+ * over both mirrorings and the shifts that bring a pair of items or the
+ * centres together; infinity when their kinds differ.
+ */
+double LayoutDistance(const gw::LevelLayout& a, const gw::LevelLayout& b);
+
+/**
+ * Measure 6: of `tries` random placements of the tray's pieces (a limited
+ * slot gives its amount, an unlimited one as many as the solution places,
+ * at least one), uniform over the stage's free area, angles and mirroring,
+ * from `seed`, how many reach three stars. Stops early once more than
+ * `stopAbove` have won.
+ */
+int RandomWins(Player& player, const Level& level, int tries, uint64_t seed, int stopAbove);
+
+/** A seed from the level's name. */
+uint64_t SeedOf(const std::string& name);
+
+/** Measure 7, first half: whether the level without its pieces reaches the goal. */
+bool SolvesItself(Player& player, const Level& level);
+
+/** Measure 7, second half: each placed piece moved a level pixel each way and turned by 2 degrees each way. */
+struct NudgeResult
+{
+    int nudges = 0;
+    int goalKept = 0;
+    int starsKept = 0;
+    std::string lost;  // the nudges that lost the goal
+};
+NudgeResult Nudges(Player& player, const Level& level);
+
+/** The kind's name as the level sources spell it. */
+const char* KindName(int kind);
+
+} // namespace leveldesign
+
+#endif

@@ -1,0 +1,244 @@
+// leveldesign: checks level sources against what makes a chapter level a
+// puzzle, while the level is being designed.
+//
+//   leveldesign --content DIR --bundle DIR [--tries N] FILE.level...
+//
+// Each source is read as the content tool reads it (its chapter from its
+// folder, "01_Backyard" and so on, and its place from that folder's
+// chapter.txt) and played headless; the tool prints, per level:
+//   solution   goal, stars and the frame of the goal with the solution
+//   itself     whether the level reaches its goal without pieces
+//   kind       whether a kind the chapter earns is needed (chapters 1-3)
+//   pieces     how many placed pieces are needed one by one
+//   tray       tray kinds the solution leaves unused (one decoy allowed)
+//   nudges     goal and three stars kept with pieces moved a level pixel or
+//              turned 2 degrees (goal every time, stars 90 %)
+//   layout     the nearest other level source's layout distance (> 0.2 m)
+//   random     wins of N random placements (default 500; under 5 %, not
+//              asked of a chapter's first four levels)
+// and "ok" or "FAIL" for each. The exit code is 1 when any measure fails,
+// 2 when a source cannot be read.
+//
+// The bundle gives the texts; the content folder the item sizes and the
+// other level sources.
+
+#include "LevelMeasures.h"
+
+#include <contentc/Levels.h>
+#include <contentc/Source.h>
+
+#include <Simulation/FrameTable.h>
+#include <Simulation/Levels/LevelLayout.h>
+#include <Simulation/Physics/PhysicsObjectUtils.h>
+#include <Simulation/Storage/GameKeys.h>
+
+#include <WDLocalization.h>
+#include <framework/App.h>
+#include <framework/linux/LinuxOSInterface.h>
+#include <game/TextGroupSet.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class ToolApp : public framework::App
+{
+public:
+    explicit ToolApp(framework::OSInterface* os) : framework::App(os) {}
+    void update(float, gr::Context*, int) override {}
+};
+
+const char* const Chapters[] = {"00_Classroom", "01_Backyard", "02_Room", "03_Treehouse"};
+
+int ChapterOf(const fs::path& file)
+{
+    const std::string folder = file.parent_path().filename().string();
+    for (int c = 0; c < 4; ++c)
+        if (folder == Chapters[c])
+            return c;
+    throw std::runtime_error(file.string() + ": not in a chapter folder (00_Classroom ... 03_Treehouse)");
+}
+
+// The level's place in its chapter's list, or -1.
+int IndexOf(const fs::path& file)
+{
+    for (const contentc::SourceLine& line : contentc::ReadRecipe(file.parent_path() / "chapter.txt"))
+        if (line.words[0] == "levels")
+        {
+            int index = 0;
+            for (size_t i = 1; i < line.words.size(); ++i, ++index)
+                if (line.words[i] == file.stem().string())
+                    return index;
+        }
+    return -1;
+}
+
+void Read(const fs::path& file, leveldesign::Level& level)
+{
+    level.chapter = ChapterOf(file);
+    level.index = IndexOf(file);
+    level.name = file.stem().string();
+    contentc::ReadLevel(file, level.chapter, *level.plain, *level.solved);
+}
+
+const char* Verdict(bool ok)
+{
+    return ok ? "ok  " : "FAIL";
+}
+
+int Check(const fs::path& content, const std::vector<fs::path>& files, int tries)
+{
+    // Every other level source, for the layouts.
+    std::vector<std::unique_ptr<leveldesign::Level>> others;
+    for (const char* chapter : Chapters)
+        for (const fs::path& file : contentc::SortedFiles(content / "levels" / chapter, ".level"))
+        {
+            std::unique_ptr<leveldesign::Level> level(new leveldesign::Level);
+            Read(file, *level);
+            others.push_back(std::move(level));
+        }
+
+    leveldesign::Player player;
+    bool allOk = true;
+    for (const fs::path& file : files)
+    {
+        leveldesign::Level level;
+        Read(file, level);
+        std::printf("%s/%s (level %d)\n", Chapters[level.chapter], level.name.c_str(), level.index + 1);
+
+        const leveldesign::Outcome run = player.play(*level.solved);
+        bool ok = run.threeStars();
+        allOk = allOk && ok;
+        std::printf("  %s solution  goal %s, %d stars, frame %d\n", Verdict(ok), run.goal ? "yes" : "no", run.stars,
+                    run.frame);
+
+        const bool itself = leveldesign::SolvesItself(player, level);
+        ok = !itself || (level.chapter == 0 && level.index == 0);
+        allOk = allOk && ok;
+        std::printf("  %s itself    %s\n", Verdict(ok), itself ? "reaches the goal without pieces" : "no goal");
+
+        if (level.chapter > 0)
+        {
+            const std::string kind = leveldesign::ChapterKindNeeded(player, level);
+            allOk = allOk && kind.empty();
+            std::printf("  %s kind      %s\n", Verdict(kind.empty()), kind.empty() ? "a chapter kind is needed" : kind.c_str());
+        }
+
+        const int pieces = static_cast<int>(leveldesign::PlacedPieces(*level.plain, *level.solved).size());
+        const int needed = leveldesign::NeededPieces(player, level);
+        std::printf("  info pieces    %d of %d placed pieces needed (half the levels need 2, a fifth 3)\n", needed,
+                    pieces);
+
+        const std::vector<int> unused = leveldesign::UnusedTrayKinds(level);
+        ok = unused.size() <= 1;
+        allOk = allOk && ok;
+        std::string names;
+        for (const int kind : unused)
+            names += std::string(" ") + leveldesign::KindName(kind);
+        std::printf("  %s tray      unused:%s\n", Verdict(ok), names.empty() ? " none" : names.c_str());
+
+        const leveldesign::NudgeResult nudges = leveldesign::Nudges(player, level);
+        ok = nudges.goalKept == nudges.nudges && nudges.starsKept * 10 >= nudges.nudges * 9;
+        allOk = allOk && ok;
+        std::printf("  %s nudges    goal %d/%d, three stars %d/%d%s%s\n", Verdict(ok), nudges.goalKept, nudges.nudges,
+                    nudges.starsKept, nudges.nudges, nudges.lost.empty() ? "" : "; lost: ", nudges.lost.c_str());
+
+        double nearest = 1e9;
+        std::string nearestName = "none";
+        for (const auto& other : others)
+            if (!(other->chapter == level.chapter && other->name == level.name))
+            {
+                const double d = leveldesign::LayoutDistance(*level.plain, *other->plain);
+                if (d < nearest)
+                {
+                    nearest = d;
+                    nearestName = std::string(Chapters[other->chapter]) + "/" + other->name;
+                }
+            }
+        ok = nearest > 0.2;
+        allOk = allOk && ok;
+        std::printf("  %s layout    nearest %s at %.3f m\n", Verdict(ok), nearestName.c_str(), nearest);
+
+        if (tries > 0)
+        {
+            const int wins = leveldesign::RandomWins(player, level, tries, leveldesign::SeedOf(level.name), tries);
+            const bool exempt = level.index >= 0 && level.index < 4;
+            ok = exempt || wins * 20 < tries;
+            allOk = allOk && ok;
+            std::printf("  %s random    %d of %d placements win%s\n", Verdict(ok), wins, tries,
+                        exempt ? " (a chapter's first four levels are exempt)" : "");
+        }
+        std::fflush(stdout);
+    }
+    return allOk ? 0 : 1;
+}
+
+void InitTemplates(const fs::path& content)
+{
+    static gw::CountedArrayStorage<gw::Frame, 256> frames;
+    std::string error;
+    if (!gw::FrameTableUtils::LoadFile((content / "sprites" / "GameItems.frames").string(), frames, error))
+        throw std::runtime_error(error);
+    if (!gw::PhysicsObjectsUtils::CanInitializeTemplates(frames))
+        throw std::runtime_error("the item frames cannot size the items");
+    gw::PhysicsObjectsUtils::InitializePhysicsObjectTemplates(frames);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    fs::path content, bundle;
+    int tries = 500;
+    std::vector<fs::path> files;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--content" && i + 1 < argc)
+            content = argv[++i];
+        else if (arg == "--bundle" && i + 1 < argc)
+            bundle = argv[++i];
+        else if (arg == "--tries" && i + 1 < argc)
+            tries = std::atoi(argv[++i]);
+        else if (!arg.empty() && arg[0] != '-')
+            files.push_back(arg);
+        else
+        {
+            std::cerr << "usage: leveldesign --content DIR --bundle DIR [--tries N] FILE.level...\n";
+            return 2;
+        }
+    }
+    if (content.empty() || bundle.empty() || files.empty())
+    {
+        std::cerr << "usage: leveldesign --content DIR --bundle DIR [--tries N] FILE.level...\n";
+        return 2;
+    }
+    try
+    {
+        gw::GameKeys::Setup();
+        const std::string texts = contentc::ReadSource(bundle / "Common" / "TEXTS_BASIC.dat");
+        UI::Localization::Instance()->InitWithTextGroupSet(
+            new game::TextGroupSet("TEXTS_BASIC.dat", texts.data(), static_cast<int>(texts.size())));
+        framework::LinuxOSInterface os(nullptr);
+        os.setDefaultDataPath(bundle.string().c_str());
+        ToolApp app(&os);
+        InitTemplates(content);
+        const int code = Check(content, files, tries);
+        delete UI::Localization::Instance();
+        return code;
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "leveldesign: " << e.what() << "\n";
+        return 2;
+    }
+}
