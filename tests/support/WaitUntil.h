@@ -16,8 +16,11 @@
 namespace testsupport
 {
 
-/** The deadline of every bounded wait: long enough for a loaded two-core machine. */
-constexpr std::chrono::milliseconds kWaitDeadline = std::chrono::seconds(15);
+/**
+ * The deadline of every bounded wait: long enough for a loaded two-core
+ * machine running the thread checker, whose frames are many times slower.
+ */
+constexpr std::chrono::milliseconds kWaitDeadline = std::chrono::seconds(60);
 
 /** True once done() holds; false when it still does not after the deadline. */
 inline bool WaitUntil(const std::function<bool()>& done, const std::function<void()>& between = {},
