@@ -104,9 +104,8 @@ TEST(ContentDeterminism, TwoRunsGiveIdenticalTrees)
     const test::ToolRun second = test::runContentTool(ZO_CONTENT_DIR, dir.path() / "second");
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     ASSERT_EQ(second.exitCode, 0) << second.errors;
-    // A text German lacks is filled from English with a warning, not an error.
-    EXPECT_NE(first.errors.find("de_DE.txt: warning: CHAPTER_COMPLETE_ALL_STARS missing"), std::string::npos)
-        << first.errors;
+    // The shipped texts are whole: nothing to warn about.
+    EXPECT_EQ(first.errors.find("warning:"), std::string::npos) << first.errors;
     const auto a = test::readTree(dir.path() / "first");
     const auto b = test::readTree(dir.path() / "second");
     EXPECT_FALSE(a.empty());
@@ -120,3 +119,19 @@ TEST(ContentDeterminism, TwoRunsGiveIdenticalTrees)
 }
 
 } // namespace
+
+TEST(ContentTexts, AMissingGermanTextIsFilledFromEnglishWithAWarning)
+{
+    test::TempDir dir("missing-german");
+    const std::filesystem::path content = dir.path() / "content";
+    std::filesystem::copy(ZO_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    std::string text = test::readText(content / "texts/de_DE.txt");
+    test::replace(text, "CHAPTER_COMPLETE_ALL_STARS = Alle Sterne gesammelt: {0} Punkte\n", "");
+    test::writeText(content / "texts/de_DE.txt", text);
+
+    const test::ToolRun run = test::runContentTool(content, dir.path() / "bundle");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find("de_DE.txt: warning: CHAPTER_COMPLETE_ALL_STARS missing, the en_EN text is used"),
+              std::string::npos)
+        << run.errors;
+}

@@ -42,8 +42,7 @@ TEST(ContentTexts, BothLanguagesLoadWithTheirTextsAsWritten)
         {de, "SHARE_FAILED", "Senden fehlgeschlagen.\\nBitte versuche es sp\xC3\xA4ter noch einmal."},
         // A placeholder as written.
         {de, "LEVEL_STARS", "{0} von 3 Sternen"},
-        // A text German lacks takes the English one.
-        {de, "CHAPTER_COMPLETE_ALL_STARS", "Every star collected: {0} points"},
+        {de, "CHAPTER_COMPLETE_ALL_STARS", "Alle Sterne gesammelt: {0} Punkte"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(std::string(c.group->get(c.id).c_str()), c.text) << c.id;
