@@ -776,6 +776,17 @@ void BuildSounds(const fs::path& content, const Output& out)
             throw SourceError(path.string(), s.line,
                               music ? s.file + " is music: it needs a score=" : s.file + " is an effect: no score=");
     }
+    // Scores are read (and their faults found) before anything is rendered.
+    std::map<std::string, Score> scores;
+    for (const Recipe& s : recipes.sounds)
+    {
+        if (s.score.empty())
+            continue;
+        const fs::path scorePath = content / "music" / s.score;
+        scores[s.file] = ReadScore(scorePath);
+        if (scores[s.file].seconds * SoundSampleRate < 1.0)
+            throw SourceError(scorePath.string(), 0, "the piece has no length");
+    }
     std::set<std::string> given;
     for (const Recipe& s : recipes.sounds)
         given.insert(s.file);
@@ -791,10 +802,7 @@ void BuildSounds(const fs::path& content, const Output& out)
         const double target = recipes.groups.at(s.group).loudness;
         if (!s.score.empty())
         {
-            const Score score = ReadScore(content / "music" / s.score);
-            if (score.seconds * SoundSampleRate < 1.0)
-                throw SourceError((content / "music" / s.score).string(), 0, "the piece has no length");
-            const std::vector<float> samples = RenderMusic(score, instruments);
+            const std::vector<float> samples = RenderMusic(scores.at(s.file), instruments);
             out.write("Music_high/" + s.file,
                       EncodeMp3(Level(samples, IntegratedLoudness(samples), target, path, s), 2, true));
         }
