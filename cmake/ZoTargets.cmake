@@ -57,7 +57,7 @@ function(zo_test_suite name)
         return()
     endif()
     add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp
-        ${CMAKE_SOURCE_DIR}/tests/support/KeepLibrariesLoaded.cpp)
+        ${CMAKE_SOURCE_DIR}/tests/support/LeakCheckAtExit.cpp)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE ZO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
         ZO_BUNDLE_DIR="${ZO_BUNDLE_DIR}" ZO_SOLUTION_DIR="${ZO_SOLUTION_DIR}")
