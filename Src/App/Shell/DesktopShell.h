@@ -186,13 +186,25 @@ private:
     static DesktopShell* sm_current;
     /** Whether a launch holds the OpenGL library for the rest of the process (until quit). */
     static bool sm_glHeld;
+
+    // The window and its surface (DesktopShellSurface.cpp).
+    /** The window, its OpenGL ES 1.1 context and the frame buffer; false with a message when one fails. */
+    bool openSurface(std::string* error);
+    /** Deletes the frame buffer and the OpenGL context (the window stays). */
+    void releaseSurface();
+    bool createFramebuffer(std::string* error);
     static void presentCallback();
     void present();
-    bool createFramebuffer(std::string* error);
-    void frame();
-    void pace();
+
+    // Input mapping (DesktopShellInput.cpp).
     void touch(int kind, int id, int wx, int wy);
     void pointerKey(int kind, int id, int x, int y);
+
+    // Frame pacing (DesktopShellFrames.cpp).
+    void frame();
+    void pace();
+
+    // Mouse-script playback (DesktopShellScript.cpp).
     /** Pushes the script's due steps onto SDL's queue; a screenshot step asks for the next frame. */
     void playScript();
     /** Writes the screenshot asked for once its frame has been captured. */

@@ -184,6 +184,7 @@ private:
     bool _popupRunning;
     bool _trayWasExtended;
 
+    // The controls' helpers (GameViewControls.cpp).
     /** Moves the left sidebar to a position at once, or animated (0.2 s). */
     int MoveLeftSidebar(const UIPoint& position, bool animated);
     int AnimateRightGroup(float dx, float dalpha, bool animated);

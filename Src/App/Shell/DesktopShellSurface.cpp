@@ -1,0 +1,240 @@
+#include <App/Shell/DesktopShell.h>
+
+#include <gr/ogles/EGL_Context.h>
+#include <gr/ogles/EGL_Extensions.h>
+#include <gr/ogles/EGL_State.h>
+#include <pf/TextInput.h>
+
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+#include <SDL.h>
+#include <png.h>
+
+#include <cstdio>
+
+// The window and its OpenGL ES surface: the frame buffer the engine draws
+// the portrait screen into, presenting it rotated into the window, and the
+// captures of the window's pixels.
+
+namespace shell
+{
+
+bool DesktopShell::openSurface(std::string* error)
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (m_offscreen)
+        flags |= SDL_WINDOW_HIDDEN;
+    m_window = SDL_CreateWindow("Widgetron", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_options.width,
+                                m_options.height, flags);
+    if (m_window)
+        m_glContext = SDL_GL_CreateContext(m_window);
+    if (!m_window || !m_glContext || SDL_GL_MakeCurrent(m_window, m_glContext) != 0)
+    {
+        *error = std::string("cannot open a window with OpenGL ES 1.1 (") + SDL_GetError() + "); try --headless";
+        return false;
+    }
+    SDL_GL_GetDrawableSize(m_window, &m_windowWidth, &m_windowHeight);
+    // The keyboard types text only while a text input is active.
+    if (!pf::TextInput::isVirtualKeyboardVisible())
+        SDL_StopTextInput();
+    m_vsync = !m_offscreen && SDL_GL_SetSwapInterval(1) == 0;
+    return createFramebuffer(error);
+}
+
+void DesktopShell::releaseSurface()
+{
+    if (m_glContext)
+    {
+        const gr::EGL_FramebufferFunctions& fb = gr::EGL_framebufferFunctions();
+        if (fb.ok && m_fbo)
+        {
+            fb.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+            fb.deleteFramebuffers(1, &m_fbo);
+            if (m_fboDepth)
+                fb.deleteRenderbuffers(1, &m_fboDepth);
+        }
+        if (m_fboTexture)
+            glDeleteTextures(1, &m_fboTexture);
+        m_fbo = m_fboTexture = m_fboDepth = 0;
+        gr::EAGLBackbufferFrameBuffer = 0;
+        SDL_GL_MakeCurrent(m_window, nullptr);
+        SDL_GL_DeleteContext(m_glContext);
+        m_glContext = nullptr;
+    }
+}
+
+bool DesktopShell::createFramebuffer(std::string* error)
+{
+    const gr::EGL_FramebufferFunctions& fb = gr::EGL_framebufferFunctions();
+    if (!fb.ok)
+    {
+        *error = "the OpenGL ES context has no frame-buffer objects";
+        return false;
+    }
+    glGenTextures(1, &m_fboTexture);
+    glBindTexture(GL_TEXTURE_2D, m_fboTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (m_config.bits == 32)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_portraitWidth, m_portraitHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, m_portraitWidth, m_portraitHeight, 0, GL_RGB,
+                     GL_UNSIGNED_SHORT_5_6_5, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    fb.genFramebuffers(1, &m_fbo);
+    fb.bindFramebuffer(GL_FRAMEBUFFER_OES, m_fbo);
+    fb.framebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, m_fboTexture, 0);
+    if (m_config.depthbuffer)
+    {
+        fb.genRenderbuffers(1, &m_fboDepth);
+        fb.bindRenderbuffer(GL_RENDERBUFFER_OES, m_fboDepth);
+        fb.renderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, m_portraitWidth, m_portraitHeight);
+        fb.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, m_fboDepth);
+    }
+    if (fb.checkFramebufferStatus(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES)
+    {
+        *error = "failed to make complete framebuffer object";
+        return false;
+    }
+    gr::EAGLBackbufferFrameBuffer = m_fbo;
+    return glGetError() == GL_NO_ERROR || (*error = "OpenGL error while making the frame buffer", false);
+}
+
+void DesktopShell::presentCallback()
+{
+    if (sm_current)
+        sm_current->present();
+}
+
+void DesktopShell::present()
+{
+    const gr::EGL_FramebufferFunctions& fb = gr::EGL_framebufferFunctions();
+    fb.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+
+    // The window's corners in the portrait texture, by the same mapping as
+    // the touches: the screen seen upright in the landscape window.
+    const gr::Context& c = *m_context;
+    const int W = c.width(), H = c.height();
+    GLfloat tex[8];
+    const int corners[4][2] = {{0, 0}, {W, 0}, {0, H}, {W, H}};
+    for (int i = 0; i < 4; ++i)
+    {
+        int px, py;
+        screenToDevice(c, corners[i][0], corners[i][1], &px, &py);
+        tex[i * 2] = static_cast<GLfloat>(px) / m_portraitWidth;
+        tex[i * 2 + 1] = 1.f - static_cast<GLfloat>(py) / m_portraitHeight;
+    }
+    static const GLfloat pos[8] = {-1.f, 1.f, 1.f, 1.f, -1.f, -1.f, 1.f, -1.f};
+
+    // Drawn behind the state cache's back, leaving every state it touches
+    // at OpenGL's starting value.
+    glViewport(0, 0, m_windowWidth, m_windowHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glActiveTexture(GL_TEXTURE0);
+    glClientActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, m_fboTexture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glColor4f(1.f, 1.f, 1.f, 1.f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, pos);
+    glTexCoordPointer(2, GL_FLOAT, 0, tex);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+
+    if (m_captureRequested)
+    {
+        m_captureRequested = false;
+        std::vector<uint8_t> rgba(static_cast<size_t>(m_windowWidth) * m_windowHeight * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, m_windowWidth, m_windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        m_captured.assign(rgba.size() / 4, 0);
+        for (int y = 0; y < m_windowHeight; ++y)
+        {
+            const uint8_t* row = &rgba[static_cast<size_t>(m_windowHeight - 1 - y) * m_windowWidth * 4];
+            for (int x = 0; x < m_windowWidth; ++x)
+            {
+                const uint8_t* p = row + x * 4;
+                m_captured[static_cast<size_t>(y) * m_windowWidth + x] =
+                    (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            }
+        }
+    }
+    SDL_GL_SwapWindow(m_window);
+
+    fb.bindFramebuffer(GL_FRAMEBUFFER_OES, m_fbo);
+    gr::EGL_State::resetToDefaults();
+    // What the context set once and relies on: its winding, depth test and viewport.
+    gr::EGL_State::frontFace(GL_CW);
+    gr::EGL_State::enable(GL_DEPTH_TEST);
+    m_context->setViewport(m_context->viewport());
+}
+
+bool DesktopShell::saveCapture(const std::string& path) const
+{
+    if (m_captured.empty())
+        return false;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<uint8_t> row(static_cast<size_t>(m_windowWidth) * 4);
+    bool ok = png && info;
+    if (ok && setjmp(png_jmpbuf(png)) == 0)
+    {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, m_windowWidth, m_windowHeight, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < m_windowHeight; ++y)
+        {
+            for (int x = 0; x < m_windowWidth; ++x)
+            {
+                const uint32_t c = m_captured[static_cast<size_t>(y) * m_windowWidth + x];
+                row[x * 4] = uint8_t(c >> 16);
+                row[x * 4 + 1] = uint8_t(c >> 8);
+                row[x * 4 + 2] = uint8_t(c);
+                row[x * 4 + 3] = 0xFF;
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    }
+    else
+        ok = false;
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return std::fclose(f) == 0 && ok;
+}
+
+void DesktopShell::setScreenSaver(bool enabled)
+{
+    if (!m_sdlStarted)
+        return;
+    if (enabled)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+} // namespace shell
