@@ -81,7 +81,9 @@ TEST(ContentItemShapes, APictureOfTheFrameItsBodyDoesNotFillFailsTheMeasure)
     for (const contentc::ItemShapeCase& c : contentc::ItemShapeCases())
     {
         if (std::string(c.name) == "soccer ball" || std::string(c.name) == "bucket")
+        {
             EXPECT_LT(contentc::MeasureItemShape(c, page).iou, 0.85) << c.name;
+        }
     }
 }
 

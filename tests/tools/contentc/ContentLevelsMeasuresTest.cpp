@@ -222,7 +222,9 @@ TEST_F(ContentLevelsMeasures, DISABLED_EveryLevelOfChapters1To3NeedsAKindItsChap
     for (const auto& level : *levels)
     {
         if (level->chapter > 0)
+        {
             EXPECT_EQ("", leveldesign::ChapterKindNeeded(*player, *level)) << level->name;
+        }
     }
 }
 
