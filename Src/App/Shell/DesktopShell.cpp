@@ -104,7 +104,8 @@ void keepLibrariesMapped()
 DesktopShell::DesktopShell(const Options& options)
     : m_options(options), m_factory(), m_firstScreen(), m_window(nullptr), m_glContext(nullptr),
       m_sdlStarted(false), m_offscreen(false), m_vsync(false), m_windowWidth(options.width),
-      m_windowHeight(options.height), m_fbo(0), m_fboTexture(0), m_fboDepth(0), m_portraitWidth(options.height),
+      m_windowHeight(options.height), m_fbo(0), m_fboTexture(0), m_fboDepth(0),
+      m_fboBlindTexture(0), m_fboBlindDepth(0), m_fboBlind(false), m_portraitWidth(options.height),
       m_portraitHeight(options.width), m_context(), m_os(nullptr), m_app(nullptr), m_config(),
       m_allowUpdate(false), m_framesRunning(false), m_insideUpdate(false), m_quit(false), m_oldTime(0),
       m_lastFrameStart(0), m_framesRun(0), m_mouseDown(false), m_hasSingleTouch(false), m_singleTouch(0),

@@ -157,6 +157,10 @@ private:
     unsigned m_fbo;
     unsigned m_fboTexture;
     unsigned m_fboDepth;
+    /** The one-pixel colour and depth the frame buffer draws into while nobody sees its frames. */
+    unsigned m_fboBlindTexture;
+    unsigned m_fboBlindDepth;
+    bool m_fboBlind;
     int m_portraitWidth;
     int m_portraitHeight;
     lang::Ptr<gr::Context> m_context;
@@ -193,8 +197,16 @@ private:
     /** Deletes the frame buffer and the OpenGL context (the window stays). */
     void releaseSurface();
     bool createFramebuffer(std::string* error);
+    /**
+     * Without a window nobody sees a frame but the ones captured: the others
+     * are drawn into one pixel, so every draw runs and only its pixels are
+     * skipped. Full size with a window and for a captured frame.
+     */
+    void chooseFrameSize();
     static void presentCallback();
     void present();
+    /** Draws the frame buffer's texture rotated into the window (read back when captured) and swaps. */
+    void drawToWindow();
 
     // Input mapping (DesktopShellInput.cpp).
     void touch(int kind, int id, int wx, int wy);

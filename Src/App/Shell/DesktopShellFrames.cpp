@@ -51,6 +51,7 @@ void DesktopShell::frame()
         bool& flag;
         ~Guard() { flag = false; }
     } guard{m_insideUpdate};
+    chooseFrameSize();
     if (m_context->ready())
     {
         float dt = m_options.fixedDt > 0.f ? m_options.fixedDt : elapsed * 0.000001f;

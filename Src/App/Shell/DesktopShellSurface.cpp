@@ -57,9 +57,14 @@ void DesktopShell::releaseSurface()
             if (m_fboDepth)
                 fb.deleteRenderbuffers(1, &m_fboDepth);
         }
+        if (fb.ok && m_fboBlindDepth)
+            fb.deleteRenderbuffers(1, &m_fboBlindDepth);
         if (m_fboTexture)
             glDeleteTextures(1, &m_fboTexture);
-        m_fbo = m_fboTexture = m_fboDepth = 0;
+        if (m_fboBlindTexture)
+            glDeleteTextures(1, &m_fboBlindTexture);
+        m_fbo = m_fboTexture = m_fboDepth = m_fboBlindTexture = m_fboBlindDepth = 0;
+        m_fboBlind = false;
         gr::EAGLBackbufferFrameBuffer = 0;
         SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(m_glContext);
@@ -103,8 +108,39 @@ bool DesktopShell::createFramebuffer(std::string* error)
         *error = "failed to make complete framebuffer object";
         return false;
     }
+    if (m_offscreen)
+    {
+        glGenTextures(1, &m_fboBlindTexture);
+        glBindTexture(GL_TEXTURE_2D, m_fboBlindTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (m_config.depthbuffer)
+        {
+            fb.genRenderbuffers(1, &m_fboBlindDepth);
+            fb.bindRenderbuffer(GL_RENDERBUFFER_OES, m_fboBlindDepth);
+            fb.renderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, 1, 1);
+        }
+    }
     gr::EAGLBackbufferFrameBuffer = m_fbo;
     return glGetError() == GL_NO_ERROR || (*error = "OpenGL error while making the frame buffer", false);
+}
+
+void DesktopShell::chooseFrameSize()
+{
+    const bool blind = m_offscreen && m_fboBlindTexture && !m_captureRequested;
+    if (blind == m_fboBlind)
+        return;
+    const gr::EGL_FramebufferFunctions& fb = gr::EGL_framebufferFunctions();
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+    fb.bindFramebuffer(GL_FRAMEBUFFER_OES, m_fbo);
+    fb.framebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D,
+                            blind ? m_fboBlindTexture : m_fboTexture, 0);
+    if (m_fboDepth)
+        fb.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES,
+                                   blind ? m_fboBlindDepth : m_fboDepth);
+    fb.bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(bound));
+    m_fboBlind = blind;
 }
 
 void DesktopShell::presentCallback()
@@ -117,6 +153,20 @@ void DesktopShell::present()
 {
     const gr::EGL_FramebufferFunctions& fb = gr::EGL_framebufferFunctions();
     fb.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+    // Nobody sees a frame drawn blind: the window keeps the last one shown.
+    if (!m_fboBlind)
+        drawToWindow();
+
+    fb.bindFramebuffer(GL_FRAMEBUFFER_OES, m_fbo);
+    gr::EGL_State::resetToDefaults();
+    // What the context set once and relies on: its winding, depth test and viewport.
+    gr::EGL_State::frontFace(GL_CW);
+    gr::EGL_State::enable(GL_DEPTH_TEST);
+    m_context->setViewport(m_context->viewport());
+}
+
+void DesktopShell::drawToWindow()
+{
 
     // The window's corners in the portrait texture, by the same mapping as
     // the touches: the screen seen upright in the landscape window.
@@ -181,13 +231,6 @@ void DesktopShell::present()
         }
     }
     SDL_GL_SwapWindow(m_window);
-
-    fb.bindFramebuffer(GL_FRAMEBUFFER_OES, m_fbo);
-    gr::EGL_State::resetToDefaults();
-    // What the context set once and relies on: its winding, depth test and viewport.
-    gr::EGL_State::frontFace(GL_CW);
-    gr::EGL_State::enable(GL_DEPTH_TEST);
-    m_context->setViewport(m_context->viewport());
 }
 
 bool DesktopShell::saveCapture(const std::string& path) const
