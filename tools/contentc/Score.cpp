@@ -11,24 +11,6 @@ namespace contentc
 namespace
 {
 
-// MIDI key of a note name such as "C4" (60), "F#5" or "Bb3"; -1 when it is none.
-int NoteKey(const std::string& name)
-{
-    static const std::map<char, int> steps = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
-    if (name.size() < 2 || !steps.count(name[0]))
-        return -1;
-    int key = steps.at(name[0]);
-    size_t i = 1;
-    if (name[i] == '#' || name[i] == 'b')
-    {
-        key += name[i] == '#' ? 1 : -1;
-        ++i;
-    }
-    if (i + 1 != name.size() || name[i] < '0' || name[i] > '8')
-        return -1;
-    return key + (name[i] - '0' + 1) * 12;
-}
-
 // The percussion kit's sounds (General MIDI keys of channel 10).
 const std::map<std::string, int>& Kit()
 {
@@ -74,6 +56,23 @@ struct Section
 };
 
 } // namespace
+
+int NoteKey(const std::string& name)
+{
+    static const std::map<char, int> steps = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
+    if (name.size() < 2 || !steps.count(name[0]))
+        return -1;
+    int key = steps.at(name[0]);
+    size_t i = 1;
+    if (name[i] == '#' || name[i] == 'b')
+    {
+        key += name[i] == '#' ? 1 : -1;
+        ++i;
+    }
+    if (i + 1 != name.size() || name[i] < '0' || name[i] > '8')
+        return -1;
+    return key + (name[i] - '0' + 1) * 12;
+}
 
 Score ReadScore(const fs::path& path)
 {

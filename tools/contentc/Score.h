@@ -39,6 +39,9 @@ struct Score
 /** Reads and checks a score. */
 Score ReadScore(const fs::path& path);
 
+/** MIDI key of a note name such as "C4" (60), "F#5" or "Bb3"; -1 when it is none. */
+int NoteKey(const std::string& name);
+
 } // namespace contentc
 
 #endif

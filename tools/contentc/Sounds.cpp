@@ -94,24 +94,6 @@ struct Recipes
     std::vector<Recipe> sounds;
 };
 
-// MIDI key of a note name such as "A4" (69), "C#5" or "Eb3"; -1 when it is none.
-int NoteKey(const std::string& name)
-{
-    static const std::map<char, int> steps = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
-    if (name.size() < 2 || !steps.count(name[0]))
-        return -1;
-    int key = steps.at(name[0]);
-    size_t i = 1;
-    if (name[i] == '#' || name[i] == 'b')
-    {
-        key += name[i] == '#' ? 1 : -1;
-        ++i;
-    }
-    if (i + 1 != name.size() || name[i] < '0' || name[i] > '8')
-        return -1;
-    return key + (name[i] - '0' + 1) * 12;
-}
-
 double Frequency(const fs::path& path, int line, const std::string& word, const char* what)
 {
     const int key = NoteKey(word);
