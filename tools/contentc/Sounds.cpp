@@ -566,6 +566,37 @@ std::vector<int16_t> Level(std::vector<float> samples, double loudness, double t
     return out;
 }
 
+// Turns a loop to start at its smoothest, quietest frame. Its tones all
+// start at phase 0 together, where their slopes add up: left there, the
+// seam would sit on the steepest step of the sound, and the encoder's small
+// errors on either side of it could make it the largest step of the loop.
+// A start at a low level also keeps the loop's first frame from clicking
+// when it begins to play.
+void TurnLoopToItsSmoothestFrame(std::vector<float>& loop)
+{
+    const size_t n = loop.size();
+    if (n < 2)
+        return;
+    auto step = [&](size_t i) { return std::fabs(static_cast<double>(loop[i]) - loop[(i + n - 1) % n]); };
+    double largestStep = 0.0, peak = 0.0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        largestStep = std::max(largestStep, step(i));
+        peak = std::max(peak, std::fabs(static_cast<double>(loop[i])));
+    }
+    if (largestStep <= 0.0 || peak <= 0.0)
+        return;
+    size_t best = 0;
+    double bestCost = HUGE_VAL;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double cost = step(i) / largestStep + std::fabs(static_cast<double>(loop[i])) / peak;
+        if (cost < bestCost)
+            bestCost = cost, best = i;
+    }
+    std::rotate(loop.begin(), loop.begin() + static_cast<long>(best), loop.end());
+}
+
 std::vector<float> RenderEffect(const Recipe& s, Instruments* instruments)
 {
     const long frames = std::lround(s.seconds * SoundSampleRate);
@@ -593,6 +624,8 @@ std::vector<float> RenderEffect(const Recipe& s, Instruments* instruments)
         }
         out[static_cast<size_t>(i)] = static_cast<float>(v);
     }
+    if (s.loop)
+        TurnLoopToItsSmoothestFrame(out);
     return out;
 }
 

@@ -35,8 +35,9 @@
 // (exponential time constant), level=, am= with amdepth= (a swing of its
 // volume), and a filter: lowpass=, highpass= or bandpass= a frequency or
 // a sweep "F1-F2", with q=. loop=1 makes an effect a seamless loop: its
-// tones are moved to whole cycles over the length and its end is blended
-// into its start. Effects are mono, music stereo, all 44100 Hz 16-bit PCM
+// tones are moved to whole cycles over the length, its end is blended
+// into its start, and it is turned to begin at its smoothest, quietest
+// frame, so that the seam never lies on a steep slope. Effects are mono, music stereo, all 44100 Hz 16-bit PCM
 // encoded as constant-bit-rate MP3 with the encoder's delay and padding
 // recorded, so a decoder gives back exactly the rendered frames. Every file
 // of the table 1 to 70 must have a recipe.
