@@ -125,9 +125,11 @@ void Build(const Options& options, const fs::path& folder, const fs::path& solut
     BuildFonts(options.content, options.fonts, TextCharacters(texts), out);
     BuildSheetsAndSets(options.content, options.fonts, out);
     BuildPages(options.content, out, options.previews);
-    BuildSounds(options.content, out);
     BuildLayouts(options.content, out);
     BuildTemplates(options.content, out);
+    // Sounds last: rendering them is the slowest step, and a fault in any
+    // other source stops the build before it.
+    BuildSounds(options.content, out);
 }
 
 } // namespace
