@@ -773,10 +773,20 @@ std::vector<uint8_t> EncodeMp3(const std::vector<int16_t>& sound, int channels, 
     return out;
 }
 
-void BuildSounds(const fs::path& content, const Output& out)
+struct SoundSources::Parsed
 {
-    const fs::path path = content / "sounds" / "sounds.txt";
-    const Recipes recipes = ReadSoundRecipes(path);
+    fs::path path;
+    Recipes recipes;
+    std::map<std::string, Score> scores; // music pieces by file
+    fs::path soundfont;
+};
+
+SoundSources ReadSounds(const fs::path& content)
+{
+    auto parsed = std::make_shared<SoundSources::Parsed>();
+    const fs::path& path = parsed->path = content / "sounds" / "sounds.txt";
+    parsed->recipes = ReadSoundRecipes(path);
+    const Recipes& recipes = parsed->recipes;
     std::map<std::string, int> table;
     for (int id = 1; id < gw::AudioId::Count; ++id)
         table[gw::AudioFilenames[id]] = id;
@@ -792,7 +802,7 @@ void BuildSounds(const fs::path& content, const Output& out)
                               music ? s.file + " is music: it needs a score=" : s.file + " is an effect: no score=");
     }
     // Scores are read (and their faults found) before anything is rendered.
-    std::map<std::string, Score> scores;
+    std::map<std::string, Score>& scores = parsed->scores;
     for (const Recipe& s : recipes.sounds)
     {
         if (s.score.empty())
@@ -811,7 +821,19 @@ void BuildSounds(const fs::path& content, const Output& out)
             throw SourceError(path.string(), 0, "no recipe for " + file + " of the game's sound table");
     }
 
-    Instruments instruments(FindSoundfont(recipes, path));
+    // The soundfont is looked for now: a missing package shows before any rendering.
+    parsed->soundfont = FindSoundfont(recipes, path);
+    SoundSources sources;
+    sources.parsed = parsed;
+    return sources;
+}
+
+void BuildSounds(const SoundSources& sources, const Output& out)
+{
+    const fs::path& path = sources.parsed->path;
+    const Recipes& recipes = sources.parsed->recipes;
+    const std::map<std::string, Score>& scores = sources.parsed->scores;
+    Instruments instruments(sources.parsed->soundfont);
     for (const Recipe& s : recipes.sounds)
     {
         const double target = recipes.groups.at(s.group).loudness;

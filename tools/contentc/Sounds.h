@@ -45,6 +45,7 @@
 #include "Source.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace contentc
@@ -65,8 +66,21 @@ constexpr int LoopWrapFrames = 1152;
  */
 std::vector<uint8_t> EncodeMp3(const std::vector<int16_t>& samples, int channels, bool loop);
 
-/** Builds every sound into "Music_high/" and "Sounds_high/". */
-void BuildSounds(const fs::path& content, const Output& out);
+/**
+ * The sound recipes and the scores they name, read and checked against the
+ * game's sound table, and the soundfont found: every fault of the sound
+ * sources shows here, before anything is rendered.
+ */
+struct SoundSources
+{
+    struct Parsed;
+    std::shared_ptr<const Parsed> parsed;
+};
+
+SoundSources ReadSounds(const fs::path& content);
+
+/** Renders every sound into "Music_high/" and "Sounds_high/". */
+void BuildSounds(const SoundSources& sources, const Output& out);
 
 } // namespace contentc
 
