@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test
@@ -178,6 +179,19 @@ inline std::vector<double> logMel(const std::vector<float>& x)
     std::vector<double> edges(kMelBands + 2);
     for (int b = 0; b < kMelBands + 2; ++b)
         edges[static_cast<size_t>(b)] = hz(mel(50.0) + (mel(16000.0) - mel(50.0)) * b / (kMelBands + 1));
+    // Each bin's share of the bands whose triangle covers it (two at most).
+    std::vector<std::vector<std::pair<int, double>>> shares(size / 2);
+    for (size_t k = 1; k < size / 2; ++k)
+    {
+        const double f = static_cast<double>(k) * kRate / size;
+        for (int b = 0; b < kMelBands; ++b)
+        {
+            const double lo = edges[static_cast<size_t>(b)], mid = edges[static_cast<size_t>(b) + 1],
+                         hi = edges[static_cast<size_t>(b) + 2];
+            if (f > lo && f < hi)
+                shares[k].emplace_back(b, f < mid ? (f - lo) / (mid - lo) : (hi - f) / (hi - mid));
+        }
+    }
     std::vector<std::vector<double>> frames;
     for (size_t start = 0; start == 0 || start + size / 2 < x.size(); start += hop)
     {
@@ -191,15 +205,9 @@ inline std::vector<double> logMel(const std::vector<float>& x)
         std::vector<double> bands(kMelBands, 0.0);
         for (size_t k = 1; k < size / 2; ++k)
         {
-            const double f = static_cast<double>(k) * kRate / size;
             const double p = std::norm(a[k]);
-            for (int b = 0; b < kMelBands; ++b)
-            {
-                const double lo = edges[static_cast<size_t>(b)], mid = edges[static_cast<size_t>(b) + 1],
-                             hi = edges[static_cast<size_t>(b) + 2];
-                if (f > lo && f < hi)
-                    bands[static_cast<size_t>(b)] += p * (f < mid ? (f - lo) / (mid - lo) : (hi - f) / (hi - mid));
-            }
+            for (const auto& [band, weight] : shares[k])
+                bands[static_cast<size_t>(band)] += p * weight;
         }
         for (double& e : bands)
             e = 10.0 * std::log10(e + 1e-12);
