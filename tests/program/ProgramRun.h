@@ -196,7 +196,8 @@ protected:
     }
 
     /** Runs the program in the test's folder until it exits, at most the given seconds. */
-    Outcome Run(const std::vector<std::string>& args, int seconds = 300, const std::vector<std::string>& environment = {})
+    Outcome Run(const std::vector<std::string>& args, int seconds = 300,
+                const std::vector<std::string>& environment = {})
     {
         Child child(folder, args, environment);
         EXPECT_TRUE(child.started());

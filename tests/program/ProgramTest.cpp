@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <thread>
 #include <string>
@@ -150,23 +151,24 @@ TEST_F(Walkthrough, ThePlayedScriptSavesEachFrameShowingItsScreenAndRecordsItsMu
     // level's, and the sounds of the levels' events.
     const std::vector<float> recording = program::ReadCapture(folder + "/capture.wav");
     ASSERT_GT(recording.size(), 20u * 44100u) << "the recording is shorter than the walkthrough's menu and first level";
-    const program::SoundFinder finder(recording);
-    std::vector<program::SoundMatch> found;
+    std::vector<std::vector<float>> sounds;
     for (const auto& heard : kHeardSounds)
     {
-        std::vector<float> sound = program::DecodeSound(std::string(ZO_BUNDLE_DIR "/") + heard.file);
+        sounds.push_back(program::DecodeSound(std::string(ZO_BUNDLE_DIR "/") + heard.file));
         if (std::string(heard.file).rfind("Music_high/", 0) == 0)
-            sound.resize(std::min(sound.size(), kMusicOpening));
-        found.push_back(finder.find(sound));
-        EXPECT_GT(found.back().likeness, kHeard) << heard.file << ", " << heard.event << ", best at "
-                                                 << found.back().at / 44100.0 << " s";
+            sounds.back().resize(std::min(sounds.back().size(), kMusicOpening));
     }
+    // And the impact of an item neither level has.
+    sounds.push_back(program::DecodeSound(ZO_BUNDLE_DIR "/Sounds_high/BowlingBallImpact.mp3"));
+    const std::vector<program::SoundMatch> found = program::SoundFinder(recording).find(sounds);
+    for (size_t i = 0; i < std::size(kHeardSounds); ++i)
+        EXPECT_GT(found[i].likeness, kHeard) << kHeardSounds[i].file << ", " << kHeardSounds[i].event << ", best at "
+                                             << found[i].at / 44100.0 << " s";
     // The menu's music comes before the level's, and the level's events after its music starts.
     EXPECT_LT(found[0].at, found[1].at);
-    for (size_t i = 2; i < found.size(); ++i)
+    for (size_t i = 2; i < std::size(kHeardSounds); ++i)
         EXPECT_GT(found[i].at, found[1].at) << kHeardSounds[i].file;
-    // An impact of an item neither level has is not found.
-    const program::SoundMatch bowling = finder.find(program::DecodeSound(ZO_BUNDLE_DIR "/Sounds_high/BowlingBallImpact.mp3"));
+    const program::SoundMatch& bowling = found.back();
     EXPECT_LT(bowling.likeness, kNotHeard) << "at " << bowling.at / 44100.0 << " s";
 }
 
