@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -52,12 +53,16 @@ inline std::string ReadFile(const std::string& path)
  * The program started in a folder with the given arguments; its standard
  * output and error go to files in that folder. The environment is the
  * test's own without a display, with leak checking asked for and the
- * default settings and saved-data folders inside the folder.
+ * default settings and saved-data folders inside the folder; entries of
+ * `environment` ("NAME=value") are added, in place of the test's own of
+ * the same name.
  */
 class Child
 {
 public:
-    Child(const std::string& folder, const std::vector<std::string>& args) : m_folder(folder)
+    Child(const std::string& folder, const std::vector<std::string>& args,
+          const std::vector<std::string>& environment = {})
+        : m_folder(folder)
     {
         // Everything the child needs is made before the fork: after it,
         // only calls that are safe in a copy of a threaded process.
@@ -73,6 +78,10 @@ public:
             // Settings and saved data the options do not name stay inside the folder.
             if (entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0)
                 continue;
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            if (std::any_of(environment.begin(), environment.end(),
+                            [&name](const std::string& e) { return e.rfind(name, 0) == 0; }))
+                continue;
             if (entry.rfind("ASAN_OPTIONS=", 0) == 0)
                 sanitizer = entry + ":detect_leaks=1";
             else
@@ -81,6 +90,7 @@ public:
         env.push_back(sanitizer);
         env.push_back("XDG_DATA_HOME=" + folder + "/data");
         env.push_back("XDG_CONFIG_HOME=" + folder + "/config");
+        env.insert(env.end(), environment.begin(), environment.end());
         std::vector<char*> argp, envp;
         for (std::string& a : argv)
             argp.push_back(&a[0]);
@@ -186,9 +196,10 @@ protected:
     }
 
     /** Runs the program in the test's folder until it exits, at most the given seconds. */
-    Outcome Run(const std::vector<std::string>& args, int seconds = 300)
+    Outcome Run(const std::vector<std::string>& args, int seconds = 300,
+                const std::vector<std::string>& environment = {})
     {
-        Child child(folder, args);
+        Child child(folder, args, environment);
         EXPECT_TRUE(child.started());
         return child.wait(seconds);
     }

@@ -1,16 +1,19 @@
 // The built program as a user runs it: its command line, a headless run's
-// screenshot, the README's walkthrough played by the program itself, and a
+// screenshot, the README's walkthrough played by the program itself (its
+// frames, and its sound recorded through OpenAL's wave-file device), and a
 // level link served by a loopback server. Each run starts in a fresh
 // folder, exits by itself (or on Ctrl-C) and must exit with status 0 under
 // the leak checker.
 
 #include "program/ProgramRun.h"
+#include "program/SoundCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/WalkthroughFrames.h"
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <thread>
 #include <string>
@@ -98,11 +101,36 @@ class Walkthrough : public program::ProgramTest
 {
 };
 
-TEST_F(Walkthrough, ThePlayedScriptSavesEachFrameShowingItsScreen)
+// The walkthrough's sounds as OpenAL played them: the sounds of the bundle
+// that must be in the recording, and what plays them.
+const struct
+{
+    const char* file;
+    const char* event;
+} kHeardSounds[] = {
+    {"Music_high/Theme.mp3", "the main menu's music"},
+    {"Music_high/Music.mp3", "the level's music"},
+    {"Sounds_high/TennisBallImpact.mp3", "the tennis ball landing (both levels have one)"},
+    {"Sounds_high/CrowdCheer.mp3", "a completed level"},
+    {"Sounds_high/ResultScreenStar1.mp3", "the results' first star"},
+};
+
+// Music pieces are looked for by their opening seconds: the pieces start
+// from their beginning on their screens.
+constexpr size_t kMusicOpening = 4 * 44100;
+
+// Likeness (normalised cross-correlation) above which a sound is in the
+// recording. In correct runs the played effects reach 0.7 and more (the
+// results' stars chime over one another and the cheer), the music near 1;
+// the impact of an item neither level has stays below 0.2.
+constexpr double kHeard = 0.6;
+constexpr double kNotHeard = 0.45;
+
+TEST_F(Walkthrough, ThePlayedScriptSavesEachFrameShowingItsScreenAndRecordsItsMusicAndEventSounds)
 {
     const Outcome o = Run(::Headless(folder, {"--fixed-dt", "1/60", "--mouse-script",
                                               ZO_SOURCE_DIR "/scripts/walkthrough.mouse"}),
-                          1200);
+                          1200, program::WaveFileAudio(folder));
     ASSERT_EQ(o.status, 0) << Printed(o);
 
     const std::vector<testsupport::Frame> frames = testsupport::WalkthroughFrames(true);
@@ -118,6 +146,30 @@ TEST_F(Walkthrough, ThePlayedScriptSavesEachFrameShowingItsScreen)
         ASSERT_EQ(frame.height, 768);
         EXPECT_TRUE(Shows(frame, f.probes));
     }
+
+    // What OpenAL played, as a wave file: the menu's music, then the
+    // level's, and the sounds of the levels' events.
+    const std::vector<float> recording = program::ReadCapture(folder + "/capture.wav");
+    ASSERT_GT(recording.size(), 20u * 44100u) << "the recording is shorter than the walkthrough's menu and first level";
+    std::vector<std::vector<float>> sounds;
+    for (const auto& heard : kHeardSounds)
+    {
+        sounds.push_back(program::DecodeSound(std::string(ZO_BUNDLE_DIR "/") + heard.file));
+        if (std::string(heard.file).rfind("Music_high/", 0) == 0)
+            sounds.back().resize(std::min(sounds.back().size(), kMusicOpening));
+    }
+    // And the impact of an item neither level has.
+    sounds.push_back(program::DecodeSound(ZO_BUNDLE_DIR "/Sounds_high/BowlingBallImpact.mp3"));
+    const std::vector<program::SoundMatch> found = program::SoundFinder(recording).find(sounds);
+    for (size_t i = 0; i < std::size(kHeardSounds); ++i)
+        EXPECT_GT(found[i].likeness, kHeard) << kHeardSounds[i].file << ", " << kHeardSounds[i].event << ", best at "
+                                             << found[i].at / 44100.0 << " s";
+    // The menu's music comes before the level's, and the level's events after its music starts.
+    EXPECT_LT(found[0].at, found[1].at);
+    for (size_t i = 2; i < std::size(kHeardSounds); ++i)
+        EXPECT_GT(found[i].at, found[1].at) << kHeardSounds[i].file;
+    const program::SoundMatch& bowling = found.back();
+    EXPECT_LT(bowling.likeness, kNotHeard) << "at " << bowling.at / 44100.0 << " s";
 }
 
 class LevelLink : public program::ProgramTest

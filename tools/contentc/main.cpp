@@ -120,14 +120,17 @@ void Build(const Options& options, const fs::path& folder, const fs::path& solut
     // Level records take their default title from the localisation.
     UI::Localization::Instance()->InitWithTextGroupSet(
         new game::TextGroupSet("TEXTS_BASIC.dat", textBytes.data(), static_cast<int>(textBytes.size())));
+    // The sound sources are only read here: their faults show at once,
+    // while rendering them, the slowest step, comes last.
+    const SoundSources sounds = ReadSounds(options.content);
     // Levels first: their checks are the ones a content author trips most.
     BuildLevels(options.content, texts, out, solutions);
     BuildFonts(options.content, options.fonts, TextCharacters(texts), out);
     BuildSheetsAndSets(options.content, options.fonts, out);
     BuildPages(options.content, out, options.previews);
-    BuildSounds(options.content, out);
     BuildLayouts(options.content, out);
     BuildTemplates(options.content, out);
+    BuildSounds(sounds, out);
 }
 
 } // namespace

@@ -142,13 +142,9 @@ TEST_F(BundleLintTest, SoundsAreAudibleUnclippedAndLoopsJoinWithoutASeam)
         EXPECT_GT(peak, 1000) << "silent";
         EXPECT_LT(peak, 32000) << "clipped";
         const bool loop = std::find(std::begin(loops), std::end(loops), id) != std::end(loops);
-        // Even levels: the one-shot effects peak between 40 % and 90 % of
-        // full scale; loops and music, which play under everything, at 20 % or more.
-        EXPECT_GE(peak, loop ? 6554 : 13107);
-        if (!loop)
-        {
-            EXPECT_LE(peak, 29491);
-        }
+        // How loud each sound is against its group is measured as loudness
+        // (ContentSounds), not by its peak: a click and a crash of the same
+        // loudness peak very differently.
         if (music)
         {
             EXPECT_GE(frames, 16u * 44100u);
