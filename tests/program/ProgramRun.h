@@ -52,12 +52,15 @@ inline std::string ReadFile(const std::string& path)
  * The program started in a folder with the given arguments; its standard
  * output and error go to files in that folder. The environment is the
  * test's own without a display, with leak checking asked for and the
- * default settings and saved-data folders inside the folder.
+ * default settings and saved-data folders inside the folder, changed by
+ * the given entries: "NAME=value" sets a variable, a bare "NAME" removes it.
  */
 class Child
 {
 public:
-    Child(const std::string& folder, const std::vector<std::string>& args) : m_folder(folder)
+    Child(const std::string& folder, const std::vector<std::string>& args,
+          const std::vector<std::string>& environment = {})
+        : m_folder(folder)
     {
         // Everything the child needs is made before the fork: after it,
         // only calls that are safe in a copy of a threaded process.
@@ -65,10 +68,19 @@ public:
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> env;
         std::string sanitizer = "ASAN_OPTIONS=detect_leaks=1";
+        auto changed = [&environment](const std::string& entry) {
+            for (const std::string& change : environment)
+            {
+                const std::string name = change.substr(0, change.find('='));
+                if (entry.rfind(name + "=", 0) == 0)
+                    return true;
+            }
+            return false;
+        };
         for (char** e = environ; *e; ++e)
         {
             const std::string entry(*e);
-            if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)
+            if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 || changed(entry))
                 continue;
             // Settings and saved data the options do not name stay inside the folder.
             if (entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0)
@@ -81,6 +93,9 @@ public:
         env.push_back(sanitizer);
         env.push_back("XDG_DATA_HOME=" + folder + "/data");
         env.push_back("XDG_CONFIG_HOME=" + folder + "/config");
+        for (const std::string& change : environment)
+            if (change.find('=') != std::string::npos)
+                env.push_back(change);
         std::vector<char*> argp, envp;
         for (std::string& a : argv)
             argp.push_back(&a[0]);
@@ -185,10 +200,14 @@ protected:
         std::filesystem::remove_all(folder, ignored);
     }
 
-    /** Runs the program in the test's folder until it exits, at most the given seconds. */
-    Outcome Run(const std::vector<std::string>& args, int seconds = 300)
+    /**
+     * Runs the program in the test's folder until it exits, at most the
+     * given seconds, with the environment changed as Child describes.
+     */
+    Outcome Run(const std::vector<std::string>& args, int seconds = 300,
+                const std::vector<std::string>& environment = {})
     {
-        Child child(folder, args);
+        Child child(folder, args, environment);
         EXPECT_TRUE(child.started());
         return child.wait(seconds);
     }
