@@ -60,6 +60,16 @@ void ToggleButton::Init(Containers::DataDictionary* item)
             _toggleImages[k.second] = name;
         _imagesChanged = true;
     }
+    // The unchecked normal image sizes the toggle as a button's normal image
+    // sizes the button: the layout's X and Y are its top-left corner, and
+    // the image, drawn with its pivot on the button's centre, covers the
+    // area that takes the touches.
+    if (item->ContainsKey("ImageStateNormalOn") && _toggleImages[BUTTON_STATE_NORMAL].size() > 0 && !_hasBackground)
+    {
+        const bool resizeParent = item->ContainsKey("ResizeParent") ? item->GetValueBool("ResizeParent") : true;
+        SetImageForState(_toggleImages[BUTTON_STATE_NORMAL], BUTTON_STATE_NORMAL, false);
+        ResizeFrameToImage(BUTTON_STATE_NORMAL, resizeParent);
+    }
 }
 
 void ToggleButton::SetChecked(bool checked)

@@ -32,6 +32,9 @@ public:
      * "ImageStateSelectedOn", "ImageStateSelectedOff",
      * "ImageStateHighlightedOn", "ImageStateHighlightedOff",
      * "ImageStateDisabledOn" and "ImageStateDisabledOff", in this order.
+     * Without a background, the "ImageStateNormalOn" image then sizes the
+     * toggle as "ImageStateNormal" sizes a button (keeping the layout's size
+     * when "ResizeParent" is false).
      */
     void Init(Containers::DataDictionary* item) override;
     /** Hands the images of the current flag to the button when they changed. */

@@ -53,9 +53,8 @@ inline std::string ReadFile(const std::string& path)
  * The program started in a folder with the given arguments; its standard
  * output and error go to files in that folder. The environment is the
  * test's own without a display, with leak checking asked for and the
- * default settings and saved-data folders inside the folder; entries of
- * `environment` ("NAME=value") are added, in place of the test's own of
- * the same name.
+ * default settings and saved-data folders inside the folder, changed by
+ * the given entries: "NAME=value" sets a variable, a bare "NAME" removes it.
  */
 class Child
 {
@@ -70,17 +69,22 @@ public:
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> env;
         std::string sanitizer = "ASAN_OPTIONS=detect_leaks=1";
+        auto changed = [&environment](const std::string& entry) {
+            for (const std::string& change : environment)
+            {
+                const std::string name = change.substr(0, change.find('='));
+                if (entry.rfind(name + "=", 0) == 0)
+                    return true;
+            }
+            return false;
+        };
         for (char** e = environ; *e; ++e)
         {
             const std::string entry(*e);
-            if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)
+            if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 || changed(entry))
                 continue;
             // Settings and saved data the options do not name stay inside the folder.
             if (entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0)
-                continue;
-            const std::string name = entry.substr(0, entry.find('=') + 1);
-            if (std::any_of(environment.begin(), environment.end(),
-                            [&name](const std::string& e) { return e.rfind(name, 0) == 0; }))
                 continue;
             if (entry.rfind("ASAN_OPTIONS=", 0) == 0)
                 sanitizer = entry + ":detect_leaks=1";
@@ -90,7 +94,9 @@ public:
         env.push_back(sanitizer);
         env.push_back("XDG_DATA_HOME=" + folder + "/data");
         env.push_back("XDG_CONFIG_HOME=" + folder + "/config");
-        env.insert(env.end(), environment.begin(), environment.end());
+        for (const std::string& change : environment)
+            if (change.find('=') != std::string::npos)
+                env.push_back(change);
         std::vector<char*> argp, envp;
         for (std::string& a : argv)
             argp.push_back(&a[0]);
@@ -195,7 +201,10 @@ protected:
         std::filesystem::remove_all(folder, ignored);
     }
 
-    /** Runs the program in the test's folder until it exits, at most the given seconds. */
+    /**
+     * Runs the program in the test's folder until it exits, at most the
+     * given seconds, with the environment changed as Child describes.
+     */
     Outcome Run(const std::vector<std::string>& args, int seconds = 300,
                 const std::vector<std::string>& environment = {})
     {

@@ -1,5 +1,6 @@
 // The built program as a user runs it: its command line, a headless run's
-// screenshot, the README's walkthrough played by the program itself (its
+// screenshot, quitting from the main menu, its one line about a missing
+// sound device, the README's walkthrough played by the program itself (its
 // frames, and its sound recorded through OpenAL's wave-file device), and a
 // level link served by a loopback server. Each run starts in a fresh
 // folder, exits by itself (or on Ctrl-C) and must exit with status 0 under
@@ -10,11 +11,13 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/WalkthroughFrames.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <string>
 #include <vector>
@@ -95,6 +98,69 @@ TEST_F(Headless, AScreenshotAfterTheFramesShowsTheMainMenu)
     EXPECT_TRUE(Shows(menu, testsupport::MainMenuProbes()));
     // The run made its saved-data folder where it was told to.
     EXPECT_TRUE(fs::is_directory(folder + "/appdata"));
+}
+
+class Quitting : public program::ProgramTest
+{
+};
+
+TEST_F(Quitting, EscapeThenYesOnTheMainMenuEndsTheProgramWithStatusZero)
+{
+    // Escape opens "Leaving already?" over the main menu; Yes is the left of
+    // its two buttons. A program that ran on would save the later frame.
+    std::ofstream(folder + "/quit.mouse") << "wait 8\nkey escape\nwait 1\nclick 392 514\n"
+                                             "wait 5\nshot still-running.png\n";
+    const Outcome o = Run(::Headless(folder, {"--fixed-dt", "1/60", "--mouse-script", folder + "/quit.mouse"}));
+    EXPECT_EQ(o.status, 0) << Printed(o);
+    EXPECT_EQ(o.out, "Quiting app from message box\n") << Printed(o);
+    EXPECT_FALSE(fs::exists(folder + "/still-running.png"));
+}
+
+class Sound : public program::ProgramTest
+{
+};
+
+TEST_F(Sound, WithoutADeviceOneLineSaysThatSoundIsOffUnlessTheLibrariesAreAskedToSpeak)
+{
+    // OpenAL Soft through ALSA with an empty configuration finds no device
+    // on any machine.
+    std::ofstream(folder + "/alsa.conf").flush();
+    const struct
+    {
+        std::vector<std::string> logLevel;
+        bool librariesSpeak;
+    } rows[] = {{{"ALSOFT_LOGLEVEL"}, false}, {{"ALSOFT_LOGLEVEL=1"}, true}};
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.logLevel[0]);
+        std::vector<std::string> environment{"ALSOFT_DRIVERS=alsa", "ALSA_CONFIG_PATH=" + folder + "/alsa.conf"};
+        environment.insert(environment.end(), r.logLevel.begin(), r.logLevel.end());
+        // Enough frames for the boot to open the audio output.
+        const Outcome o = Run(::Headless(folder, {"--fixed-dt", "1/60", "--frames", "300", "--screenshot", "x.png"}),
+                              300, environment);
+        EXPECT_EQ(o.status, 0) << Printed(o);
+        std::vector<std::string> audioLines;
+        std::istringstream err(o.err);
+        for (std::string line; std::getline(err, line);)
+        {
+            if (line.find("ALSA") != std::string::npos || line.find("AL lib") != std::string::npos ||
+                line.find("ALSOFT") != std::string::npos || line.find("(EE)") != std::string::npos ||
+                line.find("audio") != std::string::npos || line.find("sound") != std::string::npos)
+                audioLines.push_back(line);
+        }
+        const std::string said = "No audio device found; sound is off.";
+        EXPECT_EQ(std::count(audioLines.begin(), audioLines.end(), said), 1) << Printed(o);
+        if (r.librariesSpeak)
+        {
+            // The user's own log level stands: both libraries report as they do.
+            EXPECT_NE(o.err.find("ALSA lib"), std::string::npos) << Printed(o);
+            EXPECT_NE(o.err.find("(EE)"), std::string::npos) << Printed(o);
+        }
+        else
+        {
+            EXPECT_EQ(audioLines, std::vector<std::string>{said}) << Printed(o);
+        }
+    }
 }
 
 class Walkthrough : public program::ProgramTest

@@ -86,7 +86,7 @@ inline std::vector<Frame> WalkthroughFrames(bool sharing)
         {"the placed shelf", 250, 432, 0x847dbd},
         {"the placed shelf's top", 250, 410, 0xadcfce},
         {"the box on the lower shelf", 465, 460, 0x8c9aad},
-        {"play button", 860, 600, 0x63b242},
+        {"play button", 915, 700, 0x63b242},
     };
     std::vector<Probe> level1Results = results;
     level1Results.insert(level1Results.end(), {{"the placed shelf, unselected", 250, 432, 0x7365ad},

@@ -80,6 +80,11 @@ bool parseCommandLine(int argc, const char* const* argv, Options* options, std::
             options->headless = true;
             continue;
         }
+        if (arg == "--fullscreen")
+        {
+            options->fullscreen = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h")
         {
             options->help = true;
@@ -156,7 +161,9 @@ std::string usage(const char* program)
            "  --data-dir DIR        the game's data folder (default: the built one)\n"
            "  --appdata-dir DIR     the saved data (default: $XDG_DATA_HOME/widgetron)\n"
            "  --defaults FILE       the settings file (default: $XDG_CONFIG_HOME/widgetron/defaults)\n"
-           "  --size WxH            window size in pixels, landscape (default: 1024x768)\n"
+           "  --size WxH            the game's screen in pixels, landscape, and the window's first size\n"
+           "                        (default: 1024x768)\n"
+           "  --fullscreen          start fullscreen (F11 switches)\n"
            "  --orientation 1|3     landscape with the home button right (1) or left (3)\n"
            "  --fixed-dt SECONDS    every frame advances this much (e.g. 1/60), unpaced\n"
            "  --mouse-script FILE   play the mouse presses, drags, keys and screenshots of FILE, then exit\n"

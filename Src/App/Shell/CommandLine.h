@@ -21,9 +21,14 @@ struct Options
     std::string appDataDir;
     /** The settings file; empty: $XDG_CONFIG_HOME/widgetron/defaults. */
     std::string defaultsFile;
-    /** The landscape window in pixels. */
+    /**
+     * The game's landscape screen in pixels, and the window's size at the
+     * start; the window may be resized, and shows the screen scaled.
+     */
     int width = 1024;
     int height = 768;
+    /** The window starts fullscreen (on the desktop's resolution); F11 switches. */
+    bool fullscreen = false;
     /** 1: landscape, home button right; 3: landscape, home button left. */
     int orientation = 1;
     /** Seconds per frame, unpaced; 0: measured and paced. */

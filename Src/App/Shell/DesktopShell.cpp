@@ -1,6 +1,7 @@
 #include <App/Shell/DesktopShell.h>
 #include <App/Shell/ShellClock.h>
 
+#include <audio/AudioOutput.h>
 #include <framework/TaskQueue.h>
 #include <gr/ogles/EGL_Context.h>
 #include <hgr/DefaultResourceManager.h>
@@ -107,7 +108,7 @@ DesktopShell::DesktopShell(const Options& options)
       m_windowHeight(options.height), m_fbo(0), m_fboTexture(0), m_fboDepth(0),
       m_fboBlindTexture(0), m_fboBlindDepth(0), m_fboBlind(false), m_portraitWidth(options.height),
       m_portraitHeight(options.width), m_context(), m_os(nullptr), m_app(nullptr), m_config(),
-      m_allowUpdate(false), m_framesRunning(false), m_insideUpdate(false), m_quit(false), m_oldTime(0),
+      m_allowUpdate(false), m_framesRunning(false), m_insideUpdate(false), m_quit(false), m_exitCode(0), m_oldTime(0),
       m_lastFrameStart(0), m_framesRun(0), m_mouseDown(false), m_hasSingleTouch(false), m_singleTouch(0),
       m_moves(), m_captureRequested(false), m_captured(), m_referencesAtRelease(0), m_script(), m_scripted(false),
       m_scriptStarted(false), m_scriptStart(0.0), m_pendingShot()
@@ -132,6 +133,8 @@ bool DesktopShell::launch(std::string* error)
     m_framesRunning = false;
     m_insideUpdate = false;
     setFlushToZero();
+    // Before any thread starts: a machine without sound says so in one line.
+    audio::AudioOutput::quietLibraryDiagnostics();
 
     // Application data first: everything the program writes lives below it.
     const std::string appData = m_options.appDataDir.empty() ? defaultAppDataDir() : m_options.appDataDir;
@@ -205,20 +208,30 @@ bool DesktopShell::launch(std::string* error)
     return true;
 }
 
+bool DesktopShell::quitting()
+{
+    if (!m_quit && m_app && m_app->isQuitRequested())
+    {
+        m_quit = true;
+        m_exitCode = m_app->exitCode();
+    }
+    return m_quit;
+}
+
 bool DesktopShell::step()
 {
     playScript();
     SDL_Event ev;
-    while (!m_quit && SDL_PollEvent(&ev))
+    while (!quitting() && SDL_PollEvent(&ev))
         handleEvent(ev);
     flushMoves();
     framework::TaskQueue::main().drain();
-    if (m_quit)
+    if (quitting())
         return false;
     frame();
     writeScriptShot();
     pace();
-    return !m_quit;
+    return !quitting();
 }
 
 int DesktopShell::run()
@@ -273,6 +286,8 @@ int DesktopShell::run()
         std::fprintf(stderr, "Exception from game: %s\n", e.what());
         status = 1;
     }
+    if (status == 0)
+        status = m_exitCode;
     if (status == 0 && !shot.empty())
     {
         if (saveCapture(shot))

@@ -26,11 +26,29 @@ namespace shell
  */
 void screenToDevice(const gr::Context& context, int x, int y, int* px, int* py);
 
+/** A rectangle of window pixels, rows from the top. */
+struct WindowRect
+{
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+/**
+ * Where the screen is drawn in a window: the largest rectangle with the
+ * screen's aspect ratio that fits (its sides rounded to whole pixels, at
+ * least one), centred; the rest of the window shows black bars.
+ */
+WindowRect screenRect(int windowWidth, int windowHeight, int screenWidth, int screenHeight);
+
 /**
  * Where a window point lands on the screen of the context: the point is
- * clamped into the window and scaled to the screen, turned back into the
- * portrait device's pixels by the inverse of the context's rotation and
- * then through gr::Context::transformPointToScreen, like a device touch.
+ * clamped into the rectangle the screen is drawn in (screenRect; a point on
+ * a black bar goes to the nearest edge of the picture) and scaled to the
+ * screen, turned back into the portrait device's pixels by the inverse of
+ * the context's rotation and then through
+ * gr::Context::transformPointToScreen, like a device touch.
  */
 void windowToScreen(int wx, int wy, int windowWidth, int windowHeight, const gr::Context& context, int* sx,
                     int* sy);
@@ -40,7 +58,10 @@ void windowToScreen(int wx, int wy, int windowWidth, int windowHeight, const gr:
  * with an OpenGL ES 1.1 context. The engine draws the portrait device
  * screen into a frame-buffer object of that size, named in
  * gr::EAGLBackbufferFrameBuffer; presenting draws its texture rotated into
- * the landscape window and swaps.
+ * the landscape window, scaled to the window with its aspect ratio kept and
+ * black bars beside or above and below it (screenRect), and swaps. The
+ * window can be resized and maximised; F11 switches fullscreen. The
+ * screen's own size stays the one of the launch.
  *
  * The shell runs one application, created by the game hook framework::init
  * (or the given factory), feeds it frames with the measured frame time
@@ -76,15 +97,17 @@ public:
     /**
      * One loop iteration: the pending events, the task queue, then one frame
      * while frames run, paced unless a fixed step is set. False once the
-     * window was closed or the program interrupted.
+     * window was closed, the program interrupted or the application asked
+     * to quit (framework::App::quit); no frame runs after that.
      */
     bool step();
 
     /**
      * The whole program after launch: steps until the window closes, the
-     * frame count is reached or, headless, the first screen is up and saved;
-     * then terminates. Returns the exit status: 0, or 1 after an exception
-     * escaped a frame (reported on standard error).
+     * application asks to quit, the frame count is reached or, headless, the
+     * first screen is up and saved; then terminates. Returns the exit
+     * status: the code the application quit with (0 otherwise), or 1 after
+     * an exception escaped a frame (reported on standard error).
      */
     int run();
 
@@ -102,6 +125,7 @@ public:
     /** Captures the window's pixels at the next present (0xAARRGGBB, rows from the top). */
     void requestCapture() { m_captureRequested = true; }
     const std::vector<uint32_t>& capturedPixels() const { return m_captured; }
+    /** The window's drawable size in pixels. */
     int windowWidth() const { return m_windowWidth; }
     int windowHeight() const { return m_windowHeight; }
     /** Writes the captured pixels as PNG; false when nothing was captured or the file cannot be written. */
@@ -121,6 +145,8 @@ public:
     /** Delivers the touch moves collected since the last delivery, one per touch. */
     void flushMoves();
 
+    /** The window; null before launch and after termination. */
+    SDL_Window* window() const { return m_window; }
     framework::App* app() const { return m_app; }
     framework::LinuxOSInterface* osInterface() const { return m_os; }
     int framesRun() const { return m_framesRun; }
@@ -171,6 +197,8 @@ private:
     bool m_framesRunning;
     bool m_insideUpdate;
     bool m_quit;
+    /** The code of the application's quit request, kept past its deletion. */
+    int m_exitCode;
     int64_t m_oldTime;
     int64_t m_lastFrameStart;
     int m_framesRun;
@@ -203,10 +231,17 @@ private:
      * skipped. Full size with a window and for a captured frame.
      */
     void chooseFrameSize();
+    /** Reads the drawable's size again after the window changed size. */
+    void windowResized();
+    /** Between a window and the desktop's whole screen (nothing offscreen). */
+    void toggleFullscreen();
     static void presentCallback();
     void present();
     /** Draws the frame buffer's texture rotated into the window (read back when captured) and swaps. */
     void drawToWindow();
+
+    /** Whether the loop ends: the window closed, an interrupt, or the application's quit request. */
+    bool quitting();
 
     // Input mapping (DesktopShellInput.cpp).
     void touch(int kind, int id, int wx, int wy);

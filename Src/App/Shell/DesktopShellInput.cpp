@@ -54,10 +54,11 @@ void windowToScreen(int wx, int wy, int windowWidth, int windowHeight, const gr:
 {
     const int W = context.width();
     const int H = context.height();
-    wx = wx < 0 ? 0 : (wx >= windowWidth ? windowWidth - 1 : wx);
-    wy = wy < 0 ? 0 : (wy >= windowHeight ? windowHeight - 1 : wy);
-    const int x = windowWidth == W ? wx : static_cast<int>(static_cast<int64_t>(wx) * W / windowWidth);
-    const int y = windowHeight == H ? wy : static_cast<int>(static_cast<int64_t>(wy) * H / windowHeight);
+    const WindowRect r = screenRect(windowWidth, windowHeight, W, H);
+    wx = wx < r.x ? 0 : (wx >= r.x + r.width ? r.width - 1 : wx - r.x);
+    wy = wy < r.y ? 0 : (wy >= r.y + r.height ? r.height - 1 : wy - r.y);
+    const int x = r.width == W ? wx : static_cast<int>(static_cast<int64_t>(wx) * W / r.width);
+    const int y = r.height == H ? wy : static_cast<int>(static_cast<int64_t>(wy) * H / r.height);
     int px, py;
     screenToDevice(context, x, y, &px, &py);
     context.transformPointToScreen(px, py);
@@ -169,6 +170,9 @@ void DesktopShell::handleEvent(const SDL_Event& ev)
         case SDL_WINDOWEVENT_CLOSE:
             m_quit = true;
             break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            windowResized();
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
             if (m_allowUpdate)
@@ -233,6 +237,13 @@ void DesktopShell::handleEvent(const SDL_Event& ev)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     {
+        if (ev.key.keysym.sym == SDLK_F11)
+        {
+            // The window's own key, not the game's.
+            if (ev.type == SDL_KEYDOWN && !ev.key.repeat)
+                toggleFullscreen();
+            break;
+        }
         if (ev.key.repeat || !m_app || !m_framesRunning)
             break;
         int key = -1;

@@ -10,6 +10,8 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 // The window and its OpenGL ES surface: the frame buffer the engine draws
@@ -25,13 +27,19 @@ bool DesktopShell::openSurface(std::string* error)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (m_offscreen)
         flags |= SDL_WINDOW_HIDDEN;
+    else if (m_options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     m_window = SDL_CreateWindow("Widgetron", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_options.width,
                                 m_options.height, flags);
     if (m_window)
+    {
+        // Small enough for any desktop, large enough to hit a button.
+        SDL_SetWindowMinimumSize(m_window, std::max(1, m_options.width / 4), std::max(1, m_options.height / 4));
         m_glContext = SDL_GL_CreateContext(m_window);
+    }
     if (!m_window || !m_glContext || SDL_GL_MakeCurrent(m_window, m_glContext) != 0)
     {
         *error = std::string("cannot open a window with OpenGL ES 1.1 (") + SDL_GetError() + "); try --headless";
@@ -43,6 +51,50 @@ bool DesktopShell::openSurface(std::string* error)
         SDL_StopTextInput();
     m_vsync = !m_offscreen && SDL_GL_SetSwapInterval(1) == 0;
     return createFramebuffer(error);
+}
+
+WindowRect screenRect(int windowWidth, int windowHeight, int screenWidth, int screenHeight)
+{
+    const int64_t ww = std::max(1, windowWidth), wh = std::max(1, windowHeight);
+    const int64_t sw = std::max(1, screenWidth), sh = std::max(1, screenHeight);
+    WindowRect r;
+    if (ww * sh <= wh * sw)
+    {
+        // Narrower than the screen: full width, bars above and below.
+        r.width = static_cast<int>(ww);
+        r.height = static_cast<int>(std::max<int64_t>(1, (2 * ww * sh + sw) / (2 * sw)));
+    }
+    else
+    {
+        // Wider: full height, bars left and right.
+        r.height = static_cast<int>(wh);
+        r.width = static_cast<int>(std::max<int64_t>(1, (2 * wh * sw + sh) / (2 * sh)));
+    }
+    r.x = static_cast<int>((ww - r.width) / 2);
+    r.y = static_cast<int>((wh - r.height) / 2);
+    return r;
+}
+
+void DesktopShell::windowResized()
+{
+    if (!m_window)
+        return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    if (w > 0 && h > 0)
+    {
+        m_windowWidth = w;
+        m_windowHeight = h;
+    }
+}
+
+void DesktopShell::toggleFullscreen()
+{
+    if (!m_window || m_offscreen)
+        return;
+    const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        windowResized();
 }
 
 void DesktopShell::releaseSurface()
@@ -167,7 +219,6 @@ void DesktopShell::present()
 
 void DesktopShell::drawToWindow()
 {
-
     // The window's corners in the portrait texture, by the same mapping as
     // the touches: the screen seen upright in the landscape window.
     const gr::Context& c = *m_context;
@@ -184,9 +235,15 @@ void DesktopShell::drawToWindow()
     static const GLfloat pos[8] = {-1.f, 1.f, 1.f, 1.f, -1.f, -1.f, 1.f, -1.f};
 
     // Drawn behind the state cache's back, leaving every state it touches
-    // at OpenGL's starting value.
-    glViewport(0, 0, m_windowWidth, m_windowHeight);
+    // at OpenGL's starting value: the whole window black, then the screen
+    // in its rectangle (OpenGL's rows from the bottom).
     glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, m_windowWidth, m_windowHeight);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.f, 0.f, 0.f, 0.f);
+    const WindowRect r = screenRect(m_windowWidth, m_windowHeight, W, H);
+    glViewport(r.x, m_windowHeight - r.y - r.height, r.width, r.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glMatrixMode(GL_PROJECTION);

@@ -19,7 +19,7 @@ TEST(CommandLine, ValuesOfEveryOption)
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--frames", "12", "--screenshot", "s.png", "--data-dir", "/d", "--appdata-dir",
                        "/a", "--defaults", "/c/defaults", "--size", "800x600", "--orientation", "3", "--fixed-dt",
-                       "1/60", "--mouse-script", "walk.mouse"},
+                       "1/60", "--mouse-script", "walk.mouse", "--fullscreen"},
                       &o, &error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -33,10 +33,12 @@ TEST(CommandLine, ValuesOfEveryOption)
     EXPECT_EQ(o.orientation, 3);
     EXPECT_FLOAT_EQ(o.fixedDt, 1.f / 60.f);
     EXPECT_EQ(o.mouseScript, "walk.mouse");
+    EXPECT_TRUE(o.fullscreen);
 
     shell::Options defaults;
     ASSERT_TRUE(parse({}, &defaults, &error));
     EXPECT_FALSE(defaults.headless);
+    EXPECT_FALSE(defaults.fullscreen);
     EXPECT_EQ(defaults.frames, -1);
     EXPECT_EQ(defaults.width, 1024);
     EXPECT_EQ(defaults.height, 768);

@@ -195,6 +195,9 @@ public:
 
     std::vector<std::string> log;
     int lastX = -1, lastY = -1;
+    uint32_t background = 0xFF000000u;
+    /** The marker's side; it is centred on the touch. */
+    int markerSize = 1;
 
     void update(float, gr::Context* context, int) override
     {
@@ -202,9 +205,9 @@ public:
         gr::RenderState2D state;
         context->setRenderState2D(state);
         context->setClipRect(state.clip);
-        context->fillRect2D(0xFF000000u, 0, 0, context->width(), context->height());
+        context->fillRect2D(background, 0, 0, context->width(), context->height());
         if (lastX >= 0)
-            context->fillRect2D(0xFFFF0000u, lastX, lastY, 1, 1);
+            context->fillRect2D(0xFFFF0000u, lastX - markerSize / 2, lastY - markerSize / 2, markerSize, markerSize);
         context->present();
     }
     void touchBegan(const framework::TouchEvent& e) override { record("began", e); }
@@ -346,15 +349,59 @@ INSTANTIATE_TEST_SUITE_P(Orientations, ShellInput,
                                                                                                  : "LandscapeFlipped");
                          });
 
-TEST(DesktopShell, WindowPointsMapThroughTheContextsRotation)
+TEST_P(ShellInput, AResizedWindowShowsTheScreenBetweenBlackBarsAndTouchesLandUnderTheirPoint)
 {
-    // A window of another size than the screen scales onto it.
+    // Narrower than 4 : 3: the screen is drawn 800 x 600 from x = 112.
+    app->background = 0xFF2060A0u;
+    app->markerSize = 9;
+    SDL_SetWindowSize(shell->window(), 1024, 600);
+    shell->step();
+    ASSERT_EQ(shell->windowWidth(), 1024);
+    ASSERT_EQ(shell->windowHeight(), 600);
+    app->log.clear();
+    mouse(SDL_MOUSEBUTTONDOWN, 312, 150);
+    mouse(SDL_MOUSEBUTTONUP, 312, 150);
+    EXPECT_EQ(app->log, (std::vector<std::string>{"began 1 256,192", "key 57", "ended 1 256,192", "up 57"}));
+    shell->requestCapture();
+    shell->step();
+    const std::vector<uint32_t>& px = shell->capturedPixels();
+    ASSERT_EQ(static_cast<int>(px.size()), 1024 * 600);
+    auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * 1024 + x]; };
+    EXPECT_TRUE(closeColour(at(312, 150), 0xFFFF0000u)) << std::hex << at(312, 150);
+    for (const auto& p : {std::make_pair(113, 1), std::make_pair(910, 598), std::make_pair(512, 300)})
+        EXPECT_TRUE(closeColour(at(p.first, p.second), 0xFF2060A0u))
+            << p.first << "," << p.second << ": " << std::hex << at(p.first, p.second);
+    for (const auto& p : {std::make_pair(0, 0), std::make_pair(110, 300), std::make_pair(913, 300),
+                          std::make_pair(1023, 599)})
+        EXPECT_EQ(at(p.first, p.second) & 0xFFFFFFu, 0u) << p.first << "," << p.second;
+}
+
+TEST(DesktopShell, WindowSizesGiveTheDrawnRectangleAndTheTouchedScreenPoint)
+{
+    // The 1024 x 768 screen in windows of other sizes: scaled with its
+    // aspect ratio kept, centred between black bars; a point on a bar
+    // touches the nearest edge of the picture.
+    struct Point
+    {
+        int wx, wy, sx, sy;
+    };
     struct Row
     {
-        int wx, wy, ww, wh, sx, sy;
+        int ww, wh;
+        shell::WindowRect drawn;
+        std::vector<Point> points;
     };
-    const Row rows[] = {{0, 0, 512, 384, 0, 0}, {511, 383, 512, 384, 1022, 766}, {256, 192, 512, 384, 512, 384},
-                        {-1, 9999, 512, 384, 0, 766}};
+    const Row rows[] = {
+        {1024, 768, {0, 0, 1024, 768}, {{0, 0, 0, 0}, {512, 384, 512, 384}, {1023, 767, 1023, 767}}},
+        {512, 384, {0, 0, 512, 384}, {{0, 0, 0, 0}, {511, 383, 1022, 766}, {256, 192, 512, 384}, {-1, 9999, 0, 766}}},
+        {800, 600, {0, 0, 800, 600}, {{400, 300, 512, 384}}},
+        {2048, 768, {512, 0, 1024, 768}, {{612, 50, 100, 50}, {10, 50, 0, 50}, {2000, 700, 1023, 700}}},
+        {1366, 768, {171, 0, 1024, 768}, {{171, 0, 0, 0}, {1194, 767, 1023, 767}, {170, 10, 0, 10}}},
+        {1024, 1024, {0, 128, 1024, 768}, {{300, 828, 300, 700}, {300, 1000, 300, 767}, {300, 5, 300, 0}}},
+        {1920, 1080, {240, 0, 1440, 1080}, {{960, 540, 512, 384}, {240, 0, 0, 0}, {1679, 1079, 1023, 767}}},
+        {1024, 600, {112, 0, 800, 600}, {{312, 150, 256, 192}, {0, 300, 0, 384}}},
+        {3, 1, {1, 0, 1, 1}, {{0, 0, 0, 0}, {2, 0, 0, 0}}},
+    };
     shell::Options o = headlessOptions(tempDir());
     for (int orientation : {1, 3})
     {
@@ -365,10 +412,19 @@ TEST(DesktopShell, WindowPointsMapThroughTheContextsRotation)
         ASSERT_TRUE(shell.launch(&error)) << error;
         for (const Row& r : rows)
         {
-            int sx, sy;
-            shell::windowToScreen(r.wx, r.wy, r.ww, r.wh, *shell.context(), &sx, &sy);
-            EXPECT_EQ(sx, r.sx) << orientation << ": " << r.wx << "," << r.wy;
-            EXPECT_EQ(sy, r.sy) << orientation << ": " << r.wx << "," << r.wy;
+            const std::string window = std::to_string(r.ww) + "x" + std::to_string(r.wh);
+            const shell::WindowRect drawn = shell::screenRect(r.ww, r.wh, 1024, 768);
+            EXPECT_EQ(drawn.x, r.drawn.x) << window;
+            EXPECT_EQ(drawn.y, r.drawn.y) << window;
+            EXPECT_EQ(drawn.width, r.drawn.width) << window;
+            EXPECT_EQ(drawn.height, r.drawn.height) << window;
+            for (const Point& p : r.points)
+            {
+                int sx, sy;
+                shell::windowToScreen(p.wx, p.wy, r.ww, r.wh, *shell.context(), &sx, &sy);
+                EXPECT_EQ(sx, p.sx) << orientation << ", " << window << ": " << p.wx << "," << p.wy;
+                EXPECT_EQ(sy, p.sy) << orientation << ", " << window << ": " << p.wx << "," << p.wy;
+            }
         }
     }
     EXPECT_TRUE(testsupport::WaitForAppDataDeletions());

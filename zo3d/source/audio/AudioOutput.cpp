@@ -9,6 +9,11 @@ AudioOutput::AudioOutput(const AudioConfiguration& configuration) : m_impl(new A
 
 AudioOutput::~AudioOutput() {}
 
+void AudioOutput::quietLibraryDiagnostics()
+{
+    AudioOutputImpl::quietLibraryDiagnostics();
+}
+
 bool AudioOutput::startOutput()
 {
     m_impl->startOutput();

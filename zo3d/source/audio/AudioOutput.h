@@ -42,6 +42,18 @@ public:
     /** The platform implementation. */
     AudioOutputImpl* impl() const { return m_impl; }
 
+    /**
+     * Keeps the audio libraries from reporting each backend they try: when
+     * the user has not set OpenAL Soft's log level (ALSOFT_LOGLEVEL), its
+     * log is turned off and the ALSA library's error handler discards its
+     * lines, so that a machine without a sound card hears of it once, from
+     * the output itself ("No audio device found; sound is off."). With
+     * ALSOFT_LOGLEVEL set both libraries report as usual. Call it once,
+     * before the first output is made and while no other thread runs: it
+     * may set an environment variable.
+     */
+    static void quietLibraryDiagnostics();
+
 private:
     lang::Ptr<AudioOutputImpl> m_impl;
 };

@@ -107,7 +107,11 @@ public:
     virtual bool activateAudio(bool) { return true; }
     virtual void softQuit() {}
 
-    /** Records a quit request; the shell does not end the program on it. */
+    /**
+     * Asks the shell to end the program with the code as its exit status:
+     * the shell finishes the frame or event that asked, runs no further
+     * frame, and terminates as when the window is closed.
+     */
     void quit(int code);
     bool isQuitRequested() const { return m_quit; }
     int exitCode() const { return m_exitCode; }

@@ -29,6 +29,23 @@ protected:
         StepFor(0.4f);
     }
 
+    /**
+     * Frames until the shell's loop ends, at most the given number; true
+     * when it ended because the application asked to quit, and no frame ran
+     * after that.
+     */
+    bool LoopEndsByQuitting(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            const int run = shell->framesRun();
+            if (!shell->step())
+                return app->isQuitRequested() && app->exitCode() == 0 && shell->framesRun() <= run + 1 &&
+                       !shell->step() && shell->framesRun() <= run + 1;
+        }
+        return false;
+    }
+
     /** The settings as saved in "Settings.plist". */
     static gw::Settings Saved()
     {
@@ -91,8 +108,13 @@ TEST_F(MainMenuScreenTest, BackKeyShowsTheExitDialogAndASecondOneQuits)
     EXPECT_FALSE(app->isQuitRequested());
     Key(SDLK_AC_BACK);
     EXPECT_TRUE(dialog.IsVisible());
-    Key(SDLK_ESCAPE);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    shell->handleEvent(e);
     EXPECT_TRUE(app->isQuitRequested());
+    // The shell's loop ends there.
+    EXPECT_TRUE(LoopEndsByQuitting(1));
 }
 
 TEST_F(MainMenuScreenTest, ConfirmingTheExitDialogQuits)
@@ -100,8 +122,16 @@ TEST_F(MainMenuScreenTest, ConfirmingTheExitDialogQuits)
     Launch(1.f / 64.f);
     BootToMenu();
     Key(SDLK_ESCAPE);
-    Click(Menu().GetExitDialog().GetConfirmButton());
-    EXPECT_TRUE(app->isQuitRequested());
+    const UI::View& yes = Menu().GetExitDialog().GetConfirmButton();
+    const UIPoint at = yes.GetAbsolutePosition();
+    const int x = static_cast<int>(at.x + yes.GetSize().width / 2);
+    const int y = static_cast<int>(at.y + yes.GetSize().height / 2);
+    Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+    Step(2);
+    Mouse(SDL_MOUSEBUTTONUP, x, y);
+    // The press reaches the dialog when the button's zoom ends; the loop ends with it.
+    EXPECT_FALSE(app->isQuitRequested());
+    EXPECT_TRUE(LoopEndsByQuitting(64));
 }
 
 TEST_F(MainMenuScreenTest, LinkButtonsSendOnlyTheirOwnEventAndAddress)

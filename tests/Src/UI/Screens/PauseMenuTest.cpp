@@ -1,9 +1,11 @@
 // The pause menu of the game screen over the real controller: its events by
-// the kind of level, restart, leaving, and the audio button when the
-// settings cannot be saved.
+// the kind of level, restart, leaving, the sound toggle at its place, and
+// the audio button when the settings cannot be saved.
 
 #include "GameScreenShell.h"
 
+#include <GameScreen/AudioSystem.h>
+#include <audio/AudioOutput.h>
 #include <Simulation/Storage/Settings.h>
 
 #include <filesystem>
@@ -82,6 +84,44 @@ TEST_F(PauseMenuTest, MenuInADownloadedLevelReportsTheWoWEvent)
     LeaveByMenu(-2);
     EXPECT_EQ(Events("Menu From WoW Pause Menu"), 1);
     EXPECT_EQ(Events("Menu From Pause Menu"), 0);
+}
+
+TEST_F(PauseMenuTest, TheSoundToggleTouchedAtItsLayoutPlaceSwitchesSoundAndMusic)
+{
+    PlayFirstLevel();
+    WaitActive();
+    gw::AudioSystem& audio = *app->getAudioSystem();
+    const gw::BackgroundMusic& music = *app->getBackgroundMusic();
+    ASSERT_TRUE(gw::SettingsUtils::AudioEnabled(State()));
+    ASSERT_NE(audio.output, nullptr);
+    ASSERT_NE(music.current, gw::AudioId::None);
+    EXPECT_GT(audio.output->getTrackVolume(music.current), 0.f);
+    OpenMenu();
+    // Drawn at its place in the panel, 30..170 x 590..700 on the screen,
+    // below the solutions button, which shows its own colour.
+    const std::vector<uint32_t> on = Capture("pause_menu_sound_on.png");
+    const UIPoint sound(150, 680), solutions(45, 545);
+    EXPECT_TRUE(test::CloseColour(Pixel(on, sound), 0xFFF7A231u)) << std::hex << Pixel(on, sound);
+    EXPECT_TRUE(test::CloseColour(Pixel(on, solutions), 0xFFA561C6u)) << std::hex << Pixel(on, solutions);
+
+    // A touch in the middle of that place: sound and music off, with the
+    // button's own sounds heard on the way.
+    const int requests = audio.requestCount;
+    Click(100, 645);
+    EXPECT_GT(audio.requestCount, requests);
+    EXPECT_FALSE(gw::SettingsUtils::AudioEnabled(State()));
+    EXPECT_TRUE(View().GetAudioButton().IsChecked());
+    EXPECT_EQ(audio.volume, 0.f);
+    EXPECT_EQ(audio.output->getTrackVolume(music.current), 0.f);
+    const std::vector<uint32_t> off = Capture("pause_menu_sound_off.png");
+    EXPECT_TRUE(test::CloseColour(Pixel(off, sound), 0xFFA0A0A0u)) << std::hex << Pixel(off, sound);
+
+    // Touched near its lower right corner, it switches both back on.
+    Click(160, 690);
+    EXPECT_TRUE(gw::SettingsUtils::AudioEnabled(State()));
+    EXPECT_FALSE(View().GetAudioButton().IsChecked());
+    EXPECT_EQ(audio.volume, 1.f);
+    EXPECT_GT(audio.output->getTrackVolume(music.current), 0.f);
 }
 
 TEST_F(PauseMenuTest, AudioButtonKeepsItsChangeWhenTheSettingsCannotBeSaved)

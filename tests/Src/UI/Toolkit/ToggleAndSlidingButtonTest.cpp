@@ -202,6 +202,48 @@ TEST_F(ToggleButtonTest, TheNormalImageStandsForTheDisabledOneUntilADisabledKeyI
     }
 }
 
+TEST_F(ToggleButtonTest, ItsUncheckedNormalImageSizesItAtItsLayoutPlaceAsAButtonsDoes)
+{
+    // The images are 80 x 60 with their pivot at the centre.
+    const struct
+    {
+        const char* layout;
+        UIRect frame;
+    } rows[] = {
+        {R"({"X": 100, "Y": 100, "ImageStateNormalOn": "ON_N", "ImageStateNormalOff": "OFF_N"})",
+         UIRect(100, 100, 80, 60)},
+        {R"({"X": 100, "Y": 100, "W": 120, "H": 90, "ImageStateNormalOn": "ON_N", "ImageStateNormalOff": "OFF_N"})",
+         UIRect(100, 100, 80, 60)},
+        {R"({"X": 100, "Y": 100, "W": 120, "H": 90, "ResizeParent": false, "ImageStateNormalOn": "ON_N",
+             "ImageStateNormalOff": "OFF_N"})",
+         UIRect(100, 100, 120, 90)},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.layout);
+        UI::ToggleButton toggle;
+        toggle.Init(test::Layout(row.layout).get());
+        screen->GetView()->AddSubview(toggle);
+        Frame(0.0f);
+        const UIRect f = toggle.GetFrame();
+        EXPECT_EQ(f.x, row.frame.x);
+        EXPECT_EQ(f.y, row.frame.y);
+        EXPECT_EQ(f.width, row.frame.width);
+        EXPECT_EQ(f.height, row.frame.height);
+        // The picture lies in the middle of the frame, not around its corner.
+        const UIRect image = toggle.GetStateImageView().GetFrame();
+        EXPECT_EQ(image.x, (row.frame.width - 80) / 2);
+        EXPECT_EQ(image.y, (row.frame.height - 60) / 2);
+        // A touch near the lower right of the picture presses it.
+        Presses presses;
+        toggle.SetDelegate(&presses);
+        Press(row.frame.x + image.x + 75, row.frame.y + image.y + 55, [&] { return !presses.ids.empty(); });
+        EXPECT_EQ(std::vector<int>{toggle.GetID()}, presses.ids);
+        EXPECT_TRUE(toggle.IsChecked());
+        screen->GetView()->RemoveSubview(toggle);
+    }
+}
+
 using SlidingButtonControl = ControlsWorld;
 
 // A sliding button 80 x 60 at (200, 150) with three 40 x 40 menu buttons.

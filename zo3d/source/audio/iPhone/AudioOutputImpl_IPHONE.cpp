@@ -7,6 +7,9 @@
 #include <lang/Functor.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
 
 namespace audio
 {
@@ -27,6 +30,14 @@ const int PRIORITY_RAISE = 5;
 // milliseconds never lets the source run dry.
 const int POLL_INTERVAL_MS = 5;
 
+// The ALSA library's error handler type (snd_lib_error_handler_t).
+typedef void (*AlsaErrorHandler)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+
+void discardAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Whether the one line about a missing device has been printed in this process.
+std::atomic<bool> s_noDeviceReported(false);
+
 bool isSupportedRate(int rate)
 {
     for (int r : SAMPLE_RATES)
@@ -36,6 +47,25 @@ bool isSupportedRate(int rate)
 }
 
 } // namespace
+
+void AudioOutputImpl::quietLibraryDiagnostics()
+{
+    if (std::getenv("ALSOFT_LOGLEVEL"))
+        return;
+    // OpenAL Soft reads its log level when it first initialises, at the
+    // first call into it.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // OpenAL Soft loads the ALSA library when it tries that backend; loaded
+    // now, with its handler set, it stays loaded (the handle is kept) and
+    // OpenAL's own load finds it as it is. Without the library there is
+    // nothing to quieten.
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL))
+    {
+        typedef int (*SetHandler)(AlsaErrorHandler);
+        if (SetHandler set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&discardAlsaError);
+    }
+}
 
 AudioOutputImpl::AudioOutputImpl(const AudioConfiguration& configuration)
     : m_configuration(configuration), m_device(nullptr), m_context(nullptr), m_source(0), m_format(0),
@@ -62,6 +92,8 @@ AudioOutputImpl::AudioOutputImpl(const AudioConfiguration& configuration)
             m_device = nullptr;
         }
     }
+    if (!m_context && !s_noDeviceReported.exchange(true))
+        std::fprintf(stderr, "No audio device found; sound is off.\n");
 
     if (configuration.channels == 1)
         m_format = configuration.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;

@@ -81,6 +81,9 @@ public:
     bool hasDevice() const { return m_context != nullptr; }
     float gain() const { return m_gain; }
 
+    /** See AudioOutput::quietLibraryDiagnostics. */
+    static void quietLibraryDiagnostics();
+
     /** Number of outputs of the process that are started. */
     static int outputStartedCount() { return s_outputStartedCount; }
 
