@@ -86,10 +86,6 @@ bool GameScreenController::hasActiveItem() const
     return m_activeItem.value != 0xFFFFFFFFu;
 }
 
-void GameScreenController::clearActiveItem()
-{
-    m_activeItem = Handle(0xFFFFFFFFu);
-}
 
 // ---------------------------------------------------------------------------
 // Queries

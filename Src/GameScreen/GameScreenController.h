@@ -291,7 +291,16 @@ private:
     void DisplayTray();
     void RetractTray();
     bool hasActiveItem() const;
+    // The held item and the place saved for it (m_ghostPlacement) change
+    // together, only through these three. holdItem lets go of an item held
+    // before (as clearActiveItem does) when another one is taken.
+    // clearActiveItem lets go of the held item in the present world: it
+    // lands where its ghost flight was going and leaves its ghost state,
+    // back at its last good place when it has one. forgetHeldItem drops
+    // both when the world is about to be replaced, without touching it.
+    void holdItem(gw::Handle handle);
     void clearActiveItem();
+    void forgetHeldItem();
     void setAllFixed(bool fixed);
     void clearTested();
     int starsInWorld() const;

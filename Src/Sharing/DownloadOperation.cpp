@@ -46,12 +46,7 @@ bool ReadValidators(const lang::String& levelFile, lang::String& lastModified, l
         if (text.size() > 4096)
             return false;
     }
-    const size_t newline = text.find('\n');
-    if (newline == std::string::npos)
-        return false;
-    lastModified = lang::String(text.data(), static_cast<unsigned>(newline));
-    etag = lang::String(text.data() + newline + 1, static_cast<unsigned>(text.size() - newline - 1));
-    return true;
+    return SharingReplies::ReadValidators(text, lastModified, etag);
 }
 
 } // namespace
@@ -242,9 +237,15 @@ void DownloadOperation::HttpOperationComplete(long code, const lang::String& hea
         break;
     case StepThumbnail:
         m_step = StepDone;
+        // Only a 200 carries a picture; on anything else (a 304 answers a
+        // request we never make conditional) the file keeps the default one.
+        if (code != 200)
+            m_record.thumbnailData.clear();
         if (!m_pending && (m_kind == KindLevel || m_kind == KindPackMember))
             SharingPause::Sleep();
-        Completed(code);
+        // The file arrived with a 200 (FileArrived goes on with nothing
+        // else): that is the fetch's status, whatever the thumbnail's was.
+        Completed(200);
         break;
     case StepSolutionList:
         ListArrived(code, body);
@@ -266,9 +267,10 @@ void DownloadOperation::FileArrived(long code, const lang::String& headers, cons
         Completed(304);
         return;
     }
-    if (code == 200 && body.size() == 0)
+    if (code != 200 || body.size() == 0)
     {
-        // An empty file is no level: the fetch failed.
+        // Only a 200 with a body is a file: a 304 to a level or member
+        // (never asked conditionally) or an empty body is a failed fetch.
         HttpOperationFailed(code);
         return;
     }

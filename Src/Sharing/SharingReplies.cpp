@@ -248,6 +248,16 @@ bool MemberAddress(const lang::String& dataServer, const PackMember& member, lan
     return true;
 }
 
+bool ReadValidators(const std::string& text, lang::String& lastModified, lang::String& etag)
+{
+    const size_t newline = text.find('\n');
+    if (newline == std::string::npos)
+        return false;
+    lastModified = lang::String(text.data(), static_cast<unsigned>(newline));
+    etag = lang::String(text.data() + newline + 1, static_cast<unsigned>(text.size() - newline - 1));
+    return true;
+}
+
 bool IsSafeValidator(const lang::String& value)
 {
     if (value.size() > MaxValidatorBytes)

@@ -6,6 +6,7 @@
 #include <lang/Array.h>
 #include <lang/String.h>
 
+#include <string>
 #include <vector>
 
 /**
@@ -85,6 +86,14 @@ bool MemberAddress(const lang::String& dataServer, const PackMember& member, lan
 
 /** Whether a Last-Modified or ETag value may be stored and sent: no control characters, at most MaxValidatorBytes. */
 bool IsSafeValidator(const lang::String& value);
+
+/**
+ * The validators stored with a solution, "<Last-Modified>\n<ETag>": the
+ * text before the first line break and all of it after. False when there is
+ * no line break. The values are read as stored: IsSafeValidator decides
+ * whether they are sent.
+ */
+bool ReadValidators(const std::string& text, lang::String& lastModified, lang::String& etag);
 
 } // namespace SharingReplies
 

@@ -252,7 +252,8 @@ void LabelView::BreakIntoRows(const game::IFont& font, const lang::String& sourc
         rows.add(row);
         row = word + " ";
     }
-    if (row.size() > 0)
+    // Every text gives a row: the empty text an empty one, as a label shows it.
+    if (row.size() > 0 || rows.size() == 0)
         rows.add(row);
     for (int r = 0; r < rows.size(); ++r)
     {

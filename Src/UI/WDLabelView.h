@@ -88,9 +88,9 @@ public:
     /**
      * Breaks text into rows for a label of the settings' width with the
      * font's widths. Rows are valid UTF-8 whatever the text (invalid bytes
-     * become "?"), every row keeps at least one character, and breaking
-     * always ends. The text of a label with nothing to break is not given
-     * here (see WrapText).
+     * become "?"), a row cut to fit keeps at least one character, and
+     * breaking always ends. Every text gives at least one row: the empty
+     * text gives one empty row, as WrapText shows a label without text.
      */
     static void BreakIntoRows(const game::IFont& font, const lang::String& text, const WrapSettings& settings,
                               lang::Array<lang::String>& rows);

@@ -25,6 +25,7 @@
 #include <game/SpriteSheet.h>
 #include <gr/Context.h>
 #include <gr/Image.h>
+#include <io/IOException.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
 #include <lang/assert.h>
@@ -125,7 +126,13 @@ void ResourceProxy::LoadSettings(const lang::String& sceneName, bool common)
         return;
     const lang::String fileName = lang::Format("XML/{0}.xml", sceneName).format();
     const lang::String path = gw::SerializationUtils::AllocPathFromBundleAssets(common, fileName);
-    _settings[sceneName] = gw::SerializationUtils::LoadDictionary(path, true);
+    std::unique_ptr<Containers::DataDictionary> layout = gw::SerializationUtils::LoadDictionary(path, true);
+    // A layout file that is missing or cannot be read stops the program with
+    // its name, as a damaged sprite page or font does; an entry missing in a
+    // file that reads is a fault of the bundle, left to the assertions.
+    if (!layout)
+        throw io::IOException(lang::Format("Layout file {0} is missing or damaged", path));
+    _settings[sceneName] = std::move(layout);
 }
 
 void ResourceProxy::LoadLocalization()

@@ -95,11 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GameScreenController& controller = *game.controller;
     gw::ActionQueue& actions = game.actions();
 
+    // The last input's level is left as the pause menu leaves it: what is
+    // held goes back first, in the world it belongs to.
+    controller.doFrame(0.0f);
+    controller.releaseHeldItems();
+    controller.doFrame(0.0f);
     // A fresh downloaded level in set-up.
     gw::TutorialUtils::Stop(state.tutorialState, state);
     actions.count = 0;
     Check(gw::GameStateUtils::CreateNew(state, actions, *game.level));
-    controller.releaseHeldItems();
     controller.setMode(GameMode::Shared);
     controller.setMode(GameMode::Shared);
     controller.setPaused(true);

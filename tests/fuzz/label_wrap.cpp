@@ -3,7 +3,8 @@
 // row limits and automatic width, the rest is the text (any bytes: invalid
 // UTF-8, four-byte characters, long runs without spaces, only spaces). The
 // font is a fixture font of known advances. Whatever the bytes, breaking
-// ends and every row is valid UTF-8.
+// ends, every row is valid UTF-8 and there is at least one row (an empty
+// one for the empty text).
 
 #include <zo3d/game/AssetTestSupport.h>
 
@@ -82,7 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     UI::LabelView::BreakIntoRows(*FixtureFont(), text, settings, rows);
     for (int i = 0; i < rows.size(); ++i)
         Check(ValidUtf8(rows[i]));
-    if (settings.maxRows >= 1)
-        Check(rows.size() >= 1);
+    Check(rows.size() >= 1);
     return 0;
 }

@@ -217,6 +217,13 @@ private:
         write("Common/TEXTS_BASIC.dat",
               textContainer({"en_EN", "fr_FR"}, {"OK", "TITLE", "HELLO", "LEVEL_SHARE_WIDGETRON_DEFAULT"},
                             {{"OK", "Title", "Hello {0}", "My Widgetron"}, {"Bien", "Titre", "Salut {0}", "Mon"}}));
+        // Every layout file the loading groups read, empty until a test
+        // writes its own: a missing one stops the program.
+        for (const char* name : {"Dialogs", "LevelLoadingScene", "ComicScene", "SplashScene", "MainMenuScene",
+                                 "CreditsScene", "ChapterSelectionScene", "LevelSelectionScene", "MyWidgetronsScene",
+                                 "ZorizOvIrozezorirScene", "FeaturedLevelsScene", "GameScene", "SandboxScene",
+                                 "ChapterCompleteScene", "ChapterComplete3StarsScene"})
+            layout(true, name, "{}");
         layout(false, "Fonts", R"({"Fonts": {
             "FONT_3.dat": {"OutlineFont": "FONT_3_OUTLINES.dat", "OutlineOffsetX": 2, "OutlineOffsetY": 3},
             "FONT_4.dat": {"OutlineFont": "FONT_4_OUTLINES.dat", "OutlineOffsetX": 3, "OutlineOffsetY": 3}}})");

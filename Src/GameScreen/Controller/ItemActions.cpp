@@ -98,7 +98,7 @@ void GameScreenController::ItemActionsNewSelection(const Action* action, AppServ
     TouchState& touch = state.touchState;
     if (action->type == ActionType::SelectItem)
     {
-        m_activeItem = action->item;
+        holdItem(action->item);
         m_addingItem = false;
         PhysicsObject* object = ObjectOf(world, ItemOf(world, action->item));
         if (!object)
@@ -162,7 +162,7 @@ void GameScreenController::ItemActionsNewSelection(const Action* action, AppServ
         PhysicsObjectUtils::CreatePhysics(object, *world.physicsWorld, world.handles, PhysicsMode::Setup);
         object.scale = Vec2{0.6f, 0.6f};
         ToolboxUtils::RemoveItem(*m_activeToolbox, kind);
-        m_activeItem = record->handle;
+        holdItem(record->handle);
         touch.mode = TouchMode::MoveWaitingForSecondTouch;
         touch.objectIndex = object.index;
         // The new piece is carried by its main body.
@@ -210,7 +210,7 @@ bool GameScreenController::ItemActionsForSelectedAddable(const Action* action, A
         {
             if (GameItem* active = ItemOf(world, m_activeItem))
                 endManipulationForActiveItem(*active, app, ended);
-            m_activeItem = action->item;
+            holdItem(action->item);
         }
         GameItemUtils::UpdatePos(*item, *object, state.touchState, m_snapping, world.handles, world.objects,
                                  *m_actions);
@@ -250,6 +250,8 @@ void GameScreenController::ItemActionsForSelectedNormal(const Action* action, Ap
         if (ended || m_ghostAnimation.state == GhostAnimationState::Running)
             break;
         disableGameUI();
+        // The place saved is the held item's own.
+        holdItem(action->item);
         GameItemUtils::ManipulationStarted(*item, *object, state.touchState.bodyIndex, world.handles, world.objects);
         GhostManipulationUtils::SaveGoodState(m_ghostPlacement, *item, *object);
         m_snapping = true;
@@ -285,8 +287,8 @@ void GameScreenController::ItemActionsForSelectedCompletion(const Action* action
         return;
     m_addingItem = false;
     m_removingItem = false;
-    clearActiveItem();
     removeActiveItemFromWorld(action->item);
+    clearActiveItem();
 }
 
 bool GameScreenController::ItemActionsMisc(const Action* action, AppServices*, Action* followUp, bool pending)

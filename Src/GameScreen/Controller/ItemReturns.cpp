@@ -35,7 +35,8 @@ void GameScreenController::removeActiveItemFromWorld(Handle handle)
             partnerIndex = p->index;
         if (object->kind != ItemType::None && object->itemHandle.value != 0)
         {
-            GhostManipulationUtils::ExitGhostState(m_ghostPlacement, *item, *object, world);
+            if (handle.value == m_activeItem.value)
+                GhostManipulationUtils::ExitGhostState(m_ghostPlacement, *item, *object, world);
             GameScreenControllerUtils::RemoveAttachedRopes(*object, world, *m_activeToolbox, removed);
             // A piece the player may move goes back into the tray; a level's
             // fixed item does not.
@@ -168,9 +169,48 @@ void GameScreenController::releaseHeldItems()
     m_addingItem = false;
     m_removingItem = false;
     enableGameUI();
-    const Handle held = m_activeItem;
+    // The removal leaves the ghost state with the held item's own record.
+    removeActiveItemFromWorld(m_activeItem);
     clearActiveItem();
-    removeActiveItemFromWorld(held);
+}
+
+void GameScreenController::holdItem(Handle handle)
+{
+    if (handle.value != m_activeItem.value)
+        clearActiveItem();
+    m_activeItem = handle;
+}
+
+void GameScreenController::clearActiveItem()
+{
+    WorldState& world = State().world;
+    GameItem* item = ItemOf(world, m_activeItem);
+    PhysicsObject* object = ObjectOf(world, item);
+    if (m_ghostAnimation.state == GhostAnimationState::Running && m_ghostAnimation.handle.value == m_activeItem.value)
+    {
+        m_ghostAnimation.state = GhostAnimationState::Idle;
+        if (item && object && m_ghostAnimation.to.y >= 0.0f)
+            GameItemUtils::SetPos(*item, *object, m_ghostAnimation.to);
+    }
+    // A manipulation under way ends here, as putBackGoodState ends it.
+    if (item && object && (m_ghostPlacement.hasGoodState || m_ghostPlacement.active))
+    {
+        if (m_ghostPlacement.hasGoodState)
+            GhostManipulationUtils::RevertGhostState(m_ghostPlacement, *item, *object, world, *m_actions);
+        else
+            GhostManipulationUtils::ExitGhostState(m_ghostPlacement, *item, *object, world);
+        GameItemUtils::ManipulationEnded(*item, *object, world);
+    }
+    m_ghostPlacement = GhostManipulationState();
+    m_activeItem = Handle(0xFFFFFFFFu);
+}
+
+void GameScreenController::forgetHeldItem()
+{
+    if (m_ghostAnimation.state == GhostAnimationState::Running && m_ghostAnimation.handle.value == m_activeItem.value)
+        m_ghostAnimation.state = GhostAnimationState::Idle;
+    m_ghostPlacement = GhostManipulationState();
+    m_activeItem = Handle(0xFFFFFFFFu);
 }
 
 void GameScreenController::CreateSelectionAreaObject(AppServices*)

@@ -118,6 +118,8 @@ void GameScreenController::prepareForNewLevel()
     m_transitions.stopwatch = CubicInterpolator::IdleAt(180.0f);
     // 5.
     m_actions->count = 0;
+    // The world is new: what was held in the one before is gone with it.
+    forgetHeldItem();
     UndoQueueUtils::Reset(m_undoQueue);
     GetLayout(m_layoutAtLevelStart, state);
     // 6.

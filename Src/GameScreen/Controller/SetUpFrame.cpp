@@ -163,7 +163,8 @@ void GameScreenController::setupFrame(const FrameTime& time)
     {
         PhysicsObject& object = state.world.objects.objects[touch.objectIndex];
         GameItem* item = ItemOf(state.world, object.itemHandle);
-        if (item)
+        // The saved place is the held item's only.
+        if (item && item->handle.value == m_activeItem.value)
             GhostManipulationUtils::Update(m_ghostPlacement, *item, object, false, state.world, actions,
                                            m_mode != GameMode::TrayChoice);
         if (!m_ghostPlacement.active && hadObject)

@@ -216,6 +216,8 @@ void GameScreenController::startLevelWithGoals(bool showGoals)
 void GameScreenController::restoreGameState(const LevelLayout& layout, PhysicsMode::Enum mode)
 {
     GameState& state = State();
+    // Nothing held in the world that goes now outlives it.
+    forgetHeldItem();
     state.elapsedTime = 0.0f;
     if (m_audio)
         SoundRenderer::StopLoopingSounds(state.world, *m_audio);

@@ -215,6 +215,63 @@ TEST_F(ItemActionsTest, BadDropsFlyAwayMovedItemsBackToTheirLastGoodPlace)
     EXPECT_EQ(gw::GhostAnimationState::Idle, controller->ghostAnimation().state);
 }
 
+// The held item and the place saved for it change together: selecting
+// another item puts the first back at its own last good place, and letting
+// go of the second never gives it the first one's place or settings,
+// whatever the two kinds.
+TEST_F(ItemActionsTest, SelectingAnotherItemLetsTheHeldOneGoBackToItsOwnPlace)
+{
+    for (ItemType::Enum secondKind : {ItemType::Shelf, ItemType::Balloon})
+    {
+        SCOPED_TRACE(secondKind);
+        StartSharedLevel({});
+        const gw::Handle first = AddObject(ItemType::Shelf, Vec2{1.0f, 0.8f}).itemHandle;
+        const gw::Handle second = AddObject(secondKind, Vec2{2.0f, 0.8f}).itemHandle;
+        Process(Action(ActionType::SelectItem, first));
+        Process(Action(ActionType::StartManipulation, first));
+        ASSERT_TRUE(controller->ghostPlacement().hasGoodState);
+        // The finger carried it somewhere it may not stay.
+        gw::GameItem* record = static_cast<gw::GameItem*>(world().handles.Get(first));
+        gw::GameItemUtils::SetPos(*record, gw::WorldStateUtils::GetObject(world(), *record), Vec2{2.5f, 1.5f});
+        controller->ghostPlacement().active = true;
+
+        Process(Action(ActionType::SelectItem, second));
+        EXPECT_EQ(second.value, controller->activeItem().value);
+        EXPECT_FALSE(controller->ghostPlacement().active);
+        EXPECT_FALSE(controller->ghostPlacement().hasGoodState);
+        gw::GameItem* firstRecord = static_cast<gw::GameItem*>(world().handles.Get(first));
+        ASSERT_NE(nullptr, firstRecord);
+        const gw::PhysicsObject& firstObject = gw::WorldStateUtils::GetObject(world(), *firstRecord);
+        EXPECT_NEAR(1.0f, firstObject.pos.x, 1e-4f);
+        EXPECT_NEAR(0.8f, firstObject.pos.y, 1e-4f);
+
+        // Letting go (as the pause menu does) leaves the second where it is.
+        controller->releaseHeldItems();
+        RunFrames(2);
+        gw::GameItem* secondRecord = static_cast<gw::GameItem*>(world().handles.Get(second));
+        ASSERT_NE(nullptr, secondRecord);
+        const gw::PhysicsObject& secondObject = gw::WorldStateUtils::GetObject(world(), *secondRecord);
+        EXPECT_NEAR(2.0f, secondObject.pos.x, 0.05f);
+        EXPECT_EQ(secondKind, secondObject.kind);
+    }
+}
+
+// A world that is replaced (undo, redo, a new level) takes what was held
+// with it: nothing saved for an item of the old world is applied to the new.
+TEST_F(ItemActionsTest, ANewLevelDropsTheHeldItemWithItsSavedPlace)
+{
+    StartSharedLevel({});
+    const gw::Handle shelf = AddObject(ItemType::Shelf, Vec2{1.0f, 0.8f}).itemHandle;
+    Process(Action(ActionType::SelectItem, shelf));
+    Process(Action(ActionType::StartManipulation, shelf));
+    ASSERT_TRUE(controller->ghostPlacement().hasGoodState);
+    controller->prepareForNewLevel();
+    EXPECT_FALSE(controller->ghostPlacement().hasGoodState);
+    EXPECT_EQ(0xFFFFFFFFu, controller->activeItem().value);
+    controller->releaseHeldItems();
+    RunFrames(2);
+}
+
 TEST_F(ItemActionsTest, RemovedPiecesReturnToTheTrayLevelItemsDoNot)
 {
     StartSharedLevel({{ItemType::Shelf, 1}});

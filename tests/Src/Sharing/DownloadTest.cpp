@@ -62,8 +62,8 @@ TEST_F(LevelDownloadTest, UploadedLevelComesBackByItsLinkAndLoads)
     EXPECT_STREQ("Round trip", sim.state->levelInfo.title);
 }
 
-// A failed thumbnail fails the level, an empty level body is no level:
-// nothing is stored either way.
+// A failed thumbnail fails the level; an empty level body, or a 304 to a
+// level fetch (never asked conditionally), is no level: nothing is stored.
 TEST_F(LevelDownloadTest, FailedFetchesStoreNothing)
 {
     struct Case
@@ -77,6 +77,7 @@ TEST_F(LevelDownloadTest, FailedFetchesStoreNothing)
         {"thumb404", HttpReply::Status(200, "level bytes"), HttpReply::Status(404), 1},
         {"empty", HttpReply::Status(200, ""), HttpReply::Status(200, JpegText(8, 8)), 0},
         {"level500", HttpReply::Status(500, "x"), HttpReply::Status(200, JpegText(8, 8)), 0},
+        {"level304", HttpReply::Status(304), HttpReply::Status(200, JpegText(8, 8)), 0},
     };
     int failures = 0;
     for (const Case& c : cases)
@@ -91,6 +92,39 @@ TEST_F(LevelDownloadTest, FailedFetchesStoreNothing)
         EXPECT_FALSE(Exists(root.Full("Downloaded/" + stem + ".plist")));
     }
     EXPECT_TRUE(root.List("Downloaded").empty());
+}
+
+// A level whose thumbnail answers 304 (or a body that is no picture) is
+// kept, listed and loadable, with the default picture: no thumbnail file.
+TEST_F(LevelDownloadTest, LevelWithoutItsThumbnailIsKeptWithTheDefaultPicture)
+{
+    gw::LevelLayoutUtils::SavePlist("Made.plist", *leveltest::BuildableLayout());
+    const std::string level = ReadFile(root.Full("Made.plist"));
+    ASSERT_FALSE(level.empty());
+    struct Case
+    {
+        const char* stem;
+        HttpReply thumbnail;
+    };
+    const Case cases[] = {
+        {"thumb304", HttpReply::Status(304)},
+        {"thumbtext", HttpReply::Status(200, "no picture")},
+    };
+    int completions = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stem);
+        const std::string stem = c.stem;
+        server.SetReply("/s/" + stem + ".plist", HttpReply::Status(200, level));
+        server.SetReply("/s/" + Thumb(stem), c.thumbnail);
+        ASSERT_GT(manager->DownloadLevel(S(server.Url("/s/" + stem + ".plist"))), 0);
+        ASSERT_TRUE(events.WaitFor("LevelCompleted", ++completions));
+        EXPECT_EQ(level, ReadFile(root.Full("Downloaded/" + stem + ".plist")));
+        EXPECT_FALSE(Exists(root.Full("Downloaded/" + Thumb(stem))));
+        test::LevelHarness sim(gw::PhysicsMode::Setup);
+        EXPECT_TRUE(gw::LevelLayoutUtils::LoadLevel(*sim.state, ("Downloaded/" + stem).c_str(), 0, false));
+    }
+    EXPECT_EQ((std::vector<std::string>{"thumb304", "thumbtext"}), root.List("Downloaded"));
 }
 
 class SolutionListTest : public TransferTest
@@ -352,6 +386,7 @@ TEST_F(FeaturedPackTest, RefusedPacksAndFailingMembers)
              return p;
          }(), 0},
         {"member 4 missing", Pack(8), 9},
+        {"member 4 answers 304", Pack(8), 9},
     };
     ServeMembers(8);
     server.SetReply("/p%201/m4.plist", HttpReply::Status(404));
@@ -360,6 +395,8 @@ TEST_F(FeaturedPackTest, RefusedPacksAndFailingMembers)
     {
         SCOPED_TRACE(c.what);
         server.ClearRequests();
+        if (std::string(c.what) == "member 4 answers 304")
+            server.SetReply("/p%201/m4.plist", HttpReply::Status(304));
         server.SetReply("/most-plucky.php", HttpReply::Status(200, c.reply));
         ASSERT_GT(manager->DownloadFeaturedLevelsPack(), 0);
         ASSERT_TRUE(events.WaitFor("PackFailed", ++failures));
@@ -368,9 +405,11 @@ TEST_F(FeaturedPackTest, RefusedPacksAndFailingMembers)
     // Members 0 to 3 of the last pack stay stored; the stored pack is unchanged.
     EXPECT_EQ((std::vector<std::string>{"old1", "m3", "m0", "m1", "m2"}), root.List("Featured"));
     EXPECT_EQ("h1", std::string(manager->GetStoredPackHash().c_str()));
-    // One failed member for each bad address and for member 4.
+    // Nothing of member 4 was stored after its 304.
+    EXPECT_FALSE(Exists(root.Full("Featured/m4.plist")));
+    // One failed member for each bad address and for each of member 4's replies.
     const std::vector<std::string> names = events.Names();
-    EXPECT_EQ(6, static_cast<int>(std::count(names.begin(), names.end(), "MemberFailed")));
+    EXPECT_EQ(7, static_cast<int>(std::count(names.begin(), names.end(), "MemberFailed")));
 }
 
 TEST_F(FeaturedPackTest, SecondCallWhileBusyIsRefused)

@@ -77,7 +77,7 @@ struct Judge : pf::TextInputObserver
     void inputChanged(const lang::String& text) override { changed.push_back(text.c_str()); }
 };
 
-TEST(TextInput, EditsAreJudgedByTheirLastUtf16UnitAndDeletionsAreReportedWithoutAsking)
+TEST(TextInput, EachTypedCharacterIsJudgedAloneAndDeletionsAreReportedWithoutAsking)
 {
     struct Case
     {
@@ -86,17 +86,23 @@ TEST(TextInput, EditsAreJudgedByTheirLastUtf16UnitAndDeletionsAreReportedWithout
         short refused;
         bool changes;
         const char* after;
-        short character; // the unit acceptInput sees; 0 when it is not asked
+        std::vector<short> characters; // the units acceptInput sees, in order
+        std::vector<std::string> asked; // the texts it sees
     };
     const Case cases[] = {
-        {"ab", "c", 'x', true, "abc", 'c'},
-        {"ab", "x", 'x', false, "ab", 'x'},                                        // refused: nothing reported
-        {"ab", "yz", 'y', true, "abyz", 'z'},                                      // judged by the last only
-        {"a", "\xC3\xA9", 0, true, "a\xC3\xA9", static_cast<short>(0xE9)},         // e acute
-        {"a", "\xF0\x9F\x98\x80", 0, true, "a\xF0\x9F\x98\x80", static_cast<short>(0xDE00)}, // astral: low surrogate
-        {"a", "\xC3", 0, false, "a", 0},                                           // malformed chunk: ignored
-        {"a\xC3\xA9", nullptr, 0, true, "a", 0},                                   // removes a whole code point
-        {"", nullptr, 0, false, "", 0},                                            // nothing to remove
+        {"ab", "c", 'x', true, "abc", {'c'}, {"abc"}},
+        {"ab", "x", 'x', false, "ab", {'x'}, {"abx"}}, // refused: nothing reported
+        // A chunk (a paste, an input method's word) is judged character by
+        // character: a refused one among others is left out.
+        {"ab", "yz", 'y', true, "abz", {'y', 'z'}, {"aby", "abz"}},
+        {"ab", "xyx", 'x', true, "aby", {'x', 'y', 'x'}, {"abx", "aby", "abyx"}},
+        {"", "x\xC3\xA9", 'x', true, "\xC3\xA9", {'x', static_cast<short>(0xE9)}, {"x", "\xC3\xA9"}},
+        {"a", "\xC3\xA9", 0, true, "a\xC3\xA9", {static_cast<short>(0xE9)}, {"a\xC3\xA9"}},              // e acute
+        {"a", "\xF0\x9F\x98\x80", 0, true, "a\xF0\x9F\x98\x80", {static_cast<short>(0xDE00)}, {"a\xF0\x9F\x98\x80"}}, // astral: low surrogate
+        {"a", "\xC3", 0, false, "a", {}, {}},                // malformed chunk: ignored
+        {"a", "b\xC3", 0, false, "a", {}, {}},               // malformed anywhere: all of it
+        {"a\xC3\xA9", nullptr, 0, true, "a", {}, {}},        // removes a whole code point
+        {"", nullptr, 0, false, "", {}, {}},                 // nothing to remove
     };
     for (const Case& c : cases)
     {
@@ -108,13 +114,8 @@ TEST(TextInput, EditsAreJudgedByTheirLastUtf16UnitAndDeletionsAreReportedWithout
         const bool changed = c.chunk ? input.impl()->insert(c.chunk) : input.impl()->deleteBackward();
         EXPECT_EQ(c.changes, changed);
         EXPECT_EQ(std::string(c.after), input.text().c_str());
-        if (c.character)
-        {
-            ASSERT_EQ(1u, judge.characters.size());
-            EXPECT_EQ(c.character, judge.characters[0]);
-        }
-        else
-            EXPECT_TRUE(judge.asked.empty());
+        EXPECT_EQ(c.characters, judge.characters);
+        EXPECT_EQ(c.asked, judge.asked);
         if (c.changes)
             EXPECT_EQ(std::vector<std::string>{c.after}, judge.changed);
         else

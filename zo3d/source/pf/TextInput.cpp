@@ -1,6 +1,8 @@
 #include <pf/TextInput.h>
 #include <pf/linux/LinuxTextInput.h>
 
+#include <vector>
+
 namespace pf
 {
 
@@ -8,16 +10,17 @@ namespace
 {
 
 /**
- * The last code point of a UTF-8 text as its last UTF-16 code unit (the low
- * surrogate for a character beyond the basic plane); false when the text is
- * empty or not well-formed UTF-8.
+ * The code points of a UTF-8 text, as byte offsets (one more than there are
+ * code points, the last one the text's length) and their UTF-16 units (the
+ * low surrogate for a character beyond the basic plane); false when the
+ * text is not well-formed UTF-8.
  */
-bool lastUtf16Unit(const lang::String& text, unsigned short* unit)
+bool splitCodePoints(const lang::String& text, std::vector<int>& offsets, std::vector<unsigned short>& units)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     const int n = text.length();
-    unsigned int last = 0;
-    bool any = false;
+    offsets.clear();
+    units.clear();
     for (int i = 0; i < n;)
     {
         const unsigned char c = p[i];
@@ -60,13 +63,11 @@ bool lastUtf16Unit(const lang::String& text, unsigned short* unit)
         }
         if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
-        last = cp;
-        any = true;
+        offsets.push_back(i);
+        units.push_back(static_cast<unsigned short>(cp > 0xFFFF ? 0xDC00 + ((cp - 0x10000) & 0x3FF) : cp));
         i += extra + 1;
     }
-    if (!any)
-        return false;
-    *unit = static_cast<unsigned short>(last > 0xFFFF ? 0xDC00 + ((last - 0x10000) & 0x3FF) : last);
+    offsets.push_back(n);
     return true;
 }
 
@@ -105,14 +106,26 @@ void TextInputImpl::deactivate()
 
 bool TextInputImpl::insert(const lang::String& chunk)
 {
-    unsigned short unit = 0;
-    if (!lastUtf16Unit(chunk, &unit))
+    std::vector<int> offsets;
+    std::vector<unsigned short> units;
+    if (!splitCodePoints(chunk, offsets, units) || units.empty())
         return false;
-    lang::String proposed = m_text;
-    proposed += chunk;
-    if (m_observer && !m_observer->acceptInput(proposed, static_cast<short>(unit)))
+    // Each character of the chunk is judged on its own, as if typed alone:
+    // a refused one is left out, the others are kept.
+    lang::String text = m_text;
+    bool changed = false;
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        lang::String proposed = text;
+        proposed += lang::String(chunk.data() + offsets[i], static_cast<unsigned>(offsets[i + 1] - offsets[i]));
+        if (m_observer && !m_observer->acceptInput(proposed, static_cast<short>(units[i])))
+            continue;
+        text = proposed;
+        changed = true;
+    }
+    if (!changed)
         return false;
-    m_text = proposed;
+    m_text = text;
     if (m_observer)
         m_observer->inputChanged(m_text);
     return true;

@@ -10,9 +10,9 @@ namespace pf
 
 /**
  * Told of the edits of the platform text behind a text input, on the main
- * thread. For an edit that adds characters, acceptInput receives the whole
- * text as it would be after the edit (UTF-8) and the last added character
- * (one UTF-16 code unit); false refuses the edit. An edit that only removes
+ * thread. Characters are added one at a time: acceptInput receives the
+ * whole text as it would be after adding one (UTF-8) and that character
+ * (one UTF-16 code unit); false refuses it. An edit that only removes
  * characters, or one acceptInput agreed to, is made and inputChanged
  * receives the whole new text.
  */
@@ -51,10 +51,13 @@ public:
     void deactivate();
 
     /**
-     * A proposed insertion of chunk (UTF-8) at the end of the text. The
-     * observer judges the resulting text by the chunk's last UTF-16 code
-     * unit; an accepted edit is made and reported. Returns whether the text
-     * changed. An empty or malformed chunk changes nothing.
+     * A proposed insertion of chunk (UTF-8) at the end of the text. Each of
+     * its characters is offered on its own, in order, as if typed alone:
+     * the observer judges the text with that character added by the
+     * character's UTF-16 code unit (the low surrogate beyond the basic
+     * plane). Refused characters are left out, the accepted ones added;
+     * the new text is reported once. Returns whether the text changed. An
+     * empty or malformed chunk changes nothing.
      */
     bool insert(const lang::String& chunk);
     /**

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -97,6 +99,7 @@ protected:
 
 TEST_F(ResourceProxyTest, CommonGroupLoadsLayoutsTextsAndFonts)
 {
+    bundle.layout(true, "Dialogs", R"({"Dialogs": {"X": 1}})");
     EXPECT_STREQ("", bundle.proxy().GetDefaultFontName().c_str());
     bundle.proxy().Load(Proxy::LOADING_GROUP_COMMON);
 
@@ -117,13 +120,56 @@ TEST_F(ResourceProxyTest, CommonGroupLoadsLayoutsTextsAndFonts)
     Containers::DataDictionary* outline = bundle.proxy().GetSettings("Fonts", "Fonts/FONT_3.dat");
     ASSERT_NE(nullptr, outline);
     EXPECT_EQ(2, outline->GetValueInteger("OutlineOffsetX"));
-    // "Dialogs" has no file in this bundle; "Nowhere" was never loaded.
-    EXPECT_EQ(nullptr, bundle.proxy().GetSettings("Dialogs", "Dialogs"));
+    // "Nowhere" was never loaded.
     EXPECT_EQ(nullptr, bundle.proxy().GetSettings("Nowhere", "Anything"));
-    // A layout that failed is not read again once the file appears.
-    bundle.layout(true, "Dialogs", R"({"Dialogs": {}})");
+    // A layout read once is not read again.
+    bundle.layout(true, "Dialogs", R"({"Dialogs": {"X": 2}})");
     bundle.proxy().Load(Proxy::LOADING_GROUP_COMMON);
-    EXPECT_EQ(nullptr, bundle.proxy().GetSettings("Dialogs", "Dialogs"));
+    Containers::DataDictionary* dialogs = bundle.proxy().GetSettings("Dialogs", "Dialogs");
+    ASSERT_NE(nullptr, dialogs);
+    EXPECT_EQ(1, dialogs->GetValueInteger("X"));
+}
+
+// Every layout file of the built bundle, cut short or missing, stops the
+// loading with an error that names it; the whole file then reads.
+TEST_F(ResourceProxyTest, ADamagedOrMissingLayoutFileIsANamedError)
+{
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const char* folder : {"Common", "1024X768"})
+    {
+        const bool common = std::string(folder) == "Common";
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(ZO_BUNDLE_DIR) / folder / "XML"))
+        {
+            const std::string name = entry.path().stem().string();
+            SCOPED_TRACE(name);
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::vector<uint8_t> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ASSERT_GT(whole.size(), 32u);
+            const std::string target = std::string(common ? "Common" : "480X320") + "/XML/" + name + ".xml";
+            for (size_t cut : {size_t(0), whole.size() / 2, whole.size() - 1, size_t(-1)})
+            {
+                SCOPED_TRACE(cut);
+                if (cut == size_t(-1))
+                    fs::remove(fs::path(bundle.dir()) / target);
+                else
+                    bundle.write(target, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
+                try
+                {
+                    bundle.proxy().LoadSettings(name.c_str(), common);
+                    ADD_FAILURE() << "read";
+                }
+                catch (const lang::Exception& e)
+                {
+                    EXPECT_NE(std::string::npos, std::string(e.getMessage().format().c_str()).find(target));
+                }
+            }
+            bundle.write(target, whole);
+            EXPECT_NO_THROW(bundle.proxy().LoadSettings(name.c_str(), common));
+            ++files;
+        }
+    }
+    EXPECT_GE(files, 15);
 }
 
 TEST_F(ResourceProxyTest, MenuGroupMakesItsScenesOnceAndRebuildsThemAfterAnUnload)

@@ -71,6 +71,26 @@ TEST_F(TextFieldTest, TypedTextIsJudgedByLimitFontAndInvalidCharacters)
         EXPECT_EQ(c.accepted, Input().insert(c.typed));
         EXPECT_EQ(c.accepted ? std::string(c.start) + c.typed : std::string(c.start), Text());
     }
+    // A chunk typed at once (a paste, an input method's word) passes the
+    // same judge character by character: the refused ones are left out.
+    const struct
+    {
+        const char* start;
+        const char* typed;
+        const char* after;
+    } chunks[] = {
+        {"", "A!B/C\xE2\x82\xAC", "ABC"},
+        {"ABCDEFGHIJKLMNOPQ", "RST", "ABCDEFGHIJKLMNOPQRS"},
+        {"", "!?", ""},
+    };
+    for (const auto& c : chunks)
+    {
+        SCOPED_TRACE(std::string(c.start) + " + " + c.typed);
+        field->GetTextInput().activate(c.start, field.get());
+        field->inputChanged(c.start);
+        EXPECT_EQ(std::string(c.after) != c.start, Input().insert(c.typed));
+        EXPECT_EQ(c.after, Text());
+    }
 }
 
 TEST_F(TextFieldTest, PlaceholderGivesWayToTypingAndReturnsWhenOnlySpacesWereTyped)
