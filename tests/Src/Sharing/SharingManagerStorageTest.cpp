@@ -198,6 +198,10 @@ TEST_F(SharingManagerStorageTest, PackReplacement)
         std::ofstream(root.Full("Featured/" + std::string(stem) + ".plist")) << "level";
         std::ofstream(root.Full("Featured/" + std::string(SharingNames::ThumbnailFileName(stem).c_str()))) << "jpg";
     }
+    // Files no list names: a member's files whose list save a kill
+    // prevented, an older pack's, and a file that is no level's.
+    for (const char* orphan : {"new1.plist", "orphan.plist", "orphan_175.jpg", "orphan_64.jpg", "notes.txt"})
+        std::ofstream(root.Full("Featured/" + std::string(orphan))) << "orphan";
     {
         std::unique_ptr<gw::LocationInfo> list(new gw::LocationInfo);
         gw::LocationInfoUtils::LoadFromDocs(*list, "Featured");
@@ -215,6 +219,11 @@ TEST_F(SharingManagerStorageTest, PackReplacement)
 
     EXPECT_EQ(std::vector<std::string>{"keep"}, root.List("Featured"));
     EXPECT_TRUE(Exists(root.Full("Featured/keep.plist")));
+    EXPECT_TRUE(Exists(root.Full("Featured/" + std::string(SharingNames::ThumbnailFileName("keep").c_str()))));
+    for (const char* orphan : {"new1.plist", "orphan.plist", "orphan_175.jpg", "orphan_64.jpg"})
+        EXPECT_FALSE(Exists(root.Full("Featured/" + std::string(orphan)))) << orphan;
+    EXPECT_TRUE(Exists(root.Full("Featured/notes.txt")));
+    EXPECT_TRUE(Exists(root.Full("Featured/0_Location.plist")));
     for (const char* stem : {"old1", "old2"})
     {
         EXPECT_FALSE(Exists(root.Full("Featured/" + std::string(stem) + ".plist"))) << stem;
