@@ -5,14 +5,22 @@
 #include <Simulation/Levels/LocationState.h>
 #include <Simulation/Levels/LocationStateUtils.h>
 #include <Simulation/Storage/AppConfig.h>
+#include <Simulation/Storage/Settings.h>
+
+#include <io/IOException.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <map>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -187,6 +195,90 @@ TEST_F(SharingManagerStorageTest, StoredSolutionsAreDeletedAtTheNextBoot)
     EXPECT_FALSE(Exists(root.Full("Solutions/s1.plist")));
     EXPECT_FALSE(Exists(root.Full("Solutions/s1.plist.cache")));
     EXPECT_FALSE(Exists(root.Full("Solutions/SolutionCachelist.plist")));
+}
+
+// Every file under folder with its bytes (folders as "/").
+std::map<std::string, std::string> Snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const std::filesystem::directory_entry& e : std::filesystem::recursive_directory_iterator(folder))
+        files[e.path().lexically_relative(folder).string()] = e.is_directory() ? "/" : ReadFile(e.path().string());
+    return files;
+}
+
+// The boot's storage steps with a data folder that is unknown or cannot be
+// written, started from a working folder that holds a settings file, a
+// solution cache list and the solutions it names, as the game's own folder
+// would: the working folder stays as it was, and the settings of a folder
+// that is there are read.
+TEST_F(SharingManagerStorageTest, ABootWithoutAWritableDataFolderLeavesTheWorkingFolderAlone)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(SharingStorage::Stored, manager.StoreSolution(Record("s1")));
+    gw::Settings stored;
+    gw::SettingsUtils::SetPlayerName(stored, "Stored player");
+    gw::SettingsUtils::Save(stored);
+    const std::string work = root.Full("work");
+    ASSERT_TRUE(fs::create_directory(work));
+    fs::copy(root.Full("Solutions"), work + "/Solutions", fs::copy_options::recursive);
+    fs::copy_file(root.Full("Settings.plist"), work + "/Settings.plist");
+    ASSERT_TRUE(Exists(work + "/Solutions/s1.plist"));
+    const std::map<std::string, std::string> before = Snapshot(work);
+
+    // A folder without write permission, or for root (whom permissions do
+    // not stop) a file where the folder should be.
+    const bool superuser = ::geteuid() == 0;
+    const std::string blocked = root.Full("blocked");
+    if (superuser)
+        std::ofstream(blocked) << "a file";
+    else
+    {
+        ASSERT_TRUE(fs::create_directory(blocked));
+        fs::copy_file(root.Full("Settings.plist"), blocked + "/Settings.plist");
+        ASSERT_EQ(0, ::chmod(blocked.c_str(), 0555));
+    }
+    const struct
+    {
+        const char* what;
+        std::string root;
+        bool settingsRead;
+    } rows[] = {
+        {"no data folder", "", false},
+        {"a relative data folder", "Solutions", false},
+        {superuser ? "a file where the data folder should be" : "a data folder without write permission", blocked,
+         !superuser},
+    };
+    const std::string unread = gw::SettingsUtils::GetPlayerName(gw::Settings());
+    ASSERT_NE("Stored player", unread);
+    const fs::path old = fs::current_path();
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.what);
+        fs::current_path(work);
+        testsupport::TempAppDataRoot::Use(r.root);
+        SharingManager nextRun;
+        nextRun.InvalidateCachedSolutions();
+        gw::Settings settings;
+        bool failed = false;
+        try
+        {
+            gw::SettingsUtils::Load(settings);
+        }
+        catch (const io::IOException&)
+        {
+            failed = true; // a first run that cannot save its settings says so
+        }
+        EXPECT_EQ(!r.settingsRead, failed);
+        EXPECT_EQ(r.settingsRead ? "Stored player" : unread, std::string(gw::SettingsUtils::GetPlayerName(settings)));
+        io::AppData::FinishDeletions();
+        fs::current_path(old);
+        EXPECT_EQ(before, Snapshot(work));
+    }
+    testsupport::TempAppDataRoot::Use(root.path());
+    if (!superuser)
+    {
+        EXPECT_EQ(0, ::chmod(blocked.c_str(), 0755));
+    }
 }
 
 TEST_F(SharingManagerStorageTest, PackReplacement)
