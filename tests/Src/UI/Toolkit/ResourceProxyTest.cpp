@@ -1,3 +1,4 @@
+#include <support/TempAppData.h>
 #include <support/UiBundle.h>
 
 #include <WDResourceProxy.h>
@@ -92,6 +93,7 @@ protected:
         CountingScene::builds().clear();
         CountingScene::made().clear();
     }
+    test::TempAppData docs;
     test::UiBundle bundle;
 };
 
