@@ -226,8 +226,10 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
       m_interfaceClock(0.f), m_totalTime(0.f), m_bootToSplashLogged(false), m_splashToMenuLogged(false),
       m_firstRun(false), m_buildStarted(false), m_ads(), m_suspended(false)
 {
-    // The first application-data call of the run, on the main thread; the
-    // keys come before any enciphered file is read.
+    // The first application-data calls of the run, on the main thread; the
+    // keys come before any enciphered file is read. Saves that a kill cut
+    // short left their temporary files; nothing is saved yet.
+    io::AppData::RemoveStaleTemporaries();
     m_firstRun = !io::AppData::Exists(gw::SettingsUtils::SettingsFile);
     gw::GameKeys::Setup();
     m_ads.reset(new WeloAds(m_firstRun));

@@ -3,19 +3,24 @@
 #include <pf/DeviceInfo.h>
 #include <pf/WebPageText.h>
 
-#include <io/AppDataOutputStream.h>
+#include <io/AppData.h>
+#include <io/IOException.h>
 #include <lang/System.h>
 #include <lang/assert.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gw
 {
 
 const char* const AnalyticsUtils::TabletKey = "MADEUPANALYTICSKEY01";
 const char* const AnalyticsUtils::PhoneKey = "MADEUPANALYTICSKEY02";
+const char* const AnalyticsUtils::FileName = "analytics.jsonl";
 
 namespace
 {
@@ -31,6 +36,11 @@ int64_t now()
     return g_clock ? g_clock() : lang::System::currentTimeMillis();
 }
 
+// Appends one event line to "analytics.jsonl" in the application data.
+// The whole line goes down in one write on a descriptor opened for
+// appending, so a kill leaves either all of it or a torn tail; a file that
+// does not end in a newline (such a tail) gets one in the same write, and
+// the next session's first event starts a line of its own.
 void emit(const std::string& line)
 {
     if (g_sink)
@@ -38,11 +48,31 @@ void emit(const std::string& line)
         g_sink(line);
         return;
     }
-    const lang::String& root = io::AppDataOutputStream::rootPath();
-    const std::string path = root.length() ? std::string(root.c_str()) + "/analytics.jsonl" : "analytics.jsonl";
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    if (out)
-        out << line << '\n';
+    lang::String path;
+    try
+    {
+        path = io::AppData::getFullPath(AnalyticsUtils::FileName);
+    }
+    catch (const io::IOException&)
+    {
+        return; // no data folder: the event is dropped, as a lost upload is
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    std::string text;
+    struct stat st;
+    char last = '\n';
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
+        text += '\n';
+    text += line;
+    text += '\n';
+    ssize_t written;
+    do
+        written = ::write(fd, text.data(), text.size());
+    while (written < 0 && errno == EINTR);
+    ::close(fd);
 }
 
 } // namespace

@@ -20,8 +20,11 @@ namespace gw
  * in the application data: {"session":"start","key":...} for the session,
  * {"event":name,"parameters":{...}} for each event. Texts are escaped so
  * that every line is valid JSON whatever bytes they hold (control bytes as
- * \u escapes, invalid UTF-8 as U+FFFD). A line that cannot be written is
- * lost; the game never notices. Main thread only.
+ * \u escapes, invalid UTF-8 as U+FFFD). Each line is appended with one
+ * write, and a file whose last line was torn by a kill first gets the
+ * missing newline, so a torn line never runs into the next one. A line that
+ * cannot be written (or has no data folder) is lost; the game never
+ * notices. Main thread only.
  */
 class AnalyticsUtils
 {
@@ -31,6 +34,8 @@ public:
     /** Application keys of the analytics service for tablets and for other devices. */
     static const char* const TabletKey;
     static const char* const PhoneKey;
+    /** The events' file in the application data. */
+    static const char* const FileName;
 
     /** Starts the session once per run, with the tablet key when the device model contains "iPad". */
     static void StartSession();

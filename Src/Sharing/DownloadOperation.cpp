@@ -9,6 +9,7 @@
 #include <Simulation/Storage/AppConfig.h>
 
 #include <io/AppData.h>
+#include <io/IOException.h>
 #include <lang/Exception.h>
 
 #include <cstdio>
@@ -35,7 +36,16 @@ bool ReadValidators(const lang::String& levelFile, lang::String& lastModified, l
     if (SharingNames::Classify(levelFile) != SharingNames::LevelFile)
         return false;
     const lang::String name = lang::String(gw::AppConfig::SolutionsDir) + "/" + levelFile + ".cache";
-    std::ifstream in(io::AppData::getFullPath(name).c_str(), std::ios::binary);
+    lang::String path;
+    try
+    {
+        path = io::AppData::getFullPath(name);
+    }
+    catch (const io::IOException&)
+    {
+        return false; // no data folder
+    }
+    std::ifstream in(path.c_str(), std::ios::binary);
     if (!in)
         return false;
     std::string text;

@@ -69,6 +69,25 @@ lang::String Join(const char* folder, const lang::String& name)
     return gw::SerializationUtils::AllocPathFromDocs(folder, name);
 }
 
+// Removes the level files and thumbnails in folder whose level the list
+// does not name: those of a member whose list save a kill prevented, and
+// those of older packs whose thumbnails had another size.
+void RemoveUnlistedFiles(const gw::LocationInfo& list, const char* folder)
+{
+    const lang::Array<lang::String> files = io::AppData::ListFiles(folder);
+    for (int i = 0; i < files.size(); ++i)
+    {
+        if (SharingNames::Classify(files[i]) == SharingNames::NotAllowed)
+            continue; // the list file and whatever is not a level's
+        const lang::String stem = SharingNames::Stem(files[i]);
+        bool listed = false;
+        for (int l = 0; l < list.count && !listed; ++l)
+            listed = strcasecmp(stem.c_str(), list.levels[l]) == 0;
+        if (!listed)
+            io::AppData::Delete(Join(folder, files[i]));
+    }
+}
+
 } // namespace
 
 void SolutionCacheList::Set(const lang::String& key, const lang::String& kind)
@@ -248,6 +267,7 @@ bool ReplacePack(const lang::Array<lang::String>& members, const lang::String& h
             io::AppData::Delete(Join(folder, levelFile));
             io::AppData::Delete(Join(folder, SharingNames::ThumbnailFileName(removed[i])));
         }
+        RemoveUnlistedFiles(*list, folder);
         std::unique_ptr<gw::LocationState> progress(new gw::LocationState);
         gw::LocationStateUtils::Load(*progress, *list, profile);
         progress->visited = false;

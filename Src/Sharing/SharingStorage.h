@@ -95,8 +95,11 @@ lang::String CutPackHash(const lang::String& hash);
  * Takes a new featured pack: removes from "Featured" (files and list) every
  * level that is not a member (names compared without regard to case), keeps
  * the cut hash as the list's name, saves the list, and marks the featured
- * chapter not visited in the progress of profile. False, with the list
- * file unchanged, when a save fails.
+ * chapter not visited in the progress of profile. Once the list is saved,
+ * every level file and thumbnail in "Featured" whose level the list does
+ * not name goes too (a kill between a member's files and the list save
+ * leaves such files). False, with the list file unchanged, when a save
+ * fails.
  */
 bool ReplacePack(const lang::Array<lang::String>& members, const lang::String& hash, int profile);
 

@@ -121,6 +121,12 @@ bool MemoryUserDefaults::SetString(const lang::String& key, const lang::String& 
 
 FileUserDefaults::FileUserDefaults(const std::string& path) : m_path(path)
 {
+    // A write that a kill cut short left its temporary file; the store is
+    // made at start, before any write.
+    const std::string temporary = path + ".tmp";
+    struct stat st;
+    if (::lstat(temporary.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::unlink(temporary.c_str());
 }
 
 bool FileUserDefaults::GetString(const lang::String& key, lang::String& value) const

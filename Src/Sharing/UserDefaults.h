@@ -44,8 +44,10 @@ private:
  * The desktop's defaults file of "key=value" lines, the one the settings
  * reader reads: read again for every query, and on a write rewritten with
  * the key's line replaced (or appended) and every other line kept as it
- * was. A write goes to a temporary file beside it, synced, then renamed
- * over it; the file's own folder is made when missing. Keys and values are trimmed; keys and values holding a line
+ * was. A write goes to a temporary file beside it ("<path>.tmp"), synced,
+ * then renamed over it; the file's own folder is made when missing. Making
+ * the store removes a temporary file that a kill left behind, so it is made
+ * once, before any write. Keys and values are trimmed; keys and values holding a line
  * break or a NUL are refused; a file larger than 1 MiB reads as empty and
  * is not written.
  */

@@ -51,16 +51,12 @@ public:
     std::string path(const std::string& name) const { return m_dir + "/" + name; }
 
 private:
-    // The application data finds its new root here, on this thread, and
-    // the probe's deletion ends before the test goes on: no deletion thread
-    // is left to find a root that changed under it.
+    // Deletions started under the old root end before the roots change.
     static void switchRoots(const std::string& in, const std::string& out)
     {
         waitForDeletions();
         io::AppDataInputStream::setRootPath(in.c_str());
         io::AppDataOutputStream::setRootPath(out.c_str());
-        io::AppData::Exists("probe");
-        waitForDeletions();
     }
     static void waitForDeletions() { EXPECT_TRUE(testsupport::WaitForAppDataDeletions()); }
 

@@ -6,34 +6,26 @@
 #include <lang/Functor.h>
 
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace io
 {
 
-// Defined in this order so that the task list goes first at exit: releasing
-// it waits for the remaining threads, which may still use the root.
-lang::String AppData::s_root;
-lang::String AppData::s_probedFor;
-bool AppData::s_probed = false;
-lang::Mutex AppData::s_rootMutex;
+// The mutex is defined before the task list, so that the list goes first at
+// exit: releasing it waits for the remaining deletions.
 lang::Mutex AppData::s_tasksMutex;
 lang::Array<lang::Ptr<AppData::DeleteTask> > AppData::deleteTasks;
 
-namespace
-{
-
-const char PROBE_NAME[] = "rootpath.test";
-const int PROBE_NAME_LENGTH = sizeof(PROBE_NAME) - 1;
-
-} // namespace
-
-AppData::DeleteTask::DeleteTask(const lang::String& name) : m_done(false)
+AppData::DeleteTask::DeleteTask(const lang::String& path) : m_done(false)
 {
     // The thread's callable holds a plain pointer: the task outlives its
     // thread, since releasing the task waits for the thread.
-    m_thread = new lang::Thread(lang::Functor(this, &DeleteTask::DoDelete, name), true);
+    m_thread = new lang::Thread(lang::Functor(this, &DeleteTask::DoDelete, path), true);
 }
 
 AppData::DeleteTask::~DeleteTask()
@@ -41,56 +33,27 @@ AppData::DeleteTask::~DeleteTask()
     m_thread.reset();
 }
 
-bool AppData::DeleteTask::DoDelete(const lang::String& name)
+bool AppData::DeleteTask::DoDelete(const lang::String& path)
 {
-    bool removed = false;
-    try
-    {
-        const lang::String path = getFullPath(name);
-        removed = std::remove(path.c_str()) == 0;
-    }
-    catch (...)
-    {
-        removed = false;
-    }
+    // The full path was made by the caller: the worker reads nothing shared
+    // and cannot see a root that changed or went away under it.
+    const bool removed = std::remove(path.c_str()) == 0;
     m_done.store(true, std::memory_order_release);
     return removed;
 }
 
+bool AppData::IsKnownRoot(const lang::String& root)
+{
+    return root.length() > 0 && root.c_str()[0] == '/';
+}
+
 lang::String AppData::getFullPath(const lang::String& name)
 {
-    lang::String root;
-    {
-        lang::MutexLock lock(s_rootMutex);
-        const lang::String streamsRoot = AppDataOutputStream::rootPath();
-        if (s_probed && !(s_probedFor == streamsRoot))
-        {
-            // The streams have a new root: the old one must not be used.
-            s_root = lang::String();
-            s_probed = false;
-        }
-        if (!s_probed)
-        {
-            try
-            {
-                AppDataOutputStream probe(PROBE_NAME);
-                const lang::String full = probe.toString();
-                probe.close();
-                s_root = full.substring(0, full.length() - PROBE_NAME_LENGTH);
-                s_probedFor = streamsRoot;
-                s_probed = true;
-                Delete(PROBE_NAME);
-            }
-            catch (...)
-            {
-                // The root stays as it was; the next call probes again.
-            }
-        }
-        root = s_root;
-    }
-
     if (!IsSafeName(name))
         throw IOException(lang::Format("Invalid application-data name {0}", ShortName(name)));
+    const lang::String root = AppDataOutputStream::rootPath();
+    if (!IsKnownRoot(root))
+        throw IOException(lang::Format("No application-data folder for {0}", ShortName(name)));
     return PathName(root, name).toString();
 }
 
@@ -164,9 +127,10 @@ bool AppData::CreateDirectory(const lang::String& path)
 
 bool AppData::Delete(const lang::String& name)
 {
+    lang::String path;
     try
     {
-        getFullPath(name);
+        path = getFullPath(name);
     }
     catch (...)
     {
@@ -181,13 +145,26 @@ bool AppData::Delete(const lang::String& name)
     }
     try
     {
-        deleteTasks.add(lang::Ptr<DeleteTask>(new DeleteTask(name)));
+        deleteTasks.add(lang::Ptr<DeleteTask>(new DeleteTask(path)));
     }
     catch (...)
     {
         return false;
     }
     return true;
+}
+
+void AppData::FinishDeletions()
+{
+    // Taken out under the lock and released outside it: a release waits
+    // for its thread, and other threads may start deletions meanwhile.
+    lang::Array<lang::Ptr<DeleteTask> > pending;
+    {
+        lang::MutexLock lock(s_tasksMutex);
+        pending = deleteTasks;
+        deleteTasks.clear();
+    }
+    pending.clear();
 }
 
 int AppData::deleteTaskCount()
@@ -206,6 +183,87 @@ int AppData::runningDeleteTaskCount()
             ++running;
     }
     return running;
+}
+
+namespace
+{
+
+bool EndsWith(const char* text, const char* suffix)
+{
+    const size_t n = std::strlen(text);
+    const size_t m = std::strlen(suffix);
+    return n > m && std::strcmp(text + n - m, suffix) == 0;
+}
+
+// Removes the regular files "<name>.tmp" in folder and, down to depth more
+// levels, in its subfolders; links are neither followed nor removed.
+int RemoveTemporariesIn(const std::string& folder, int depth)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+        {
+            if (depth > 0)
+                removed += RemoveTemporariesIn(path, depth - 1);
+        }
+        else if (S_ISREG(st.st_mode) && EndsWith(name, AppDataOutputStream::TEMP_SUFFIX))
+        {
+            if (::unlink(path.c_str()) == 0)
+                ++removed;
+        }
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+} // namespace
+
+lang::Array<lang::String> AppData::ListFiles(const lang::String& path)
+{
+    lang::Array<lang::String> names;
+    std::string folder;
+    try
+    {
+        folder = getFullPath(path).c_str();
+    }
+    catch (...)
+    {
+        return names;
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        struct stat st;
+        const std::string full = folder + "/" + entry->d_name;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            names.add(lang::String(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+int AppData::RemoveStaleTemporaries()
+{
+    const lang::String root = AppDataOutputStream::rootPath();
+    if (!IsKnownRoot(root))
+        return 0;
+    std::string folder(root.c_str());
+    while (folder.size() > 1 && folder[folder.size() - 1] == '/')
+        folder.erase(folder.size() - 1);
+    return RemoveTemporariesIn(folder, StaleTemporaryDepth);
 }
 
 bool AppData::IsSafeName(const lang::String& name)

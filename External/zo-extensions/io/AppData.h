@@ -19,11 +19,15 @@ namespace io
  * Whole-file operations on the application data: full paths, existence,
  * copies, folders and deletion on worker threads.
  *
- * The application-data root is found by a probe: the first getFullPath call
- * creates "rootpath.test" through io::AppDataOutputStream, keeps the stream's
- * folder (ending in "/") as the root and deletes the probe file. The root is
- * kept until the streams are given another root, which probes again. While
- * the probe fails, the root stays empty and the next call probes again.
+ * The application-data root is the root of io::AppDataOutputStream, which
+ * the platform shell sets before the application object exists; it is
+ * known before the first look-up and nothing is written to find it. A root
+ * that is empty or not an absolute path is unknown: getFullPath then throws
+ * io::IOException "No application-data folder for {0}", the streams refuse
+ * to open, and Exists, Copy, CreateDirectory and Delete return false. No
+ * path is ever relative to the working folder, so nothing is read, written,
+ * created or deleted outside the data folder. A read-only data folder is
+ * still read.
  *
  * Names with a ".." segment (once "\" has become "/") are refused everywhere:
  * names from downloads must not reach outside the root. getFullPath throws
@@ -38,20 +42,21 @@ class AppData
 public:
     /**
      * One deletion on a thread of its own. The task owns the thread and
-     * waits for it when released; the thread touches only its task.
+     * waits for it when released; the thread touches only its task and the
+     * full path it was given.
      */
     class DeleteTask : public lang::Object
     {
     public:
-        /** Starts the thread that deletes name at once. */
-        explicit DeleteTask(const lang::String& name);
+        /** Starts the thread that deletes the file at the full path at once. */
+        explicit DeleteTask(const lang::String& path);
         ~DeleteTask() override;
 
         /**
-         * Runs on the worker thread: removes the file at getFullPath(name),
-         * sets the done flag and returns whether the removal succeeded.
+         * Runs on the worker thread: removes the file at path, sets the done
+         * flag and returns whether the removal succeeded.
          */
-        bool DoDelete(const lang::String& name);
+        bool DoDelete(const lang::String& path);
 
         /** Whether DoDelete has run. */
         bool isDone() const { return m_done.load(std::memory_order_acquire); }
@@ -62,8 +67,8 @@ public:
     };
 
     /**
-     * root/name as text, after probing the root on the first call. Throws
-     * io::IOException for a name with a ".." segment or an over-long name.
+     * root/name as text. Throws io::IOException for a name with a ".."
+     * segment, an over-long name, or while the root is unknown.
      */
     static lang::String getFullPath(const lang::String& name);
 
@@ -85,10 +90,41 @@ public:
 
     /**
      * Prunes the deletions that have ended, then starts one thread that
-     * deletes name and returns true without waiting. False when the name is
-     * refused or no thread could be started.
+     * deletes the file at name's full path (made here, on the calling
+     * thread) and returns true without waiting. False when the name is
+     * refused, the root is unknown or no thread could be started.
      */
     static bool Delete(const lang::String& name);
+
+    /**
+     * Waits until every started deletion has run and releases the tasks.
+     * The application object's teardown calls it before the roots go, and
+     * the task list's own release at exit does the same for a program that
+     * ends without one: no deletion outlives the program.
+     */
+    static void FinishDeletions();
+
+    /**
+     * The names of the regular files in the folder path, in no particular
+     * order; empty when the folder cannot be read, the name is refused or
+     * the root is unknown. Links are left out.
+     */
+    static lang::Array<lang::String> ListFiles(const lang::String& path);
+
+    /**
+     * Removes the temporary files that saves leave behind when the program
+     * is killed inside them: regular files named "<name>.tmp" in the root
+     * and its folders down to StaleTemporaryDepth levels. Called once at
+     * start, before anything is saved. Returns how many went; 0 while the
+     * root is unknown.
+     */
+    static int RemoveStaleTemporaries();
+
+    /** Folder levels below the root that RemoveStaleTemporaries searches. */
+    enum { StaleTemporaryDepth = 3 };
+
+    /** Whether root can be the application-data root: not empty and absolute. */
+    static bool IsKnownRoot(const lang::String& root);
 
     /** Deletions started and not yet pruned. */
     static int deleteTaskCount();
@@ -106,11 +142,6 @@ public:
     static lang::String ShortName(const lang::String& name);
 
 private:
-    static lang::String s_root;
-    // The streams' root the probe ran under: a new root probes again.
-    static lang::String s_probedFor;
-    static bool s_probed;
-    static lang::Mutex s_rootMutex;
     static lang::Mutex s_tasksMutex;
     static lang::Array<lang::Ptr<DeleteTask> > deleteTasks;
 };

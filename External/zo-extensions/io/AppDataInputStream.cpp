@@ -18,6 +18,9 @@ AppDataInputStream::AppDataInputStream(const lang::String& name) : m_fh(nullptr)
 {
     if (!AppData::IsSafeName(name))
         throw IOException(lang::Format("Invalid application-data name {0}", AppData::ShortName(name)));
+    // Without a root a name would be taken from the working folder.
+    if (!AppData::IsKnownRoot(m_rootPath))
+        throw IOException(lang::Format("No application-data folder for {0}", AppData::ShortName(name)));
     m_path = PathName(m_rootPath, name).toString();
 
     m_fh = std::fopen(m_path.c_str(), "rb");

@@ -23,8 +23,9 @@ public:
     /**
      * Opens root/name for reading. Throws io::IOException
      * "Invalid application-data name {0}" for a name with a ".." segment,
-     * the path's "Too long path name" message for an over-long name, and
-     * "Failed to open {0}" ({0} the full path, its last 124 characters after
+     * "No application-data folder for {0}" while the root is empty or not
+     * an absolute path, the path's "Too long path name" message for an
+     * over-long name, and "Failed to open {0}" ({0} the full path, its last 124 characters after
      * "... " when it has 129 or more) when the file cannot be opened or is
      * a folder.
      */

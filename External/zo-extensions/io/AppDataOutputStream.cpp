@@ -19,6 +19,9 @@ AppDataOutputStream::AppDataOutputStream(const lang::String& name) : m_fh(nullpt
 {
     if (!AppData::IsSafeName(name))
         throw IOException(lang::Format("Invalid application-data name {0}", AppData::ShortName(name)));
+    // Without a root a name would be taken from the working folder.
+    if (!AppData::IsKnownRoot(m_rootPath))
+        throw IOException(lang::Format("No application-data folder for {0}", AppData::ShortName(name)));
     m_path = PathName(m_rootPath, name).toString();
     m_tempPath = m_path + TEMP_SUFFIX;
 

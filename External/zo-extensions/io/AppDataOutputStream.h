@@ -33,7 +33,9 @@ public:
     /**
      * Creates the temporary file for root/name. Throws io::IOException
      * "Invalid application-data name {0}" for a name with a ".." segment,
-     * the path's "Too long path name" message for an over-long name, and
+     * "No application-data folder for {0}" while the root is empty or not
+     * an absolute path, the path's "Too long path name" message for an
+     * over-long name, and
      * "Failed to open {0} for writing, with errno {1}" ({0} the full path of
      * the target, never shortened) when the temporary file cannot be created.
      */

@@ -137,12 +137,22 @@ bool DesktopShell::launch(std::string* error)
     audio::AudioOutput::quietLibraryDiagnostics();
 
     // Application data first: everything the program writes lives below it.
-    const std::string appData = m_options.appDataDir.empty() ? defaultAppDataDir() : m_options.appDataDir;
-    if (!makeDirectories(appData))
+    const std::string given = m_options.appDataDir.empty() ? defaultAppDataDir() : m_options.appDataDir;
+    if (!makeDirectories(given))
     {
-        *error = "cannot create the application-data folder " + appData;
+        *error = "cannot create the application-data folder " + given;
         return false;
     }
+    // The root is absolute: no file name may later be taken from the
+    // working folder, whatever it is then.
+    char* resolved = ::realpath(given.c_str(), nullptr);
+    if (!resolved)
+    {
+        *error = "cannot find the application-data folder " + given;
+        return false;
+    }
+    const std::string appData = resolved;
+    std::free(resolved);
     io::AppDataInputStream::setRootPath(appData.c_str());
     io::AppDataOutputStream::setRootPath(appData.c_str());
     pf::LinuxAppSettingsImpl::setProcessPath(m_options.defaultsFile.empty() ? pf::LinuxAppSettingsImpl::defaultPath()

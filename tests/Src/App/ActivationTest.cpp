@@ -225,6 +225,24 @@ TEST_F(ActivationTest, ServicesWaitForTheirBootStates)
     }
 }
 
+// Saves that a kill cut short leave their temporary files; the next start
+// removes them and keeps the files they were to replace.
+TEST_F(ActivationTest, AStartRemovesTheTemporariesOfSavesAKillCutShort)
+{
+    app.reset();
+    ASSERT_TRUE(io::AppData::CreateDirectory("State/Profile0"));
+    for (const char* name : {"Settings.plist", "Settings.plist.tmp", "State/Profile0/Progress.plist.tmp"})
+        std::ofstream(docs.path(name), std::ios::binary) << name;
+    app.reset(new test::TestGameApp);
+    struct stat st;
+    EXPECT_NE(0, ::stat(docs.path("Settings.plist.tmp").c_str(), &st));
+    EXPECT_NE(0, ::stat(docs.path("State/Profile0/Progress.plist.tmp").c_str(), &st));
+    std::ifstream kept(docs.path("Settings.plist"), std::ios::binary);
+    std::string bytes;
+    kept >> bytes;
+    EXPECT_EQ("Settings.plist", bytes);
+}
+
 TEST_F(ActivationTest, DeactivationClearsKeysAndTouchesAlsoWhileSuspended)
 {
     GameApp& game = app->app();

@@ -1,10 +1,15 @@
 #include <AppServices/AnalyticsUtils.h>
 
+#include <support/TempAppData.h>
+
 #include <pf/DeviceInfo.h>
 
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +99,60 @@ TEST_F(AnalyticsTest, EveryLineIsValidJsonWhateverTheTexts)
     EXPECT_EQ(cJSON_GetArraySize(params), 0);
     EXPECT_STREQ(cJSON_GetObjectItemCaseSensitive(empty, "event")->valuestring, "Open URL");
     cJSON_Delete(empty);
+}
+
+// The events' file: a line torn by a kill in an earlier run is closed with
+// a newline before the next event, so every later line is whole JSON.
+TEST(AnalyticsFile, EachEventIsAWholeLineAfterWhateverAKillLeft)
+{
+    const struct
+    {
+        const char* name;
+        const char* before; // nullptr: no file yet
+        const char* kept;   // the old bytes as they must stand before the new line
+    } rows[] = {
+        {"no file", nullptr, ""},
+        {"an empty file", "", ""},
+        {"whole lines", "{\"event\":\"A\"}\n", "{\"event\":\"A\"}\n"},
+        {"a torn line", "{\"event\":\"A\"}\n{\"event\":\"Dai", "{\"event\":\"A\"}\n{\"event\":\"Dai\n"},
+        {"a torn newline-less first line", "{", "{\n"},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        test::TempAppData docs;
+        const std::string file = docs.path(gw::AnalyticsUtils::FileName);
+        if (r.before)
+            std::ofstream(file, std::ios::binary) << r.before;
+        gw::AnalyticsUtils::Reset();
+        gw::AnalyticsUtils::LogEvent("Open URL");
+        gw::AnalyticsUtils::LogEvent("Open URL");
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        const std::string line = "{\"event\":\"Open URL\",\"parameters\":{}}\n";
+        EXPECT_EQ(std::string(r.kept) + line + line, bytes.str());
+    }
+    gw::AnalyticsUtils::Reset();
+}
+
+// Without a data folder the events are dropped, never written to the
+// working folder.
+TEST(AnalyticsFile, NoDataFolderWritesNothing)
+{
+    namespace fs = std::filesystem;
+    test::TempAppData work;
+    const fs::path old = fs::current_path();
+    io::AppDataInputStream::setRootPath("");
+    io::AppDataOutputStream::setRootPath("");
+    fs::current_path(work.dir());
+    gw::AnalyticsUtils::Reset();
+    gw::AnalyticsUtils::LogEvent("Open URL");
+    fs::current_path(old);
+    io::AppDataInputStream::setRootPath(work.dir().c_str());
+    io::AppDataOutputStream::setRootPath(work.dir().c_str());
+    EXPECT_TRUE(fs::is_empty(work.dir()));
+    gw::AnalyticsUtils::Reset();
 }
 
 TEST(AnalyticsDeathTest, TimerMisuseStopsTheProgram)

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -379,8 +380,12 @@ TEST(FileUserDefaultsTest, WritesKeepOtherLinesAndRefuseLineBreaks)
     {
         std::ofstream out(path);
         out << "# the player's settings\nlocale=de_DE\nUsedGameCenter = true\n\nnotifications=false\n";
+        // A write of an earlier run that a kill cut short.
+        std::ofstream(path + ".tmp") << "torn";
     }
     gw::FileUserDefaults store(path);
+    struct stat st;
+    EXPECT_NE(0, ::stat((path + ".tmp").c_str(), &st));
     lang::String value;
     ASSERT_TRUE(store.GetString("UsedGameCenter", value));
     EXPECT_EQ(lang::String("true"), value);

@@ -5,14 +5,22 @@
 #include <Simulation/Levels/LocationState.h>
 #include <Simulation/Levels/LocationStateUtils.h>
 #include <Simulation/Storage/AppConfig.h>
+#include <Simulation/Storage/Settings.h>
+
+#include <io/IOException.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <map>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -189,6 +197,90 @@ TEST_F(SharingManagerStorageTest, StoredSolutionsAreDeletedAtTheNextBoot)
     EXPECT_FALSE(Exists(root.Full("Solutions/SolutionCachelist.plist")));
 }
 
+// Every file under folder with its bytes (folders as "/").
+std::map<std::string, std::string> Snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const std::filesystem::directory_entry& e : std::filesystem::recursive_directory_iterator(folder))
+        files[e.path().lexically_relative(folder).string()] = e.is_directory() ? "/" : ReadFile(e.path().string());
+    return files;
+}
+
+// The boot's storage steps with a data folder that is unknown or cannot be
+// written, started from a working folder that holds a settings file, a
+// solution cache list and the solutions it names, as the game's own folder
+// would: the working folder stays as it was, and the settings of a folder
+// that is there are read.
+TEST_F(SharingManagerStorageTest, ABootWithoutAWritableDataFolderLeavesTheWorkingFolderAlone)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(SharingStorage::Stored, manager.StoreSolution(Record("s1")));
+    gw::Settings stored;
+    gw::SettingsUtils::SetPlayerName(stored, "Stored player");
+    gw::SettingsUtils::Save(stored);
+    const std::string work = root.Full("work");
+    ASSERT_TRUE(fs::create_directory(work));
+    fs::copy(root.Full("Solutions"), work + "/Solutions", fs::copy_options::recursive);
+    fs::copy_file(root.Full("Settings.plist"), work + "/Settings.plist");
+    ASSERT_TRUE(Exists(work + "/Solutions/s1.plist"));
+    const std::map<std::string, std::string> before = Snapshot(work);
+
+    // A folder without write permission, or for root (whom permissions do
+    // not stop) a file where the folder should be.
+    const bool superuser = ::geteuid() == 0;
+    const std::string blocked = root.Full("blocked");
+    if (superuser)
+        std::ofstream(blocked) << "a file";
+    else
+    {
+        ASSERT_TRUE(fs::create_directory(blocked));
+        fs::copy_file(root.Full("Settings.plist"), blocked + "/Settings.plist");
+        ASSERT_EQ(0, ::chmod(blocked.c_str(), 0555));
+    }
+    const struct
+    {
+        const char* what;
+        std::string root;
+        bool settingsRead;
+    } rows[] = {
+        {"no data folder", "", false},
+        {"a relative data folder", "Solutions", false},
+        {superuser ? "a file where the data folder should be" : "a data folder without write permission", blocked,
+         !superuser},
+    };
+    const std::string unread = gw::SettingsUtils::GetPlayerName(gw::Settings());
+    ASSERT_NE("Stored player", unread);
+    const fs::path old = fs::current_path();
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.what);
+        fs::current_path(work);
+        testsupport::TempAppDataRoot::Use(r.root);
+        SharingManager nextRun;
+        nextRun.InvalidateCachedSolutions();
+        gw::Settings settings;
+        bool failed = false;
+        try
+        {
+            gw::SettingsUtils::Load(settings);
+        }
+        catch (const io::IOException&)
+        {
+            failed = true; // a first run that cannot save its settings says so
+        }
+        EXPECT_EQ(!r.settingsRead, failed);
+        EXPECT_EQ(r.settingsRead ? "Stored player" : unread, std::string(gw::SettingsUtils::GetPlayerName(settings)));
+        io::AppData::FinishDeletions();
+        fs::current_path(old);
+        EXPECT_EQ(before, Snapshot(work));
+    }
+    testsupport::TempAppDataRoot::Use(root.path());
+    if (!superuser)
+    {
+        EXPECT_EQ(0, ::chmod(blocked.c_str(), 0755));
+    }
+}
+
 TEST_F(SharingManagerStorageTest, PackReplacement)
 {
     // A list naming its own file's stem must not lose the list with it.
@@ -198,6 +290,10 @@ TEST_F(SharingManagerStorageTest, PackReplacement)
         std::ofstream(root.Full("Featured/" + std::string(stem) + ".plist")) << "level";
         std::ofstream(root.Full("Featured/" + std::string(SharingNames::ThumbnailFileName(stem).c_str()))) << "jpg";
     }
+    // Files no list names: a member's files whose list save a kill
+    // prevented, an older pack's, and a file that is no level's.
+    for (const char* orphan : {"new1.plist", "orphan.plist", "orphan_175.jpg", "orphan_64.jpg", "notes.txt"})
+        std::ofstream(root.Full("Featured/" + std::string(orphan))) << "orphan";
     {
         std::unique_ptr<gw::LocationInfo> list(new gw::LocationInfo);
         gw::LocationInfoUtils::LoadFromDocs(*list, "Featured");
@@ -215,6 +311,11 @@ TEST_F(SharingManagerStorageTest, PackReplacement)
 
     EXPECT_EQ(std::vector<std::string>{"keep"}, root.List("Featured"));
     EXPECT_TRUE(Exists(root.Full("Featured/keep.plist")));
+    EXPECT_TRUE(Exists(root.Full("Featured/" + std::string(SharingNames::ThumbnailFileName("keep").c_str()))));
+    for (const char* orphan : {"new1.plist", "orphan.plist", "orphan_175.jpg", "orphan_64.jpg"})
+        EXPECT_FALSE(Exists(root.Full("Featured/" + std::string(orphan)))) << orphan;
+    EXPECT_TRUE(Exists(root.Full("Featured/notes.txt")));
+    EXPECT_TRUE(Exists(root.Full("Featured/0_Location.plist")));
     for (const char* stem : {"old1", "old2"})
     {
         EXPECT_FALSE(Exists(root.Full("Featured/" + std::string(stem) + ".plist"))) << stem;

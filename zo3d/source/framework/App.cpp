@@ -1,5 +1,6 @@
 #include <framework/App.h>
 
+#include <io/AppData.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <lang/GlobalStorage.h>
@@ -84,6 +85,8 @@ void App::deleteApp()
 {
     delete GlobalStorage::get().app;
     GlobalStorage::get().app = nullptr;
+    // Deletions the application started end while their folder is known.
+    io::AppData::FinishDeletions();
     io::AppDataInputStream::setRootPath("");
     io::AppDataOutputStream::setRootPath("");
 }

@@ -23,8 +23,7 @@ class AppDataEnvironment : public ::testing::Environment
 {
 public:
     // With --gtest_recreate_environments_when_repeating this runs once per
-    // round. io::AppData keeps the root it found in the first round, so later
-    // rounds recreate the same folder, empty.
+    // round; later rounds recreate the same folder, empty.
     void SetUp() override
     {
         if (g_root.empty())

@@ -9,17 +9,26 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace
 {
+
+namespace fs = std::filesystem;
 
 std::string rootPath(const std::string& name)
 {
@@ -42,6 +51,14 @@ void writeOnDisk(const std::string& name, const std::string& bytes)
 {
     std::ofstream out(rootPath(name), std::ios::binary);
     out << bytes;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 std::string readOnDisk(const std::string& name)
@@ -74,12 +91,13 @@ protected:
 using AppDataStreams = AppDataTest;
 using AppDataDelete = AppDataTest;
 
-TEST_F(AppDataTest, FullPathIsRootSlashNameAndTheProbeFileGoes)
+// The root is the streams' own: nothing is written to find it.
+TEST_F(AppDataTest, FullPathIsRootSlashNameAndNothingIsWrittenToFindIt)
 {
+    const int tasks = io::AppData::deleteTaskCount();
     EXPECT_STREQ(rootPath("Solutions/a.jpg").c_str(), io::AppData::getFullPath("Solutions/a.jpg").c_str());
-    ASSERT_TRUE(testenv::waitForDeletions());
-    EXPECT_FALSE(existsOnDisk(rootPath("rootpath.test")));
-    EXPECT_FALSE(existsOnDisk(rootPath("rootpath.test.tmp")));
+    EXPECT_EQ(tasks, io::AppData::deleteTaskCount());
+    EXPECT_TRUE(fs::is_empty(testenv::appDataRoot()));
 }
 
 // An application object that sets a new root (a second one in the same
@@ -340,9 +358,6 @@ TEST_F(AppDataDelete, EndedTasksArePrunedByTheNextCall)
 {
     for (const char* name : {"d1", "d2", "d3", "d4"})
         writeOnDisk(name, "x");
-    // The first call of a process probes the root and starts a deletion of
-    // its own; let that one end first.
-    io::AppData::getFullPath("d1");
     ASSERT_TRUE(testenv::waitForDeletions());
 
     EXPECT_TRUE(io::AppData::Delete("d1"));
@@ -387,6 +402,242 @@ TEST_F(AppDataDelete, ManyThreadsDeleteAtOnce)
         for (int i = 0; i < files; ++i)
             EXPECT_FALSE(existsOnDisk(rootPath("Many/f" + std::to_string(t) + "_" + std::to_string(i))));
     EXPECT_LE(io::AppData::deleteTaskCount(), threads * files);
+}
+
+TEST_F(AppDataDelete, FinishDeletionsWaitsForEveryStartedDeletion)
+{
+    ASSERT_TRUE(io::AppData::CreateDirectory("Finish"));
+    for (int i = 0; i < 20; ++i)
+        writeOnDisk("Finish/f" + std::to_string(i), "x");
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(io::AppData::Delete(("Finish/f" + std::to_string(i)).c_str()));
+    io::AppData::FinishDeletions();
+    EXPECT_EQ(0, io::AppData::deleteTaskCount());
+    EXPECT_TRUE(fs::is_empty(rootPath("Finish")));
+}
+
+// A program that deletes files and returns from main at once: the
+// deletions end before the statics go, and nothing lands in the working
+// folder.
+TEST_F(AppDataDelete, AProgramThatExitsRightAfterDeletionsEndsCleanly)
+{
+    const std::string work = rootPath("work");
+    ASSERT_TRUE(fs::create_directory(work));
+    for (int run = 0; run < 3; ++run)
+    {
+        SCOPED_TRACE(run);
+        std::string names;
+        for (int i = 0; i < 8; ++i)
+        {
+            writeOnDisk("victim" + std::to_string(i), "x");
+            names += " victim" + std::to_string(i);
+        }
+        const std::string command =
+            "cd '" + work + "' && '" ZO_DELETE_AT_EXIT "' '" + testenv::appDataRoot() + "'" + names;
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(0, WEXITSTATUS(status));
+        for (int i = 0; i < 8; ++i)
+            EXPECT_FALSE(existsOnDisk(rootPath("victim" + std::to_string(i)))) << i;
+        EXPECT_TRUE(fs::is_empty(work));
+    }
+}
+
+// Every file under folder with its bytes (folders as "/").
+std::map<std::string, std::string> snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+    {
+        const std::string relative = e.path().lexically_relative(folder).string();
+        if (e.is_directory())
+            files[relative] = "/";
+        else
+        {
+            std::ifstream in(e.path(), std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            files[relative] = bytes.str();
+        }
+    }
+    return files;
+}
+
+// Changes into a folder for its lifetime.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder(const std::string& path) : m_old(fs::current_path()) { fs::current_path(path); }
+    ~WorkingFolder() { fs::current_path(m_old); }
+
+private:
+    fs::path m_old;
+};
+
+// Files stop growing while it lives, as on a full disk: files and folders
+// can still be made, but no byte can be added to a file.
+class FullDisk
+{
+public:
+    FullDisk() : m_signal(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit none = m_old;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit m_old;
+    void (*m_signal)(int);
+};
+
+// A data folder that cannot be written or is full, and roots that are no
+// folder at all: nothing is read, written, created or deleted anywhere
+// else, above all not in the working folder that holds files of the same
+// names; a settings file that is there is still read and kept.
+TEST_F(AppDataTest, AFolderThatCannotBeWrittenOrIsUnknownKeepsEverythingInside)
+{
+    const std::string work = rootPath("work");
+    for (const std::string folder : {"", "/Solutions", "/relative", "/relative/Solutions"})
+        ASSERT_TRUE(fs::create_directory(work + folder));
+    for (const std::string prefix : {"/", "/relative/"})
+    {
+        std::ofstream(work + prefix + "Settings.plist") << "working folder settings";
+        std::ofstream(work + prefix + "Solutions/SolutionCachelist.plist") << "working folder list";
+        std::ofstream(work + prefix + "Solutions/abc.plist") << "working folder solution";
+        std::ofstream(work + prefix + "Solutions/stale.tmp") << "not ours";
+    }
+    const std::map<std::string, std::string> before = snapshot(work);
+
+    // Root may write into a folder without write permission: then a file
+    // where the data folder should be stands for it.
+    const bool root = ::geteuid() == 0;
+    const std::string readOnly = rootPath(root ? "blocked" : "readonly");
+    if (root)
+        writeOnDisk("blocked", "a file");
+    else
+    {
+        ASSERT_TRUE(fs::create_directory(readOnly));
+        std::ofstream(readOnly + "/Settings.plist") << "stored settings";
+        ASSERT_EQ(0, ::chmod(readOnly.c_str(), 0555));
+    }
+    ASSERT_TRUE(fs::create_directory(rootPath("fullfirst")));
+    ASSERT_TRUE(fs::create_directory(rootPath("fulllater")));
+    writeOnDisk("fulllater/Settings.plist", "stored settings");
+
+    const struct
+    {
+        const char* name;
+        std::string root;
+        bool known;
+        bool settings; // the folder holds a settings file
+        bool full;
+    } rows[] = {
+        {"no root", "", false, false, false},
+        {"a relative root", "relative", false, false, false},
+        {"a relative root ending in a slash", "relative/", false, false, false},
+        {root ? "a file where the folder should be" : "a folder without write permission", readOnly, true, !root,
+         false},
+        {"a full folder on the first run", rootPath("fullfirst"), true, false, true},
+        {"a full folder on a later run", rootPath("fulllater"), true, true, true},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        {
+            WorkingFolder cd(work);
+            io::AppDataInputStream::setRootPath(r.root.c_str());
+            io::AppDataOutputStream::setRootPath(r.root.c_str());
+            std::unique_ptr<FullDisk> full(r.full ? new FullDisk : nullptr);
+
+            if (r.known)
+            {
+                EXPECT_STREQ((r.root + "/Settings.plist").c_str(), io::AppData::getFullPath("Settings.plist").c_str());
+            }
+            else
+            {
+                try
+                {
+                    io::AppData::getFullPath("Settings.plist");
+                    ADD_FAILURE() << "a path without a data folder";
+                }
+                catch (const io::IOException& e)
+                {
+                    EXPECT_EQ("No application-data folder for Settings.plist", message(e));
+                }
+                EXPECT_THROW(io::AppDataInputStream in("Settings.plist"), io::IOException);
+                EXPECT_FALSE(io::AppData::CreateDirectory("Solutions"));
+                EXPECT_FALSE(io::AppData::CreateDirectory("State/Profile0"));
+                EXPECT_EQ(0, io::AppData::ListFiles("Solutions").size());
+            }
+            EXPECT_EQ(r.settings, io::AppData::Exists("Settings.plist"));
+            if (r.settings)
+            {
+                io::AppDataInputStream in("Settings.plist");
+                char buf[64] = {};
+                EXPECT_EQ("stored settings", std::string(buf, in.read(buf, sizeof(buf))));
+            }
+            EXPECT_THROW(save("Settings.plist", "new"), io::IOException);
+            EXPECT_THROW(save("Solutions/abc.plist", "new"), io::IOException);
+            EXPECT_FALSE(io::AppData::Copy("Settings.plist", "Copied.plist"));
+            EXPECT_EQ(r.known, io::AppData::Delete("Solutions/SolutionCachelist.plist"));
+            EXPECT_EQ(0, io::AppData::RemoveStaleTemporaries());
+            io::AppData::FinishDeletions();
+        }
+        EXPECT_EQ(before, snapshot(work));
+        if (r.settings)
+        {
+            EXPECT_EQ("stored settings", ReadFile(r.root + "/Settings.plist"));
+        }
+        if (r.full)
+        {
+            EXPECT_FALSE(existsOnDisk(r.root + "/Copied.plist"));
+            EXPECT_FALSE(existsOnDisk(r.root + "/Settings.plist.tmp"));
+        }
+    }
+    if (!root)
+    {
+        ASSERT_EQ(0, ::chmod(readOnly.c_str(), 0755));
+        std::vector<std::string> names;
+        for (const fs::directory_entry& e : fs::directory_iterator(readOnly))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(std::vector<std::string>{"Settings.plist"}, names);
+    }
+    io::AppDataInputStream::setRootPath(testenv::appDataRoot().c_str());
+    io::AppDataOutputStream::setRootPath(testenv::appDataRoot().c_str());
+}
+
+TEST_F(AppDataTest, StaleTemporariesOfSavesGoAtStart)
+{
+    ASSERT_TRUE(io::AppData::CreateDirectory("State/Profile0"));
+    ASSERT_TRUE(io::AppData::CreateDirectory("Featured/inner/deeper/deepest"));
+    for (const char* name : {"Settings.plist.tmp", "State/Profile0/Progress.plist.tmp", "Featured/abc.plist.tmp",
+                             "Featured/inner/deeper/x.tmp"})
+        writeOnDisk(name, "torn");
+    // Kept: the saved files, a folder of that name, a link, and what lies
+    // deeper than any save goes.
+    for (const char* name : {"Settings.plist", "State/Profile0/Progress.plist", "tmp", "a.tmpx",
+                             "Featured/inner/deeper/deepest/y.tmp"})
+        writeOnDisk(name, "kept");
+    ASSERT_TRUE(io::AppData::CreateDirectory("folder.tmp"));
+    ASSERT_EQ(0, ::symlink(rootPath("Settings.plist").c_str(), rootPath("link.tmp").c_str()));
+
+    EXPECT_EQ(4, io::AppData::RemoveStaleTemporaries());
+    std::vector<std::string> left;
+    for (const auto& file : snapshot(testenv::appDataRoot()))
+        if (file.first.size() > 4 && file.first.compare(file.first.size() - 4, 4, ".tmp") == 0)
+            left.push_back(file.first);
+    EXPECT_EQ((std::vector<std::string>{"Featured/inner/deeper/deepest/y.tmp", "folder.tmp", "link.tmp"}), left);
+    EXPECT_EQ("kept", readOnDisk("Settings.plist"));
+    EXPECT_EQ("kept", readOnDisk("State/Profile0/Progress.plist"));
 }
 
 } // namespace

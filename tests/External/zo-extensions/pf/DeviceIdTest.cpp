@@ -39,11 +39,10 @@ std::string addressText()
 }
 
 // The identifier as another process computes it on the same root. The
-// parent finds the root (whose probe deletes its file on a thread) and lets
-// that thread end first, so the child starts without threads or held locks.
+// parent lets its deletion threads end first, so the child starts without
+// threads or held locks.
 std::string hashInChildProcess()
 {
-    io::AppData::Exists("probe");
     EXPECT_TRUE(testsupport::TempAppDataRoot::WaitForDeletions());
     int fds[2];
     if (pipe(fds) != 0)

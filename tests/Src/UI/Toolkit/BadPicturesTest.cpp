@@ -3,6 +3,7 @@
 // with a file, the proxy gives no sprite and keeps nothing.
 
 #include <support/EglTestContext.h>
+#include <support/TempAppData.h>
 
 #include <WDResourceProxy.h>
 
@@ -51,6 +52,7 @@ Bytes ClaimingSize(int width, int height)
 class BadPicturesTest : public test::EglTest
 {
 protected:
+    test::TempAppData docs;
     lang::Ptr<gr::EGL_Context> ctx;
     std::vector<std::string> made;
 

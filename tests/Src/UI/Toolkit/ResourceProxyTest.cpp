@@ -1,3 +1,4 @@
+#include <support/TempAppData.h>
 #include <support/UiBundle.h>
 
 #include <WDResourceProxy.h>
@@ -94,6 +95,7 @@ protected:
         CountingScene::builds().clear();
         CountingScene::made().clear();
     }
+    test::TempAppData docs;
     test::UiBundle bundle;
 };
 
