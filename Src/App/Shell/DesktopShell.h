@@ -100,7 +100,13 @@ public:
     static void quit();
 
     /** Captures the window's pixels at the next present (0xAARRGGBB, rows from the top). */
-    void requestCapture() { m_captureRequested = true; }
+    // The next frame is presented even when unchanged, so that it is captured.
+    void requestCapture()
+    {
+        m_captureRequested = true;
+        if (m_context)
+            m_context->invalidateFrame();
+    }
     const std::vector<uint32_t>& capturedPixels() const { return m_captured; }
     int windowWidth() const { return m_windowWidth; }
     int windowHeight() const { return m_windowHeight; }
@@ -152,6 +158,8 @@ private:
     bool m_sdlStarted;
     bool m_offscreen;
     bool m_vsync;
+    // Whether the current frame was presented (an unchanged one is not).
+    bool m_presentedThisFrame = false;
     int m_windowWidth;
     int m_windowHeight;
     unsigned m_fbo;

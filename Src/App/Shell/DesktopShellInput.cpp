@@ -169,6 +169,12 @@ void DesktopShell::handleEvent(const SDL_Event& ev)
         case SDL_WINDOWEVENT_CLOSE:
             m_quit = true;
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The window needs its picture again even if the frame is unchanged.
+            if (m_context)
+                m_context->invalidateFrame();
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
             if (m_allowUpdate)

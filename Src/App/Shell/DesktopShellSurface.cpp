@@ -115,6 +115,7 @@ void DesktopShell::presentCallback()
 
 void DesktopShell::present()
 {
+    m_presentedThisFrame = true;
     const gr::EGL_FramebufferFunctions& fb = gr::EGL_framebufferFunctions();
     fb.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
 
