@@ -1,16 +1,21 @@
 // One frame of the game screen's controller in the running state against the
-// simulation step it wraps.
+// simulation step it wraps, doing the same physics work.
 //
 // A downloaded level of about sixty balls and boxes falling onto shelves is
-// started through the controller (button 5) with the rendering off. Blocks
-// of 60 frames take turns in one run: doFrame(1/60) on the controller, and
-// GameScreen::UpdateSimulation alone with the same time per call
-// (0.8 x 1/60 s plus the leftover) on the same game state. When the level
-// comes to rest the run is started again outside the timed blocks.
+// started through the controller (button 5) with the rendering off. Every
+// iteration times two blocks of 60 frames, each from the same state: the
+// level is started afresh (untimed) before each block, so both blocks step
+// the same bodies through the same first second of their fall. One block
+// calls doFrame(1/60) on the controller; the other calls
+// GameScreen::UpdateSimulation alone with the time the controller hands it
+// per frame (0.8 x 1/60 s plus the leftover). The blocks take turns at going
+// first.
 // Counters:
 //   frame_us       mean time of one doFrame in the running state
 //   simulation_us  mean time of one UpdateSimulation call
-//   x_simulation   frame / simulation
+//   x_simulation   frame / simulation: what one controller frame costs per
+//                  unit of the simulation step inside it (1.0: the
+//                  controller adds nothing)
 //   copy_bytes_frame  bytes of world copies per frame, as counted by the
 //                  copy operations themselves
 // Reported only; nothing asserts a time.
@@ -103,26 +108,40 @@ void BM_GameFrame(benchmark::State& bench)
     long frames = 0;
     long calls = 0;
     unsigned long long copied = 0;
-    game->Start();
-    for (auto _ : bench)
-    {
-        if (game->controller->getScreenState() != gw::GameScreenState::Simulation)
-            game->Start();
+    bool framesFirst = true;
+    auto frameBlock = [&]() {
+        game->Start();
         const unsigned long long before = gw::WorldStateUtils::GetCopyStatistics().bytes;
-        Clock::time_point t0 = Clock::now();
+        const Clock::time_point t0 = Clock::now();
         for (int i = 0; i < 60; ++i)
             game->controller->doFrame(dt);
         frameSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
         copied += gw::WorldStateUtils::GetCopyStatistics().bytes - before;
         frames += 60;
-
-        t0 = Clock::now();
+    };
+    auto simulationBlock = [&]() {
+        game->Start();
+        const Clock::time_point t0 = Clock::now();
         for (int i = 0; i < 60; ++i)
             game->leftover = gw::GameScreen::UpdateSimulation(game->leftover + 0.8f * dt, game->state(),
                                                               *game->render, *game->previous, actions,
                                                               game->controller);
         simulationSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
         calls += 60;
+    };
+    for (auto _ : bench)
+    {
+        if (framesFirst)
+        {
+            frameBlock();
+            simulationBlock();
+        }
+        else
+        {
+            simulationBlock();
+            frameBlock();
+        }
+        framesFirst = !framesFirst;
     }
     const double frameUs = frames ? frameSeconds * 1e6 / frames : 0.0;
     const double simulationUs = calls ? simulationSeconds * 1e6 / calls : 0.0;

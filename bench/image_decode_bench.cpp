@@ -2,8 +2,10 @@
 // JPEG. Each benchmark times the reader (its copy of the file in an
 // io::ByteArrayInputStream, header, decode and delivery of the surface in
 // its stored format) and, in the same run, the bare library decode of the
-// same file from memory into the same output; the counters "x_libpng" and
-// "x_libjpeg" are reader time divided by library time. The three decoding
+// same file from memory into the same output, the two taking turns at going
+// first; the counters "x_libpng" and "x_libjpeg" are the reader's total time
+// divided by the library's over the same iterations (1.0: the reader adds
+// nothing to the library's decode). The three decoding
 // functions are kept out of line, so that instruction counts
 // (valgrind --tool=callgrind) show each side on its own when timings are
 // noisy. Figures: README.md.
@@ -180,24 +182,43 @@ void runDecode(benchmark::State& state, io::FileFormat kind, const char* counter
 
     double readerSeconds = 0.0;
     double bareSeconds = 0.0;
-    for (auto _ : state)
-    {
+    bool readerFirst = true;
+    auto timeReader = [&]() {
         const Clock::time_point t0 = Clock::now();
         readerDecode(file, kind, readerOut);
         benchmark::DoNotOptimize(readerOut.data());
         benchmark::ClobberMemory();
-        const Clock::time_point t1 = Clock::now();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    auto timeBare = [&]() {
+        const Clock::time_point t0 = Clock::now();
         if (kind == io::FILEFORMAT_PNG)
             bareDecodePng(file, bareOut, rows);
         else
             bareDecodeJpeg(file, bareOut);
         benchmark::DoNotOptimize(bareOut.data());
         benchmark::ClobberMemory();
-        const Clock::time_point t2 = Clock::now();
-
-        const double reader = std::chrono::duration<double>(t1 - t0).count();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    for (auto _ : state)
+    {
+        // The two sides take turns at going first, so that neither always
+        // finds the caches warmed (or cooled) by the other.
+        double reader = 0.0;
+        double bare = 0.0;
+        if (readerFirst)
+        {
+            reader = timeReader();
+            bare = timeBare();
+        }
+        else
+        {
+            bare = timeBare();
+            reader = timeReader();
+        }
+        readerFirst = !readerFirst;
         readerSeconds += reader;
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+        bareSeconds += bare;
         state.SetIterationTime(reader);
     }
     if (readerOut != bareOut)

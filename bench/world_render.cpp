@@ -1,39 +1,130 @@
-// The game screen's world renderer on a busy level against the same quads
-// drawn as one batch through the sprite renderer, on headless Mesa. Reports
-// the mean time of each, their ratio, draw calls per drawn item and
-// vertices per frame. Report only: nothing here asserts a time.
+// The game screen's world renderer on a busy level of 126 objects (the
+// level maximum: items of 24 kinds, two ropes, goal markers, sparkles,
+// confetti and the tray) at 1024 x 768 on headless Mesa, against bare
+// OpenGL drawing the very same triangles in one call.
+//
+// The bare side replays what the renderer uploaded in one frame (its
+// vertices, caught at glBufferSubData) with one glBufferSubData and one
+// glDrawArrays with the items page, after the same clear. Every frame of either side ends with glFinish, so the rasteriser's
+// work is inside the time; the two sides take turns at going first, and the
+// medians of the per-frame times are reported.
+// Counters:
+//   render_ms        median time of one renderer frame
+//   bare_ms          median time of the bare draw of the same triangles
+//   x_bare           render_ms / bare_ms: what the renderer's drawing costs
+//                    per unit of the plain draw of its triangles (1.0: no
+//                    cost beyond the triangles themselves)
+//   draw_calls_per_frame, texture_pages, triangles_per_frame  as the batcher
+//                    reports them (draw calls also counted at the entry points)
+//   allocations_per_frame  calls of malloc and its kin in every thread of
+//                    the process (the driver's rasteriser threads included),
+//                    per renderer frame once the first frames have run
+// Report only: nothing here asserts a time.
 
 #include <support/EglTestContext.h>
 #include <support/WorldRenderFixture.h>
 
 #include <GameScreen/Rendering/GameRenderer.h>
 #include <GameScreen/SpriteRenderer.h>
+#include <Graphics/DrawBatch.h>
 
 #include <benchmark/benchmark.h>
 
 #include <GLES/gl.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Draw calls of this program, counted through the linker's wrapping of the
 // two OpenGL ES drawing entry points (see bench/CMakeLists.txt).
 extern "C" void __real_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
 extern "C" void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 
+extern "C" void __real_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
+
+// Every allocation of the process, counted while g_countAllocations is set:
+// malloc and its kin are this program's own, forwarding to the C library's.
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* __libc_calloc(size_t count, size_t size);
+extern "C" void* __libc_realloc(void* p, size_t size);
+extern "C" void* __libc_memalign(size_t alignment, size_t size);
+extern "C" void __libc_free(void* p);
+
 namespace
 {
 
 long long g_drawCalls = 0;
 long long g_vertices = 0;
+std::atomic<bool> g_countAllocations{false};
+std::atomic<long long> g_allocations{0};
+
+inline void CountAllocation()
+{
+    if (g_countAllocations.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+// One frame's uploads, caught while g_capture is set.
+bool g_capture = false;
+std::vector<unsigned char> g_capturedVertices;
 
 } // namespace
+
+extern "C" void* malloc(size_t size)
+{
+    CountAllocation();
+    return __libc_malloc(size);
+}
+
+extern "C" void* calloc(size_t count, size_t size)
+{
+    CountAllocation();
+    return __libc_calloc(count, size);
+}
+
+extern "C" void* realloc(void* p, size_t size)
+{
+    CountAllocation();
+    return __libc_realloc(p, size);
+}
+
+extern "C" void* memalign(size_t alignment, size_t size)
+{
+    CountAllocation();
+    return __libc_memalign(alignment, size);
+}
+
+extern "C" void* aligned_alloc(size_t alignment, size_t size)
+{
+    CountAllocation();
+    return __libc_memalign(alignment, size);
+}
+
+extern "C" int posix_memalign(void** out, size_t alignment, size_t size)
+{
+    CountAllocation();
+    void* p = __libc_memalign(alignment, size);
+    if (!p)
+        return ENOMEM;
+    *out = p;
+    return 0;
+}
+
+extern "C" void free(void* p)
+{
+    __libc_free(p);
+}
 
 extern "C" void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
 {
     ++g_drawCalls;
-    g_vertices += count * 2 / 3;  // quads: four vertices per six indices
+    g_vertices += count;
     __real_glDrawElements(mode, count, type, indices);
 }
 
@@ -44,11 +135,21 @@ extern "C" void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count)
     __real_glDrawArrays(mode, first, count);
 }
 
+extern "C" void __wrap_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
+{
+    if (g_capture && offset == 0 && data && target == GL_ARRAY_BUFFER)
+    {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        g_capturedVertices.insert(g_capturedVertices.end(), bytes, bytes + size);
+    }
+    __real_glBufferSubData(target, offset, size, data);
+}
+
 namespace
 {
 
-const int kWidth = 512;
-const int kHeight = 384;
+const int kWidth = 1024;
+const int kHeight = 768;
 
 struct Scene
 {
@@ -76,7 +177,7 @@ struct Scene
         if (!error.empty())
             return;
         level.reset(new test::BusyLevel);
-        error = level->Build(pages->resources);
+        error = level->Build(pages->resources, 126);
         state.drawTray = true;
         level->world->toolbox.buttonX = 980.0f;
         level->world->toolbox.buttonY = 400.0f;
@@ -105,35 +206,71 @@ struct Scene
     }
 };
 
-// The same number of quads as one batch: every quad a frame of the items
-// page at the items' places, one flush.
-struct OneBatch
+// The renderer's triangles of one frame in one draw call: uploaded as the
+// renderer uploads them, drawn with the items page, premultiplied.
+struct BareDraw
 {
-    enum { MaxQuads = 4096 };
-    gw::CountedArrayStorage<gw::SpriteVertex, MaxQuads * 4> vertices;
-    gw::CountedArrayStorage<unsigned short, MaxQuads * 6> indices;
+    GLuint buffer = 0;
+    int vertexCount = 0;
 
-    void Draw(Scene& scene, int quads)
+    void Make()
     {
-        const gw::SpritePage& page = scene.pages->resources.itemsPage;
-        const gw::WorldState& world = *scene.level->world;
-        for (int i = 0; i < quads && i < MaxQuads && world.objects.count > 0; ++i)
-        {
-            const gw::PhysicsObject& object = world.objects.objects[i % world.objects.count];
-            gw::SpriteRenderer::AddQuadCenteredAt(vertices, indices, i % page.frames.count, object.pos, page,
-                                                  gw::WorldStateUtils::PixelToMeters);
-        }
-        gw::SpriteRenderer::Render(vertices, indices, page.texture, gw::BlendingType::Premultiplied, *scene.device);
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g_capturedVertices.size()), nullptr, GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        vertexCount = static_cast<int>(g_capturedVertices.size() / sizeof(gw::DrawBatch::Vertex));
+    }
+
+    ~BareDraw()
+    {
+        if (buffer)
+            glDeleteBuffers(1, &buffer);
+    }
+
+    void Draw(Scene& scene)
+    {
+        scene.device->Clear(gw::Color{0.85f, 0.8f, 0.8f, 1.0f});
+        typedef gw::DrawBatch::Vertex V;
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        __real_glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(g_capturedVertices.size()),
+                               g_capturedVertices.data());
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, scene.pages->resources.itemsPage.texture.name);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(2, GL_FLOAT, sizeof(V), reinterpret_cast<const void*>(offsetof(V, x)));
+        glTexCoordPointer(2, GL_FLOAT, sizeof(V), reinterpret_cast<const void*>(offsetof(V, u)));
+        glColorPointer(4, GL_FLOAT, sizeof(V), reinterpret_cast<const void*>(offsetof(V, r)));
+        __real_glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
     }
 };
 
-double MeanSeconds(int frames, const std::function<void()>& frame)
+double Seconds(const std::function<void()>& frame)
 {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
-        frame();
+    frame();
     glFinish();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
 void BM_WorldRender(benchmark::State& state)
@@ -144,39 +281,67 @@ void BM_WorldRender(benchmark::State& state)
         state.SkipWithError(scene.error.c_str());
         return;
     }
-    // One frame counted: draw calls and vertices.
-    scene.Render();
-    glFinish();
-    g_drawCalls = 0;
-    g_vertices = 0;
-    scene.Render();
-    const long long calls = g_drawCalls;
-    const long long vertices = g_vertices;
-    const int quads = static_cast<int>(vertices / 4);
-
-    for (auto _ : state)
+    // First frames set everything up; then one frame is counted and caught.
+    for (int i = 0; i < 3; ++i)
     {
         scene.Render();
         glFinish();
     }
+    g_drawCalls = 0;
+    g_vertices = 0;
+    g_capturedVertices.clear();
+    g_capture = true;
+    scene.Render();
+    g_capture = false;
+    glFinish();
+    const long long calls = g_drawCalls;
+    const gw::DrawBatch::Stats stats = scene.device->Batch().GetStats();
 
-    // Both measured in this run, one after the other.
-    std::unique_ptr<OneBatch> batch(new OneBatch);
-    const double render = MeanSeconds(30, [&] { scene.Render(); });
-    const double oneBatch = MeanSeconds(30, [&] {
-        scene.device->Clear(gw::Color{0.85f, 0.8f, 0.8f, 1.0f});
-        batch->Draw(scene, quads);
-    });
-    const int items = scene.DrawnItems();
-    state.counters["items"] = items;
+    BareDraw bare;
+    bare.Make();
+    bare.Draw(scene);
+    glFinish();
+
+    std::vector<double> renderTimes;
+    std::vector<double> bareTimes;
+    long long allocations = 0;
+    long renderFrames = 0;
+    bool renderFirst = true;
+    for (auto _ : state)
+    {
+        auto renderFrame = [&]() {
+            g_allocations = 0;
+            g_countAllocations = true;
+            renderTimes.push_back(Seconds([&] { scene.Render(); }));
+            g_countAllocations = false;
+            allocations += g_allocations.load();
+            ++renderFrames;
+        };
+        auto bareFrame = [&]() { bareTimes.push_back(Seconds([&] { bare.Draw(scene); })); };
+        if (renderFirst)
+        {
+            renderFrame();
+            bareFrame();
+        }
+        else
+        {
+            bareFrame();
+            renderFrame();
+        }
+        renderFirst = !renderFirst;
+    }
+    const double render = Median(renderTimes);
+    const double bareMedian = Median(bareTimes);
+    state.counters["objects"] = scene.DrawnItems();
     state.counters["draw_calls_per_frame"] = static_cast<double>(calls);
-    state.counters["draw_calls_per_item"] = items > 0 ? static_cast<double>(calls) / items : 0.0;
-    state.counters["vertices_per_frame"] = static_cast<double>(vertices);
+    state.counters["texture_pages"] = stats.textures;
+    state.counters["triangles_per_frame"] = stats.triangles;
     state.counters["render_ms"] = render * 1000.0;
-    state.counters["one_batch_ms"] = oneBatch * 1000.0;
-    state.counters["render_over_one_batch"] = oneBatch > 0.0 ? render / oneBatch : 0.0;
+    state.counters["bare_ms"] = bareMedian * 1000.0;
+    state.counters["x_bare"] = bareMedian > 0.0 ? render / bareMedian : 0.0;
+    state.counters["allocations_per_frame"] = renderFrames ? static_cast<double>(allocations) / renderFrames : 0.0;
 }
 
-BENCHMARK(BM_WorldRender)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_WorldRender)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <Graphics/BlendingType.h>
 #include <Graphics/Color.h>
+#include <Graphics/DrawBatch.h>
 #include <Graphics/GraphicsState.h>
 #include <Math/Rect.h>
 
@@ -75,10 +76,14 @@ public:
     // Clears the colour and depth buffers of the bound target.
     void Clear(const Color& color);
 
+    // The batcher all of the game screen's sprites are drawn through.
+    DrawBatch& Batch() { return m_batch; }
+
 private:
     FrameBuffer m_slots[SlotCount];
     int m_bound;
     Rect m_viewport;
+    DrawBatch m_batch;
 
     int FreeSlot() const;
     void ApplySlotViewport(const FrameBuffer& slot);

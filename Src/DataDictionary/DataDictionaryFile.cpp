@@ -5,6 +5,7 @@
 
 #include <Simulation/GameParams.h>
 
+#include <io/AppData.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <io/FileInputStream.h>
@@ -100,6 +101,10 @@ bool DataDictionary::Save(const lang::String& path) const
     lang::Array<unsigned char> cipher;
     Encipher(cipher);
 
+    // Enciphering is deterministic: the same dictionary gives the same bytes,
+    // and a file that already holds them is not written again.
+    if (io::AppData::HasContent(path, cipher.data(), cipher.size()))
+        return true;
     io::AppDataOutputStream out(path);
     out.write(cipher.data(), cipher.size());
     out.close();

@@ -5,6 +5,7 @@
 #include "Simulation/GameParams.h"
 #include "Simulation/ItemInfos.h"
 
+#include <Graphics/DrawBatch.h>
 #include <Graphics/GraphicsDevice.h>
 #include <lang/assert.h>
 
@@ -63,13 +64,22 @@ void AddCentered(const SpritePage& page, int frame, const Vec2& centre, const Ve
     SpriteRenderer::AddQuadCenteredAtWithScale(Vertices(), Indices(), frame, centre, scale, page, 1.0f, false);
 }
 
+// Moves the tray's quads into the device's batch (the pass of Render).
 void Flush(GraphicsDevice& device, const GameResources& resources)
 {
-    SpriteRenderer::Render(Vertices(), Indices(), resources.uiPage.texture, BlendingType::Premultiplied, device);
+    DrawBatch& batch = device.Batch();
+    batch.SetTexture(resources.uiPage.texture.name);
+    batch.SetBlending(BlendingType::Premultiplied);
+    batch.SetEnvironment(DrawBatch::Environment{false, 1.0f});
+    batch.AddTriangles(Vertices().count, &Vertices().elements[0].x, sizeof(SpriteVertex), &Vertices().elements[0].u,
+                       sizeof(SpriteVertex), nullptr, 0, Indices().count, Indices().elements);
+    Vertices().count = 0;
+    Indices().count = 0;
 }
 
-// The scissor box of the strip for the screen's orientation.
-void SetStripScissor(const Toolbox& tray)
+// The scissor box of the strip for the screen's orientation, for the
+// batch's next quads.
+void SetStripScissor(const Toolbox& tray, DrawBatch& batch)
 {
     const float e = tray.ejectLength;
     const float X = tray.buttonX;
@@ -92,8 +102,7 @@ void SetStripScissor(const Toolbox& tray)
         x = X - e; y = 0.0f; w = length; h = H;
         break;
     }
-    glScissor(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
-    ZO_ASSERT(glGetError() == GL_NO_ERROR);
+    batch.SetScissor(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
 }
 
 } // namespace
@@ -134,10 +143,17 @@ void Render(const GameState*, const Toolbox& tray, const ToolboxRenderState&, Gr
 {
     const SpritePage& page = resources.uiPage;
     const float e = tray.ejectLength;
+    // One pass of three runs (strip, slots clipped to the strip, button),
+    // drawn at its end with the model-view matrix at identity.
+    DrawBatch& batch = device.Batch();
+    batch.End();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glTranslatef(tray.buttonX, tray.buttonY, 0.0f);
+    GLint savedBox[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, savedBox);
+    batch.Begin();
+    batch.Translate(tray.buttonX, tray.buttonY);
 
     // The strip and its left end.
     Vertices().count = 0;
@@ -156,10 +172,7 @@ void Render(const GameState*, const Toolbox& tray, const ToolboxRenderState&, Gr
     // The visible slots, clipped to the strip.
     const int first = std::max(0, static_cast<int>(std::floor(tray.screenToUniform(tray.scroll))));
     const int end = std::min(tray.slotCount, static_cast<int>(std::ceil(tray.screenToUniform(tray.scroll + e))));
-    GLint savedBox[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_SCISSOR_BOX, savedBox);
-    glEnable(GL_SCISSOR_TEST);
-    SetStripScissor(tray);
+    SetStripScissor(tray, batch);
     const float stripHeight = FrameHeight(page, ToolboxFrames::Strip);
     for (int i = first; i < end; ++i)
     {
@@ -181,15 +194,16 @@ void Render(const GameState*, const Toolbox& tray, const ToolboxRenderState&, Gr
         }
     }
     Flush(device, resources);
-    glScissor(savedBox[0], savedBox[1], savedBox[2], savedBox[3]);
-    glDisable(GL_SCISSOR_TEST);
+    batch.ClearScissor();
 
     // The button.
     AddCentered(page, ToolboxFrames::Button, Vec2{0.0f, 0.0f}, Vec2{tray.buttonScale, tray.buttonScale});
     AddCentered(page, ToolboxFrames::ButtonOverlay, Vec2{0.0f, 0.0f}, Vec2{tray.buttonScale, tray.buttonScale});
     Flush(device, resources);
 
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    batch.End();
+    glScissor(savedBox[0], savedBox[1], savedBox[2], savedBox[3]);
+    glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
 }
 

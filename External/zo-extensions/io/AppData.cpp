@@ -5,6 +5,7 @@
 #include <lang/Format.h>
 #include <lang/Functor.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -64,6 +65,39 @@ bool AppData::Exists(const lang::String& name)
         const lang::String path = getFullPath(name);
         struct stat st;
         return ::stat(path.c_str(), &st) == 0;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool AppData::HasContent(const lang::String& name, const void* data, int size)
+{
+    if (size < 0 || (size > 0 && !data))
+        return false;
+    try
+    {
+        const lang::String path = getFullPath(name);
+        FILE* fh = std::fopen(path.c_str(), "rb");
+        if (!fh)
+            return false;
+        struct stat st;
+        bool same = ::fstat(fileno(fh), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size;
+        const unsigned char* expected = static_cast<const unsigned char*>(data);
+        unsigned char chunk[4096];
+        int compared = 0;
+        while (same && compared < size)
+        {
+            const size_t want = std::min(sizeof(chunk), static_cast<size_t>(size - compared));
+            const size_t got = std::fread(chunk, 1, want, fh);
+            same = got == want && std::memcmp(chunk, expected + compared, got) == 0;
+            compared += static_cast<int>(got);
+        }
+        // Nothing may follow: the file grew since fstat.
+        same = same && std::fgetc(fh) == EOF && !std::ferror(fh);
+        std::fclose(fh);
+        return same;
     }
     catch (...)
     {

@@ -76,6 +76,13 @@ public:
     static bool Exists(const lang::String& name);
 
     /**
+     * Whether the file at name exists and holds exactly the size bytes of
+     * data; never throws. Saves use it to leave a file that would be written
+     * with the same content alone (no temporary file, no sync, no rename).
+     */
+    static bool HasContent(const lang::String& name, const void* data, int size);
+
+    /**
      * Copies the file from to the file to, replacing it as a whole; never
      * throws. False when from cannot be read (to is then not touched) or to
      * cannot be saved (the old to stays as it was).

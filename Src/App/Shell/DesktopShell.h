@@ -122,8 +122,16 @@ public:
      */
     static void quit();
 
-    /** Captures the window's pixels at the next present (0xAARRGGBB, rows from the top). */
-    void requestCapture() { m_captureRequested = true; }
+    /**
+     * Captures the window's pixels at the next present (0xAARRGGBB, rows from
+     * the top); that frame is drawn in full and presented even when unchanged.
+     */
+    void requestCapture()
+    {
+        m_captureRequested = true;
+        if (m_context)
+            m_context->invalidateFrame();
+    }
     const std::vector<uint32_t>& capturedPixels() const { return m_captured; }
     /** The window's drawable size in pixels. */
     int windowWidth() const { return m_windowWidth; }
@@ -178,6 +186,8 @@ private:
     bool m_sdlStarted;
     bool m_offscreen;
     bool m_vsync;
+    // Whether the current frame was presented (an unchanged one is not).
+    bool m_presentedThisFrame = false;
     int m_windowWidth;
     int m_windowHeight;
     unsigned m_fbo;

@@ -46,6 +46,7 @@ void DesktopShell::frame()
     const float elapsed = static_cast<float>(now - m_oldTime);
     m_oldTime = now;
     m_lastFrameStart = now;
+    m_presentedThisFrame = false;
     struct Guard
     {
         bool& flag;
@@ -71,7 +72,9 @@ void DesktopShell::pace()
         SDL_Delay(16);
         return;
     }
-    if (m_vsync)
+    // The swap of a presented frame waits for the display; a frame left out
+    // as unchanged waits here instead.
+    if (m_vsync && m_presentedThisFrame)
         return;
     const int64_t target = m_lastFrameStart + 1000000 / 60;
     const int64_t now = nowMicros();

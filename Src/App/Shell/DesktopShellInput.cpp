@@ -170,8 +170,13 @@ void DesktopShell::handleEvent(const SDL_Event& ev)
         case SDL_WINDOWEVENT_CLOSE:
             m_quit = true;
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            windowResized();
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                windowResized();
+            // The window needs its picture again even if the frame is unchanged.
+            if (m_context)
+                m_context->invalidateFrame();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:

@@ -203,6 +203,7 @@ void DesktopShell::presentCallback()
 
 void DesktopShell::present()
 {
+    m_presentedThisFrame = true;
     const gr::EGL_FramebufferFunctions& fb = gr::EGL_framebufferFunctions();
     fb.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
     // Nobody sees a frame drawn blind: the window keeps the last one shown.

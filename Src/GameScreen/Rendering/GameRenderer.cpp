@@ -16,6 +16,7 @@
 #include "Simulation/WorldState.h"
 
 #include <Graphics/ColorUtils.h>
+#include <Graphics/DrawBatch.h>
 #include <Graphics/GraphicsDevice.h>
 #include <Math/MathConstants.h>
 
@@ -92,6 +93,21 @@ SpriteRenderer::Indices& Indices()
     return ItemDrawing::BatchIndices();
 }
 
+// Moves the shared batch's quads into the device's batch with the current
+// colour, and empties it.
+void FlushShared(const Texture& texture, BlendingType::Enum mode, GraphicsDevice& device)
+{
+    DrawBatch& batch = device.Batch();
+    const DrawBatchScope scope(batch);
+    batch.SetTexture(texture.name);
+    batch.SetBlending(mode);
+    batch.SetEnvironment(DrawBatch::Environment{false, 1.0f});
+    batch.AddTriangles(Vertices().count, &Vertices().elements[0].x, sizeof(SpriteVertex), &Vertices().elements[0].u,
+                       sizeof(SpriteVertex), nullptr, 0, Indices().count, Indices().elements);
+    Vertices().clear();
+    Indices().clear();
+}
+
 void ApplyOrientation()
 {
     switch (GameParams::Orientation)
@@ -132,29 +148,23 @@ void SetTransforms(const WorldState& world, const Rect& view, float offset)
 void RenderQuad(const Rect& dest, const Rect& source, const Texture& texture, GraphicsDevice& device,
                 BlendingType::Enum mode, const Color& color)
 {
-    device.SetState(GraphicsState{color, false, false, mode});
+    DrawBatch& batch = device.Batch();
+    const DrawBatchScope scope(batch);
+    // The colour as the device sets it: bytes.
+    unsigned char rgba[4];
+    ColorUtils::ConvertToRGBA(rgba, color);
     const float w = texture.width > 0 ? static_cast<float>(texture.width) : 1.0f;
     const float h = texture.height > 0 ? static_cast<float>(texture.height) : 1.0f;
     const float u0 = source.left / w, u1 = source.right / w;
     const float vBottom = source.bottom / h, vTop = source.top / h;
-    const GLfloat positions[12] = {dest.left, dest.top, 0.0f, dest.right, dest.top, 0.0f,
-                                   dest.left, dest.bottom, 0.0f, dest.right, dest.bottom, 0.0f};
-    const GLfloat coordinates[8] = {u0, vBottom, u1, vBottom, u0, vTop, u1, vTop};
-    glActiveTexture(GL_TEXTURE0);
-    glClientActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture.name);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, positions);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    const float positions[8] = {dest.left, dest.top, dest.right, dest.top, dest.left, dest.bottom, dest.right, dest.bottom};
+    const float coordinates[8] = {u0, vBottom, u1, vBottom, u0, vTop, u1, vTop};
+    static const unsigned short order[6] = {0, 1, 2, 1, 2, 3};
+    batch.SetTexture(texture.name);
+    batch.SetBlending(mode);
+    batch.SetEnvironment(DrawBatch::Environment{false, 1.0f});
+    batch.AddTriangles(4, positions, 2 * sizeof(float), coordinates, 2 * sizeof(float), rgba, 0, 6, order);
+    batch.SetColor(kWhite);
 }
 
 Rect FrameSource(const SpritePage& page, int frame)
@@ -225,9 +235,9 @@ void RenderLocationBackground(const GameRenderState& state, GraphicsDevice& devi
     const SpritePage& page = resources.backgroundPage;
     if (page.texture.name == 0 || !HasFrame(page, 0))
         return;
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glTranslatef(0.0f, kLocationDrop, 0.0f);
+    DrawBatch& batch = device.Batch();
+    batch.Push();
+    batch.Translate(0.0f, kLocationDrop);
     const float s = LocationScale(resources);
     const Vec2 size = FrameSize(page, 0);
     const Rect source = {size.y, 0.0f, 0.0f, size.x};
@@ -240,7 +250,7 @@ void RenderLocationBackground(const GameRenderState& state, GraphicsDevice& devi
         RenderQuad(Rect{size.y * s, 0.0f, shifted, shifted + size.x * s}, source, resources.previousBackground,
                    device, BlendingType::Off, kWhite);
     }
-    glPopMatrix();
+    batch.Pop();
 }
 
 void RenderForegroundsOf(int index, float left, float s, GraphicsDevice& device, const GameResources& resources)
@@ -271,9 +281,9 @@ void RenderLocationForegrounds(const GameRenderState& state, GraphicsDevice& dev
 {
     if (resources.foregroundPage.texture.name == 0)
         return;
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glTranslatef(0.0f, kLocationDrop, 0.0f);
+    DrawBatch& batch = device.Batch();
+    batch.Push();
+    batch.Translate(0.0f, kLocationDrop);
     const float s = LocationScale(resources);
     const float left = state.backgroundOffset * state.pixelToMeters;
     RenderForegroundsOf(resources.backgroundIndex, left, s, device, resources);
@@ -281,7 +291,7 @@ void RenderLocationForegrounds(const GameRenderState& state, GraphicsDevice& dev
         RenderForegroundsOf(resources.previousBackgroundIndex,
                             left + (state.backgroundOffset >= 0.0f ? -kLocationWidth : kLocationWidth), s, device,
                             resources);
-    glPopMatrix();
+    batch.Pop();
 }
 
 // Frame and placement of a marker: the frame, the axis it is moved along by
@@ -350,15 +360,15 @@ void RenderGoalMarkers(const GameRenderState& state, GraphicsDevice& device, con
             continue;
         AddMarker(marker, look.frame, look.move, look.mirror, 1.0f, resources, state);
     }
-    SpriteRenderer::Render(Vertices(), Indices(), resources.items2Page.texture, BlendingType::Premultiplied, device);
+    FlushShared(resources.items2Page.texture, BlendingType::Premultiplied, device);
 }
 
 void FlushMarkers(bool added, const Color& color, GraphicsDevice& device, const GameResources& resources)
 {
     if (!added)
         return;
-    glColor4f(color.r, color.g, color.b, color.a);
-    SpriteRenderer::Render(Vertices(), Indices(), resources.items2Page.texture, BlendingType::Premultiplied, device);
+    device.Batch().SetColor(color);
+    FlushShared(resources.items2Page.texture, BlendingType::Premultiplied, device);
 }
 
 void RenderGhostMarkers(const GameRenderState& state, GraphicsDevice& device, const VisualWorldState& visual,
@@ -410,7 +420,7 @@ void RenderGhostMarkers(const GameRenderState& state, GraphicsDevice& device, co
         FlushMarkers(addDestroyed(24), Color{g, g, g, g}, device, resources);
     if (a > 0.0f)
         FlushMarkers(addPlaces(11, 4, 13), Color{a, a, a, a}, device, resources);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    device.Batch().SetColor(kWhite);
 }
 
 void RenderContainers(const GameRenderState& state, GraphicsDevice& device, const WorldState& world,
@@ -449,13 +459,20 @@ void RenderSignalWaves(const GameRenderState& state, GraphicsDevice& device, con
     const SpritePage& page = resources.itemsPage;
     auto renderItem = [&](const PhysicsObject& object, auto addWaves) {
         addWaves();
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glTranslatef(object.pos.x, object.pos.y, 0.0f);
-        glRotatef(object.angle * RadToDeg, 0.0f, 0.0f, 1.0f);
-        glScalef(object.scale.x, object.scale.y, 1.0f);
-        SpriteRenderer::RenderWithColor(Vertices(), Indices(), page.texture, BlendingType::Premultiplied, device);
-        glPopMatrix();
+        DrawBatch& batch = device.Batch();
+        batch.Push();
+        batch.Translate(object.pos.x, object.pos.y);
+        batch.Rotate(object.angle);
+        batch.Scale(object.scale.x, object.scale.y);
+        batch.SetTexture(page.texture.name);
+        batch.SetBlending(BlendingType::Premultiplied);
+        batch.SetEnvironment(DrawBatch::Environment{false, 1.0f});
+        batch.AddTriangles(Vertices().count, &Vertices().elements[0].x, sizeof(SpriteVertex),
+                           &Vertices().elements[0].u, sizeof(SpriteVertex), Vertices().elements[0].color,
+                           sizeof(SpriteVertex), Indices().count, Indices().elements);
+        Vertices().clear();
+        Indices().clear();
+        batch.Pop();
     };
     auto addWave = [&](float offset, float scale, float brightness, const Vec2& centre) {
         if (!HasFrame(page, 146))
@@ -503,25 +520,12 @@ void RenderParticles(const V* vertices, const unsigned short* indices, int quads
 {
     if (quads <= 0)
         return;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    device.SetBlendingMode(BlendingType::Additive);
-    glActiveTexture(GL_TEXTURE0);
-    glClientActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, resources.itemsPage.texture.name);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, sizeof(V), &vertices[0].x);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(V), vertices[0].color);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(V), &vertices[0].u);
-    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, indices);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
+    DrawBatch& batch = device.Batch();
+    batch.SetTexture(resources.itemsPage.texture.name);
+    batch.SetBlending(BlendingType::Additive);
+    batch.SetEnvironment(DrawBatch::Environment{false, 1.0f});
+    batch.AddTriangles(quads * 4, &vertices[0].x, sizeof(V), &vertices[0].u, sizeof(V), vertices[0].color, sizeof(V),
+                       quads * 6, indices);
 }
 
 const Color& GizmoColor(const GameRenderState& state)
@@ -534,31 +538,31 @@ const Color& GizmoColor(const GameRenderState& state)
 void RenderRotationRing(const Vec2& at, float angle, bool handle, const GameRenderState& state,
                         GraphicsDevice& device, const GameResources& resources)
 {
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glTranslatef(at.x, at.y, 0.0f);
-    glRotatef(angle * RadToDeg, 0.0f, 0.0f, 1.0f);
+    DrawBatch& batch = device.Batch();
+    batch.Push();
+    batch.Translate(at.x, at.y);
+    batch.Rotate(angle);
     RenderCentredFrame(100, resources, state, device, GizmoColor(state));
-    glPopMatrix();
+    batch.Pop();
     if (!handle)
         return;
     const float c = std::cos(45.0f * DegToRad) * 0.4f;
-    glPushMatrix();
-    glTranslatef(at.x + c, at.y + c, 0.0f);
+    batch.Push();
+    batch.Translate(at.x + c, at.y + c);
     RenderCentredFrame(44, resources, state, device, GizmoColor(state));
-    glPopMatrix();
+    batch.Pop();
 }
 
 void RenderSelectionRing(const Vec2& at, float angle, float scale, const GameRenderState& state,
                          GraphicsDevice& device, const GameResources& resources)
 {
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glTranslatef(at.x, at.y, 0.0f);
-    glRotatef(angle * RadToDeg, 0.0f, 0.0f, 1.0f);
-    glScalef(scale, scale, 1.0f);
+    DrawBatch& batch = device.Batch();
+    batch.Push();
+    batch.Translate(at.x, at.y);
+    batch.Rotate(angle);
+    batch.Scale(scale, scale);
     RenderCentredFrame(139, resources, state, device, GizmoColor(state));
-    glPopMatrix();
+    batch.Pop();
 }
 
 void RenderSelection(const GameRenderState& state, GraphicsDevice& device, const WorldState& world,
@@ -576,13 +580,15 @@ void RenderSelection(const GameRenderState& state, GraphicsDevice& device, const
     switch (state.gizmoKind)
     {
     case 3:
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glTranslatef(state.selectedPosition.x, state.selectedPosition.y, 0.0f);
-        glRotatef(state.flipMarkerAngle * RadToDeg, 0.0f, 0.0f, 1.0f);
+    {
+        DrawBatch& batch = device.Batch();
+        batch.Push();
+        batch.Translate(state.selectedPosition.x, state.selectedPosition.y);
+        batch.Rotate(state.flipMarkerAngle);
         RenderCentredFrame(58, resources, state, device, kWhite);
-        glPopMatrix();
+        batch.Pop();
         break;
+    }
     case 2:
         RenderRotationRing(state.selectedPosition, object.angle + state.gizmoAngle, ItemFlags::CanBeFlipped(object),
                            state, device, resources);
@@ -604,12 +610,12 @@ void RenderProps(const GameRenderState& state, GraphicsDevice& device, const Wor
         const TutorialProp& prop = visual.props[i];
         if (!prop.active)
             continue;
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glTranslatef(prop.position.x, prop.position.y, 0.0f);
-        glTranslatef(prop.pivot.x, prop.pivot.y, 0.0f);
-        glRotatef(prop.angle * RadToDeg, 0.0f, 0.0f, 1.0f);
-        glTranslatef(-prop.pivot.x, -prop.pivot.y, 0.0f);
+        DrawBatch& batch = device.Batch();
+        batch.Push();
+        batch.Translate(prop.position.x, prop.position.y);
+        batch.Translate(prop.pivot.x, prop.pivot.y);
+        batch.Rotate(prop.angle);
+        batch.Translate(-prop.pivot.x, -prop.pivot.y);
         bool piece = false;
         const PhysicsObject* shown = nullptr;
         if (prop.kind == 0 && prop.picture >= 0 && prop.picture < GameResources::OverlayPictureCount)
@@ -633,14 +639,14 @@ void RenderProps(const GameRenderState& state, GraphicsDevice& device, const Wor
             piece0.angle = 0.0f;
             piece0.bodyCount = 0;
             piece0.attachmentCount = 0;
-            glColor4f(prop.alpha, prop.alpha, prop.alpha, prop.alpha);
+            batch.SetColor(Color{prop.alpha, prop.alpha, prop.alpha, prop.alpha});
             ItemDrawing::RenderGameItem(piece0, DepthType::Back, world.handles, visual, device, resources, state);
             ItemDrawing::RenderGameItem(piece0, DepthType::Front, world.handles, visual, device, resources, state);
-            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            batch.SetColor(kWhite);
             piece = true;
             shown = &PhysicsObjectTemplates[kind];
         }
-        glPopMatrix();
+        batch.Pop();
         if (!piece)
             continue;
         if (visual.propGizmo == 2)
@@ -656,6 +662,7 @@ void RenderProps(const GameRenderState& state, GraphicsDevice& device, const Wor
 void RenderWorld(const GameRenderState& state, GraphicsDevice& device, const WorldState& world,
                  const VisualWorldState& visual, const GameResources& resources)
 {
+    const DrawBatchScope scope(device.Batch());
     RenderLocationBackground(state, device, resources);
     if (visual.ghostFinished)
         RenderGhostMarkers(state, device, visual, resources);
@@ -668,7 +675,7 @@ void RenderWorld(const GameRenderState& state, GraphicsDevice& device, const Wor
         RenderGameItemsOfType(kind, DepthType::Front, state, device, world, visual, resources);
     RenderContainers(state, device, world, visual, resources);
     RenderSignalWaves(state, device, world, resources);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    device.Batch().SetColor(kWhite);
     RenderLocationForegrounds(state, device, resources);
     if (visual.markerCount > 0)
         RenderGoalMarkers(state, device, visual, resources);
@@ -684,8 +691,13 @@ void Render(const GameRenderState& state, GraphicsDevice& device, const WorldSta
             const VisualWorldState& visual, const Toolbox& toolbox, const GameResources& resources,
             const Queue<float>& /*frameTimes*/)
 {
+    DrawBatch& batch = device.Batch();
+    batch.End();
+    batch.ResetStats();
     device.Clear(Color{0.85f, 0.8f, 0.8f, 1.0f});
     SetTransforms(world, state.viewRect, state.floorOffset);
+    // Three passes, each drawn at its end: the world, the tray (another
+    // projection) and what lies over the tray.
     RenderWorld(state, device, world, visual, resources);
 
     glMatrixMode(GL_PROJECTION);
@@ -701,13 +713,17 @@ void Render(const GameRenderState& state, GraphicsDevice& device, const WorldSta
     glPopMatrix();
 
     SetTransforms(world, state.viewRect, state.floorOffset);
+    batch.Begin();
     RenderSelection(state, device, world, visual, resources);
     RenderProps(state, device, world, visual, resources);
+    batch.End();
 }
 
 void RenderWorldToFrameBuffer(const WorldState& world, const VisualWorldState& visual, int frameBuffer,
                               GraphicsDevice& device, const GameResources& resources)
 {
+    // Whatever is pending belongs to the target bound now.
+    device.Batch().End();
     const int previous = device.GetFrameBuffer();
     device.SetFrameBuffer(frameBuffer);
     const Rect viewport = device.GetViewport();

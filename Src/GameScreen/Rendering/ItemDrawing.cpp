@@ -24,6 +24,7 @@
 #include "Simulation/Physics/PhysicsObject.h"
 
 #include <Core/Handle.h>
+#include <Graphics/DrawBatch.h>
 #include <Graphics/GraphicsDevice.h>
 #include <Math/MathConstants.h>
 
@@ -180,7 +181,8 @@ void Flush(const PhysicsObject& object, const GameResources& resources, Graphics
 // The rope strip through `count` points with the given triangles, in the
 // current (world) frame.
 void RenderRopeSegments(int pointCount, const Vec2* points, int indexCount, const unsigned short* ropeTriangles,
-                        const SpritePage& page, int frame, const PhysicsObject& object, const GameRenderState& state)
+                        const SpritePage& page, int frame, const PhysicsObject& object, const GameRenderState& state,
+                        GraphicsDevice& device)
 {
     if (pointCount < 2 || indexCount <= 0 || frame < 0 || frame >= page.frames.count || page.texture.width <= 0 ||
         page.texture.height <= 0)
@@ -193,32 +195,31 @@ void RenderRopeSegments(int pointCount, const Vec2* points, int indexCount, cons
     RopeRenderUtils::CalculateNormals(pointCount, points, ropeNormals);
     RopeRenderUtils::AddVertices(points, ropeNormals, pointCount, halfWidth, uv, ropeVertices);
 
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
-    glClientActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, page.texture.name);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, sizeof(RopeRenderUtils::Vertex), &ropeVertices[0].x);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(RopeRenderUtils::Vertex), &ropeVertices[0].u);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    int vertexCount = 0;
+    for (int i = 0; i < indexCount; ++i)
+        vertexCount = std::max(vertexCount, ropeTriangles[i] + 1);
+    DrawBatch& batch = device.Batch();
+    const DrawBatchScope scope(batch);
+    batch.SetTexture(page.texture.name);
+    batch.SetBlending(BlendingType::Alpha);
     if (ItemFlags::IsFixed(object) && state.fixedHighlight > Epsilon)
-        TurnOnColorInterpolationCombiners(kFixedTint, 1.0f - state.fixedHighlight / 2.0f);
-    else if (ItemFlags::IsGhost(object) && !ItemFlags::IsFixed(object))
-        glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
-    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, ropeTriangles);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
+    {
+        batch.SetColor(kFixedTint);
+        batch.SetEnvironment(DrawBatch::Environment{true, 1.0f - state.fixedHighlight / 2.0f});
+    }
+    else
+    {
+        batch.SetColor(ItemFlags::IsGhost(object) && !ItemFlags::IsFixed(object) ? Color{0.5f, 0.5f, 0.5f, 0.5f}
+                                                                                 : Color{1.0f, 1.0f, 1.0f, 1.0f});
+        batch.SetEnvironment(DrawBatch::Environment{false, 1.0f});
+    }
+    batch.AddTriangles(vertexCount, &ropeVertices[0].x, sizeof(RopeRenderUtils::Vertex), &ropeVertices[0].u,
+                       sizeof(RopeRenderUtils::Vertex), nullptr, 0, indexCount, ropeTriangles);
+    batch.SetColor(Color{1.0f, 1.0f, 1.0f, 1.0f});
 }
 
-void RenderRope(const PhysicsObject& object, const GameResources& resources, const GameRenderState& state)
+void RenderRope(const PhysicsObject& object, const GameResources& resources, const GameRenderState& state,
+                GraphicsDevice& device)
 {
     const int bodyCount = std::min(object.bodyCount, static_cast<int>(MaxRopeBodies));
     if (bodyCount < 3)
@@ -236,7 +237,8 @@ void RenderRope(const PhysicsObject& object, const GameResources& resources, con
         ropePoints[i] = Vec2{p.x, p.y};
     }
     const int indexCount = RopeRenderUtils::AddIndices(ropeIndices, object.bodies, ropeOrder, bodyCount);
-    RenderRopeSegments(pointCount, ropePoints, indexCount, ropeIndices, resources.itemsPage, 98, object, state);
+    RenderRopeSegments(pointCount, ropePoints, indexCount, ropeIndices, resources.itemsPage, 98, object, state,
+                       device);
 }
 
 // Scissors: the lower blade behind, the upper blade and its glint in front.
@@ -376,7 +378,8 @@ void RenderZipLine(const ZipLine* zipLine, const PhysicsObject& object, Graphics
             for (unsigned short index : quad)
                 ropeIndices[count++] = index;
         }
-        RenderRopeSegments(ZipLinePoints, ropePos, count, ropeIndices, resources.itemsPage, 98, object, state);
+        RenderRopeSegments(ZipLinePoints, ropePos, count, ropeIndices, resources.itemsPage, 98, object, state,
+                           device);
     }
     const Quads q{resources.itemsPage, state.pixelToMeters};
     // Pulleys and trolley in the object's frame: the end anchor turned back.
@@ -679,32 +682,35 @@ void TurnOnColorInterpolationCombiners(const Color& /*color*/, float t)
 void RenderObjectSprites(const PhysicsObject& object, const Vec2& offset, float highlight, const Texture& texture,
                          GraphicsDevice& device)
 {
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glTranslatef(object.pos.x, object.pos.y, 0.0f);
-    glRotatef(object.angle * RadToDeg, 0.0f, 0.0f, 1.0f);
-    glScalef(object.scale.x, object.scale.y, 1.0f);
-    glTranslatef(offset.x, offset.y, 0.0f);
+    DrawBatch& batch = device.Batch();
+    const DrawBatchScope scope(batch);
+    batch.Push();
+    batch.Translate(object.pos.x, object.pos.y);
+    batch.Rotate(object.angle);
+    batch.Scale(object.scale.x, object.scale.y);
+    batch.Translate(offset.x, offset.y);
+    batch.SetTexture(texture.name);
     const bool fixed = ItemFlags::IsFixed(object);
     if (fixed && highlight > Epsilon)
     {
-        TurnOnColorInterpolationCombiners(kFixedTint, 1.0f - highlight / 2.0f);
-        SpriteRenderer::Render(vertices, indices, texture, BlendingType::Alpha, device);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    }
-    else if (ItemFlags::IsGhost(object) && !fixed)
-    {
-        glColor4f(0.6f, 0.4f, 0.4f, 0.4f);
-        SpriteRenderer::Render(vertices, indices, texture, BlendingType::Premultiplied, device);
+        batch.SetColor(kFixedTint);
+        batch.SetBlending(BlendingType::Alpha);
+        batch.SetEnvironment(DrawBatch::Environment{true, 1.0f - highlight / 2.0f});
     }
     else
     {
-        SpriteRenderer::Render(vertices, indices, texture, BlendingType::Premultiplied, device);
+        // Otherwise the colour the caller set (white, or a prop's fade).
+        if (ItemFlags::IsGhost(object) && !fixed)
+            batch.SetColor(Color{0.6f, 0.4f, 0.4f, 0.4f});
+        batch.SetBlending(BlendingType::Premultiplied);
+        batch.SetEnvironment(DrawBatch::Environment{false, 1.0f});
     }
+    batch.AddTriangles(vertices.count, &vertices.elements[0].x, sizeof(SpriteVertex), &vertices.elements[0].u,
+                       sizeof(SpriteVertex), nullptr, 0, indices.count, indices.elements);
     vertices.clear();
     indices.clear();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glPopMatrix();
+    batch.SetColor(Color{1.0f, 1.0f, 1.0f, 1.0f});
+    batch.Pop();
 }
 
 void RenderGameItem(const PhysicsObject& object, DepthType::Enum depth, const HandleManager& handles,
@@ -793,7 +799,7 @@ void RenderGameItem(const PhysicsObject& object, DepthType::Enum depth, const Ha
     case ItemType::None:
         return;
     case ItemType::Rope:
-        RenderRope(object, resources, state);
+        RenderRope(object, resources, state, device);
         Flush(object, resources, device, state);
         return;
     default:

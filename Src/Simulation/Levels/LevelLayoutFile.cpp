@@ -25,6 +25,10 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace gw
 {
@@ -656,9 +660,83 @@ bool ReadDictionary(const Containers::DataDictionary& dictionary, LevelLayout& l
     return true;
 }
 
+namespace
+{
+
+// The last level file read from the bundle, parsed. Starting a level reads
+// its file when the level is chosen and needs it again when the level starts;
+// the bundle is read-only game data, so the second use takes the parsed copy
+// while the file is still the same one (device, inode, size and modification
+// time unchanged). Files in application data are always read afresh.
+struct BundleFileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified = {};
+
+    bool operator==(const BundleFileIdentity& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+bool IdentifyFile(const lang::String& path, BundleFileIdentity& identity)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    identity.device = st.st_dev;
+    identity.inode = st.st_ino;
+    identity.size = st.st_size;
+    identity.modified = st.st_mtim;
+    return true;
+}
+
+struct LastBundleFile
+{
+    std::mutex mutex;
+    std::string path;
+    BundleFileIdentity identity;
+    std::shared_ptr<const Containers::DataDictionary> dictionary;
+};
+
+LastBundleFile& LastBundleRead()
+{
+    static LastBundleFile* last = new LastBundleFile; // lives to the end of the process
+    return *last;
+}
+
+std::shared_ptr<const Containers::DataDictionary> LoadBundleDictionary(const lang::String& path)
+{
+    LastBundleFile& last = LastBundleRead();
+    BundleFileIdentity before;
+    const bool identified = IdentifyFile(path, before);
+    {
+        std::lock_guard<std::mutex> lock(last.mutex);
+        if (identified && last.dictionary && last.path == path.c_str() && last.identity == before)
+            return last.dictionary;
+    }
+    std::shared_ptr<const Containers::DataDictionary> dictionary(SerializationUtils::LoadDictionary(path, true));
+    BundleFileIdentity after;
+    // Kept only when the file did not change while it was read.
+    if (dictionary && identified && IdentifyFile(path, after) && after == before)
+    {
+        std::lock_guard<std::mutex> lock(last.mutex);
+        last.path = path.c_str();
+        last.identity = before;
+        last.dictionary = dictionary;
+    }
+    return dictionary;
+}
+
+} // namespace
+
 bool LoadPlist(const lang::String& path, LevelLayout& layout, int levelIndex, bool fromBundle, Reason* reason)
 {
-    const std::unique_ptr<Containers::DataDictionary> dictionary = SerializationUtils::LoadDictionary(path, fromBundle);
+    const std::shared_ptr<const Containers::DataDictionary> dictionary =
+        fromBundle ? LoadBundleDictionary(path) : SerializationUtils::LoadDictionary(path, false);
     if (!dictionary)
         return Refuse(reason, std::string(path.c_str()) + ": missing, unreadable or not a property list");
     return ReadDictionary(*dictionary, layout, levelIndex, reason);

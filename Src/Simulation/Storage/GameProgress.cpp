@@ -301,7 +301,11 @@ void Save(const GameProgress& progress, const lang::String& name, int profile)
     lang::AESUtil aes(lang::AESUtil::KEYLENGTH_256BIT);
     aes.encrypt(GameParams::CryptingKey, plain, cipher);
 
-    io::AppDataOutputStream out(AllocStateFilePath(name, profile));
+    // An unchanged record leaves its file alone.
+    const lang::String path = AllocStateFilePath(name, profile);
+    if (io::AppData::HasContent(path, cipher.data(), cipher.size()))
+        return;
+    io::AppDataOutputStream out(path);
     out.write(cipher.data(), cipher.size());
     out.close();
 }

@@ -251,6 +251,9 @@ void GameView::Update(float dt)
 
 void GameView::Draw(gr::Context* context, const UIRect& rect)
 {
+    // The game screen draws with OpenGL calls of its own over what is queued.
+    if (context)
+        context->drawOutside();
     GameControllerViews::RunFrame(_controller, _frameTime);
     View::Draw(context, rect);
 }

@@ -1,5 +1,7 @@
 #include "Views/SandboxView.h"
 
+#include <gr/Context.h>
+
 #include "Scenes/SandboxScene.h"
 #include "Views/GameControllerViews.h"
 #include "WDResourceProxy.h"
@@ -289,6 +291,9 @@ void SandboxView::Update(float dt)
 
 void SandboxView::Draw(gr::Context* context, const UIRect& rect)
 {
+    // The game screen draws with OpenGL calls of its own over what is queued.
+    if (context)
+        context->drawOutside();
     GameControllerViews::RunFrame(_controller, _frameTime);
     View::Draw(context, rect);
 }

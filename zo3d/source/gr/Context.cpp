@@ -74,4 +74,22 @@ Image* Context::createImageFromAppData(const lang::String& fileName)
     return createImage(in, fileName);
 }
 
+void Context::drawOutside()
+{
+}
+
+void Context::invalidateFrame()
+{
+}
+
+int Context::presentedFrames() const
+{
+    return 0;
+}
+
+int Context::skippedFrames() const
+{
+    return 0;
+}
+
 } // namespace gr

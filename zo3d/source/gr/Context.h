@@ -214,7 +214,24 @@ public:
     virtual void beginScene() = 0;
     virtual void endScene() = 0;
     virtual void reloadShaders() = 0;
+    /**
+     * Shows the frame. A frame whose queued two-dimensional drawing, clip and
+     * state equal the last presented frame's, with no other drawing and no
+     * texture changed since, is neither drawn nor shown again (the window
+     * keeps showing the same picture).
+     */
     virtual void present() = 0;
+    /**
+     * Drawing is about to happen outside the context (OpenGL calls of the
+     * caller's own): what is queued is drawn first, and this frame is drawn
+     * and presented whatever it holds. Nothing in the base.
+     */
+    virtual void drawOutside();
+    /** The next frame is drawn and presented even when unchanged (a capture waits for it). Nothing in the base. */
+    virtual void invalidateFrame();
+    /** Frames presented and frames left out as unchanged so far; 0 in the base. */
+    virtual int presentedFrames() const;
+    virtual int skippedFrames() const;
     virtual void clear(uint32_t colour, bool colourBuffer, bool depthBuffer, bool stencilBuffer) = 0;
     virtual void capture(const lang::String& fileName) = 0;
     virtual Image* capture(Image* target) = 0;

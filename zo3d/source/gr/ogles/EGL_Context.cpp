@@ -21,6 +21,7 @@
 #include <GLES/glext.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace gr
@@ -148,9 +149,12 @@ EGL_Context::EGL_Context(int width, int height, OrientationType orientation, voi
       m_customModelTransform(1.f), m_viewport(-32000, -32000, 32000, 32000), m_width(0), m_height(0),
       m_nativeWidth(width), m_nativeHeight(height), m_frontFace(GL_CW), m_customModelTransformEnabled(false),
       m_modelViewStale(false), m_orientation(ORIENTATION_PORTRAIT), m_renderTarget(nullptr), m_time(0.f),
-      m_fovScaleBias(1.f, 0.f), m_shaderPath(), m_textures(), m_present(present)
+      m_fovScaleBias(1.f, 0.f), m_shaderPath(), m_textures(), m_present(present), m_frameDrawnOutside(false),
+      m_lastFrameComparable(false), m_drawingQueue(false), m_lastTextureChanges(0), m_presentedFrames(0),
+      m_skippedFrames(0)
 {
     m_batcher.reset(new EGL_RenderBatcher(this));
+    m_batcher->setDeferred(true);
     EGL_State::frontFace(GL_CW);
     EGL_State::enable(GL_DEPTH_TEST);
     reset(width, height);
@@ -161,6 +165,7 @@ EGL_Context::EGL_Context(int width, int height, OrientationType orientation, voi
 EGL_Context::~EGL_Context()
 {
     m_batcher->reset();
+    m_batcher->releaseFrames();
     m_plainShader = nullptr;
     m_plainAlphaShader = nullptr;
     m_spriteShader = nullptr;
@@ -240,6 +245,9 @@ void EGL_Context::toFramebufferBox(const Rect& r, int* x, int* y, int* w, int* h
 void EGL_Context::setViewport(const Rect& rect)
 {
     flushBatcher();
+    // Another viewport changes how the queue would be drawn.
+    if (!(rect == m_viewport))
+        m_frameDrawnOutside = true;
     m_viewport = rect;
     int x, y, w, h;
     toFramebufferBox(rect, &x, &y, &w, &h);
@@ -257,6 +265,7 @@ void EGL_Context::setClipRect(const Rect& rect)
 void EGL_Context::setRenderTarget(Texture* target)
 {
     flushBatcher();
+    m_frameDrawnOutside = true;
     m_renderTarget = target;
     const EGL_FramebufferFunctions& fb = EGL_framebufferFunctions();
     ZO_ASSERT(fb.ok);
@@ -367,15 +376,54 @@ void EGL_Context::applyModelViewMatrix(const math::float4& scaleBias)
 void EGL_Context::flushBatcher()
 {
     m_batcher->flush();
+    // Something is about to change OpenGL state or the target: the frame's
+    // queue is drawn now, and the frame can no longer be compared as a whole.
+    if (m_drawingQueue || m_batcher->queuedBatches() == 0)
+        return;
+    m_drawingQueue = true;
+    m_batcher->drawQueued();
+    m_drawingQueue = false;
+    m_batcher->dropFrame();
+    m_frameDrawnOutside = true;
 }
 
 // Frames.
 
 void EGL_Context::present()
 {
-    flushBatcher();
+    m_batcher->flush();
+    const unsigned textureChanges = EGL_Texture::changeCount();
+    const bool unchanged = m_lastFrameComparable && !m_frameDrawnOutside && textureChanges == m_lastTextureChanges &&
+                           m_batcher->sameAsLast();
+    if (unchanged)
+    {
+        m_batcher->dropFrame();
+        ++m_skippedFrames;
+        return;
+    }
+    m_drawingQueue = true;
+    m_batcher->drawQueued();
+    m_drawingQueue = false;
+    m_batcher->commitFrame();
+    m_lastFrameComparable = !m_frameDrawnOutside;
+    m_frameDrawnOutside = false;
+    ++m_presentedFrames;
     if (m_present)
         m_present();
+    // The shell's presentation may upload nothing, but what it reads is now
+    // the reference for the next frame.
+    m_lastTextureChanges = EGL_Texture::changeCount();
+}
+
+void EGL_Context::drawOutside()
+{
+    flushBatcher();
+    m_frameDrawnOutside = true;
+}
+
+void EGL_Context::invalidateFrame()
+{
+    m_lastFrameComparable = false;
 }
 
 void EGL_Context::clear(uint32_t colour, bool colourBuffer, bool depthBuffer, bool stencilBuffer)
@@ -399,6 +447,7 @@ void EGL_Context::clear(uint32_t colour, bool colourBuffer, bool depthBuffer, bo
         bits |= GL_STENCIL_BUFFER_BIT;
     if (bits)
     {
+        m_frameDrawnOutside = true;
         glClear(bits);
         ZO_GL_CHECK();
     }
@@ -409,6 +458,7 @@ void EGL_Context::clear(uint32_t colour, bool colourBuffer, bool depthBuffer, bo
 void EGL_Context::flipWindingOrder()
 {
     flushBatcher();
+    m_frameDrawnOutside = true;
     m_frontFace = m_frontFace == GL_CCW ? GL_CW : GL_CCW;
     EGL_State::frontFace(m_frontFace);
 }

@@ -180,6 +180,10 @@ public:
     void endScene() override {}
     void reloadShaders() override {}
     void present() override;
+    void drawOutside() override;
+    void invalidateFrame() override;
+    int presentedFrames() const override { return m_presentedFrames; }
+    int skippedFrames() const override { return m_skippedFrames; }
     void clear(uint32_t colour, bool colourBuffer, bool depthBuffer, bool stencilBuffer) override;
     void capture(const lang::String&) override {}
     /**
@@ -265,6 +269,14 @@ private:
     /** Not counted. */
     lang::Array<EGL_Texture*> m_textures;
     void (*m_present)();
+    // Frames: what the frame did besides queuing, whether the last presented
+    // frame's queue may be compared with, and the texture change count then.
+    bool m_frameDrawnOutside;
+    bool m_lastFrameComparable;
+    bool m_drawingQueue;
+    unsigned m_lastTextureChanges;
+    int m_presentedFrames;
+    int m_skippedFrames;
 
     /** The cached instance of a template, made on first use. */
     Shader* cachedShader(lang::Ptr<Shader>& slot, const char* templateName);

@@ -49,7 +49,10 @@ EGL_RenderBatcher::EGL_RenderBatcher(EGL_RenderBatcherContext* context) :
     m_positions(),
     m_uv(),
     m_colours(),
-    m_ready(true)
+    m_ready(true),
+    m_deferred(false),
+    m_queue(),
+    m_last()
 {
     ZO_ASSERT(context != nullptr);
 }
@@ -132,7 +135,12 @@ void EGL_RenderBatcher::flush()
         // Nothing can draw a batch without a shader: it is dropped rather
         // than left to grow.
         if (m_shader)
-            draw();
+        {
+            if (m_deferred)
+                enqueue();
+            else
+                draw();
+        }
         reset();
     }
 }
@@ -145,37 +153,43 @@ void EGL_RenderBatcher::draw()
     // Elements of a batch agree on uv and colours (render() breaks the batch otherwise).
     ZO_ASSERT(!hasUv || m_uv.size() == count);
     ZO_ASSERT(!hasColours || m_colours.size() == count);
+    drawBatch(m_type, m_shader, m_image, m_lineWidth, m_state, count, m_positions.data(),
+              hasUv ? m_uv.data() : nullptr, hasColours ? m_colours.data() : nullptr);
+}
 
+void EGL_RenderBatcher::drawBatch(Type type, Shader* shader, Image* image, int lineWidth, const RenderState2D& state,
+                                  int count, const math::float3* positions, const math::float2* uv,
+                                  const math::float4* colours)
+{
     VertexFormat vf;
     vf.addPosition(VertexFormat::DF_V3_32);
-    if (hasUv)
+    if (uv)
         vf.addTextureCoordinate(VertexFormat::DF_V2_32);
-    if (hasColours)
+    if (colours)
         vf.addDiffuse(VertexFormat::DF_V4_8);
 
     Primitive* prim = m_context->getDynamicPrimitive(
-        m_type == TYPE_LINE ? Primitive::PRIM_LINE : Primitive::PRIM_TRI, vf, count, 0);
+        type == TYPE_LINE ? Primitive::PRIM_LINE : Primitive::PRIM_TRI, vf, count, 0);
     ZO_ASSERT(prim != nullptr);
     {
         Primitive::Lock lock(prim, Primitive::LOCK_WRITE);
-        prim->setVertexData(VertexFormat::DT_POSITION, 0, m_positions.data(), VertexFormat::DF_V3_32, count);
-        if (hasUv)
-            prim->setVertexData(VertexFormat::DT_TEX0, 0, m_uv.data(), VertexFormat::DF_V2_32, count);
-        if (hasColours)
-            prim->setVertexData(VertexFormat::DT_DIFFUSE, 0, m_colours.data(), VertexFormat::DF_V4_32, count);
+        prim->setVertexData(VertexFormat::DT_POSITION, 0, positions, VertexFormat::DF_V3_32, count);
+        if (uv)
+            prim->setVertexData(VertexFormat::DT_TEX0, 0, uv, VertexFormat::DF_V2_32, count);
+        if (colours)
+            prim->setVertexData(VertexFormat::DT_DIFFUSE, 0, colours, VertexFormat::DF_V4_32, count);
         prim->setVertexRangeBegin(0);
         prim->setVertexRangeEnd(count);
     }
 
-    m_context->setClipRect(m_state.clip);
+    m_context->setClipRect(state.clip);
     m_context->setOrthographicProjection();
 
-    Shader* shader = m_shader;
-    if (m_type == TYPE_LINE)
-        shader->setFloat("LINE_WIDTH", static_cast<float>(m_lineWidth));
-    shader->setFloat("ALPHA_FACTOR", m_state.alphaFactor);
-    if (m_image)
-        shader->setTexture("BASEMAP", m_image->getTexture());
+    if (type == TYPE_LINE)
+        shader->setFloat("LINE_WIDTH", static_cast<float>(lineWidth));
+    shader->setFloat("ALPHA_FACTOR", state.alphaFactor);
+    if (image)
+        shader->setTexture("BASEMAP", image->getTexture());
 
     prim->setShader(shader);
     const int passes = shader->begin();
@@ -189,6 +203,103 @@ void EGL_RenderBatcher::draw()
         shader->endPass();
     }
     shader->end();
+}
+
+void EGL_RenderBatcher::Frame::clear()
+{
+    batches.clear();
+    positions.clear();
+    uv.clear();
+    colours.clear();
+}
+
+void EGL_RenderBatcher::enqueue()
+{
+    const int count = m_positions.size();
+    const bool hasUv = m_uv.size() > 0;
+    const bool hasColours = m_colours.size() > 0;
+    ZO_ASSERT(!hasUv || m_uv.size() == count);
+    ZO_ASSERT(!hasColours || m_colours.size() == count);
+    Queued q;
+    q.type = m_type;
+    q.shader = m_shader;
+    q.image = m_image;
+    q.shaderId = m_shader.get();
+    q.imageId = m_image.get();
+    q.lineWidth = m_lineWidth;
+    q.state = m_state;
+    q.first = static_cast<int>(m_queue.positions.size());
+    q.count = count;
+    q.hasUv = hasUv;
+    q.hasColours = hasColours;
+    m_queue.positions.insert(m_queue.positions.end(), m_positions.data(), m_positions.data() + count);
+    // Ranges stay aligned with the positions: a batch without uv or colours
+    // holds zeros there.
+    if (hasUv)
+        m_queue.uv.insert(m_queue.uv.end(), m_uv.data(), m_uv.data() + count);
+    else
+        m_queue.uv.resize(m_queue.uv.size() + count, math::float2(0.0f, 0.0f));
+    if (hasColours)
+        m_queue.colours.insert(m_queue.colours.end(), m_colours.data(), m_colours.data() + count);
+    else
+        m_queue.colours.resize(m_queue.colours.size() + count, math::float4(0.0f, 0.0f, 0.0f, 0.0f));
+    m_queue.batches.push_back(q);
+}
+
+void EGL_RenderBatcher::drawQueued()
+{
+    for (const Queued& q : m_queue.batches)
+    {
+        drawBatch(q.type, q.shader, q.image, q.lineWidth, q.state, q.count, &m_queue.positions[q.first],
+                  q.hasUv ? &m_queue.uv[q.first] : nullptr, q.hasColours ? &m_queue.colours[q.first] : nullptr);
+    }
+}
+
+bool EGL_RenderBatcher::sameAsLast() const
+{
+    const Frame& a = m_queue;
+    const Frame& b = m_last;
+    if (a.batches.size() != b.batches.size() || a.positions.size() != b.positions.size())
+        return false;
+    for (size_t i = 0; i < a.batches.size(); ++i)
+    {
+        const Queued& x = a.batches[i];
+        const Queued& y = b.batches[i];
+        if (x.type != y.type || x.shaderId != y.shaderId || x.imageId != y.imageId ||
+            x.lineWidth != y.lineWidth || !(x.state.clip == y.state.clip) ||
+            !sameBits(x.state.alphaFactor, y.state.alphaFactor) || x.first != y.first || x.count != y.count ||
+            x.hasUv != y.hasUv || x.hasColours != y.hasColours)
+            return false;
+    }
+    const size_t n = a.positions.size();
+    return n == 0 || (std::memcmp(a.positions.data(), b.positions.data(), n * sizeof(math::float3)) == 0 &&
+                      std::memcmp(a.uv.data(), b.uv.data(), n * sizeof(math::float2)) == 0 &&
+                      std::memcmp(a.colours.data(), b.colours.data(), n * sizeof(math::float4)) == 0);
+}
+
+void EGL_RenderBatcher::commitFrame()
+{
+    std::swap(m_queue.batches, m_last.batches);
+    std::swap(m_queue.positions, m_last.positions);
+    std::swap(m_queue.uv, m_last.uv);
+    std::swap(m_queue.colours, m_last.colours);
+    m_queue.clear();
+    for (Queued& q : m_last.batches)
+    {
+        q.shader = nullptr;
+        q.image = nullptr;
+    }
+}
+
+void EGL_RenderBatcher::releaseFrames()
+{
+    m_queue.clear();
+    m_last.clear();
+}
+
+void EGL_RenderBatcher::dropFrame()
+{
+    m_queue.clear();
 }
 
 void EGL_RenderBatcher::reset()

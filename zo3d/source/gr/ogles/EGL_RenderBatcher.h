@@ -10,6 +10,8 @@
 #include <math/float3.h>
 #include <math/float4.h>
 
+#include <vector>
+
 namespace gr
 {
 
@@ -34,6 +36,12 @@ class EGL_RenderBatcherContext;
  *
  * A flush that happens while a flush or reset runs (a shader's begin()
  * flushes the batcher) does nothing. Main thread only.
+ *
+ * Deferred frames: with setDeferred(true), a flush queues the batch for the
+ * frame instead of drawing it; drawQueued() draws the queue in order. The
+ * context keeps the queue of the last presented frame and compares the next
+ * one with it (sameAsLast), element by element, so an unchanged frame need
+ * not be drawn again. The queue's arrays keep their storage as well.
  */
 class EGL_RenderBatcher
 {
@@ -80,6 +88,21 @@ public:
     /** Empties the batch without drawing. */
     void reset();
 
+    /** Whether flushes queue their batch for the frame instead of drawing it. */
+    void setDeferred(bool deferred) { m_deferred = deferred; }
+    /** Batches queued for the frame. */
+    int queuedBatches() const { return static_cast<int>(m_queue.batches.size()); }
+    /** Draws the queued batches in order; the queue stays for commitFrame or dropFrame. */
+    void drawQueued();
+    /** Whether the queue equals the last committed one: the same batches, state and vertices. */
+    bool sameAsLast() const;
+    /** Keeps the queue as the last frame's and starts an empty one. */
+    void commitFrame();
+    /** Empties the queue. */
+    void dropFrame();
+    /** Forgets the queue and the last frame (before the context goes). */
+    void releaseFrames();
+
     /** The image of the pending batch, null when none. */
     Image* getImage() const { return m_image; }
     /** True while elements wait to be drawn. */
@@ -110,7 +133,42 @@ private:
     lang::Array<math::float4> m_colours;
     bool m_ready;
 
+    /** One batch waiting in the frame's queue; its vertices are a range of the queue's arrays. */
+    struct Queued
+    {
+        Type type;
+        // Held while the batch waits to be drawn; a committed frame keeps
+        // only the identities (a deleted image's texture change shows in the
+        // context's texture count, so a new image at the same address is
+        // never taken for the old one).
+        lang::Ptr<Shader> shader;
+        lang::Ptr<Image> image;
+        const void* shaderId;
+        const void* imageId;
+        int lineWidth;
+        RenderState2D state;
+        int first;
+        int count;
+        bool hasUv;
+        bool hasColours;
+    };
+    struct Frame
+    {
+        std::vector<Queued> batches;
+        std::vector<math::float3> positions;
+        std::vector<math::float2> uv;
+        std::vector<math::float4> colours;
+
+        void clear();
+    };
+    bool m_deferred;
+    Frame m_queue;
+    Frame m_last;
+
     void draw();
+    void drawBatch(Type type, Shader* shader, Image* image, int lineWidth, const RenderState2D& state, int count,
+                   const math::float3* positions, const math::float2* uv, const math::float4* colours);
+    void enqueue();
 };
 
 } // namespace gr

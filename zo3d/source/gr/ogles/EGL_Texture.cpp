@@ -71,6 +71,13 @@ EGL_Texture::~EGL_Texture()
     deallocate();
 }
 
+std::atomic<unsigned> EGL_Texture::s_changes{0};
+
+unsigned EGL_Texture::changeCount()
+{
+    return s_changes.load(std::memory_order_relaxed);
+}
+
 bool EGL_Texture::getGLFormat(const SurfaceFormat& format, GLenum* glFormat, GLenum* glType)
 {
     GLenum f = 0;
@@ -148,6 +155,7 @@ int EGL_Texture::fullMipCount(int w, int h)
 void EGL_Texture::allocate(EGL_TextureOwner* owner, int w, int h, int mipLevels, const SurfaceFormat& format,
                            EGL_Palette* palette, int flags)
 {
+    s_changes.fetch_add(1, std::memory_order_relaxed);
     deallocate();
 
     m_owner = owner;
@@ -218,6 +226,7 @@ void EGL_Texture::allocate(EGL_TextureOwner* owner, int w, int h, int mipLevels,
 
 void EGL_Texture::createRenderTarget(int w, int h)
 {
+    s_changes.fetch_add(1, std::memory_order_relaxed);
     const EGL_FramebufferFunctions& fb = EGL_framebufferFunctions();
     ZO_ASSERT(fb.ok);
 
@@ -268,6 +277,7 @@ void EGL_Texture::createRenderTarget(int w, int h)
 
 void EGL_Texture::deallocate()
 {
+    s_changes.fetch_add(1, std::memory_order_relaxed);
     if (!m_textureName && !m_depthBufferName && !m_framebufferName)
         return;
     if (m_textureName)
@@ -324,6 +334,7 @@ void EGL_Texture::unlock()
 void EGL_Texture::blt(int x, int y, const void* data, int pitch, int level, int w, int h, const SurfaceFormat& fmt,
                       const void* palette, const SurfaceFormat& paletteFormat)
 {
+    s_changes.fetch_add(1, std::memory_order_relaxed);
     // The assertion texts name the conditions as written here.
     // clang-format off
     ZO_ASSERT(pitch*8 >= w*fmt.bitsPerPixel());
@@ -379,6 +390,7 @@ void EGL_Texture::blt(int x, int y, const void* data, int pitch, int level, int 
 
 void EGL_Texture::clear()
 {
+    s_changes.fetch_add(1, std::memory_order_relaxed);
     ZO_ASSERT(!"Not implemented!");
 }
 

@@ -1,6 +1,8 @@
 #ifndef GR_OGLES_EGL_TEXTURE_H
 #define GR_OGLES_EGL_TEXTURE_H
 
+#include <atomic>
+
 #include <GLES/gl.h>
 #include <gr/Texture.h>
 #include <lang/Array.h>
@@ -20,6 +22,7 @@ class EGL_TextureOwner;
 class ShadowingSurfaceData : public lang::Object
 {
 public:
+
     int x = 0;
     int y = 0;
     /** A copy of the format's memory size for w x h. */
@@ -60,6 +63,13 @@ public:
 class EGL_Texture : public Texture
 {
 public:
+    /**
+     * Counts every change of any texture's pixels or storage (allocation,
+     * upload, clearing, deletion): a frame may be taken as unchanged only
+     * while this count is.
+     */
+    static unsigned changeCount();
+
     enum Flags
     {
         /** Textures read from files carry this bit; nothing tests it. */
@@ -158,6 +168,9 @@ private:
     bool m_restoring;
 
     void createRenderTarget(int w, int h);
+
+private:
+    static std::atomic<unsigned> s_changes;
 };
 
 } // namespace gr

@@ -1,0 +1,367 @@
+#include <Graphics/DrawBatch.h>
+
+#include <lang/assert.h>
+
+#include <GLES/gl.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace gw
+{
+
+namespace
+{
+
+void SetBlendingState(int mode)
+{
+    GLenum source = GL_ONE;
+    GLenum destination = GL_ZERO;
+    switch (mode)
+    {
+    case BlendingType::Off:
+        glDisable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ZERO);
+        return;
+    case BlendingType::Alpha: source = GL_SRC_ALPHA; destination = GL_ONE_MINUS_SRC_ALPHA; break;
+    case BlendingType::Additive: source = GL_SRC_ALPHA; destination = GL_ONE; break;
+    case BlendingType::Screen: source = GL_ONE; destination = GL_ONE_MINUS_SRC_COLOR; break;
+    case BlendingType::Premultiplied: source = GL_ONE; destination = GL_ONE_MINUS_SRC_ALPHA; break;
+    case BlendingType::Multiply: source = GL_DST_COLOR; destination = GL_ZERO; break;
+    default: return;
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(source, destination);
+}
+
+void SetEnvironmentState(const DrawBatch::Environment& e)
+{
+    if (!e.interpolate)
+    {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        return;
+    }
+    // texture × t + colour × (1 - t), the texture's alpha.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PRIMARY_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC2_RGB, GL_CONSTANT);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_ALPHA);
+    const GLfloat constant[4] = {1.0f, 1.0f, 1.0f, e.t};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+}
+
+const float kByteToFloat = 255.0f;
+
+} // namespace
+
+bool DrawBatch::Key::operator==(const Key& o) const
+{
+    return texture == o.texture && blending == o.blending && environment == o.environment && scissor == o.scissor &&
+           (!scissor || (box[0] == o.box[0] && box[1] == o.box[1] && box[2] == o.box[2] && box[3] == o.box[3]));
+}
+
+DrawBatch::DrawBatch()
+    : m_vertices(new Vertex[VertexCapacity]), m_indices(new unsigned short[IndexCapacity]), m_vertexCount(0),
+      m_indexCount(0), m_runCount(0), m_depth(0), m_color{1.0f, 1.0f, 1.0f, 1.0f}, m_key(), m_glSet(false),
+      m_glKey(), m_buffers(), m_ring(0), m_active(false), m_stats(), m_texturesSeen()
+{
+    m_stack[0] = Affine{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    m_key.blending = BlendingType::Premultiplied;
+    m_key.environment = Environment{false, 1.0f};
+}
+
+DrawBatch::~DrawBatch()
+{
+    delete[] m_vertices;
+    delete[] m_indices;
+}
+
+void DrawBatch::ReleaseBuffers()
+{
+    for (auto& pair : m_buffers)
+    {
+        if (pair[0] != 0)
+            glDeleteBuffers(1, pair);
+        pair[0] = pair[1] = 0;
+    }
+}
+
+void DrawBatch::Begin()
+{
+    if (m_active)
+        return;
+    m_active = true;
+    m_depth = 0;
+    m_stack[0] = Affine{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    m_color = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    m_key.scissor = false;
+    m_glSet = false;
+}
+
+void DrawBatch::End()
+{
+    if (!m_active)
+        return;
+    DrawRuns();
+    if (m_glSet)
+    {
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        if (m_glKey.scissor)
+            glDisable(GL_SCISSOR_TEST);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    m_glSet = false;
+    m_active = false;
+    m_key.scissor = false;
+}
+
+void DrawBatch::Flush()
+{
+    DrawRuns();
+}
+
+void DrawBatch::Push()
+{
+    ZO_ASSERT(m_depth + 1 < MaxDepth);
+    m_stack[m_depth + 1] = m_stack[m_depth];
+    ++m_depth;
+}
+
+void DrawBatch::Pop()
+{
+    ZO_ASSERT(m_depth > 0);
+    --m_depth;
+}
+
+void DrawBatch::Translate(float x, float y)
+{
+    Affine& m = m_stack[m_depth];
+    m.tx += m.a * x + m.c * y;
+    m.ty += m.b * x + m.d * y;
+}
+
+void DrawBatch::Rotate(float angle)
+{
+    Affine& m = m_stack[m_depth];
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const Affine o = m;
+    m.a = o.a * c + o.c * s;
+    m.b = o.b * c + o.d * s;
+    m.c = o.c * c - o.a * s;
+    m.d = o.d * c - o.b * s;
+}
+
+void DrawBatch::Scale(float x, float y)
+{
+    Affine& m = m_stack[m_depth];
+    m.a *= x;
+    m.b *= x;
+    m.c *= y;
+    m.d *= y;
+}
+
+void DrawBatch::SetTexture(unsigned int texture)
+{
+    m_key.texture = texture;
+}
+
+void DrawBatch::SetBlending(BlendingType::Enum mode)
+{
+    m_key.blending = mode;
+}
+
+void DrawBatch::SetEnvironment(const Environment& environment)
+{
+    m_key.environment = environment;
+}
+
+void DrawBatch::SetScissor(int x, int y, int w, int h)
+{
+    m_key.scissor = true;
+    m_key.box[0] = x;
+    m_key.box[1] = y;
+    m_key.box[2] = w;
+    m_key.box[3] = h;
+}
+
+void DrawBatch::ClearScissor()
+{
+    m_key.scissor = false;
+}
+
+bool DrawBatch::MakeRoom(int vertices, int indices)
+{
+    if (vertices > VertexCapacity || indices > IndexCapacity)
+        return false;
+    if (m_vertexCount + vertices > VertexCapacity || m_indexCount + indices > IndexCapacity || m_runCount == MaxRuns)
+        DrawRuns();
+    return true;
+}
+
+void DrawBatch::AddRun(int vertexCount)
+{
+    const int first = m_vertexCount - vertexCount;
+    if (m_runCount > 0)
+    {
+        Run& last = m_runs[m_runCount - 1];
+        if (last.key == m_key && last.firstIndex + last.indexCount == first)
+        {
+            last.indexCount += vertexCount;
+            return;
+        }
+    }
+    m_runs[m_runCount++] = Run{m_key, first, vertexCount};
+}
+
+void DrawBatch::AddTriangles(int count, const float* xy, int xyStride, const float* uv, int uvStride,
+                             const unsigned char* rgba, int rgbaStride, int indexCount, const unsigned short* indices)
+{
+    ZO_ASSERT(m_active);
+    if (count <= 0 || indexCount <= 0 || !MakeRoom(indexCount, 0))
+        return;
+    const Affine& m = m_stack[m_depth];
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(xy);
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(uv);
+    // The triangles are stored unindexed: the driver then draws them without
+    // scanning (and caching) index ranges, which allocates.
+    Vertex* out = m_vertices + m_vertexCount;
+    for (int k = 0; k < indexCount; ++k)
+    {
+        const int i = indices[k];
+        // An index past the vertices given is a programming error of the caller.
+        ZO_ASSERT(i < count);
+        const float* position = reinterpret_cast<const float*>(p + static_cast<ptrdiff_t>(i) * xyStride);
+        const float* coordinate = reinterpret_cast<const float*>(t + static_cast<ptrdiff_t>(i) * uvStride);
+        Vertex& v = out[k];
+        v.x = m.a * position[0] + m.c * position[1] + m.tx;
+        v.y = m.b * position[0] + m.d * position[1] + m.ty;
+        v.u = coordinate[0];
+        v.v = coordinate[1];
+        if (rgba)
+        {
+            const unsigned char* c = rgba + static_cast<ptrdiff_t>(i) * rgbaStride;
+            v.r = c[0] / kByteToFloat;
+            v.g = c[1] / kByteToFloat;
+            v.b = c[2] / kByteToFloat;
+            v.a = c[3] / kByteToFloat;
+        }
+        else
+        {
+            v.r = m_color.r;
+            v.g = m_color.g;
+            v.b = m_color.b;
+            v.a = m_color.a;
+        }
+    }
+    m_vertexCount += indexCount;
+    AddRun(indexCount);
+}
+
+void DrawBatch::AddQuad(const float (&xy)[8], const float (&uv)[8])
+{
+    static const unsigned short order[6] = {0, 1, 2, 1, 2, 3};
+    AddTriangles(4, xy, 2 * sizeof(float), uv, 2 * sizeof(float), nullptr, 0, 6, order);
+}
+
+void DrawBatch::ApplyKey(const Key& key, bool force)
+{
+    if (force || key.texture != m_glKey.texture)
+        glBindTexture(GL_TEXTURE_2D, key.texture);
+    if (force || key.blending != m_glKey.blending)
+        SetBlendingState(key.blending);
+    if (force || key.environment != m_glKey.environment)
+        SetEnvironmentState(key.environment);
+    if (force || key.scissor != m_glKey.scissor)
+    {
+        if (key.scissor)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
+    }
+    if (key.scissor && (force || !m_glKey.scissor || std::memcmp(key.box, m_glKey.box, sizeof(key.box)) != 0))
+        glScissor(key.box[0], key.box[1], key.box[2], key.box[3]);
+    m_glKey = key;
+}
+
+void DrawBatch::CountTexture(unsigned int texture)
+{
+    for (int i = 0; i < m_stats.textures && i < MaxCountedTextures; ++i)
+    {
+        if (m_texturesSeen[i] == texture)
+            return;
+    }
+    if (m_stats.textures < MaxCountedTextures)
+        m_texturesSeen[m_stats.textures] = texture;
+    ++m_stats.textures;
+}
+
+void DrawBatch::ResetStats()
+{
+    m_stats = Stats();
+}
+
+void DrawBatch::DrawRuns()
+{
+    if (m_runCount == 0)
+    {
+        m_vertexCount = m_indexCount = 0;
+        return;
+    }
+    unsigned int* pair = m_buffers[m_ring];
+    m_ring = (m_ring + 1) % RingSize;
+    const bool made = pair[0] == 0;
+    if (made)
+        glGenBuffers(1, pair);
+    glBindBuffer(GL_ARRAY_BUFFER, pair[0]);
+    if (made)
+    {
+        // Sized once for the whole capacity: later uploads only fill it.
+        glBufferData(GL_ARRAY_BUFFER, sizeof(Vertex) * VertexCapacity, nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Vertex) * m_vertexCount, m_vertices);
+
+    const bool force = !m_glSet;
+    if (force)
+    {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glActiveTexture(GL_TEXTURE0);
+        glClientActiveTexture(GL_TEXTURE0);
+        glEnable(GL_TEXTURE_2D);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        m_glSet = true;
+    }
+    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glColorPointer(4, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    for (int i = 0; i < m_runCount; ++i)
+    {
+        const Run& run = m_runs[i];
+        ApplyKey(run.key, force && i == 0);
+        glDrawArrays(GL_TRIANGLES, run.firstIndex, run.indexCount);
+        ++m_stats.drawCalls;
+        m_stats.triangles += run.indexCount / 3;
+        CountTexture(run.key.texture);
+    }
+    m_runCount = 0;
+    m_vertexCount = m_indexCount = 0;
+}
+
+} // namespace gw

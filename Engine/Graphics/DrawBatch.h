@@ -1,0 +1,202 @@
+#ifndef GW_GRAPHICS_DRAWBATCH_H
+#define GW_GRAPHICS_DRAWBATCH_H
+
+#include <Graphics/BlendingType.h>
+#include <Graphics/Color.h>
+
+namespace gw
+{
+
+// The game screen's one batcher of textured triangles. Callers place
+// vertices in their own frame; the batch turns them by its current
+// transform on the CPU (a stack of 2-D affine transforms that stands in for
+// OpenGL's model-view matrix, whose own value stays as the pass set it) and
+// appends them to a fixed array with the current colour. Consecutive
+// triangles that share a run key (texture, blending mode, texture
+// environment, scissor box) form one run.
+//
+// Nothing is drawn while a pass collects: Flush (and End) uploads the pass's
+// vertices once into a buffer object and draws every run with one
+// glDrawArrays (triangles unindexed), setting only the OpenGL state that changes from run to
+// run. The buffer objects are a small ring, so an upload never waits for the
+// draws of an earlier flush; they are sized once, so neither the batch nor
+// the driver allocates per frame. End then puts back the defaults the rest
+// of the game screen expects: no texture, no client arrays, buffers unbound,
+// modulation, blending as the last run left it, scissor test off, colour
+// white. Whoever changes OpenGL's matrices or target flushes the batch
+// first.
+//
+// Main thread only; owned by the graphics device, whose OpenGL context holds
+// its buffers.
+class DrawBatch
+{
+public:
+    // One vertex as OpenGL reads it: position, texture coordinates, colour.
+    struct Vertex
+    {
+        float x, y;
+        float u, v;
+        float r, g, b, a;
+    };
+
+    enum
+    {
+        // Triangles are stored unindexed: three vertices each.
+        VertexCapacity = 32768,
+        IndexCapacity = 1,
+        MaxDepth = 16
+    };
+
+    // How the texture is combined with the vertex colour: modulation, or the
+    // interpolation texture × t + colour × (1 - t) with the texture's alpha.
+    struct Environment
+    {
+        bool interpolate;
+        float t;
+
+        bool operator==(const Environment& o) const { return interpolate == o.interpolate && (!interpolate || t == o.t); }
+        bool operator!=(const Environment& o) const { return !(*this == o); }
+    };
+
+    // What the draws since ResetStats did: glDrawElements calls and distinct
+    // textures drawn with.
+    struct Stats
+    {
+        int drawCalls;
+        int textures;
+        int triangles;
+    };
+
+    DrawBatch();
+    ~DrawBatch();
+    DrawBatch(const DrawBatch&) = delete;
+    DrawBatch& operator=(const DrawBatch&) = delete;
+
+    // Starts a pass: identity transform, white, no scissor. A pass that is
+    // already running goes on.
+    void Begin();
+    // Draws what is pending and puts OpenGL's defaults back.
+    void End();
+    bool Active() const { return m_active; }
+    // Draws what is pending; within a pass the state stays set.
+    void Flush();
+
+    // The transform stack (angles in radians, counter-clockwise).
+    void Push();
+    void Pop();
+    void Translate(float x, float y);
+    void Rotate(float angle);
+    void Scale(float x, float y);
+
+    void SetColor(const Color& color) { m_color = color; }
+    const Color& GetColor() const { return m_color; }
+
+    // The key of what is added next; a change ends the pending run.
+    void SetTexture(unsigned int texture);
+    void SetBlending(BlendingType::Enum mode);
+    void SetEnvironment(const Environment& environment);
+    // Scissor box in window pixels, or none.
+    void SetScissor(int x, int y, int w, int h);
+    void ClearScissor();
+
+    // `count` vertices at (x, y) with texture coordinates (u, v), read with
+    // the given strides (bytes) from the arrays, and `indexCount` indices
+    // into them; colours are the current colour, or from rgba bytes (red,
+    // green, blue, alpha; with its own stride) when given.
+    void AddTriangles(int count, const float* xy, int xyStride, const float* uv, int uvStride,
+                      const unsigned char* rgba, int rgbaStride, int indexCount, const unsigned short* indices);
+    // One quad from corners lower-left, lower-right, upper-left, upper-right.
+    void AddQuad(const float (&xy)[8], const float (&uv)[8]);
+
+    Stats GetStats() const { return m_stats; }
+    void ResetStats();
+
+    // Deletes the buffer objects (with the OpenGL context still current).
+    void ReleaseBuffers();
+
+private:
+    struct Affine
+    {
+        float a, b, c, d, tx, ty; // x' = a x + c y + tx, y' = b x + d y + ty
+    };
+
+    struct Key
+    {
+        unsigned int texture;
+        int blending;
+        Environment environment;
+        bool scissor;
+        int box[4];
+
+        bool operator==(const Key& o) const;
+    };
+
+    struct Run
+    {
+        Key key;
+        int firstIndex; // first vertex
+        int indexCount; // vertices
+    };
+
+    enum
+    {
+        MaxRuns = 256,
+        RingSize = 8,
+        MaxCountedTextures = 16
+    };
+
+    bool MakeRoom(int vertices, int indices);
+    void AddRun(int indexCount);
+    void DrawRuns();
+    void ApplyKey(const Key& key, bool force);
+    void CountTexture(unsigned int texture);
+
+    Vertex* m_vertices;
+    unsigned short* m_indices;
+    int m_vertexCount;
+    int m_indexCount;
+    Run m_runs[MaxRuns];
+    int m_runCount;
+
+    Affine m_stack[MaxDepth];
+    int m_depth;
+    Color m_color;
+    Key m_key;
+
+    // What OpenGL is set to within the pass.
+    bool m_glSet;
+    Key m_glKey;
+
+    unsigned int m_buffers[RingSize][2];
+    int m_ring;
+    bool m_active;
+    Stats m_stats;
+    unsigned int m_texturesSeen[MaxCountedTextures];
+};
+
+// A pass for the scope when none runs yet: drawing code that may be called
+// on its own (tests, tools) or inside a caller's pass uses it.
+class DrawBatchScope
+{
+public:
+    explicit DrawBatchScope(DrawBatch& batch) : m_batch(batch), m_began(!batch.Active())
+    {
+        if (m_began)
+            m_batch.Begin();
+    }
+    ~DrawBatchScope()
+    {
+        if (m_began)
+            m_batch.End();
+    }
+    DrawBatchScope(const DrawBatchScope&) = delete;
+    DrawBatchScope& operator=(const DrawBatchScope&) = delete;
+
+private:
+    DrawBatch& m_batch;
+    bool m_began;
+};
+
+} // namespace gw
+
+#endif
