@@ -143,6 +143,13 @@ private:
         int x;
         int y;
     };
+    /** A web view's latest picture as a texture. */
+    struct WebViewTexture
+    {
+        unsigned view;
+        unsigned texture;
+        unsigned serial;
+    };
 
     Options m_options;
     AppFactory m_factory;
@@ -182,6 +189,12 @@ private:
     bool m_scriptStarted;
     double m_scriptStart;
     std::string m_pendingShot;
+    std::vector<WebViewTexture> m_webTextures;
+    /** The web view that took the mouse's press (its id), 0: none. */
+    unsigned m_webGrab;
+    /** The mouse's last position over the screen, in screen points. */
+    int m_pointerX;
+    int m_pointerY;
 
     static DesktopShell* sm_current;
     /** Whether a launch holds the OpenGL library for the rest of the process (until quit). */
@@ -195,6 +208,13 @@ private:
     bool createFramebuffer(std::string* error);
     static void presentCallback();
     void present();
+
+    // Web views over the game (DesktopShellWebView.cpp).
+    /** Draws the shown web views' pictures over the window's picture. */
+    void drawWebViews();
+    void releaseWebViewTextures();
+    /** Gives mouse, wheel and key events over a shown web view to its page; true when taken. */
+    bool routeToWebView(const SDL_Event& event);
 
     // Input mapping (DesktopShellInput.cpp).
     void touch(int kind, int id, int wx, int wy);

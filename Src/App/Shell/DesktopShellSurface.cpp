@@ -59,6 +59,7 @@ void DesktopShell::releaseSurface()
         }
         if (m_fboTexture)
             glDeleteTextures(1, &m_fboTexture);
+        releaseWebViewTextures();
         m_fbo = m_fboTexture = m_fboDepth = 0;
         gr::EAGLBackbufferFrameBuffer = 0;
         SDL_GL_MakeCurrent(m_window, nullptr);
@@ -161,6 +162,7 @@ void DesktopShell::present()
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    drawWebViews();
 
     if (m_captureRequested)
     {
