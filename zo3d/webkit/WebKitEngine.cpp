@@ -250,7 +250,10 @@ private:
                 return FALSE;
             WebKitURIResponse* r = webkit_response_policy_decision_get_response(response);
             const guint64 length = webkit_uri_response_get_content_length(r);
-            if (!self->m_client.decideResponse(length > 0 ? static_cast<int64_t>(length) : -1))
+            const char* uri = webkit_uri_response_get_uri(r);
+            const bool http = uri && (g_str_has_prefix(uri, "http:") || g_str_has_prefix(uri, "https:"));
+            const int status = http ? static_cast<int>(webkit_uri_response_get_status_code(r)) : 0;
+            if (!self->m_client.decideResponse(status, length > 0 ? static_cast<int64_t>(length) : -1))
             {
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
@@ -501,7 +504,7 @@ private:
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) pf::WebEngine* zo_web_engine_create(pf::BundleReader reader,
+extern "C" pf::WebEngine* zo_web_engine_create(pf::BundleReader reader,
                                                                                         std::string* reason)
 {
     static WebKitEngine* engine = nullptr;

@@ -660,8 +660,14 @@ bool WebViewController::decideNavigation(const std::string& address, int type, b
     return shouldStartLoad(text, type);
 }
 
-bool WebViewController::decideResponse(int64_t contentLength)
+bool WebViewController::decideResponse(int status, int64_t contentLength)
 {
+    // As the fetch: only a page that arrived counts, not a server's error page.
+    if (status != 0 && status != 200 && status != 304)
+    {
+        std::fprintf(stderr, "web view: the server answered %d; the page is not shown\n", status);
+        return false;
+    }
     if (contentLength >= 0 && static_cast<uint64_t>(contentLength) > MaxPageSize)
     {
         std::fprintf(stderr, "web view: a page of %lld bytes is larger than %llu; not loaded\n",

@@ -47,7 +47,7 @@ struct WebViewTransform
  * (the bridge's addresses are caught there and never load; only http and
  * https load, plus the bundle's own files through loadLocalUrl), at most
  * MaxRedirects redirects are followed, a main document above MaxPageSize
- * bytes is refused, and a load (or a script) not done within the load
+ * bytes or with an HTTP status other than 200 (or 304) is refused, and a load (or a script) not done within the load
  * time-out ends the page's process. The shell draws the latest picture of
  * the page (image()) above the game and forwards input over the rectangle.
  *
@@ -207,7 +207,7 @@ public:
 private:
     // WebEnginePageClient
     bool decideNavigation(const std::string& address, int type, bool redirect, bool newWindow) override;
-    bool decideResponse(int64_t contentLength) override;
+    bool decideResponse(int status, int64_t contentLength) override;
     bool receivedData(uint64_t total) override;
     void loadStarted() override;
     void loadFinished() override;

@@ -31,8 +31,8 @@ public:
      * true then means the owner loads the address itself). True lets it load.
      */
     virtual bool decideNavigation(const std::string& address, int type, bool redirect, bool newWindow) = 0;
-    /** The main document's response: its length when known (-1 otherwise). True lets it load. */
-    virtual bool decideResponse(int64_t contentLength) = 0;
+    /** The main document's response: its HTTP status (0 for other schemes) and length (-1: unknown). True lets it load. */
+    virtual bool decideResponse(int status, int64_t contentLength) = 0;
     /** Bytes of the main document received so far; false stops the load. */
     virtual bool receivedData(uint64_t total) = 0;
     /** A main-frame load began (after its navigation was allowed). */
