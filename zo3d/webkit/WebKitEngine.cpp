@@ -17,6 +17,7 @@
 
 #include <pf/linux/WebEngine.h>
 
+#include <EGL/egl.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -26,6 +27,37 @@
 
 namespace
 {
+
+/**
+ * Keeps the program's OpenGL ES context current across the engine's work:
+ * the engine makes EGL contexts of its own current on this thread while it
+ * runs, and the game draws right after.
+ */
+class KeepCurrentContext
+{
+public:
+    KeepCurrentContext()
+        : m_display(eglGetCurrentDisplay()), m_draw(eglGetCurrentSurface(EGL_DRAW)),
+          m_read(eglGetCurrentSurface(EGL_READ)), m_context(eglGetCurrentContext())
+    {
+    }
+    ~KeepCurrentContext()
+    {
+        if (eglGetCurrentContext() == m_context && eglGetCurrentSurface(EGL_DRAW) == m_draw &&
+            eglGetCurrentSurface(EGL_READ) == m_read)
+            return;
+        if (m_display != EGL_NO_DISPLAY)
+            eglMakeCurrent(m_display, m_draw, m_read, m_context);
+        else if (EGLDisplay current = eglGetCurrentDisplay())
+            eglMakeCurrent(current, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+
+private:
+    EGLDisplay m_display;
+    EGLSurface m_draw;
+    EGLSurface m_read;
+    EGLContext m_context;
+};
 
 using pf::WebEngineImage;
 using pf::WebEnginePage;
@@ -95,6 +127,7 @@ public:
 
     ~WebKitPage() override
     {
+        KeepCurrentContext keep;
         m_alive->alive = false;
         g_cancellable_cancel(m_cancel);
         g_signal_handlers_disconnect_by_data(m_view, this);
@@ -461,11 +494,13 @@ public:
 
     std::unique_ptr<WebEnginePage> createPage(int width, int height, WebEnginePageClient& client) override
     {
+        KeepCurrentContext keep;
         return std::unique_ptr<WebEnginePage>(new WebKitPage(m_context, width, height, client));
     }
 
     void pump() override
     {
+        KeepCurrentContext keep;
         for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i)
         {
         }

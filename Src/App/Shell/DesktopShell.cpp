@@ -110,13 +110,21 @@ DesktopShell::DesktopShell(const Options& options)
       m_allowUpdate(false), m_framesRunning(false), m_insideUpdate(false), m_quit(false), m_oldTime(0),
       m_lastFrameStart(0), m_framesRun(0), m_mouseDown(false), m_hasSingleTouch(false), m_singleTouch(0),
       m_moves(), m_captureRequested(false), m_captured(), m_referencesAtRelease(0), m_script(), m_scripted(false),
-      m_scriptStarted(false), m_scriptStart(0.0), m_pendingShot(), m_webGrab(0), m_pointerX(-1), m_pointerY(-1)
+      m_scriptStarted(false), m_scriptStart(0.0), m_pendingShot(), m_webGrab(0), m_pointerX(-1), m_pointerY(-1), m_badge(0)
 {
 }
 
 DesktopShell::~DesktopShell()
 {
     terminate();
+}
+
+void DesktopShell::localNotificationReceived(const pf::LocalNotification& notification)
+{
+    if (m_badge > 0)
+        --m_badge;
+    if (const char* name = pf::LocalNotificationsImpl::getEventName(&notification))
+        pf::LocalNotificationsImpl::notifyListeners(name);
 }
 
 int DesktopShell::contextReferences() const
@@ -128,6 +136,8 @@ bool DesktopShell::launch(std::string* error)
 {
     ZO_ASSERT(!sm_current);
     sm_current = this;
+    if (m_badge > 0)
+        --m_badge;
     m_allowUpdate = true;
     m_framesRunning = false;
     m_insideUpdate = false;

@@ -6,6 +6,7 @@
 
 #include <framework/App.h>
 #include <framework/linux/LinuxOSInterface.h>
+#include <pf/LocalNotifications.h>
 
 #include <lang/Ptr.h>
 
@@ -121,6 +122,20 @@ public:
     /** Delivers the touch moves collected since the last delivery, one per touch. */
     void flushMoves();
 
+    /**
+     * The application's badge number. The desktop shows none; it is kept
+     * for the rule a phone applies to its icon: one less at launch and at
+     * every local notification received while running, never below 0.
+     */
+    int badgeNumber() const { return m_badge; }
+    void setBadgeNumber(int badge) { m_badge = badge < 0 ? 0 : badge; }
+    /**
+     * A local notification received while the program runs: the badge goes
+     * down by one when above 0, and the notification's event name, when it
+     * has one, goes to the local-notification listeners.
+     */
+    void localNotificationReceived(const pf::LocalNotification& notification);
+
     framework::App* app() const { return m_app; }
     framework::LinuxOSInterface* osInterface() const { return m_os; }
     int framesRun() const { return m_framesRun; }
@@ -195,6 +210,7 @@ private:
     /** The mouse's last position over the screen, in screen points. */
     int m_pointerX;
     int m_pointerY;
+    int m_badge;
 
     static DesktopShell* sm_current;
     /** Whether a launch holds the OpenGL library for the rest of the process (until quit). */
