@@ -32,7 +32,8 @@ extern "C" const char* __asan_default_options()
 }
 
 // The browser engine's libraries (WebKitGTK, its JavaScript engine, GTK and
-// fontconfig under them) keep process-wide caches that they never free;
+// fontconfig and libdbus under them) keep process-wide caches that they
+// never free;
 // the web-view suites load them. Only those libraries are named. A
 // suppression matches any frame of a leaked block's allocation stack, so a
 // block of ours allocated inside an engine callback would be hidden too:
@@ -44,5 +45,6 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libjavascriptcoregtk-4.1.so\n"
            "leak:libgtk-3.so\n"
            "leak:libgdk-3.so\n"
-           "leak:libfontconfig.so\n";
+           "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n";
 }

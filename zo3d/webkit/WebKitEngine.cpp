@@ -545,6 +545,7 @@ extern "C" pf::WebEngine* zo_web_engine_create(pf::BundleReader reader,
     static WebKitEngine* engine = nullptr;
     if (engine)
         return engine;
+    KeepCurrentContext keep;
     // No accessibility bus: the pages are drawn by the game, not read out by the desktop.
     g_setenv("NO_AT_BRIDGE", "1", TRUE);
     if (!gtk_init_check(nullptr, nullptr))
