@@ -21,6 +21,8 @@ zo_pkg(curl libcurl)
 zo_pkg(sdl2 sdl2)
 zo_pkg(gles glesv1_cm)
 zo_pkg(egl egl)
+zo_pkg(webkit webkit2gtk-4.1)
+zo_pkg(gio gio-2.0)
 
 if(ZO_BUILD_TESTS)
     find_package(GTest REQUIRED)

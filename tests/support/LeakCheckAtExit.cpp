@@ -30,3 +30,21 @@ extern "C" const char* __asan_default_options()
 {
     return "intercept_tls_get_addr=0";
 }
+
+// The browser engine's libraries (WebKitGTK, its JavaScript engine, GTK and
+// fontconfig and libdbus under them) keep process-wide caches that they
+// never free;
+// the web-view suites load them. Only those libraries are named. A
+// suppression matches any frame of a leaked block's allocation stack, so a
+// block of ours allocated inside an engine callback would be hidden too:
+// the engine module's callbacks keep no allocations beyond the page that
+// owns them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libwebkit2gtk-4.1.so\n"
+           "leak:libjavascriptcoregtk-4.1.so\n"
+           "leak:libgtk-3.so\n"
+           "leak:libgdk-3.so\n"
+           "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n";
+}

@@ -11,6 +11,13 @@ struct Options
 {
     /** Force SDL's offscreen driver on Mesa's EGL. */
     bool headless = false;
+    /**
+     * Run web pages in the browser engine even when the game draws
+     * offscreen (the engine still needs a display: the tests give it a
+     * virtual one). No command-line option sets it: headless runs fetch
+     * pages without drawing them.
+     */
+    bool webPagesOffscreen = false;
     /** Frames to run before exiting; -1 runs until the window closes (or, headless, until the first screen). */
     int frames = -1;
     /** Where the first screen (or the last frame of --frames) is saved as PNG; empty: not asked for. */

@@ -9,6 +9,7 @@
 #include <pf/AppSettings.h>
 #include <pf/Locale.h>
 #include <pf/linux/LinuxPlatform.h>
+#include <pf/linux/LinuxWebViewController.h>
 
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
@@ -111,13 +112,21 @@ DesktopShell::DesktopShell(const Options& options)
       m_allowUpdate(false), m_framesRunning(false), m_insideUpdate(false), m_quit(false), m_exitCode(0), m_oldTime(0),
       m_lastFrameStart(0), m_framesRun(0), m_mouseDown(false), m_hasSingleTouch(false), m_singleTouch(0),
       m_moves(), m_captureRequested(false), m_captured(), m_referencesAtRelease(0), m_script(), m_scripted(false),
-      m_scriptStarted(false), m_scriptStart(0.0), m_pendingShot()
+      m_scriptStarted(false), m_scriptStart(0.0), m_pendingShot(), m_webGrab(0), m_pointerX(-1), m_pointerY(-1), m_badge(0)
 {
 }
 
 DesktopShell::~DesktopShell()
 {
     terminate();
+}
+
+void DesktopShell::localNotificationReceived(const pf::LocalNotification& notification)
+{
+    if (m_badge > 0)
+        --m_badge;
+    if (const char* name = pf::LocalNotificationsImpl::getEventName(&notification))
+        pf::LocalNotificationsImpl::notifyListeners(name);
 }
 
 int DesktopShell::contextReferences() const
@@ -129,6 +138,8 @@ bool DesktopShell::launch(std::string* error)
 {
     ZO_ASSERT(!sm_current);
     sm_current = this;
+    if (m_badge > 0)
+        --m_badge;
     m_allowUpdate = true;
     m_framesRunning = false;
     m_insideUpdate = false;
@@ -183,6 +194,9 @@ bool DesktopShell::launch(std::string* error)
     // The platform interface and the configuration, before the window.
     m_os = new framework::LinuxOSInterface(this);
     m_os->setDefaultDataPath(m_options.dataDir.c_str());
+    // Web pages are drawn by the browser engine when the game has a window.
+    pf::WebViewController::setEngineWanted(!m_offscreen || m_options.webPagesOffscreen);
+    pf::WebViewController::setBundleRoot(m_options.dataDir);
     m_config = framework::App::Configuration();
     m_config.width = m_portraitWidth;
     m_config.height = m_portraitHeight;
@@ -236,6 +250,7 @@ bool DesktopShell::step()
         handleEvent(ev);
     flushMoves();
     framework::TaskQueue::main().drain();
+    pf::WebViewController::pumpAll();
     if (quitting())
         return false;
     frame();

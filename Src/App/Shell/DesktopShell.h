@@ -6,6 +6,7 @@
 
 #include <framework/App.h>
 #include <framework/linux/LinuxOSInterface.h>
+#include <pf/LocalNotifications.h>
 
 #include <lang/Ptr.h>
 
@@ -155,6 +156,21 @@ public:
 
     /** The window; null before launch and after termination. */
     SDL_Window* window() const { return m_window; }
+
+    /**
+     * The application's badge number. The desktop shows none; it is kept
+     * for the rule a phone applies to its icon: one less at launch and at
+     * every local notification received while running, never below 0.
+     */
+    int badgeNumber() const { return m_badge; }
+    void setBadgeNumber(int badge) { m_badge = badge < 0 ? 0 : badge; }
+    /**
+     * A local notification received while the program runs: the badge goes
+     * down by one when above 0, and the notification's event name, when it
+     * has one, goes to the local-notification listeners.
+     */
+    void localNotificationReceived(const pf::LocalNotification& notification);
+
     framework::App* app() const { return m_app; }
     framework::LinuxOSInterface* osInterface() const { return m_os; }
     int framesRun() const { return m_framesRun; }
@@ -176,6 +192,13 @@ private:
         int id;
         int x;
         int y;
+    };
+    /** A web view's latest picture as a texture. */
+    struct WebViewTexture
+    {
+        unsigned view;
+        unsigned texture;
+        unsigned serial;
     };
 
     Options m_options;
@@ -224,6 +247,13 @@ private:
     bool m_scriptStarted;
     double m_scriptStart;
     std::string m_pendingShot;
+    std::vector<WebViewTexture> m_webTextures;
+    /** The web view that took the mouse's press (its id), 0: none. */
+    unsigned m_webGrab;
+    /** The mouse's last position over the screen, in screen points. */
+    int m_pointerX;
+    int m_pointerY;
+    int m_badge;
 
     static DesktopShell* sm_current;
     /** Whether a launch holds the OpenGL library for the rest of the process (until quit). */
@@ -252,6 +282,13 @@ private:
 
     /** Whether the loop ends: the window closed, an interrupt, or the application's quit request. */
     bool quitting();
+
+    // Web views over the game (DesktopShellWebView.cpp).
+    /** Draws the shown web views' pictures over the window's picture. */
+    void drawWebViews();
+    void releaseWebViewTextures();
+    /** Gives mouse, wheel and key events over a shown web view to its page; true when taken. */
+    bool routeToWebView(const SDL_Event& event);
 
     // Input mapping (DesktopShellInput.cpp).
     void touch(int kind, int id, int wx, int wy);

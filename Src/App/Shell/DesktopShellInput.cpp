@@ -159,6 +159,8 @@ void DesktopShell::handleEvent(const SDL_Event& ev)
     int x, y;
     if (m_framesRunning && pf::handleTextInputEvent(ev))
         return;
+    if (routeToWebView(ev))
+        return;
     switch (ev.type)
     {
     case SDL_QUIT:

@@ -115,6 +115,7 @@ void DesktopShell::releaseSurface()
             glDeleteTextures(1, &m_fboTexture);
         if (m_fboBlindTexture)
             glDeleteTextures(1, &m_fboBlindTexture);
+        releaseWebViewTextures();
         m_fbo = m_fboTexture = m_fboDepth = m_fboBlindTexture = m_fboBlindDepth = 0;
         m_fboBlind = false;
         gr::EAGLBackbufferFrameBuffer = 0;
@@ -269,6 +270,7 @@ void DesktopShell::drawToWindow()
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    drawWebViews();
 
     if (m_captureRequested)
     {

@@ -95,6 +95,21 @@ void WebView::setObserver(WebViewObserver* observer)
     m_impl->controller().setObserver(observer);
 }
 
+void WebView::reload()
+{
+    m_impl->controller().reload();
+}
+
+bool WebView::loadLocalUrl(const lang::String& path)
+{
+    return m_impl->controller().loadLocalUrl(path);
+}
+
+lang::String WebView::executeJavaScript(const lang::String& script)
+{
+    return m_impl->controller().executeJavaScript(script);
+}
+
 void WebView::setPageLoaderFactory(PageLoaderFactory factory)
 {
     g_pageLoaderFactory = factory;

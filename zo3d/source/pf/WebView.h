@@ -93,12 +93,12 @@ private:
 
 /**
  * A web page shown over the game in a rectangle of the screen, with a
- * script bridge back to the program. This desktop layer holds no browser
- * engine: it fetches the page (http and https only), reads its title and
- * keeps the scripts the bridge would run, but draws nothing. It decides
- * every navigation as the bridge describes: "js-call:" texts go to the
- * observer, "wv-call:" names show or hide the view, clicked links ask the
- * observer. Main thread only; the facade forwards every call.
+ * script bridge back to the program. On the desktop the page runs in
+ * WebKitGTK and the shell draws it above the game's picture; without a
+ * display it is only fetched and its title read (LinuxWebViewController.h).
+ * Every navigation is decided as the bridge describes: "js-call:" texts go
+ * to the observer, "wv-call:" names show or hide the view, clicked links
+ * ask the observer. Main thread only; the facade forwards every call.
  */
 class WebView : public lang::Object
 {
@@ -117,6 +117,12 @@ public:
     void hide();
     /** Null is ignored (the previous observer stays). */
     void setObserver(WebViewObserver* observer);
+    /** Loads the page shown again. */
+    void reload();
+    /** Loads a file of the game's bundle ("folder/name.type"); false when refused. */
+    bool loadLocalUrl(const lang::String& path);
+    /** Evaluates the script in the page and returns its result as text. */
+    lang::String executeJavaScript(const lang::String& script);
 
     WebViewImpl& impl() { return *m_impl; }
 

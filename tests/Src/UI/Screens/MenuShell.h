@@ -41,6 +41,8 @@ protected:
     std::string bundleDir = ZO_BUNDLE_DIR;
     std::vector<std::string> analytics;
     std::vector<std::string> opened;
+    /** Whether web pages run in the browser engine although the game draws offscreen (needs a display). */
+    bool webPagesOffscreen = false;
 
     void SetUp() override
     {
@@ -73,6 +75,7 @@ protected:
         dt = frameTime;
         shell::Options o;
         o.headless = true;
+        o.webPagesOffscreen = webPagesOffscreen;
         o.fixedDt = dt;
         o.appDataDir = appData;
         o.dataDir = bundleDir;

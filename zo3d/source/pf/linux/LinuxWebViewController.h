@@ -2,6 +2,7 @@
 #define PF_LINUX_LINUXWEBVIEWCONTROLLER_H
 
 #include <pf/WebView.h>
+#include <pf/linux/WebEngine.h>
 
 #include <lang/String.h>
 
@@ -37,20 +38,40 @@ struct WebViewTransform
 };
 
 /**
- * The desktop's stand-in for the platform's web-view controller: the view's
- * rectangle, transparency, stacking and rotation, the page it holds and the
- * script bridge. Pages are fetched by a WebPageLoader on a worker thread;
- * the outcome comes back through the main thread's task queue and is
- * dropped when the controller is gone or a newer load has begun. Only http
- * and https addresses are fetched: any other is a failed load. Scripts the
- * bridge would evaluate are recorded in order; of them only "document.title"
- * has a value (the page's title). Nothing is drawn. Main thread only.
+ * The desktop's web-view controller: the view's rectangle, transparency,
+ * stacking and rotation, the page it holds and the script bridge.
+ *
+ * With the browser engine (WebEngine.h; a display is needed) the page is
+ * loaded, laid out, painted and scripted by WebKitGTK in a page of the
+ * rectangle's size: the engine asks this controller about every navigation
+ * (the bridge's addresses are caught there and never load; only http and
+ * https load, plus the bundle's own files through loadLocalUrl), at most
+ * MaxRedirects redirects are followed, a main document above MaxPageSize
+ * bytes or with an HTTP status other than 200 (or 304) is refused, and a load (or a script) not done within the load
+ * time-out ends the page's process. The shell draws the latest picture of
+ * the page (image()) above the game and forwards input over the rectangle.
+ *
+ * Without it (headless, or the engine missing) the controller falls back to
+ * fetching the page with a WebPageLoader on a worker thread, reading its
+ * title and drawing nothing; the outcome comes back through the main
+ * thread's task queue and is dropped when the controller is gone or a newer
+ * load has begun. Only http and https addresses are fetched: any other is a
+ * failed load. Scripts the bridge evaluates are recorded in order in both
+ * forms; without the engine only "document.title" has a value (the title).
+ * Main thread only.
  */
-class WebViewController
+class WebViewController : private WebEnginePageClient
 {
 public:
     /** The fade-in's length in seconds of frame time. */
     static constexpr float FadeDuration = 0.5f;
+
+    /** Redirects a load may follow. */
+    static constexpr int MaxRedirects = 3;
+    /** The largest main document, in bytes. */
+    static constexpr uint64_t MaxPageSize = 1u << 20;
+    /** The longest script call ("js-call:" text) passed on, in bytes. */
+    static constexpr size_t MaxScriptCall = 256u * 1024u;
 
     /** The rectangle before rotation, in points: origin, width, height. */
     WebViewController(float x, float y, float width, float height);
@@ -98,16 +119,68 @@ public:
     /** A "wv-call:" name: the namespace's show and hide; any other name is ignored. */
     void dispatchCallFromJavaScript(const lang::String& name);
 
-    /** Records the script; returns the title for "document.title", the empty text otherwise. */
+    /**
+     * Records the script and evaluates it in the page; returns its result as
+     * text (empty when it has none or fails). With the engine it waits for
+     * the result up to the load time-out, then ends the page's process.
+     * Without, only "document.title" has a value.
+     */
     lang::String executeJavaScript(const lang::String& script);
+    /**
+     * Loads a file of the game's bundle as the page: a relative path
+     * "folder/name.type" (no "..", no empty or hidden parts), UTF-8 text.
+     * Anything else is refused with a log line and changes nothing.
+     * Returns whether the load began.
+     */
+    bool loadLocalUrl(const lang::String& path);
     /** Every script evaluated in a page, in order. */
     const std::vector<std::string>& evaluatedScripts() const { return m_scripts; }
 
     /** The address of the page shown; empty before the first successful load. */
     const std::string& pageAddress() const { return m_pageAddress; }
     const std::string& pageTitle() const { return m_pageTitle; }
-    /** Whether a fetch is under way (until its outcome has been delivered). */
-    bool isLoading() const { return m_loader != nullptr; }
+    /** Whether a load is under way (until its outcome has been delivered). */
+    bool isLoading() const { return m_loader != nullptr || m_engineLoading || m_titlePending; }
+
+    // ---- The engine ----
+
+    /** Whether this view's page runs in the browser engine (else: fetched, not drawn). */
+    bool usesEngine() const { return m_page != nullptr; }
+    /** The page's latest picture; null without the engine. */
+    const WebEngineImage* image() const;
+    /** The rectangle before rotation, in points. */
+    float x() const { return m_x; }
+    float y() const { return m_y; }
+    float width() const { return m_width; }
+    float height() const { return m_height; }
+    /** An identity never reused by another controller of the process. */
+    unsigned id() const { return m_id; }
+
+    /** Pointer input at a point of the page (points from its top left); see WebEnginePage::pointer. */
+    void pointerEvent(int kind, float x, float y, int button);
+    void scrollEvent(float x, float y, float dx, float dy);
+    void keyEvent(bool pressed, unsigned keysym, const std::string& text);
+
+    /** The shown engine view in front at a landscape point (points), or null. */
+    static WebViewController* frontViewAt(float x, float y);
+    /** Every live controller, in creation order. */
+    static const std::vector<WebViewController*>& all();
+
+    /**
+     * Whether views made from now on may use the browser engine (the shell
+     * says no for headless runs). Without the engine, the first view made
+     * says once on standard error why its pages are not drawn.
+     */
+    static void setEngineWanted(bool wanted);
+    /** The game's bundle folder, which loadLocalUrl and the bundle's pages read. */
+    static void setBundleRoot(const std::string& folder);
+    /** The load (and script) time-out in seconds; the default is the fetch's, 20 s. */
+    static void setLoadTimeout(float seconds);
+    /** Runs the engine's pending work, the load time-outs and the pictures; each loop iteration. */
+    static void pumpAll();
+    /** Whether the browser engine runs in this process, and whether its sandbox is on. */
+    static bool engineRunning();
+    static bool engineSandboxed();
 
     /** The error code of a load cut short by a newer navigation. */
     static constexpr int ErrorCancelled = -999;
@@ -132,10 +205,23 @@ public:
     static const char* const BridgeNamespace;
 
 private:
+    // WebEnginePageClient
+    bool decideNavigation(const std::string& address, int type, bool redirect, bool newWindow) override;
+    bool decideResponse(int status, int64_t contentLength) override;
+    bool receivedData(uint64_t total) override;
+    void loadStarted() override;
+    void loadFinished() override;
+    void loadFailed(bool cancelled, const std::string& reason) override;
+    void processEnded() override;
+
+    void engineLoadBegun();
+    void reportEngineFailure(const std::string& reason);
+    void pumpEngine(double now);
+
     void startLoad(const std::string& address);
     void cancelLoad();
     void pageArrived(unsigned generation, bool success, const std::string& body);
-    void loadFinished();
+    void finishFallbackLoad();
     /** Hands a fetch's outcome to the main thread, for the controller if it still lives. */
     static void post(std::weak_ptr<WebViewController*> self, unsigned generation, bool success, std::string body);
     WebView* observedView() const;
@@ -157,6 +243,15 @@ private:
     std::vector<std::string> m_scripts;
     // Posted results hold it weakly: they are dropped once the controller is gone.
     std::shared_ptr<WebViewController*> m_self;
+    unsigned m_id;
+    std::unique_ptr<WebEnginePage> m_page;
+    bool m_engineLoading = false;
+    bool m_titlePending = false;
+    bool m_allowBundle = false;
+    int m_redirects = 0;
+    double m_deadline = 0.0;
+    double m_nextSnapshot = 0.0;
+    bool m_snapshotWanted = false;
 };
 
 } // namespace pf

@@ -1,0 +1,150 @@
+// The pause menu's news page as the player sees it: the game, headless, on
+// the built bundle, with its web pages in the browser engine on a virtual
+// display of the test's own; the news server is a loopback server. The
+// page's coloured block is probed in the game's own frames: it fades in
+// over the pause menu, stays in place when the screen turns, takes the
+// mouse over it (its link opens outside) and leaves the rest of the screen
+// to the game. One boot for the suite.
+
+#include "GameShell.h"
+
+#include <UI/Views/NewsPage.h>
+
+#include <pf/linux/LinuxWebViewController.h>
+
+#include <support/LauncherLog.h>
+#include <support/LoopbackHttpServer.h>
+#include <support/VirtualDisplay.h>
+#include <support/WaitUntil.h>
+
+#include <chrono>
+#include <memory>
+
+namespace
+{
+
+const char* const MARKER = "Widgetron News (drawn)";
+const char* const NEWS_PATH = "/content/embed/pauseMenu/";
+const uint32_t BLOCK = 0xFF00FF; // magenta, at page pixels 100..299 x 100..299
+const char* const STORY = "https://news.test/story?id=7";
+
+class PauseMenuNewsDrawnTest : public test::GameShellTest
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(testsupport::StartVirtualDisplay()); }
+
+    testsupport::LoopbackHttpServer server;
+    std::unique_ptr<test::LauncherLog> launched;
+
+    void SetUp() override
+    {
+        test::GameShellTest::SetUp();
+        launched.reset(new test::LauncherLog(appData));
+        webPagesOffscreen = true;
+    }
+    void TearDown() override
+    {
+        test::GameShellTest::TearDown();
+        launched.reset();
+    }
+
+    UI::NewsPage& News() { return Game()->GetNewsPage(); }
+    pf::WebViewController& Page() { return News().GetWebView()->impl().controller(); }
+
+    /** The window pixel (RGB) at a point of the page, in page pixels. */
+    static uint32_t At(const std::vector<uint32_t>& frame, const pf::WebViewController& page, float x, float y)
+    {
+        const int wx = static_cast<int>(page.x() + x), wy = static_cast<int>(page.y() + y);
+        return frame[static_cast<size_t>(wy) * 1024 + wx] & 0xFFFFFFu;
+    }
+
+    void PressPause()
+    {
+        Click(View().GetPauseButton());
+        StepFor(0.6f);
+    }
+};
+
+TEST_F(PauseMenuNewsDrawnTest, ThePageFadesInOverThePauseMenuTurnsWithTheScreenAndTakesTheMouseOverIt)
+{
+    server.SetReply(NEWS_PATH, testsupport::HttpReply::Status(
+                                   200, std::string("<html><head><title>") + MARKER +
+                                            "</title><style>body{margin:0}</style></head><body>"
+                                            "<div style='position:absolute;left:100px;top:100px;width:200px;"
+                                            "height:200px;background:#f0f'></div>"
+                                            "<a href='" + STORY + "' style='position:absolute;left:400px;top:100px;"
+                                            "width:100px;height:100px;display:block;background:#0ff'></a></body></html>"));
+    PlayFirstLevel("NewsServer=" + server.Url("/") + "\nNewsMarker=" + MARKER + "\n");
+    WaitActive();
+    ASSERT_NE(News().GetWebView(), nullptr);
+    ASSERT_TRUE(Page().usesEngine());
+
+    // The opening loads the page; it is accepted by its title, and its picture arrives.
+    Click(View().GetPauseButton());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return News().IsAccepted(); }, [&] { Step(); },
+                                       testsupport::kWaitDeadline, std::chrono::milliseconds(5)));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            pf::WebViewController::pumpAll();
+            return Page().image()->serial > 0;
+        },
+        {}, testsupport::kWaitDeadline, std::chrono::milliseconds(5)));
+    ASSERT_EQ(View().GetPauseMenuState(), 0);
+    // What lies under the block while the menu is open, before the page shows.
+    const float bx = 200.f, by = 200.f;
+    while (!News().IsShown())
+        Step();
+    ASSERT_LT(Page().alpha(), 0.1f);
+    const std::vector<uint32_t> start = Capture("news-drawn-start.png");
+    const uint32_t under = At(start, Page(), bx, by);
+    EXPECT_FALSE(test::CloseColour(under, BLOCK, 40));
+
+    StepFor(0.2f);
+    const std::vector<uint32_t> middle = Capture("news-drawn-middle.png");
+    ASSERT_GT(Page().alpha(), 0.1f);
+    ASSERT_LT(Page().alpha(), 0.9f);
+    const uint32_t mid = At(middle, Page(), bx, by);
+    EXPECT_FALSE(test::CloseColour(mid, under, 20));
+    EXPECT_FALSE(test::CloseColour(mid, BLOCK, 20));
+
+    StepFor(0.4f);
+    ASSERT_EQ(Page().alpha(), 1.0f);
+    const std::vector<uint32_t> shown = Capture("news-drawn-shown.png");
+    EXPECT_TRUE(test::CloseColour(At(shown, Page(), bx, by), BLOCK, 8));
+    EXPECT_TRUE(test::CloseColour(At(shown, Page(), 101.f, 101.f), BLOCK, 8));
+    EXPECT_TRUE(test::CloseColour(At(shown, Page(), 298.f, 298.f), BLOCK, 8));
+    EXPECT_FALSE(test::CloseColour(At(shown, Page(), 98.f, 200.f), BLOCK, 40));
+    EXPECT_FALSE(test::CloseColour(At(shown, Page(), 200.f, 302.f), BLOCK, 40));
+    // The tab left of the page is the game's.
+    EXPECT_TRUE(test::CloseColour(shown[100 * 1024 + 10], start[100 * 1024 + 10], 8));
+
+    // The screen turns: the block stays where the player sees it, not turned over.
+    shell->osInterface()->setOrientation(gr::Context::ORIENTATION_LANDSCAPE_FLIPPED);
+    const std::vector<uint32_t> turned = Capture("news-drawn-turned.png");
+    EXPECT_TRUE(test::CloseColour(At(turned, Page(), bx, by), BLOCK, 8));
+    EXPECT_TRUE(test::CloseColour(At(turned, Page(), 101.f, 101.f), BLOCK, 8));
+    const float farX = 1024.f - Page().x() - 101.f, farY = 768.f - 101.f;
+    EXPECT_FALSE(test::CloseColour(At(turned, Page(), farX, farY), BLOCK, 40));
+    shell->osInterface()->setOrientation(gr::Context::ORIENTATION_LANDSCAPE);
+
+    // The mouse over the page goes to the page: its link opens outside, the menu stays open.
+    const int lx = static_cast<int>(Page().x() + 450.f), ly = static_cast<int>(Page().y() + 150.f);
+    Mouse(SDL_MOUSEMOTION, lx, ly);
+    Mouse(SDL_MOUSEBUTTONDOWN, lx, ly);
+    Step();
+    Mouse(SDL_MOUSEBUTTONUP, lx, ly);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !launched->Lines().empty(); }, [&] { Step(); },
+                                       testsupport::kWaitDeadline, std::chrono::milliseconds(5)));
+    EXPECT_EQ(launched->Lines(), std::vector<std::string>{STORY});
+    EXPECT_EQ(View().GetPauseMenuState(), 0);
+    EXPECT_EQ(Page().alpha(), 1.0f);
+
+    // Everywhere else the game has the mouse: the pause button closes the menu and the page goes.
+    PressPause();
+    EXPECT_EQ(View().GetPauseMenuState(), 1);
+    EXPECT_EQ(Page().alpha(), 0.0f);
+    const std::vector<uint32_t> closed = Capture("news-drawn-closed.png");
+    EXPECT_FALSE(test::CloseColour(At(closed, Page(), bx, by), BLOCK, 40));
+}
+
+} // namespace

@@ -1,0 +1,363 @@
+// The web view with its browser engine (WebKitGTK) on a virtual display of
+// the test's own: pages from a loopback server laid out and painted by the
+// engine, the script bridge injected after each load and answered through
+// the engine's navigation decision, link clicks given by the mouse, the
+// bundle's own files, and pages that must not load or that hang. One
+// engine for the whole suite; every page is a new view.
+
+#include <pf/WebView.h>
+#include <pf/linux/LinuxWebViewController.h>
+
+#include <framework/TaskQueue.h>
+
+#include <support/LauncherLog.h>
+#include <support/LoopbackHttpServer.h>
+#include <support/TempAppData.h>
+#include <support/VirtualDisplay.h>
+#include <support/WaitUntil.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace
+{
+
+std::string S(const lang::String& s)
+{
+    return std::string(s.c_str(), static_cast<size_t>(s.length()));
+}
+
+lang::String L(const std::string& s)
+{
+    return lang::String(s.data(), static_cast<unsigned>(s.size()));
+}
+
+class RecordingObserver : public pf::WebViewObserver
+{
+public:
+    struct Load
+    {
+        bool success;
+        std::string title;
+        pf::WebView* view;
+    };
+    std::vector<Load> loads;
+    std::vector<std::string> links;
+    std::vector<std::string> calls;
+    int linkAnswer = LINK_LOAD;
+
+    void onUrlLoadCompleted(bool success, const lang::String& title, pf::WebView* view) override
+    {
+        loads.push_back({success, S(title), view});
+    }
+    int onLinkClicked(const lang::String& address, pf::WebView*) override
+    {
+        links.push_back(S(address));
+        return linkAnswer;
+    }
+    void callLuaFunction(const lang::String& text) override { calls.push_back(S(text)); }
+};
+
+/** A page 200 x 100 with a block of the colour at x 50..149 (full height) and a link over x 0..49. */
+std::string BlockPage(const std::string& title, const std::string& colour, const std::string& link = "/next")
+{
+    return "<html><head><title>" + title +
+           "</title><style>body{margin:0;background:#fff}</style></head><body>"
+           "<a id='l' href='" + link + "' style='position:absolute;left:0;top:0;width:50px;height:100px;display:block;"
+           "background:#00f'></a><div style='position:absolute;left:50px;top:0;width:100px;height:100px;background:" +
+           colour + "'></div></body></html>";
+}
+
+class WebViewEngineTest : public ::testing::Test
+{
+protected:
+    static std::string* bundle;
+
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(testsupport::StartVirtualDisplay());
+        char pattern[] = "/tmp/zo_webbundle_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        bundle = new std::string(pattern);
+        // The bundle, and a file beside it that no page may read.
+        mkdir((*bundle + "/root").c_str(), 0755);
+        mkdir((*bundle + "/root/news").c_str(), 0755);
+        std::ofstream(*bundle + "/root/news/local.html")
+            << "<html><head><title>From the bundle</title><link rel='stylesheet' href='style.css'></head>"
+               "<body><div id='b' style='width:10px;height:10px'></div></body></html>";
+        std::ofstream(*bundle + "/root/news/style.css") << "#b{background:rgb(0, 128, 0)}";
+        std::ofstream(*bundle + "/root/news/latin1.html") << "<title>caf\xE9</title>";
+        std::ofstream(*bundle + "/secret.html") << "<title>secret</title>";
+        pf::WebViewController::setBundleRoot(*bundle + "/root");
+        pf::WebViewController::setEngineWanted(true);
+        // Hanging pages and scripts are given up on quickly here.
+        pf::WebViewController::setLoadTimeout(8.0f);
+    }
+
+    static void TearDownTestSuite()
+    {
+        pf::WebViewController::setLoadTimeout(0.0f);
+        pf::WebViewController::setBundleRoot("");
+        if (bundle)
+            std::system(("rm -rf '" + *bundle + "'").c_str());
+        delete bundle;
+        bundle = nullptr;
+    }
+
+    test::TempAppData docs;
+    testsupport::LoopbackHttpServer server;
+    test::LauncherLog launched{docs.path("")};
+
+    void SetUp() override
+    {
+        framework::TaskQueue::main().discard();
+        gCurrentOrientation = gr::Context::ORIENTATION_PORTRAIT;
+    }
+    void TearDown() override { framework::TaskQueue::main().discard(); }
+
+    /** Runs the engine and the main thread's queue until done() holds; false after the deadline. */
+    static bool RunUntil(const std::function<bool()>& done)
+    {
+        return testsupport::WaitUntil(
+            [&] {
+                framework::TaskQueue::main().drain();
+                pf::WebViewController::pumpAll();
+                return done();
+            },
+            {}, testsupport::kWaitDeadline, std::chrono::milliseconds(5));
+    }
+
+    static pf::WebViewController& C(pf::WebView& view) { return view.impl().controller(); }
+
+    /** Loads the address and runs until the observer hears of it. */
+    static void Load(pf::WebView& view, RecordingObserver& observer, const std::string& address)
+    {
+        const size_t before = observer.loads.size();
+        view.loadUrl(L(address));
+        ASSERT_TRUE(RunUntil([&] { return observer.loads.size() > before; })) << address;
+    }
+
+    /** Runs until a picture of the page newer than the given one has come. */
+    static const pf::WebEngineImage& Picture(pf::WebView& view, unsigned newerThan = 0)
+    {
+        C(view).show();
+        EXPECT_TRUE(RunUntil([&] { return C(view).image()->serial > newerThan; }));
+        return *C(view).image();
+    }
+
+    static uint32_t Pixel(const pf::WebEngineImage& image, int x, int y)
+    {
+        return image.pixels[static_cast<size_t>(y) * image.width + x] & 0xFFFFFFu;
+    }
+};
+
+std::string* WebViewEngineTest::bundle = nullptr;
+
+TEST_F(WebViewEngineTest, TheEnginePaintsThePageAndReportsItsTitleWithItsProcessSandboxed)
+{
+    server.SetReply("/page", testsupport::HttpReply::Status(200, BlockPage("Block &amp; more", "rgb(255, 0, 0)")));
+    lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 100, 200);
+    ASSERT_TRUE(C(*view).usesEngine());
+    EXPECT_TRUE(pf::WebViewController::engineSandboxed());
+    RecordingObserver observer;
+    view->setObserver(&observer);
+    ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url("/page")));
+    ASSERT_EQ(observer.loads.size(), 1u);
+    EXPECT_TRUE(observer.loads[0].success);
+    EXPECT_EQ(observer.loads[0].title, "Block & more");
+    EXPECT_EQ(observer.loads[0].view, view.ptr());
+    EXPECT_EQ(C(*view).pageAddress(), server.Url("/page"));
+    const pf::WebEngineImage& image = Picture(*view);
+    ASSERT_EQ(image.width, 200);
+    ASSERT_EQ(image.height, 100);
+    EXPECT_EQ(Pixel(image, 100, 50), 0xFF0000u);
+    EXPECT_EQ(Pixel(image, 25, 50), 0x0000FFu);
+    EXPECT_EQ(Pixel(image, 175, 50), 0xFFFFFFu);
+    // The bridge was injected: its namespace, version and functions are there.
+    EXPECT_EQ(S(view->executeJavaScript("typeof callLuaFunction + ' ' + typeof callWebViewFunction + ' ' + "
+                                        "Zunda.Platform.WebView.version + ' ' + typeof Zunda.Platform.WebView.hide")),
+              "function function 1 function");
+    // A reload asks the server again and reports the page again.
+    const size_t requests = server.RequestCount();
+    view->reload();
+    ASSERT_TRUE(RunUntil([&] { return observer.loads.size() == 2; }));
+    EXPECT_EQ(server.RequestCount(), requests + 1);
+    EXPECT_EQ(observer.loads[1].title, "Block & more");
+}
+
+TEST_F(WebViewEngineTest, BridgeCallsReachTheViewAndTheObserverAndNeverLoad)
+{
+    server.SetReply("/page", testsupport::HttpReply::Status(200, BlockPage("bridge", "#0f0")));
+    lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 100, 200);
+    RecordingObserver observer;
+    view->setObserver(&observer);
+    ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url("/page")));
+    const size_t requests = server.RequestCount();
+
+    view->executeJavaScript("Zunda.Platform.WebView.show()");
+    ASSERT_TRUE(RunUntil([&] { return C(*view).isFading(); }));
+    pf::WebView::advanceAll(0.5f);
+    EXPECT_EQ(C(*view).alpha(), 1.0f);
+    view->executeJavaScript("Zunda.Platform.WebView.hide()");
+    ASSERT_TRUE(RunUntil([&] { return C(*view).alpha() == 0.0f; }));
+
+    view->executeJavaScript("callLuaFunction('x'); callLuaFunction('say%20hello')");
+    ASSERT_TRUE(RunUntil([&] { return observer.calls.size() == 2; }));
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"x", "say hello"}));
+
+    // An unknown name, a percent-escaped one, and a script call of 1 MB: ignored, the page stays.
+    view->executeJavaScript("callWebViewFunction('Zunda.Platform.WebView.explode'); "
+                            "callWebViewFunction('Zunda.Platform.WebView.%73how'); "
+                            "callLuaFunction('m'.repeat(1 << 20)); callLuaFunction('after')");
+    ASSERT_TRUE(RunUntil([&] { return observer.calls.size() == 3; }));
+    EXPECT_EQ(observer.calls.back(), "after");
+    EXPECT_EQ(C(*view).alpha(), 0.0f);
+    EXPECT_FALSE(C(*view).isFading());
+    // None of it reached the network, no page was reported, the page is the same.
+    EXPECT_EQ(server.RequestCount(), requests);
+    EXPECT_EQ(observer.loads.size(), 1u);
+    EXPECT_EQ(S(view->executeJavaScript("document.title")), "bridge");
+}
+
+TEST_F(WebViewEngineTest, AClickedLinkIsNotFollowedFollowedOrOpenedOutsideAsTheObserverAnswers)
+{
+    server.SetReply("/page", testsupport::HttpReply::Status(200, BlockPage("start", "#f00")));
+    server.SetReply("/next", testsupport::HttpReply::Status(200, BlockPage("next", "#0f0")));
+    struct Row
+    {
+        int answer;
+        std::string title;   // the page shown afterwards
+        bool launched;
+    };
+    for (const Row& row : {Row{0, "start", false}, Row{1, "next", false}, Row{2, "start", true}})
+    {
+        SCOPED_TRACE(row.answer);
+        launched.Clear();
+        lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 100, 200);
+        RecordingObserver observer;
+        observer.linkAnswer = row.answer;
+        view->setObserver(&observer);
+        ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url("/page")));
+        // The mouse clicks the link as the shell passes it on.
+        C(*view).pointerEvent(2, 25, 50, 0);
+        C(*view).pointerEvent(0, 25, 50, 1);
+        C(*view).pointerEvent(1, 25, 50, 1);
+        ASSERT_TRUE(RunUntil([&] { return !observer.links.empty(); }));
+        EXPECT_EQ(observer.links, std::vector<std::string>{server.Url("/next")});
+        if (row.answer == 1)
+        {
+            ASSERT_TRUE(RunUntil([&] { return observer.loads.size() == 2; }));
+        }
+        // A round trip through the page: any navigation it would have begun has begun.
+        EXPECT_EQ(S(view->executeJavaScript("document.title")), row.title);
+        framework::TaskQueue::main().drain();
+        EXPECT_EQ(launched.Lines(),
+                  row.launched ? std::vector<std::string>{server.Url("/next")} : std::vector<std::string>{});
+        EXPECT_EQ(C(*view).pageAddress(), server.Url(row.title == "next" ? "/next" : "/page"));
+    }
+}
+
+TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
+{
+    testsupport::HttpReply never = testsupport::HttpReply::Status(200, "<title>never</title>");
+    never.delayMs = 30000;
+    server.SetReply("/never", never);
+    server.SetReply("/missing", testsupport::HttpReply::Status(404, "<title>Not here</title>"));
+    server.SetReply("/big", testsupport::HttpReply::Big(50u << 20));
+    testsupport::HttpReply toFile = testsupport::HttpReply::Status(302);
+    toFile.headers.push_back({"Location", "file:///etc/hostname"});
+    server.SetReply("/to-file", toFile);
+    for (int i = 0; i < 4; ++i)
+    {
+        testsupport::HttpReply hop = testsupport::HttpReply::Status(302);
+        hop.headers.push_back({"Location", "/hop" + std::to_string(i + 1)});
+        server.SetReply("/hop" + std::to_string(i), hop);
+    }
+    server.SetReply("/hop4", testsupport::HttpReply::Status(200, "<title>end</title>"));
+    server.SetReply("/loop", testsupport::HttpReply::Status(200, "<title>loop</title><script>for(;;){}</script>"));
+    testsupport::HttpReply badTitle =
+        testsupport::HttpReply::Status(200, "<meta charset='utf-8'><title>caf\xC3\xA9 \xFF\xC3 end</title>");
+    badTitle.headers.push_back({"Content-Type", "text/html; charset=utf-8"});
+    server.SetReply("/title", badTitle);
+    server.SetReply("/good", testsupport::HttpReply::Status(200, "<title>good</title>"));
+    struct Row
+    {
+        std::string path;
+        bool success;
+        std::string title;
+    };
+    const std::vector<Row> rows = {
+        {"/hop1", true, "end"}, // three redirects are followed
+        {"/hop0", false, ""},   // a fourth is not
+        {"/never", false, ""},
+        {"/missing", false, ""},
+        {"/big", false, ""},
+        {"/to-file", false, ""},
+        {"/loop", false, ""},
+        {"/title", true, "caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD end"},
+    };
+    lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 100, 200);
+    RecordingObserver observer;
+    view->setObserver(&observer);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        observer.loads.clear();
+        ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url(row.path)));
+        ASSERT_TRUE(RunUntil([&] { return !C(*view).isLoading(); }));
+        ASSERT_EQ(observer.loads.size(), 1u);
+        EXPECT_EQ(observer.loads[0].success, row.success);
+        EXPECT_EQ(observer.loads[0].title, row.title);
+        // The same view loads a good page afterwards.
+        observer.loads.clear();
+        ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url("/good")));
+        EXPECT_TRUE(observer.loads.back().success);
+        EXPECT_EQ(observer.loads.back().title, "good");
+    }
+    // Addresses that are no web pages never reach the engine.
+    for (const char* address : {"file:///etc/hostname", "ftp://127.0.0.1/x", "bundle:///news/local.html"})
+    {
+        SCOPED_TRACE(address);
+        observer.loads.clear();
+        ASSERT_NO_FATAL_FAILURE(Load(*view, observer, address));
+        EXPECT_FALSE(observer.loads[0].success);
+    }
+}
+
+TEST_F(WebViewEngineTest, BundleFilesLoadLocallyAndNoPageReadsAnyOtherFile)
+{
+    lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 100, 200);
+    RecordingObserver observer;
+    view->setObserver(&observer);
+    for (const char* path : {"../secret.html", "news/../../secret.html", "/etc/hostname", "news/missing.html",
+                             "news/.hidden", "news", "news/latin1.html", ""})
+    {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(view->loadLocalUrl(path));
+    }
+    ASSERT_TRUE(view->loadLocalUrl("news/local.html"));
+    ASSERT_TRUE(RunUntil([&] { return observer.loads.size() == 1; }));
+    EXPECT_TRUE(observer.loads[0].success);
+    EXPECT_EQ(observer.loads[0].title, "From the bundle");
+    // Its style sheet came from the bundle too.
+    EXPECT_EQ(S(view->executeJavaScript("getComputedStyle(document.getElementById('b')).backgroundColor")),
+              "rgb(0, 128, 0)");
+    const std::string readFile = "(function(u){try{var x=new XMLHttpRequest();x.open('GET',u,false);x.send();"
+                                 "return 'read ' + x.status;}catch(e){return 'refused';}})";
+    EXPECT_EQ(S(view->executeJavaScript(L(readFile + "('file:///etc/hostname')"))), "refused");
+    EXPECT_EQ(S(view->executeJavaScript(L(readFile + "('bundle:///secret.html')"))), "refused");
+
+    // A web page reads neither local files nor the bundle.
+    server.SetReply("/page", testsupport::HttpReply::Status(200, "<title>web</title>"));
+    ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url("/page")));
+    EXPECT_EQ(S(view->executeJavaScript(L(readFile + "('file:///etc/hostname')"))), "refused");
+    EXPECT_EQ(S(view->executeJavaScript(L(readFile + "('bundle:///news/local.html')"))), "refused");
+}
+
+} // namespace
