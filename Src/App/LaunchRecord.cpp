@@ -61,7 +61,8 @@ void Update()
     }
     try
     {
-        SerializationUtils::SaveDictionary(*record, FileName);
+        // Written on every activation, also when nothing changed.
+        SerializationUtils::SaveDictionary(*record, FileName, true);
     }
     catch (const io::IOException& e)
     {

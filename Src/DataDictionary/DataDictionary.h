@@ -121,10 +121,11 @@ public:
      * Writes the dictionary, enciphered, to a name relative to the
      * application-data root. The file is replaced atomically: a temporary
      * file is written, synced and renamed over the target, so a failed save
-     * leaves the previous file intact. Returns true once the rename is done;
-     * failures throw io::IOException.
+     * leaves the previous file intact. A file that already holds the same
+     * bytes is left alone unless `always` asks for the write. Returns true
+     * once the file is in place; failures throw io::IOException.
      */
-    bool Save(const lang::String& path) const;
+    bool Save(const lang::String& path, bool always = false) const;
 
     /**
      * The bytes of a file Save writes: the property-list text (ToString)

@@ -96,14 +96,14 @@ void DataDictionary::Encipher(lang::Array<unsigned char>& cipher) const
     aes.encrypt(gw::GameParams::CryptingKey, plain, cipher);
 }
 
-bool DataDictionary::Save(const lang::String& path) const
+bool DataDictionary::Save(const lang::String& path, bool always) const
 {
     lang::Array<unsigned char> cipher;
     Encipher(cipher);
 
     // Enciphering is deterministic: the same dictionary gives the same bytes,
     // and a file that already holds them is not written again.
-    if (io::AppData::HasContent(path, cipher.data(), cipher.size()))
+    if (!always && io::AppData::HasContent(path, cipher.data(), cipher.size()))
         return true;
     io::AppDataOutputStream out(path);
     out.write(cipher.data(), cipher.size());

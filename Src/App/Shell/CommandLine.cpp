@@ -85,6 +85,11 @@ bool parseCommandLine(int argc, const char* const* argv, Options* options, std::
             options->fullscreen = true;
             continue;
         }
+        if (arg == "--paced")
+        {
+            options->paced = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h")
         {
             options->help = true;
@@ -166,6 +171,7 @@ std::string usage(const char* program)
            "  --fullscreen          start fullscreen (F11 switches)\n"
            "  --orientation 1|3     landscape with the home button right (1) or left (3)\n"
            "  --fixed-dt SECONDS    every frame advances this much (e.g. 1/60), unpaced\n"
+           "  --paced               fixed frames no faster than their length (sound heard as played)\n"
            "  --mouse-script FILE   play the mouse presses, drags, keys and screenshots of FILE, then exit\n"
            "  LINK                  a level link (pwelo://...) to download once the game has started\n";
 }

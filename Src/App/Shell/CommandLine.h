@@ -40,6 +40,8 @@ struct Options
     int orientation = 1;
     /** Seconds per frame, unpaced; 0: measured and paced. */
     float fixedDt = 0.f;
+    /** Fixed frames wait out their length, so that the sound keeps step with the game. */
+    bool paced = false;
     /** A mouse script (shell::MouseScript) to play, exiting at its end; empty: none. */
     std::string mouseScript;
     bool help = false;

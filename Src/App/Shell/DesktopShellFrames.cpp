@@ -65,7 +65,7 @@ void DesktopShell::frame()
 
 void DesktopShell::pace()
 {
-    if (m_options.fixedDt > 0.f)
+    if (m_options.fixedDt > 0.f && !m_options.paced)
         return;
     if (!m_framesRunning)
     {
@@ -76,7 +76,8 @@ void DesktopShell::pace()
     // as unchanged waits here instead.
     if (m_vsync && m_presentedThisFrame)
         return;
-    const int64_t target = m_lastFrameStart + 1000000 / 60;
+    const int64_t length = m_options.fixedDt > 0.f ? static_cast<int64_t>(m_options.fixedDt * 1e6f) : 1000000 / 60;
+    const int64_t target = m_lastFrameStart + length;
     const int64_t now = nowMicros();
     if (now < target)
         SDL_Delay(static_cast<Uint32>((target - now) / 1000));

@@ -87,9 +87,9 @@ std::unique_ptr<Containers::DataDictionary> LoadDictionary(const lang::String& p
     return dictionary;
 }
 
-bool SaveDictionary(const Containers::DataDictionary& dictionary, const lang::String& path)
+bool SaveDictionary(const Containers::DataDictionary& dictionary, const lang::String& path, bool always)
 {
-    return dictionary.Save(path);
+    return dictionary.Save(path, always);
 }
 
 std::unique_ptr<Containers::DataDictionary> LoadDictionaryFromDocs(const lang::String& path)

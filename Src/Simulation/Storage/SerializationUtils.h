@@ -76,10 +76,11 @@ std::unique_ptr<Containers::DataDictionary> LoadDictionary(const lang::String& p
 
 /**
  * Saves the dictionary to the application-data path, atomically: a failed
- * save leaves the previous file intact and throws io::IOException. Returns
- * true once the file is in place.
+ * save leaves the previous file intact and throws io::IOException. A file
+ * that already holds the same content is not written again unless `always`
+ * asks for it. Returns true once the file is in place.
  */
-bool SaveDictionary(const Containers::DataDictionary& dictionary, const lang::String& path);
+bool SaveDictionary(const Containers::DataDictionary& dictionary, const lang::String& path, bool always = false);
 
 /** Suffix of a damaged application-data file that was moved aside. */
 constexpr const char* DamagedSuffix = ".bad";

@@ -19,7 +19,7 @@ TEST(CommandLine, ValuesOfEveryOption)
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--frames", "12", "--screenshot", "s.png", "--data-dir", "/d", "--appdata-dir",
                        "/a", "--defaults", "/c/defaults", "--size", "800x600", "--orientation", "3", "--fixed-dt",
-                       "1/60", "--mouse-script", "walk.mouse", "--fullscreen"},
+                       "1/60", "--paced", "--mouse-script", "walk.mouse", "--fullscreen"},
                       &o, &error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -34,6 +34,7 @@ TEST(CommandLine, ValuesOfEveryOption)
     EXPECT_FLOAT_EQ(o.fixedDt, 1.f / 60.f);
     EXPECT_EQ(o.mouseScript, "walk.mouse");
     EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.paced);
 
     shell::Options defaults;
     ASSERT_TRUE(parse({}, &defaults, &error));
@@ -44,6 +45,7 @@ TEST(CommandLine, ValuesOfEveryOption)
     EXPECT_EQ(defaults.height, 768);
     EXPECT_EQ(defaults.orientation, 1);
     EXPECT_EQ(defaults.fixedDt, 0.f);
+    EXPECT_FALSE(defaults.paced);
 }
 
 TEST(CommandLine, OneLinkMayBeGivenBesideTheOptions)
