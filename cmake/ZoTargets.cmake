@@ -67,6 +67,17 @@ function(zo_test_suite name)
     # GoogleMock's headers are parsed once per program.
     target_compile_options(${name} PRIVATE -O0)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    # Test files are compiled a few to a unit: each unit parses GoogleTest
+    # and the game's headers once. Names at a test file's namespace scope
+    # (its anonymous namespace too) are therefore unique within the program:
+    # helpers that several files use live in the support headers. GCC takes
+    # a unit's files for headers and warns of every fixture in an anonymous
+    # namespace that a test derives from; in a unit that is the only place
+    # the fixture is seen, so the warning is off for these programs.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
     # Tests read the built data folder.
     add_dependencies(${name} bundle)
     target_link_libraries(${name} PRIVATE ${ZO_ALL_LIBS} GTest::gtest GTest::gmock)

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3 || size > 1 << 17)
         return 0;
-    const size_t limit = data[0] & 1 ? HttpOperation::MaxBodySize : 16u + data[0] * 4u;
+    const size_t limit = data[0] & 1 ? static_cast<size_t>(HttpOperation::MaxBodySize) : 16u + data[0] * 4u;
     testsupport::LoopbackHttpServer& server = Server();
     server.ClearRequests();
     testsupport::HttpReply reply;
