@@ -1,9 +1,12 @@
-# zo_library(name SOURCES dirs... [EXCLUDE dirs-or-files...] [FILES files...]
+# zo_library(name [UNITY] SOURCES dirs... [EXCLUDE dirs-or-files...] [FILES files...]
 #            INCLUDES dirs... LIBS libs...)
 # A static library of every .cpp under the source folders; an interface
-# library while a family has no sources yet.
+# library while a family has no sources yet. With UNITY (and ZO_UNITY_LIBS)
+# its files are compiled a few to a unit, so names at a file's namespace
+# scope, its anonymous namespace and static functions too, must be unique
+# within the library.
 function(zo_library name)
-    cmake_parse_arguments(L "" "" "SOURCES;EXCLUDE;FILES;INCLUDES;LIBS" ${ARGN})
+    cmake_parse_arguments(L "UNITY" "" "SOURCES;EXCLUDE;FILES;INCLUDES;LIBS" ${ARGN})
     set(srcs)
     foreach(file IN LISTS L_FILES)
         if(EXISTS ${CMAKE_SOURCE_DIR}/${file})
@@ -25,6 +28,9 @@ function(zo_library name)
         add_library(${name} STATIC ${srcs})
         target_include_directories(${name} PUBLIC ${incs})
         target_link_libraries(${name} PUBLIC ${L_LIBS})
+        if(L_UNITY AND ZO_UNITY_LIBS)
+            set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        endif()
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${incs})
