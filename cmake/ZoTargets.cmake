@@ -1,9 +1,12 @@
-# zo_library(name SOURCES dirs... [EXCLUDE dirs-or-files...] [FILES files...]
+# zo_library(name [UNITY] SOURCES dirs... [EXCLUDE dirs-or-files...] [FILES files...]
 #            INCLUDES dirs... LIBS libs...)
 # A static library of every .cpp under the source folders; an interface
-# library while a family has no sources yet.
+# library while a family has no sources yet. With UNITY (and ZO_UNITY_LIBS)
+# its files are compiled a few to a unit, so names at a file's namespace
+# scope, its anonymous namespace and static functions too, must be unique
+# within the library.
 function(zo_library name)
-    cmake_parse_arguments(L "" "" "SOURCES;EXCLUDE;FILES;INCLUDES;LIBS" ${ARGN})
+    cmake_parse_arguments(L "UNITY" "" "SOURCES;EXCLUDE;FILES;INCLUDES;LIBS" ${ARGN})
     set(srcs)
     foreach(file IN LISTS L_FILES)
         if(EXISTS ${CMAKE_SOURCE_DIR}/${file})
@@ -25,6 +28,9 @@ function(zo_library name)
         add_library(${name} STATIC ${srcs})
         target_include_directories(${name} PUBLIC ${incs})
         target_link_libraries(${name} PUBLIC ${L_LIBS})
+        if(L_UNITY AND ZO_UNITY_LIBS)
+            set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        endif()
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${incs})
@@ -67,6 +73,17 @@ function(zo_test_suite name)
     # GoogleMock's headers are parsed once per program.
     target_compile_options(${name} PRIVATE -O0)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    # Test files are compiled a few to a unit: each unit parses GoogleTest
+    # and the game's headers once. Names at a test file's namespace scope
+    # (its anonymous namespace too) are therefore unique within the program:
+    # helpers that several files use live in the support headers. GCC takes
+    # a unit's files for headers and warns of every fixture in an anonymous
+    # namespace that a test derives from; in a unit that is the only place
+    # the fixture is seen, so the warning is off for these programs.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
     # Tests read the built data folder.
     add_dependencies(${name} bundle)
     target_link_libraries(${name} PRIVATE ${ZO_ALL_LIBS} GTest::gtest GTest::gmock)

@@ -38,6 +38,12 @@ public:
     static AppServices* current();
     /** The running application's services, which must exist (asserted). */
     static AppServices& get();
+    /** The running application's game state: null without services or before the boot builds the game. */
+    static GameState* currentGameState()
+    {
+        AppServices* app = current();
+        return app ? app->getGameState() : nullptr;
+    }
 
     /** The game state, or null before the boot builds the game. */
     virtual GameState* getGameState() const = 0;

@@ -17,14 +17,14 @@ namespace
 const float kSlideDuration = 0.3f;
 
 /** A layout key of the main button's images, the state it sets and whether it is localized. */
-struct ImageKey
+struct SlidingImageKey
 {
     const char* key;
     Button::ButtonState state;
     bool localized;
 };
 
-const ImageKey kImageKeys[] = {
+const SlidingImageKey kSlidingImageKeys[] = {
     {"ImageStateNormal", Button::BUTTON_STATE_NORMAL, false},
     {"ImageStateSelected", Button::BUTTON_STATE_SELECTED, false},
     {"ImageStateHighlighted", Button::BUTTON_STATE_HIGHLIGHTED, false},
@@ -104,7 +104,7 @@ void SlidingButton::Init(Containers::DataDictionary* item)
         _frame.width = _mainButton.GetFrame().width;
         _frame.height = _mainButton.GetFrame().height;
     }
-    for (const ImageKey& k : kImageKeys)
+    for (const SlidingImageKey& k : kSlidingImageKeys)
     {
         if (!item->ContainsKey(k.key))
             continue;

@@ -11,7 +11,7 @@ namespace
 {
 
 /** A layout key and the image slots, by (checked ? 4 : 0) + state, that it sets. */
-struct ImageKey
+struct ToggleImageKey
 {
     const char* key;
     int first;
@@ -19,7 +19,7 @@ struct ImageKey
 };
 
 // Normal images also stand for disabled ones until a disabled key follows.
-const ImageKey kImageKeys[] = {
+const ToggleImageKey kToggleImageKeys[] = {
     {"ImageStateNormalOn", Button::BUTTON_STATE_NORMAL, Button::BUTTON_STATE_DISABLED},
     {"ImageStateNormalOff", 4 + Button::BUTTON_STATE_NORMAL, 4 + Button::BUTTON_STATE_DISABLED},
     {"ImageStateSelectedOn", Button::BUTTON_STATE_SELECTED, -1},
@@ -50,7 +50,7 @@ void ToggleButton::Init(Containers::DataDictionary* item)
 {
     ZO_ASSERT(item);
     Button::Init(item);
-    for (const ImageKey& k : kImageKeys)
+    for (const ToggleImageKey& k : kToggleImageKeys)
     {
         if (!item->ContainsKey(k.key))
             continue;

@@ -54,6 +54,9 @@ enum PageTag : uint8_t
     ForegroundTag = 0x10,
 };
 
+// The shelf's frame on the item page.
+constexpr int ShelfFrame = 112;
+
 /** The fixture colour of a frame as 0xAARRGGBB. */
 inline uint32_t FrameColour(int frame, uint8_t tag)
 {

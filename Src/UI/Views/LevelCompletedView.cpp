@@ -39,12 +39,6 @@ const gw::GameScreenTransitionsUtils::ValueAnimKey WELOANIMATION[] = {{1.0f, 0.4
 
 const int kStarSounds[3] = {68, 69, 70};
 
-gw::GameState* State()
-{
-    gw::AppServices* app = gw::AppServices::current();
-    return app ? app->getGameState() : nullptr;
-}
-
 AnimationParameters KeepWithScale(const View& view, float scale, float delay, float duration)
 {
     AnimationParameters p;
@@ -199,7 +193,7 @@ void LevelCompletedView::Init(const UIRect& frame)
 
 bool LevelCompletedView::InChapter() const
 {
-    gw::GameState* state = State();
+    gw::GameState* state = gw::AppServices::currentGameState();
     return state && state->locationInfo.index >= 0;
 }
 
@@ -267,7 +261,7 @@ void LevelCompletedView::ShowPanels()
     ClearRecords();
     _labelSharingSolution.SetVisible(false);
     _labelSharingSolutionCompleted.SetVisible(false);
-    gw::GameState* state = State();
+    gw::GameState* state = gw::AppServices::currentGameState();
     _starCount = state ? state->goalState.stars : 0;
     ShowStars(_starCount);
     if (!InChapter())
@@ -284,7 +278,7 @@ void LevelCompletedView::ShowPanels()
 
 void LevelCompletedView::ApplyChapterRewards()
 {
-    gw::GameState& state = *State();
+    gw::GameState& state = *gw::AppServices::currentGameState();
     const bool allStars = gw::LocationStateUtils::GetStarCount(state.locationInfo, state.locationState) ==
                           gw::LocationInfoUtils::GetMaxStarCount(state.locationInfo);
     gw::GameProgressUtils::CheckForNewLocationUnlocks(state.progress);
@@ -366,7 +360,7 @@ void LevelCompletedView::PopIn(Button& button)
 
 bool LevelCompletedView::CanGoForward()
 {
-    gw::GameState* state = State();
+    gw::GameState* state = gw::AppServices::currentGameState();
     if (!state)
         return false;
     const gw::LocationInfo& info = state->locationInfo;
@@ -462,7 +456,7 @@ bool LevelCompletedView::KeyDown(const Event& event)
 
 void LevelCompletedView::ButtonPressed(int id)
 {
-    gw::GameState* state = State();
+    gw::GameState* state = gw::AppServices::currentGameState();
     const lang::String levelId = gw::GameStateUtils::CurrentLevelID();
     GameScene* scene = dynamic_cast<GameScene*>(GetParentScene());
     if (id == _buttonMenu.GetID())
@@ -502,7 +496,7 @@ void LevelCompletedView::ForwardPressed()
 {
     if (showChapterComplete())
         return;
-    gw::GameState* state = State();
+    gw::GameState* state = gw::AppServices::currentGameState();
     if (!state)
         return;
     SceneManager* manager = SceneManager::Instance();

@@ -26,7 +26,7 @@ namespace
 {
 
 /** The chapter's level count as the tiles can show it. */
-int LevelCount(const gw::LocationInfo& info)
+int ShownLevelCount(const gw::LocationInfo& info)
 {
     return std::max(0, std::min(static_cast<int>(info.count), static_cast<int>(LevelSelectionView::TileCount)));
 }
@@ -101,7 +101,7 @@ void LevelSelectionView::Update(float dt)
 int LevelSelectionView::LevelToShow(const gw::LocationInfo& info, const gw::LocationState& state,
                                     bool returningFromGame)
 {
-    const int n = LevelCount(info);
+    const int n = ShownLevelCount(info);
     int index = 0;
     if (returningFromGame)
         index = state.currentLevel;
@@ -126,7 +126,7 @@ void LevelSelectionView::Refresh()
     const gw::LocationInfo& info = game.locationInfo;
     const gw::LocationState& state = game.locationState;
     _title.SetText(lang::String(info.name), lang::String());
-    const int n = LevelCount(info);
+    const int n = ShownLevelCount(info);
     for (int i = 0; i < TileCount; ++i)
     {
         LevelSelectorButton& tile = _tiles[i];
@@ -162,7 +162,7 @@ void LevelSelectionView::RefreshThumbs()
 {
     _needsThumbs = false;
     gw::GameState& game = AppGameState();
-    const int n = LevelCount(game.locationInfo);
+    const int n = ShownLevelCount(game.locationInfo);
     for (int i = 0; i < n; ++i)
     {
         if (game.locationState.levels[i].status >= gw::LevelStatus::Open)

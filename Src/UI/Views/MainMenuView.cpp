@@ -32,12 +32,6 @@ namespace
 /** Seconds of the panel's slide. */
 const float kPanelSlideSeconds = 0.3f;
 
-gw::GameState* State()
-{
-    gw::AppServices* app = gw::AppServices::current();
-    return app ? app->getGameState() : nullptr;
-}
-
 /** Saves the settings; a failed save keeps the change for this run and says so. */
 void SaveSettings(const gw::Settings& settings)
 {
@@ -145,7 +139,7 @@ void MainMenuView::Init(const UIRect& frame)
 void MainMenuView::Update(float dt)
 {
     View::Update(dt);
-    gw::GameState* state = State();
+    gw::GameState* state = gw::AppServices::currentGameState();
     if (!_refresh || !IsVisible() || !state)
         return;
     _buttonAutoShare.SetChecked(!state->settings.autosubmitSolutions);
@@ -223,7 +217,7 @@ lang::String MainMenuView::LinkAddress(int row)
 
 void MainMenuView::ChangeSetting(int id)
 {
-    gw::GameState* state = State();
+    gw::GameState* state = gw::AppServices::currentGameState();
     if (!state)
         return;
     if (id == _buttonAutoShare.GetID())
@@ -247,7 +241,7 @@ void MainMenuView::ChangeSetting(int id)
 
 void MainMenuView::Play()
 {
-    gw::GameState* state = State();
+    gw::GameState* state = gw::AppServices::currentGameState();
     if (!state)
         return;
     SceneManager* manager = SceneManager::Instance();

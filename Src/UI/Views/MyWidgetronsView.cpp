@@ -27,18 +27,18 @@ namespace UI
 namespace
 {
 
-int LevelCount(const gw::LocationInfo& info)
+int SandboxLevelCount(const gw::LocationInfo& info)
 {
     return LevelTilePages::LevelCount(info);
 }
 
 /** P: the own level's file path without extension. */
-lang::String LevelPath(const gw::LocationInfo& info, int level)
+lang::String SandboxLevelPath(const gw::LocationInfo& info, int level)
 {
     return gw::SerializationUtils::AllocSandboxFilePath(info.levels[level]);
 }
 
-lang::String ThumbnailPath(const lang::String& path)
+lang::String SandboxThumbnailPath(const lang::String& path)
 {
     return lang::Format("{0}_{1}{2}", path, ThumbnailUtils::GetThumbnailSize(ThumbnailUtils::LevelThumbnail),
                         ".jpg")
@@ -105,14 +105,14 @@ void MyWidgetronsView::Refresh()
 
     // An entry whose level yields no title is dropped and the list written
     // again; the pass then starts over on the shorter list.
-    const auto thumbnail = [&info](int i) { return ThumbnailPath(LevelPath(info, i)); };
-    for (int failed; (failed = _list.SetUpLevels(LevelSelectorButton::TYPE_OWN_LEVEL, LevelCount(info), state, info,
+    const auto thumbnail = [&info](int i) { return SandboxThumbnailPath(SandboxLevelPath(info, i)); };
+    for (int failed; (failed = _list.SetUpLevels(LevelSelectorButton::TYPE_OWN_LEVEL, SandboxLevelCount(info), state, info,
                                                   thumbnail)) >= 0;)
     {
         gw::LocationInfoUtils::RemoveLevel(info, failed);
         SaveList(info);
     }
-    _list.SetUpAddTileAndPages(LevelCount(info), state, info);
+    _list.SetUpAddTileAndPages(SandboxLevelCount(info), state, info);
 }
 
 void MyWidgetronsView::Show(bool animated)
@@ -134,7 +134,7 @@ void MyWidgetronsView::Hide(bool animated)
 void MyWidgetronsView::AddPressed()
 {
     gw::AnalyticsUtils::LogEvent("Create New Level");
-    const int n = LevelCount(AppGameState().locationInfo);
+    const int n = SandboxLevelCount(AppGameState().locationInfo);
     if (n >= TileCount)
     {
         _storageFull.Show();
@@ -147,11 +147,11 @@ void MyWidgetronsView::AddPressed()
 void MyWidgetronsView::TilePressed(int index)
 {
     gw::LocationInfo& info = AppGameState().locationInfo;
-    const lang::String path = LevelPath(info, index);
+    const lang::String path = SandboxLevelPath(info, index);
     if (_list.InTrashMode())
     {
         io::AppData::Delete(path + ".plist");
-        io::AppData::Delete(ThumbnailPath(path));
+        io::AppData::Delete(SandboxThumbnailPath(path));
         io::AppData::Delete(path + "_solution.plist");
         gw::LocationInfoUtils::RemoveLevel(info, index);
         SaveList(info);
@@ -159,7 +159,7 @@ void MyWidgetronsView::TilePressed(int index)
         return;
     }
     StartLevelLoading(LevelLoadingScene::LOCATION_OWN_LEVEL, index, path);
-    _list.ReleaseThumbs(LevelCount(info));
+    _list.ReleaseThumbs(SandboxLevelCount(info));
 }
 
 void MyWidgetronsView::ButtonPressed(int id)
@@ -171,7 +171,7 @@ void MyWidgetronsView::ButtonPressed(int id)
         AddPressed();
         return;
     }
-    const int n = LevelCount(AppGameState().locationInfo);
+    const int n = SandboxLevelCount(AppGameState().locationInfo);
     if (_list.IsAddTile(id, n))
     {
         ButtonPressed(_addButton.GetID());

@@ -78,7 +78,7 @@ void InitFrom(View& view, Containers::DataDictionary* layout, const char* name)
  * disk) has kept the previous file whole: it is logged and the editor goes
  * on; a save that throws is caught here, so it never ends the program.
  */
-void SaveOrLog(const char* what, const std::function<bool()>& save)
+void SaveControllerOrLog(const char* what, const std::function<bool()>& save)
 {
     try
     {
@@ -582,7 +582,7 @@ void SandboxView::ButtonPressed(int id)
 void SandboxView::SaveLevel()
 {
     if (_controller)
-        SaveOrLog("Own level", [this]() { return _controller->saveSandboxLevelAndThumb(); });
+        SaveControllerOrLog("Own level", [this]() { return _controller->saveSandboxLevelAndThumb(); });
 }
 
 void SandboxView::PressBack()
@@ -624,7 +624,7 @@ void SandboxView::PressBack()
     // whole; the player still leaves the editor.
     SaveLevel();
     if (!ShareAllowed())
-        SaveOrLog("Own level's arrangement", [this]() { return _controller->saveSandboxLevelSolution(); });
+        SaveControllerOrLog("Own level's arrangement", [this]() { return _controller->saveSandboxLevelSolution(); });
     SceneManager::Instance()->PopScene();
 }
 

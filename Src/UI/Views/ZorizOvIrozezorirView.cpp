@@ -33,13 +33,13 @@ namespace
 {
 
 /** A downloaded level's file path without extension. */
-lang::String LevelPath(const char* name)
+lang::String DownloadedLevelPath(const char* name)
 {
     return gw::SerializationUtils::AllocDownloadedFilePath(name);
 }
 
 /** The thumbnail the download stored beside the level: "<path>_<edge>.jpg", the edge at most 175. */
-lang::String ThumbnailPath(const lang::String& path)
+lang::String DownloadedThumbnailPath(const lang::String& path)
 {
     return SharingNames::ThumbnailFileName(path);
 }
@@ -137,7 +137,7 @@ void ZorizOvIrozezorirView::Refresh()
     const gw::LocationInfo& info = game.locationInfo;
     const int n = LevelTilePages::LevelCount(info);
     _list.SetUpLevels(LevelSelectorButton::TYPE_DOWNLOADED_LEVEL, n, game.locationState, info,
-                      [&info](int i) { return ThumbnailPath(LevelPath(info.levels[i])); });
+                      [&info](int i) { return DownloadedThumbnailPath(DownloadedLevelPath(info.levels[i])); });
     _list.SetUpAddTileAndPages(n, game.locationState, info);
 }
 
@@ -174,9 +174,9 @@ void ZorizOvIrozezorirView::DeleteLevel(int index)
 {
     gw::GameState& game = AppGameState();
     const lang::String name = game.locationInfo.levels[index];
-    const lang::String path = LevelPath(name.c_str());
+    const lang::String path = DownloadedLevelPath(name.c_str());
     io::AppData::Delete(path + ".plist");
-    io::AppData::Delete(ThumbnailPath(path));
+    io::AppData::Delete(DownloadedThumbnailPath(path));
 
     // Load, change and save under the storage lock: a download stored since
     // the tiles were built stays, and the level is found by its name.

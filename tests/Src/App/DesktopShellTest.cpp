@@ -3,6 +3,7 @@
 #include <App/Shell/DesktopShell.h>
 #include <support/RecordingActivationServices.h>
 #include <support/WaitUntil.h>
+#include <support/TempFiles.h>
 #include <GameScreen/GameScreenController.h>
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/GameResources.h>
@@ -32,12 +33,7 @@
 namespace
 {
 
-std::string tempDir()
-{
-    char tmpl[] = "/tmp/zo_shell_XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
-}
+using test::MakeTempDir;
 
 bool closeColour(uint32_t a, uint32_t b, int tolerance = 8)
 {
@@ -73,7 +69,7 @@ int countLines(const std::string& path, const std::string& needle)
 
 TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
 {
-    const std::string appData = tempDir();
+    const std::string appData = MakeTempDir("zo_shell");
     shell::Options options = headlessOptions(appData);
     options.defaultsFile = appData + "/defaults";
     std::ofstream(options.defaultsFile) << "locale=fr_FR\nnotifications=true\n";
@@ -229,7 +225,7 @@ private:
 class ShellInput : public ::testing::TestWithParam<int>
 {
 protected:
-    std::string appData = tempDir();
+    std::string appData = MakeTempDir("zo_shell");
     std::unique_ptr<shell::DesktopShell> shell;
     MarkerApp* app = nullptr;
 
@@ -402,7 +398,7 @@ TEST(DesktopShell, WindowSizesGiveTheDrawnRectangleAndTheTouchedScreenPoint)
         {1024, 600, {112, 0, 800, 600}, {{312, 150, 256, 192}, {0, 300, 0, 384}}},
         {3, 1, {1, 0, 1, 1}, {{0, 0, 0, 0}, {2, 0, 0, 0}}},
     };
-    shell::Options o = headlessOptions(tempDir());
+    shell::Options o = headlessOptions(MakeTempDir("zo_shell"));
     for (int orientation : {1, 3})
     {
         o.orientation = orientation;
@@ -458,7 +454,7 @@ TEST(DesktopShell, AnExceptionFromAFrameEndsTheProgramWithStatusOne)
 {
     for (bool standard : {false, true})
     {
-        shell::Options o = headlessOptions(tempDir());
+        shell::Options o = headlessOptions(MakeTempDir("zo_shell"));
         o.frames = 10;
         shell::DesktopShell shell(o);
         shell.setAppFactory([standard](framework::OSInterface* os, gr::Context*) { return new ThrowingApp(os, standard); });
@@ -498,7 +494,7 @@ public:
 
 TEST(DesktopShell, TheLinkArgumentArrivesAfterTheLaunch)
 {
-    shell::Options o = headlessOptions(tempDir());
+    shell::Options o = headlessOptions(MakeTempDir("zo_shell"));
     std::string error;
     const char* const args[] = {"--headless", "pwelo://h/l/abc.plist"};
     ASSERT_TRUE(shell::parseCommandLine(2, args, &o, &error)) << error;
@@ -520,7 +516,7 @@ namespace
 
 TEST(DesktopShell, ALinkOfTheCommandLineDownloadsOnceTheBootHasRun)
 {
-    const std::string appData = tempDir();
+    const std::string appData = MakeTempDir("zo_shell");
     shell::Options options = headlessOptions(appData);
     options.link = "pwelo://127.0.0.1:8080/l/abc.plist";
     shell::DesktopShell shell(options);

@@ -21,7 +21,7 @@ using gw::AudioId;
 using gw::BackgroundMusic;
 namespace Music = gw::BackgroundMusicUtils;
 
-const float Frame = 1.0f / 60.0f;
+const float kFrameTime = 1.0f / 60.0f;
 
 class BackgroundMusicTest : public gameaudio::GameAudioFixture
 {
@@ -42,7 +42,7 @@ protected:
         int frames = 0;
         while (music.state == BackgroundMusic::Fading && frames < limit)
         {
-            Music::Update(Frame, music, audio);
+            Music::Update(kFrameTime, music, audio);
             ++frames;
         }
         return frames;
@@ -94,7 +94,7 @@ TEST_F(BackgroundMusicTest, ANewPieceWaitsForTheFadeOutOfThePlayingOne)
         Music::Play(music, AudioId::Theme, audio);
         EXPECT_EQ(music.pending, row.pending);
         const int frames = UpdateUntilFadeEnds();
-        EXPECT_NEAR((frames - 1) * Frame + 0.5f, 1.0f / 0.6f, 2 * Frame);
+        EXPECT_NEAR((frames - 1) * kFrameTime + 0.5f, 1.0f / 0.6f, 2 * kFrameTime);
 
         ExpectPlaying(row.pending);
         EXPECT_EQ(Track(1), 1.0f);
@@ -118,7 +118,7 @@ TEST_F(BackgroundMusicTest, MusicPiecesHaveTheirOwnVolumes)
     Music::Update(1.5f, music, audio);
     EXPECT_FLOAT_EQ(Track(2), 0.0f);
     EXPECT_EQ(music.state, BackgroundMusic::Fading);
-    Music::Update(Frame, music, audio);
+    Music::Update(kFrameTime, music, audio);
     ExpectPlaying(AudioId::Theme);
 }
 
@@ -126,21 +126,21 @@ TEST_F(BackgroundMusicTest, MutingReachesTheMusicWithinAnUpdate)
 {
     Music::Play(music, AudioId::Theme, audio);
     gw::AudioSystemUtils::Mute(audio);
-    Music::Update(Frame, music, audio);
+    Music::Update(kFrameTime, music, audio);
     EXPECT_EQ(Track(1), 0.0f);
     EXPECT_EQ(Track(2), 0.0f);
     gw::AudioSystemUtils::Unmute(audio);
-    Music::Update(Frame, music, audio);
+    Music::Update(kFrameTime, music, audio);
     EXPECT_EQ(Track(1), 1.0f);
 
     // Muted, a fade is over at the next update and the pending piece starts
     // at the one after.
     gw::AudioSystemUtils::Mute(audio);
     Music::Play(music, AudioId::Music, audio);
-    Music::Update(Frame, music, audio);
+    Music::Update(kFrameTime, music, audio);
     EXPECT_EQ(music.state, BackgroundMusic::Fading);
     EXPECT_EQ(Track(1), 0.0f);
-    Music::Update(Frame, music, audio);
+    Music::Update(kFrameTime, music, audio);
     ExpectPlaying(AudioId::Music);
     EXPECT_EQ(Track(2), 0.0f);
 }
@@ -149,7 +149,7 @@ TEST_F(BackgroundMusicTest, StopEndsThePieceAtOnceAndKeepsTheTrackVolumes)
 {
     Music::Play(music, AudioId::Theme, audio);
     audio.volume = 0.5f;
-    Music::Update(Frame, music, audio);
+    Music::Update(kFrameTime, music, audio);
     Music::Play(music, AudioId::Music, audio); // fading, Music pending
     Music::Stop(music, audio);
     EXPECT_EQ(music.state, BackgroundMusic::Idle);
@@ -174,7 +174,7 @@ TEST_F(BackgroundMusicTest, NothingHappensWhileDisabled)
 {
     music.enabled = false;
     Music::Play(music, AudioId::Theme, audio);
-    Music::Update(Frame, music, audio);
+    Music::Update(kFrameTime, music, audio);
     EXPECT_EQ(music.state, BackgroundMusic::Idle);
     EXPECT_EQ(music.current, AudioId::None);
     EXPECT_EQ(OnTrack(1), 0);
@@ -184,7 +184,7 @@ TEST_F(BackgroundMusicTest, NothingHappensWhileDisabled)
     music.enabled = false;
     Music::Play(music, AudioId::Music, audio);
     Music::Stop(music, audio);
-    Music::Update(Frame, music, audio);
+    Music::Update(kFrameTime, music, audio);
     EXPECT_EQ(music.state, BackgroundMusic::Playing);
     EXPECT_EQ(music.current, AudioId::Theme);
     EXPECT_EQ(OnTrack(1), 1);

@@ -26,12 +26,11 @@ namespace
 
 using namespace ctltest;
 
-// The shelf's frame on the item page.
-const int ShelfFrame = 112;
+using test::ShelfFrame;
 
 const char* const FileName = "own3";
 
-std::unique_ptr<gw::LevelLayout> OwnLevel()
+std::unique_ptr<gw::LevelLayout> OwnLevelWithBillboard()
 {
     std::unique_ptr<gw::LevelLayout> l = test::MakeLayout({
         LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f}),
@@ -84,7 +83,7 @@ protected:
         std::strcpy(state().locationInfo.name, "My levels");
         state().locationInfo.count = 1;
         std::strcpy(state().locationInfo.levels[0], FileName);
-        StartOwnLevel(*OwnLevel());
+        StartOwnLevel(*OwnLevelWithBillboard());
     }
 
     void TearDown() override

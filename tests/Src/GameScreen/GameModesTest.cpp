@@ -11,7 +11,7 @@ namespace
 using namespace ctltest;
 
 // An own level: the world bound, a shelf, a ball and a star.
-std::unique_ptr<gw::LevelLayout> OwnLevel()
+std::unique_ptr<gw::LevelLayout> OwnLevelWithStar()
 {
     std::unique_ptr<gw::LevelLayout> l = test::MakeLayout({
         LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f}),
@@ -35,7 +35,7 @@ protected:
         std::strcpy(state().locationInfo.folder, "Sandbox");
         state().locationInfo.count = 1;
         std::strcpy(state().locationInfo.levels[0], "own0");
-        StartOwnLevel(*OwnLevel());
+        StartOwnLevel(*OwnLevelWithStar());
     }
 
     int FixedCount()
@@ -103,7 +103,7 @@ TEST_F(GameModesTest, RebuildingInTheEditorKeepsThreeStarsBetweenWorldAndTray)
     } rows[] = {{0, 3}, {3, 0}, {1, 2}};
     for (const auto& r : rows)
     {
-        std::unique_ptr<gw::LevelLayout> l = OwnLevel();
+        std::unique_ptr<gw::LevelLayout> l = OwnLevelWithStar();
         l->itemCount = 3; // without the star
         for (int i = 0; i < r.stars; ++i)
             l->itemInfos[l->itemCount++] = LevelItem(ItemType::Star, 10 + i, Vec2{0.5f + 0.5f * i, 1.8f});
@@ -247,7 +247,7 @@ class NextLevelTest : public ControllerTest
 TEST_F(NextLevelTest, PlayNextLevelChangesNothingWithoutAReadableNextLevel)
 {
     SetChapter(1, {"L0", "L1", "L2", "L3"});
-    std::unique_ptr<gw::LevelLayout> level = OwnLevel();
+    std::unique_ptr<gw::LevelLayout> level = OwnLevelWithStar();
     WriteChapterLevel(1, "L0", *level);
     WriteChapterLevel(1, "L3", *level);
     // L1 holds 126 items and no return area; L2 is missing.

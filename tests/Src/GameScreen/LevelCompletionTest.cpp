@@ -33,8 +33,7 @@ namespace
 using namespace ctltest;
 using gw::GameScreenState;
 
-// The shelf's frame on the item page.
-const int ShelfFrame = 112;
+using test::ShelfFrame;
 
 const float BallX = 1.0f;
 

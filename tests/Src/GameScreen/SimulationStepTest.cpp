@@ -167,7 +167,7 @@ using gw::Vec2;
 
 constexpr float h = gw::GameScreen::StepTime;
 
-float Update(test::SimulationHarness& sim, float t)
+float UpdateSimulationFor(test::SimulationHarness& sim, float t)
 {
     return gw::GameScreen::UpdateSimulation(t, *sim.state, *sim.render, *sim.previous, *sim.actions,
                                             sim.processor.get());
@@ -193,7 +193,7 @@ struct FallingBall
 TEST(UpdateSimulation, TwoAndAHalfStepsRunTwoStepsAndInterpolateAlmostToTheEnd)
 {
     FallingBall f;
-    const float leftover = Update(f.sim, 0.025f);
+    const float leftover = UpdateSimulationFor(f.sim, 0.025f);
     EXPECT_EQ(f.sim.processor->passes, 2);
     EXPECT_GT(leftover, 0.0083f);
     EXPECT_LT(leftover, h);
@@ -216,7 +216,7 @@ TEST(UpdateSimulation, TwoAndAHalfStepsRunTwoStepsAndInterpolateAlmostToTheEnd)
 TEST(UpdateSimulation, LessThanAStepRunsNoStepButTheGoalAndTheInterpolation)
 {
     FallingBall f;
-    Update(f.sim, 0.02f);  // two steps: previous and live differ
+    UpdateSimulationFor(f.sim, 0.02f);  // two steps: previous and live differ
     const gw::PhysicsObject before = *f.ball;
     const float previousY = f.Previous().pos.y;
     ASSERT_NE(previousY, before.pos.y);
@@ -242,7 +242,7 @@ TEST(UpdateSimulation, LessThanAStepRunsNoStepButTheGoalAndTheInterpolation)
     goal.itemHandles2[0] = inside.itemHandle;
 
     const int passes = f.sim.processor->passes;
-    const float leftover = Update(f.sim, 0.005f);
+    const float leftover = UpdateSimulationFor(f.sim, 0.005f);
     EXPECT_EQ(leftover, 0.005f);
     EXPECT_EQ(f.sim.processor->passes, passes);
     EXPECT_EQ(f.ball->pos, before.pos);
@@ -250,7 +250,7 @@ TEST(UpdateSimulation, LessThanAStepRunsNoStepButTheGoalAndTheInterpolation)
     EXPECT_NEAR(f.Render().pos.y, previousY + 0.6f * (before.pos.y - previousY), 1e-6f);
 
     // The whole time of a call reaches the goal, not a multiple of the step.
-    Update(f.sim, 0.02f);
+    UpdateSimulationFor(f.sim, 0.02f);
     EXPECT_FLOAT_EQ(f.sim.state->goalState.timers[0], 0.025f);
 }
 
@@ -270,7 +270,7 @@ TEST(UpdateSimulation, PreviousAndRenderWorldsAreThoseOfWholeRecordCopies)
         // The previous world: the whole live world before the call's step.
         if (t >= h)
             gw::WorldStateUtils::CopyWorld(*previous, sim.World());
-        sim.leftover = Update(sim, t);
+        sim.leftover = UpdateSimulationFor(sim, t);
 
         // The render world: the whole live world, copied inside the call
         // (while the stepping flag is set), its poses interpolated.
@@ -297,7 +297,7 @@ TEST(UpdateSimulation, ActionsOfAStepAreProcessedBeforeTheNextStep)
 
     // The ball hits the floor in the first step: its sound is carried out in
     // the pass that follows that step, before the second.
-    Update(sim, 3.0f * h + 0.0001f);
+    UpdateSimulationFor(sim, 3.0f * h + 0.0001f);
     EXPECT_EQ(sim.processor->passes, 3);
     const test::SimulationActionProcessor& processor = *sim.processor;
     ASSERT_FALSE(processor.processed.empty());
@@ -314,12 +314,12 @@ TEST(UpdateSimulation, TheGoalChecksVerdictIsProcessedInTheNextCall)
     goal.type = gw::GoalType::AboveHeight;
     goal.itemCount = 0;  // complete at the first check
 
-    Update(f.sim, h);
+    UpdateSimulationFor(f.sim, h);
     ASSERT_EQ(f.sim.actions->count, 1);
     EXPECT_EQ(f.sim.actions->actions[0].type, ActionType::GoalReached);
     EXPECT_FALSE(f.sim.state->goalState.reached);
 
-    Update(f.sim, h);
+    UpdateSimulationFor(f.sim, h);
     EXPECT_TRUE(f.sim.state->goalState.reached);
     EXPECT_EQ(f.sim.actions->count, 0) << "a reached goal is not checked again";
     EXPECT_EQ(f.sim.processor->Processed(ActionType::GoalReached).size(), 1u);
@@ -469,13 +469,13 @@ TEST(UpdateSimulation, AStepAllocatesNothing)
     t_allocations = 0;
     t_counting = true;
     for (int i = 0; i < 600; ++i)
-        Update(sim, h);
+        UpdateSimulationFor(sim, h);
     t_counting = false;
     EXPECT_NE(0u, t_allocations) << "the warm-up allocated nothing: the count is not live";
     t_allocations = 0;
     t_counting = true;
     for (int i = 0; i < 240; ++i)
-        Update(sim, i % 2 == 0 ? h : 0.8f / 60.0f);
+        UpdateSimulationFor(sim, i % 2 == 0 ? h : 0.8f / 60.0f);
     t_counting = false;
     EXPECT_EQ(0u, t_allocations);
     EXPECT_GT(sim.processor->processed.size(), 0u) << "the level made sounds";

@@ -10,7 +10,7 @@ using gw::Vec2;
 namespace
 {
 
-VisibilityItem At(float x, float y, Vec2 direction = Vec2{0.0f, 1.0f})
+VisibilityItem ItemAt(float x, float y, Vec2 direction = Vec2{0.0f, 1.0f})
 {
     return VisibilityItem{gw::Handle(), Vec2{x, y}, 0.0f, direction};
 }
@@ -35,18 +35,18 @@ TEST(VisibilityOrder, Table)
         std::vector<int> order;
     };
     const Case cases[] = {
-        {"one item", {At(1.0f, 1.0f)}, {0}},
-        {"second ahead of the first", {At(1.0f, 1.0f, up), At(1.0f, 2.0f, up)}, {1, 0}},
-        {"second behind the first", {At(1.0f, 1.0f, up), At(1.0f, 0.5f, up)}, {0, 1}},
-        {"beside is not ahead", {At(1.0f, 1.0f, up), At(2.0f, 1.0f, up)}, {0, 1}},
+        {"one item", {ItemAt(1.0f, 1.0f)}, {0}},
+        {"second ahead of the first", {ItemAt(1.0f, 1.0f, up), ItemAt(1.0f, 2.0f, up)}, {1, 0}},
+        {"second behind the first", {ItemAt(1.0f, 1.0f, up), ItemAt(1.0f, 0.5f, up)}, {0, 1}},
+        {"beside is not ahead", {ItemAt(1.0f, 1.0f, up), ItemAt(2.0f, 1.0f, up)}, {0, 1}},
         // Five buckets stacked upwards, given bottom first: worked by hand,
         // each pivot moves everything above it before it, so the order
         // comes out top first.
         {"five buckets",
-         {At(0.0f, 0.0f), At(0.0f, 0.4f), At(0.1f, 0.2f), At(0.0f, 0.8f), At(0.0f, 0.6f)},
+         {ItemAt(0.0f, 0.0f), ItemAt(0.0f, 0.4f), ItemAt(0.1f, 0.2f), ItemAt(0.0f, 0.8f), ItemAt(0.0f, 0.6f)},
          {3, 4, 1, 2, 0}},
         // Lamps look along their down vector: the lower lamp is ahead.
-        {"lamps", {At(1.0f, 2.0f, down), At(1.1f, 1.5f, down), At(0.9f, 2.2f, down)}, {1, 0, 2}},
+        {"lamps", {ItemAt(1.0f, 2.0f, down), ItemAt(1.1f, 1.5f, down), ItemAt(0.9f, 2.2f, down)}, {1, 0, 2}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.order, Order(c.items)) << c.name;
@@ -55,7 +55,7 @@ TEST(VisibilityOrder, Table)
 TEST(VisibilityOrder, CountZeroWritesNothing)
 {
     int order[2] = {-5, -5};
-    const VisibilityItem item = At(0.0f, 0.0f);
+    const VisibilityItem item = ItemAt(0.0f, 0.0f);
     gw::VisibilitySortingUtils::GetVisibilityOrder(order, &item, 0);
     EXPECT_EQ(-5, order[0]);
     EXPECT_EQ(-5, order[1]);
@@ -65,7 +65,7 @@ TEST(VisibilityOrder, ManyItemsGiveAPermutation)
 {
     std::vector<VisibilityItem> items;
     for (int i = 0; i < 128; ++i)
-        items.push_back(At(static_cast<float>((i * 37) % 11), static_cast<float>((i * 53) % 17), Vec2{0.6f, 0.8f}));
+        items.push_back(ItemAt(static_cast<float>((i * 37) % 11), static_cast<float>((i * 53) % 17), Vec2{0.6f, 0.8f}));
     std::vector<int> order = Order(items);
     std::vector<bool> seen(items.size(), false);
     for (int v : order)
@@ -78,7 +78,7 @@ TEST(VisibilityOrder, ManyItemsGiveAPermutation)
     // Items on one line along the direction come out farthest first.
     std::vector<VisibilityItem> line;
     for (int i = 0; i < 20; ++i)
-        line.push_back(At(0.0f, static_cast<float>(i)));
+        line.push_back(ItemAt(0.0f, static_cast<float>(i)));
     const std::vector<int> lineOrder = Order(line);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(19 - i, lineOrder[i]);

@@ -1,4 +1,5 @@
 #include "support/LoopbackHttpServer.h"
+#include <support/StdString.h>
 
 #include <Sharing/HttpOperation.h>
 #include <Sharing/HttpUtils.h>
@@ -15,6 +16,7 @@
 namespace
 {
 
+using test::LangString;
 using testsupport::HttpReply;
 using testsupport::LoopbackHttpServer;
 
@@ -64,11 +66,6 @@ private:
     std::vector<Outcome> m_outcomes;
 };
 
-lang::String S(const std::string& text)
-{
-    return lang::String(text.data(), static_cast<unsigned>(text.size()));
-}
-
 struct RequestCase
 {
     const char* what;
@@ -100,7 +97,7 @@ TEST_F(HttpOperationTest, OutcomeOfEachReply)
         {"200 with body",
          [](LoopbackHttpServer& s, HttpOperation& op) {
              s.SetReply("/a", HttpReply::Status(200, "hello"));
-             op.SetUrl(S(s.Url("/a")));
+             op.SetUrl(LangString(s.Url("/a")));
          },
          true, 200, "hello"},
         {"304 on a matching validator",
@@ -108,22 +105,22 @@ TEST_F(HttpOperationTest, OutcomeOfEachReply)
              HttpReply reply = HttpReply::Status(200, "level");
              reply.etag = "\"v1\"";
              s.SetReply("/v", reply);
-             op.SetUrl(S(s.Url("/v")));
+             op.SetUrl(LangString(s.Url("/v")));
              op.SetHeaderField("If-None-Match: \"v1\"");
          },
          true, 304, ""},
         {"404",
-         [](LoopbackHttpServer& s, HttpOperation& op) { op.SetUrl(S(s.Url("/missing"))); },
+         [](LoopbackHttpServer& s, HttpOperation& op) { op.SetUrl(LangString(s.Url("/missing"))); },
          false, 404, ""},
         {"500",
          [](LoopbackHttpServer& s, HttpOperation& op) {
              s.SetReply("/e", HttpReply::Status(500, "oops"));
-             op.SetUrl(S(s.Url("/e")));
+             op.SetUrl(LangString(s.Url("/e")));
          },
          false, 500, ""},
         {"closed port",
          [](LoopbackHttpServer&, HttpOperation& op) {
-             op.SetUrl(S("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/x"));
+             op.SetUrl(LangString("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/x"));
          },
          false, 0, ""},
         {"file address",
@@ -134,25 +131,25 @@ TEST_F(HttpOperationTest, OutcomeOfEachReply)
              HttpReply reply = HttpReply::Status(302);
              reply.headers.push_back({"Location", "file:///etc/hostname"});
              s.SetReply("/r", reply);
-             op.SetUrl(S(s.Url("/r")));
+             op.SetUrl(LangString(s.Url("/r")));
          },
          false, 302, ""},
         {"body at the limit",
          [](LoopbackHttpServer& s, HttpOperation& op) {
              s.SetReply("/big", HttpReply::Big(HttpOperation::MaxBodySize));
-             op.SetUrl(S(s.Url("/big")));
+             op.SetUrl(LangString(s.Url("/big")));
          },
          true, 200, big},
         {"body past the limit",
          [](LoopbackHttpServer& s, HttpOperation& op) {
              s.SetReply("/huge", HttpReply::Big(HttpOperation::MaxBodySize + 1));
-             op.SetUrl(S(s.Url("/huge")));
+             op.SetUrl(LangString(s.Url("/huge")));
          },
          false, 200, ""},
         {"body past a JSON caller's limit",
          [](LoopbackHttpServer& s, HttpOperation& op) {
              s.SetReply("/json", HttpReply::Big(HttpOperation::MaxJsonBodySize + 1));
-             op.SetUrl(S(s.Url("/json")));
+             op.SetUrl(LangString(s.Url("/json")));
              op.SetMaxBodySize(HttpOperation::MaxJsonBodySize);
          },
          false, 200, ""},
@@ -162,7 +159,7 @@ TEST_F(HttpOperationTest, OutcomeOfEachReply)
              for (int i = 0; i < 70; ++i)
                  reply.headers.push_back({"X-Filler-" + std::to_string(i), std::string(1000, 'h')});
              s.SetReply("/headers", reply);
-             op.SetUrl(S(s.Url("/headers")));
+             op.SetUrl(LangString(s.Url("/headers")));
          },
          false, 200, ""},
         {"1 s time-out against a 2 s delay",
@@ -170,7 +167,7 @@ TEST_F(HttpOperationTest, OutcomeOfEachReply)
              HttpReply reply = HttpReply::Status(200, "late");
              reply.delayMs = 2000;
              s.SetReply("/slow", reply);
-             op.SetUrl(S(s.Url("/slow")));
+             op.SetUrl(LangString(s.Url("/slow")));
              op.SetTimeout(1);
          },
          false, 0, ""},
@@ -179,7 +176,7 @@ TEST_F(HttpOperationTest, OutcomeOfEachReply)
              HttpReply reply;
              reply.raw = "this is not http\r\n\r\n";
              s.SetReply("/g", reply);
-             op.SetUrl(S(s.Url("/g")));
+             op.SetUrl(LangString(s.Url("/g")));
          },
          false, 0, ""},
     };
@@ -212,7 +209,7 @@ TEST_F(HttpOperationTest, ReplyCutInsideItsHeadersFails)
         RecordingListener recorder;
         HttpOperation op;
         op.SetListener(&recorder);
-        op.SetUrl(S(server.Url("/bare")));
+        op.SetUrl(LangString(server.Url("/bare")));
         op.Start(false);
         const std::vector<Outcome> outcomes = recorder.Outcomes();
         ASSERT_EQ(1u, outcomes.size()) << raw;
@@ -227,10 +224,10 @@ TEST_F(HttpOperationTest, GetAndMultipartPostAsSent)
     HttpOperation op;
     op.SetListener(&listener);
 
-    op.SetUrl(S(server.Url("/get?x=1")));
+    op.SetUrl(LangString(server.Url("/get?x=1")));
     op.Start(false);
 
-    op.SetUrl(S(server.Url("/post")));
+    op.SetUrl(LangString(server.Url("/post")));
     op.SetUserAgent("Plucky Welo");
     op.SetHeaderField("X-Extra: 7");
     op.AddAttribute("first", "one");
@@ -270,7 +267,7 @@ TEST_F(HttpOperationTest, ExpectContinueAndExternalBody)
     server.SetReply("/up", HttpReply::Status(200, "stored"));
     HttpOperation op;
     op.SetListener(&listener);
-    op.SetUrl(S(server.Url("/up")));
+    op.SetUrl(LangString(server.Url("/up")));
     op.SetHeaderField("Expect: 100-continue");
     lang::Array<unsigned char> data;
     data.resize(200000, 'z');
@@ -297,13 +294,13 @@ TEST_F(HttpOperationTest, AsynchronousRunAndCancel)
 
     HttpOperation op;
     op.SetListener(&listener);
-    op.SetUrl(S(server.Url("/quick")));
+    op.SetUrl(LangString(server.Url("/quick")));
     op.Start(true);
     ASSERT_TRUE(listener.WaitFor(1, 20000));
     op.Cancel(); // waits for the finished thread's end, if still winding down
     EXPECT_FALSE(op.IsThreadRunning());
 
-    op.SetUrl(S(server.Url("/slow")));
+    op.SetUrl(LangString(server.Url("/slow")));
     op.Start(true);
     EXPECT_TRUE(op.IsThreadRunning());
     ASSERT_TRUE(server.WaitForRequests(2, 20000));
@@ -324,7 +321,7 @@ TEST_F(HttpOperationTest, DestroyingARunningOperationAbortsIt)
     {
         HttpOperation op;
         op.SetListener(&listener);
-        op.SetUrl(S(server.Url("/slow")));
+        op.SetUrl(LangString(server.Url("/slow")));
         op.Start(true);
         ASSERT_TRUE(server.WaitForRequests(1, 20000));
     }

@@ -1,3 +1,4 @@
+#include <support/StdString.h>
 #include <Sharing/SharingNames.h>
 #include <Simulation/Storage/AppConfig.h>
 
@@ -10,10 +11,7 @@
 namespace
 {
 
-lang::String S(const std::string& text)
-{
-    return lang::String(text.data(), static_cast<unsigned>(text.size()));
-}
+using test::LangString;
 
 TEST(SharingNamesTest, FileNameKinds)
 {
@@ -58,15 +56,15 @@ TEST(SharingNamesTest, FileNameKinds)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(c.kind, SharingNames::Classify(S(c.name))) << c.name;
-        EXPECT_EQ(c.kind != SharingNames::NotAllowed, SharingNames::IsValidFileName(S(c.name))) << c.name;
+        EXPECT_EQ(c.kind, SharingNames::Classify(LangString(c.name))) << c.name;
+        EXPECT_EQ(c.kind != SharingNames::NotAllowed, SharingNames::IsValidFileName(LangString(c.name))) << c.name;
         if (c.stem)
         {
-            EXPECT_STREQ(c.stem, SharingNames::Stem(S(c.name)).c_str()) << c.name;
+            EXPECT_STREQ(c.stem, SharingNames::Stem(LangString(c.name)).c_str()) << c.name;
         }
         if (c.kind == SharingNames::NotAllowed)
         {
-            EXPECT_TRUE(SharingNames::Stem(S(c.name)).empty()) << c.name;
+            EXPECT_TRUE(SharingNames::Stem(LangString(c.name)).empty()) << c.name;
         }
     }
 }
@@ -132,7 +130,7 @@ public:
     bool isString(const lang::String& key) const override { return key == "SharingServer"; }
     lang::String getString(const lang::String& key) const override
     {
-        return key == "SharingServer" ? S(g_server) : lang::String();
+        return key == "SharingServer" ? LangString(g_server) : lang::String();
     }
     bool isBoolean(const lang::String&) const override { return false; }
     bool getBoolean(const lang::String&) const override { return false; }

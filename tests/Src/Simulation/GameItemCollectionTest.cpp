@@ -1,3 +1,5 @@
+#include "Src/Simulation/WorldTestSupport.h"
+
 #include <Simulation/Items/Balloon.h>
 #include <Simulation/GameItemCollection.h>
 #include <Simulation/ItemInfos.h>
@@ -17,6 +19,7 @@
 namespace
 {
 
+using worldtest::ItemStorage;
 using gw::GameItem;
 using gw::GameItemCollection;
 using gw::Handle;
@@ -24,14 +27,6 @@ using gw::HandleManager;
 using gw::ItemInfos;
 using gw::ItemType;
 namespace Items = gw::GameItemCollectionUtils;
-
-// A world's worth of item storage (both records are large, so keep them off
-// the stack).
-struct World
-{
-    GameItemCollection items;
-    HandleManager handles;
-};
 
 int SizeOf(int kind)
 {
@@ -55,7 +50,7 @@ struct ModelItem
 class CollectionModel
 {
 public:
-    explicit CollectionModel(World& world) : m_world(world) {}
+    explicit CollectionModel(ItemStorage& world) : m_world(world) {}
 
     std::map<uint32_t, ModelItem> live;
     std::set<uint32_t> dead;
@@ -131,14 +126,14 @@ public:
     }
 
 private:
-    World& m_world;
+    ItemStorage& m_world;
 };
 
 // Random inserts, inserts with saved handles (free and taken) and removals
 // over all kinds, checked against a map of handles to kinds after each step.
 TEST(GameItemCollection, RandomOperationsMatchAMapModel)
 {
-    std::unique_ptr<World> world(new World);
+    std::unique_ptr<ItemStorage> world(new ItemStorage);
     CollectionModel model(*world);
     std::mt19937 rng(20240611u);
 
@@ -209,7 +204,7 @@ TEST(GameItemCollection, RandomOperationsMatchAMapModel)
 // balloon's record size, and their handles follow.
 TEST(GameItemCollection, InsertOfAnEarlierKindMovesLaterGroups)
 {
-    std::unique_ptr<World> world(new World);
+    std::unique_ptr<ItemStorage> world(new ItemStorage);
     gw::Rope* rope = static_cast<gw::Rope*>(Items::Insert(world->items, world->handles, ItemType::Rope));
     rope->endOffset = gw::Vec2{0.25f, -1.5f};
     const Handle ropeHandle = rope->handle;
@@ -237,7 +232,7 @@ TEST(GameItemCollection, InsertOfAnEarlierKindMovesLaterGroups)
 
 TEST(GameItemCollection, RemovingTheOnlyRecordOfAKindEmptiesItsGroup)
 {
-    std::unique_ptr<World> world(new World);
+    std::unique_ptr<ItemStorage> world(new ItemStorage);
     GameItem* scissors = Items::Insert(world->items, world->handles, ItemType::Scissors);
     const Handle scissorsHandle = scissors->handle;
     GameItem* hook = Items::Insert(world->items, world->handles, ItemType::Hook);
@@ -257,7 +252,7 @@ TEST(GameItemCollection, RemovingTheOnlyRecordOfAKindEmptiesItsGroup)
 
 TEST(GameItemCollection, NewRecordsStartFromTheKindsDefaults)
 {
-    std::unique_ptr<World> world(new World);
+    std::unique_ptr<ItemStorage> world(new ItemStorage);
     GameItem* record = Items::Insert(world->items, world->handles, ItemType::ZipLine);
     EXPECT_EQ(record->GetType(), ItemType::ZipLine);
     EXPECT_EQ(record->objectIndex, -1);
@@ -269,7 +264,7 @@ TEST(GameItemCollection, NewRecordsStartFromTheKindsDefaults)
 
 TEST(GameItemCollection, SavedHandleOfNoKindIsRefused)
 {
-    std::unique_ptr<World> world(new World);
+    std::unique_ptr<ItemStorage> world(new ItemStorage);
     EXPECT_EQ(Items::InsertWithHandle(world->items, world->handles, Handle(5, 3, 0)), nullptr);
     EXPECT_EQ(Items::InsertWithHandle(world->items, world->handles, Handle(5, 3, 50)), nullptr);
     EXPECT_EQ(world->items.used, 0);
@@ -278,7 +273,7 @@ TEST(GameItemCollection, SavedHandleOfNoKindIsRefused)
 
 TEST(GameItemCollectionDeathTest, ProgrammingErrorsAssert)
 {
-    std::unique_ptr<World> world(new World);
+    std::unique_ptr<ItemStorage> world(new ItemStorage);
     EXPECT_DEATH(Items::Insert(world->items, world->handles, ItemType::None), "IsItemType\\(kind\\)");
 
     GameItem stray;
@@ -289,7 +284,7 @@ TEST(GameItemCollectionDeathTest, ProgrammingErrorsAssert)
 
 TEST(GameItemCollectionDeathTest, InsertBeyondTheStoreAsserts)
 {
-    std::unique_ptr<World> world(new World);
+    std::unique_ptr<ItemStorage> world(new ItemStorage);
     // Far more records than a world ever holds (it holds 128): as many trucks
     // as fit, then one more.
     const int size = SizeOf(ItemType::Truck);

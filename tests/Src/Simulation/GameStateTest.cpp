@@ -10,6 +10,7 @@
 
 #include <support/TestGameApp.h>
 #include <support/TestTexts.h>
+#include <support/StdString.h>
 
 #include <lang/Exception.h>
 
@@ -22,12 +23,9 @@
 namespace
 {
 
-using namespace gw;
+using test::StdString;
 
-std::string S(const lang::String& s)
-{
-    return std::string(s.c_str(), static_cast<size_t>(s.length()));
-}
+using namespace gw;
 
 void SetLevels(LocationInfo& location, int chapter, int count)
 {
@@ -103,14 +101,14 @@ TEST_F(GameStateTest, CurrentLevelIdNamesTheLevel)
         if (c.level >= 0 && c.level < LocationInfo::MaxLevels)
             std::strcpy(state.locationInfo.levels[c.level], c.name);
         state.levelInfo.index = c.level;
-        EXPECT_EQ(c.expected, S(GameStateUtils::CurrentLevelID()));
+        EXPECT_EQ(c.expected, StdString(GameStateUtils::CurrentLevelID()));
     }
 
     // A name filling its whole field without a terminator stops at the field.
     SetLevels(state.locationInfo, 0, 2);
     std::memset(state.locationInfo.levels[0], 'a', LocationInfo::LevelNameSize);
     state.levelInfo.index = 0;
-    EXPECT_EQ("0000" + std::string(LocationInfo::LevelNameSize, 'a'), S(GameStateUtils::CurrentLevelID()));
+    EXPECT_EQ("0000" + std::string(LocationInfo::LevelNameSize, 'a'), StdString(GameStateUtils::CurrentLevelID()));
 }
 
 TEST_F(GameStateTest, CurrentLevelIdWithAnUnknownLocationAsserts)

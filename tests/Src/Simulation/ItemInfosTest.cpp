@@ -4,6 +4,8 @@
 // tray behaves as its kind's default record says.
 
 #include <support/SimulationHarness.h>
+#include <support/SimulationHelpers.h>
+#include "Src/Simulation/WorldTestSupport.h"
 
 #include <GameScreen/GameScreen.h>
 #include <Simulation/GameItemCollection.h>
@@ -45,6 +47,9 @@
 namespace
 {
 
+using worldtest::ItemStorage;
+using test::ExpectNear;
+using test::BodyPos;
 using gw::GameItem;
 using gw::GameItemCollection;
 using gw::Handle;
@@ -55,12 +60,6 @@ using gw::PhysicsObject;
 using gw::Vec2;
 namespace Items = gw::GameItemCollectionUtils;
 
-struct World
-{
-    GameItemCollection items;
-    HandleManager handles;
-};
-
 // Three items of the kind between items of its neighbours, walked from the
 // kind's start as T[] (the way the game's updates and renderer read them):
 // each element is the record its handle names.
@@ -68,7 +67,7 @@ template <class T>
 void ExpectWalkedAs(ItemType::Enum kind)
 {
     SCOPED_TRACE(gw::ItemInfos[kind].name);
-    std::unique_ptr<World> world(new World);
+    std::unique_ptr<ItemStorage> world(new ItemStorage);
     std::vector<Handle> handles;
     for (int round = 0; round < 3; ++round)
     {
@@ -137,7 +136,7 @@ TEST(ItemInfos, AWorldsWorthOfItemsOfAnyKindFitsTheStore)
         SCOPED_TRACE(gw::ItemInfos[kind].name);
         // Checked first: inserting past the store is a programming error that ends the program.
         ASSERT_LE(worldItems * gw::ItemInfos[kind].recordSize, int(GameItemCollection::StoreSize));
-        std::unique_ptr<World> world(new World);
+        std::unique_ptr<ItemStorage> world(new ItemStorage);
         std::vector<Handle> handles;
         for (int i = 0; i < worldItems; ++i)
             handles.push_back(Items::Insert(world->items, world->handles, kind)->handle);
@@ -157,17 +156,6 @@ PhysicsObject& NewItem(test::SimulationHarness& sim, ItemType::Enum kind, Vec2 a
     return object;
 }
 
-Vec2 Pos(const b2Body* body)
-{
-    return Vec2{body->GetPosition().x, body->GetPosition().y};
-}
-
-void ExpectNear(Vec2 expected, Vec2 actual, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-}
-
 // A new rope hangs 0.6 m straight down from where it was put.
 TEST(ItemInfos, ANewRopeHangsSixTenthsOfAMetreDown)
 {
@@ -175,8 +163,8 @@ TEST(ItemInfos, ANewRopeHangsSixTenthsOfAMetreDown)
     const Vec2 at{1.0f, 2.0f};
     PhysicsObject& rope = NewItem(sim, ItemType::Rope, at);
     ASSERT_GE(rope.bodyCount, 3);
-    ExpectNear(at, Pos(rope.bodies[1]));
-    ExpectNear(at + Vec2{0.0f, -0.6f}, Pos(rope.bodies[2]));
+    ExpectNear(at, BodyPos(rope.bodies[1]));
+    ExpectNear(at + Vec2{0.0f, -0.6f}, BodyPos(rope.bodies[2]));
 }
 
 // A new zip line runs 1 m to the right and 0.2 m down, so in the run its
@@ -190,12 +178,12 @@ TEST(ItemInfos, ANewZipLineRunsDownToTheRight)
     const float length = std::sqrt(1.0f + 0.04f);
     const Vec2 along = Vec2{1.0f, -0.2f} / length;
     // The end body sits just inside the anchor.
-    ExpectNear(at + Vec2{1.0f, -0.2f} - 0.02f * along, Pos(line.bodies[1]));
+    ExpectNear(at + Vec2{1.0f, -0.2f} - 0.02f * along, BodyPos(line.bodies[1]));
 
-    const Vec2 handle0 = Pos(line.bodies[2]);
+    const Vec2 handle0 = BodyPos(line.bodies[2]);
     sim.Start();
     sim.RunFrames(30, 1.0f / 60.0f);
-    const Vec2 moved = Pos(line.bodies[2]) - handle0;
+    const Vec2 moved = BodyPos(line.bodies[2]) - handle0;
     EXPECT_GT(moved.x, 0.01f);
     EXPECT_LT(moved.y, 0.0f);
     // Along the wire.

@@ -10,6 +10,7 @@
 #include <Simulation/Physics/CollisionFilters.h>
 #include <Simulation/CountedArray.h>
 #include <Simulation/FrameTable.h>
+#include <Simulation/GameItemCollection.h>
 #include <Simulation/Physics/PhysicsObjectUtils.h>
 #include <Simulation/Items/WorldBound.h>
 #include <Simulation/WorldState.h>
@@ -23,6 +24,14 @@
 
 namespace worldtest
 {
+
+// A world's worth of item storage (both records are large, so keep them off
+// the stack).
+struct ItemStorage
+{
+    gw::GameItemCollection items;
+    gw::HandleManager handles;
+};
 
 // Sizes the kinds' templates from the item page's frame table that ships
 // with the game's content; once per test binary.

@@ -13,13 +13,10 @@
 namespace
 {
 
+using test::profile;
+
 const char* const kTextFonts[] = {"FONT_1.dat", "FONT_2.dat", "FONT_3.dat", "FONT_3_OUTLINES.dat",
                                   "FONT_4.dat", "FONT_4_OUTLINES.dat"};
-
-test::fs::path profile()
-{
-    return test::bundleDir() / "1024X768";
-}
 
 // UTF-8 to UTF-16 units (the texts stay within the Basic Multilingual Plane).
 std::vector<int> units(const std::string& s)

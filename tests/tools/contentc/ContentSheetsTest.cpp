@@ -10,6 +10,8 @@
 namespace
 {
 
+using test::profile;
+
 struct Group
 {
     int number;
@@ -33,11 +35,6 @@ const Group kGroups[] = {
     {5, {"COMIC_CH1"}, nullptr},
     {9, {"COMIC_CH1_END"}, nullptr},
 };
-
-test::fs::path profile()
-{
-    return test::bundleDir() / "1024X768";
-}
 
 TEST(ContentSheets, EveryGroupSheetHoldsSpritesOnItsPicture)
 {

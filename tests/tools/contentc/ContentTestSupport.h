@@ -32,6 +32,12 @@ inline fs::path bundleDir()
     return fs::path(dir ? dir : ZO_BUNDLE_DIR);
 }
 
+/** The bundle's 1024 x 768 profile folder. */
+inline fs::path profile()
+{
+    return bundleDir() / "1024X768";
+}
+
 inline std::vector<uint8_t> readBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -43,7 +43,7 @@ std::vector<uint8_t> gradient(int w, int h)
     return px;
 }
 
-std::vector<uint8_t> encode(const std::vector<uint8_t>& px, int w, int h)
+std::vector<uint8_t> encodeJpeg(const std::vector<uint8_t>& px, int w, int h)
 {
     lang::Array<unsigned char> bytes;
     {
@@ -112,7 +112,7 @@ TEST(JpegReader, OurWriterReadsBackAsB8G8R8Rows)
 {
     const int w = 100, h = 60;
     const std::vector<uint8_t> px = gradient(w, h);
-    const std::vector<uint8_t> file = encode(px, w, h);
+    const std::vector<uint8_t> file = encodeJpeg(px, w, h);
 
     io::ByteArrayInputStream in(file.data(), static_cast<int>(file.size()));
     img::ImageReader reader(&in, io::FILEFORMAT_JPG);
@@ -141,7 +141,7 @@ TEST(JpegReader, StoredFormatFillsTheRowsOfAnExistingSurfaceAndLeavesItsPadding)
         if (i % 4 != 3)
             px[i] = static_cast<uint8_t>(px[i] ^ (seed >> 27));
     }
-    const std::vector<uint8_t> file = encode(px, w, h);
+    const std::vector<uint8_t> file = encodeJpeg(px, w, h);
     ASSERT_GT(file.size(), 100000u);
     const std::vector<uint8_t> rgb = bareDecode(file);
 
@@ -164,7 +164,7 @@ TEST(JpegReader, ConvertsToTheRequestedFormat)
 {
     const int w = 16, h = 8;
     const std::vector<uint8_t> px = gradient(w, h);
-    const std::vector<uint8_t> file = encode(px, w, h);
+    const std::vector<uint8_t> file = encodeJpeg(px, w, h);
 
     io::ByteArrayInputStream in(file.data(), static_cast<int>(file.size()));
     img::ImageReader reader(&in, io::FILEFORMAT_JPG);
@@ -208,7 +208,7 @@ TEST(JpegReader, GreyscaleIsRefusedAtTheHeader)
 
 TEST(JpegReader, LibraryErrorsThrowPlainExceptionWithoutMessage)
 {
-    const std::vector<uint8_t> good = encode(gradient(8, 8), 8, 8);
+    const std::vector<uint8_t> good = encodeJpeg(gradient(8, 8), 8, 8);
     std::vector<uint8_t> notJpeg = good;
     notJpeg[1] = 0x00; // no start-of-image marker
     // A progressive file whose frame header claims 60000 x 60000 pixels:
@@ -261,7 +261,7 @@ TEST(JpegReader, CutFileIsStillDelivered)
 {
     const int w = 64, h = 64;
     const std::vector<uint8_t> px = gradient(w, h);
-    const std::vector<uint8_t> file = encode(px, w, h);
+    const std::vector<uint8_t> file = encodeJpeg(px, w, h);
     const std::vector<uint8_t> cut(file.begin(), file.begin() + file.size() * 3 / 4);
 
     io::ByteArrayInputStream in(cut.data(), static_cast<int>(cut.size()));
@@ -280,7 +280,7 @@ TEST(JpegReader, ImageWiderThanTheScratchStackReads)
     // scratch stack holds.
     const int w = 12000, h = 16;
     const std::vector<uint8_t> px = gradient(w, h);
-    const std::vector<uint8_t> file = encode(px, w, h);
+    const std::vector<uint8_t> file = encodeJpeg(px, w, h);
 
     // Some scratch memory is already taken by the caller.
     lang::ByteTempBuffer held(1000);
@@ -300,7 +300,7 @@ TEST(JpegReader, ImageWiderThanTheScratchStackReads)
 TEST(JpegReader, ReaderDestroyedUnreadFreesItsDecompressor)
 {
     // LeakSanitizer reports the decompressor if the destructor misses it.
-    const std::vector<uint8_t> file = encode(gradient(32, 32), 32, 32);
+    const std::vector<uint8_t> file = encodeJpeg(gradient(32, 32), 32, 32);
     for (int i = 0; i < 3; ++i)
     {
         io::ByteArrayInputStream in(file.data(), static_cast<int>(file.size()));
@@ -310,7 +310,7 @@ TEST(JpegReader, ReaderDestroyedUnreadFreesItsDecompressor)
 }
 
 // Input stream that throws from read() after a number of bytes.
-class FailingStream : public io::ByteArrayInputStream
+class CutOffStream : public io::ByteArrayInputStream
 {
 public:
     struct Failure : lang::Exception
@@ -318,7 +318,7 @@ public:
         Failure() : lang::Exception(lang::Format("disk gone")) {}
     };
 
-    FailingStream(const std::vector<uint8_t>& data, int failAt)
+    CutOffStream(const std::vector<uint8_t>& data, int failAt)
         : io::ByteArrayInputStream(data.data(), static_cast<int>(data.size())), m_left(failAt)
     {
     }
@@ -339,22 +339,22 @@ private:
 TEST(JpegReader, StreamExceptionInsideTheLibraryReachesTheCaller)
 {
     const int w = 128, h = 128;
-    const std::vector<uint8_t> file = encode(gradient(w, h), w, h);
+    const std::vector<uint8_t> file = encodeJpeg(gradient(w, h), w, h);
     // Past the first 4096-byte buffer, which the header read takes.
     ASSERT_GT(file.size(), 4096u + 400u);
     // In the header.
     {
-        FailingStream in(file, 100);
-        EXPECT_THROW(img::ImageReader(&in, io::FILEFORMAT_JPG), FailingStream::Failure);
+        CutOffStream in(file, 100);
+        EXPECT_THROW(img::ImageReader(&in, io::FILEFORMAT_JPG), CutOffStream::Failure);
     }
     // In the pixel data.
     {
-        FailingStream in(file, static_cast<int>(file.size()) - 200);
+        CutOffStream in(file, static_cast<int>(file.size()) - 200);
         img::ImageReader reader(&in, io::FILEFORMAT_JPG);
         std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
         EXPECT_THROW(
             reader.readSurface(rgb.data(), w * 3, w, h, SurfaceFormat::SURFACE_B8G8R8, nullptr, SurfaceFormat()),
-            FailingStream::Failure);
+            CutOffStream::Failure);
     }
 }
 

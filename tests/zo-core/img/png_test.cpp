@@ -271,7 +271,7 @@ TEST(PngReader, BadFilesThrowIOExceptionNamingTheStream)
 }
 
 // Input stream that throws from read() after a number of bytes.
-class FailingStream : public io::ByteArrayInputStream
+class FailingReadStream : public io::ByteArrayInputStream
 {
 public:
     struct Failure : lang::Exception
@@ -279,7 +279,7 @@ public:
         Failure() : lang::Exception(lang::Format("disk gone")) {}
     };
 
-    FailingStream(const std::vector<uint8_t>& data, int failAt)
+    FailingReadStream(const std::vector<uint8_t>& data, int failAt)
         : io::ByteArrayInputStream(data.data(), static_cast<int>(data.size())), m_left(failAt)
     {
     }
@@ -299,8 +299,8 @@ private:
 TEST(PngReader, StreamExceptionInsideTheLibraryReachesTheCaller)
 {
     const std::vector<uint8_t> good = writePng({2, 2, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(12, 77), {}, {}});
-    FailingStream in(good, 40);
-    EXPECT_THROW(img::ImageReader(&in, io::FILEFORMAT_PNG), FailingStream::Failure);
+    FailingReadStream in(good, 40);
+    EXPECT_THROW(img::ImageReader(&in, io::FILEFORMAT_PNG), FailingReadStream::Failure);
 }
 
 } // namespace

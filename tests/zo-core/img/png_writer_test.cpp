@@ -17,20 +17,20 @@ using gr::SurfaceFormat;
 namespace
 {
 
-struct StreamFailure : io::IOException
+struct WriteFailure : io::IOException
 {
-    StreamFailure() : io::IOException(lang::Format("stream failed")) {}
+    WriteFailure() : io::IOException(lang::Format("stream failed")) {}
 };
 
 // Output stream that throws on its first write.
-class FailingStream : public io::OutputStream
+class FailingOutputStream : public io::OutputStream
 {
 public:
-    void write(const void*, int) override { throw StreamFailure(); }
+    void write(const void*, int) override { throw WriteFailure(); }
     lang::String toString() const override { return "FailingStream"; }
 };
 
-std::vector<uint8_t> encode(const std::vector<uint8_t>& px, int w, int h, SurfaceFormat format)
+std::vector<uint8_t> encodePng(const std::vector<uint8_t>& px, int w, int h, SurfaceFormat format)
 {
     lang::Array<unsigned char> bytes;
     io::ByteArrayOutputStream out(&bytes);
@@ -58,8 +58,8 @@ TEST(PngWriter, PixelsAndAlphaSurviveTheReaderInBothByteOrders)
     for (size_t i = 0; i < bgra.size(); i += 4)
         std::swap(bgra[i], bgra[i + 2]);
 
-    const std::vector<uint8_t> fromRgba = encode(rgba, 3, 2, SurfaceFormat::SURFACE_A8B8G8R8);
-    const std::vector<uint8_t> fromBgra = encode(bgra, 3, 2, SurfaceFormat::SURFACE_A8R8G8B8);
+    const std::vector<uint8_t> fromRgba = encodePng(rgba, 3, 2, SurfaceFormat::SURFACE_A8B8G8R8);
+    const std::vector<uint8_t> fromBgra = encodePng(bgra, 3, 2, SurfaceFormat::SURFACE_A8R8G8B8);
     EXPECT_EQ(fromRgba, fromBgra);
     int w = 0;
     int h = 0;
@@ -77,9 +77,9 @@ TEST(PngWriter, SizesOfNothingAndStreamFailuresThrow)
                  io::IOException);
     EXPECT_THROW(img::ImageWriter::writePNG(&out, px.data(), 2, -1, SurfaceFormat::SURFACE_A8B8G8R8),
                  io::IOException);
-    FailingStream failing;
+    FailingOutputStream failing;
     EXPECT_THROW(img::ImageWriter::writePNG(&failing, px.data(), 2, 2, SurfaceFormat::SURFACE_A8B8G8R8),
-                 StreamFailure);
+                 WriteFailure);
     // The process goes on: the next picture encodes.
     EXPECT_NO_THROW(img::ImageWriter::writePNG(&out, px.data(), 2, 2, SurfaceFormat::SURFACE_A8B8G8R8));
     EXPECT_GT(bytes.size(), 0);

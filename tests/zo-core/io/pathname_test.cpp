@@ -1,3 +1,4 @@
+#include <support/LangValues.h>
 #include <io/FileFormat.h>
 #include <io/IOException.h>
 #include <io/PathName.h>
@@ -9,6 +10,8 @@
 
 namespace
 {
+
+using test::MessageOf;
 
 struct PathRow
 {
@@ -40,11 +43,6 @@ std::string repeat(const std::string& s, int n)
     for (int i = 0; i < n; ++i)
         r += s;
     return r;
-}
-
-std::string message(const lang::Throwable& e)
-{
-    return e.getMessage().format().c_str();
 }
 
 } // namespace
@@ -147,7 +145,7 @@ TEST(PathName, InputLimits)
     }
     catch (const io::IOException& e)
     {
-        EXPECT_EQ("Too long path name: \"" + path250 + "\"", message(e));
+        EXPECT_EQ("Too long path name: \"" + path250 + "\"", MessageOf(e));
     }
 
     const std::string dir200(200, 'd');
@@ -162,7 +160,7 @@ TEST(PathName, InputLimits)
     }
     catch (const io::IOException& e)
     {
-        EXPECT_EQ("Too long path name: \"" + dir200 + "\" and \"" + name53 + "\"", message(e));
+        EXPECT_EQ("Too long path name: \"" + dir200 + "\" and \"" + name53 + "\"", MessageOf(e));
     }
 
     // A folder over the limit fails even with an empty name.

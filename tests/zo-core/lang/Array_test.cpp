@@ -1,3 +1,4 @@
+#include <support/LangValues.h>
 #include <lang/Array.h>
 #include <lang/Object.h>
 #include <lang/Ptr.h>
@@ -13,6 +14,8 @@ using lang::Array;
 
 namespace
 {
+
+using test::ToVector;
 
 template <class T>
 std::vector<int> capacitiesWhileAppending(int count)
@@ -31,12 +34,6 @@ std::vector<int> capacitiesWhileAppending(int count)
 struct Rec20 { char b[20]; };
 struct Rec24 { char b[24]; };
 struct Rec40 { char b[40]; };
-
-template <class T>
-std::vector<T> toVector(const Array<T>& a)
-{
-    return std::vector<T>(a.begin(), a.end());
-}
 
 struct Counted : lang::Object
 {
@@ -84,24 +81,24 @@ TEST(Array, InsertRemoveReplace)
     for (int i = 0; i < 5; ++i)
         a.add(i);
     a.remove(1, 3);
-    EXPECT_EQ(toVector(a), (std::vector<int>{0, 3, 4}));
+    EXPECT_EQ(ToVector(a), (std::vector<int>{0, 3, 4}));
     a.add(1, 7);
-    EXPECT_EQ(toVector(a), (std::vector<int>{0, 7, 3, 4}));
+    EXPECT_EQ(ToVector(a), (std::vector<int>{0, 7, 3, 4}));
     a.add(3, 9);
     a.add(5, 8);
-    EXPECT_EQ(toVector(a), (std::vector<int>{0, 7, 3, 9, 4, 8}));
+    EXPECT_EQ(ToVector(a), (std::vector<int>{0, 7, 3, 9, 4, 8}));
     a.remove(0);
-    EXPECT_EQ(toVector(a), (std::vector<int>{7, 3, 9, 4, 8}));
+    EXPECT_EQ(ToVector(a), (std::vector<int>{7, 3, 9, 4, 8}));
     EXPECT_EQ(a.indexOf(9), 2);
     EXPECT_EQ(a.indexOf(42), -1);
 
     const int three[] = {1, 2, 3};
     a.add(1, 2, three, 3); // grow in the middle
-    EXPECT_EQ(toVector(a), (std::vector<int>{7, 1, 2, 3, 9, 4, 8}));
+    EXPECT_EQ(ToVector(a), (std::vector<int>{7, 1, 2, 3, 9, 4, 8}));
     a.add(0, 4, three, 1); // shrink at the front
-    EXPECT_EQ(toVector(a), (std::vector<int>{1, 9, 4, 8}));
+    EXPECT_EQ(ToVector(a), (std::vector<int>{1, 9, 4, 8}));
     a.add(1, 3, a.data(), 2); // source inside the array itself
-    EXPECT_EQ(toVector(a), (std::vector<int>{1, 1, 9, 8}));
+    EXPECT_EQ(ToVector(a), (std::vector<int>{1, 1, 9, 8}));
     a.add(4, 4, three, 0);
     EXPECT_EQ(a.size(), 4);
 }

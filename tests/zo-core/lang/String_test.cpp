@@ -1,3 +1,4 @@
+#include <support/LangValues.h>
 #include <lang/Character.h>
 #include <lang/String.h>
 #include <lang/UTFConverter.h>
@@ -13,10 +14,7 @@ using lang::String;
 namespace
 {
 
-std::vector<String> toVector(const lang::Array<String>& a)
-{
-    return std::vector<String>(a.begin(), a.end());
-}
+using test::ToVector;
 
 } // namespace
 
@@ -132,7 +130,7 @@ TEST(String, Split)
         {"aaa", "aa", {"", "a"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(toVector(String(c.text).split(String(c.sep))), c.pieces) << c.text;
+        EXPECT_EQ(ToVector(String(c.text).split(String(c.sep))), c.pieces) << c.text;
 }
 
 TEST(String, CopiesWithChanges)

@@ -12,7 +12,7 @@ using lang::UTFConverter;
 namespace
 {
 
-std::string bytes(const String& s)
+std::string utf8Bytes(const String& s)
 {
     return std::string(s.c_str(), s.length());
 }
@@ -37,7 +37,7 @@ TEST(UTFConverter, DecodesToUTF8)
     for (const Case& c : cases)
     {
         const String s(c.input.data(), static_cast<int>(c.input.size()), UTFConverter(c.type));
-        EXPECT_EQ(bytes(s), c.utf8) << "encoding " << c.type;
+        EXPECT_EQ(utf8Bytes(s), c.utf8) << "encoding " << c.type;
         EXPECT_EQ(s.c_str()[s.length()], 0);
     }
 }

@@ -1,3 +1,4 @@
+#include <support/LangValues.h>
 #include <lang/AES.h>
 #include <lang/AESUtil.h>
 
@@ -11,17 +12,14 @@
 namespace
 {
 
+using test::ToVector;
+
 std::vector<unsigned char> fromHex(const std::string& hex)
 {
     std::vector<unsigned char> bytes;
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
         bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return bytes;
-}
-
-std::vector<unsigned char> toVector(const lang::Array<unsigned char>& a)
-{
-    return std::vector<unsigned char>(a.begin(), a.end());
 }
 
 lang::Array<unsigned char> testKey()
@@ -32,7 +30,7 @@ lang::Array<unsigned char> testKey()
     return key;
 }
 
-lang::Array<unsigned char> pattern(int n)
+lang::Array<unsigned char> patternBytes(int n)
 {
     lang::Array<unsigned char> data(n);
     for (int i = 0; i < n; ++i)
@@ -121,42 +119,42 @@ TEST(AESUtil, MatchesOpenSslAndRoundTrips)
     for (int n : {0, 5, 16, 33})
     {
         SCOPED_TRACE(n);
-        const lang::Array<unsigned char> data = pattern(n);
+        const lang::Array<unsigned char> data = patternBytes(n);
 
         lang::Array<unsigned char> cipher;
         lang::AESUtil().encrypt(key, data, cipher);
         EXPECT_EQ((n / 16 + 1) * 16, cipher.size());
-        EXPECT_EQ(opensslEncrypt(key, data), toVector(cipher));
+        EXPECT_EQ(opensslEncrypt(key, data), ToVector(cipher));
 
         lang::Array<unsigned char> plain;
         lang::AESUtil dec;
         ASSERT_TRUE(dec.decrypt(key, cipher, plain));
-        EXPECT_EQ(toVector(data), toVector(plain));
+        EXPECT_EQ(ToVector(data), ToVector(plain));
     }
 }
 
 TEST(AESUtil, WorksInPlace)
 {
     const lang::Array<unsigned char> key = testKey();
-    const lang::Array<unsigned char> original = pattern(33);
+    const lang::Array<unsigned char> original = patternBytes(33);
     lang::Array<unsigned char> buffer = original;
 
     lang::AESUtil().encrypt(key, buffer, buffer);
-    EXPECT_EQ(opensslEncrypt(key, original), toVector(buffer));
+    EXPECT_EQ(opensslEncrypt(key, original), ToVector(buffer));
 
     ASSERT_TRUE(lang::AESUtil().decrypt(key, buffer, buffer));
-    EXPECT_EQ(toVector(original), toVector(buffer));
+    EXPECT_EQ(ToVector(original), ToVector(buffer));
 }
 
 TEST(AESUtil, EachCallRestartsFromTheZeroVector)
 {
     const lang::Array<unsigned char> key = testKey();
-    const lang::Array<unsigned char> data = pattern(20);
+    const lang::Array<unsigned char> data = patternBytes(20);
     lang::AESUtil util;
     lang::Array<unsigned char> first, second;
     util.encrypt(key, data, first);
     util.encrypt(key, data, second);
-    EXPECT_EQ(toVector(first), toVector(second));
+    EXPECT_EQ(ToVector(first), ToVector(second));
 }
 
 TEST(AESUtil, BadCipherLengthLeavesOutputUntouched)
@@ -165,9 +163,9 @@ TEST(AESUtil, BadCipherLengthLeavesOutputUntouched)
     for (int n : {0, 15, 17})
     {
         SCOPED_TRACE(n);
-        lang::Array<unsigned char> out = pattern(7);
-        EXPECT_FALSE(lang::AESUtil().decrypt(key, pattern(n), out));
-        EXPECT_EQ(toVector(pattern(7)), toVector(out));
+        lang::Array<unsigned char> out = patternBytes(7);
+        EXPECT_FALSE(lang::AESUtil().decrypt(key, patternBytes(n), out));
+        EXPECT_EQ(ToVector(patternBytes(7)), ToVector(out));
     }
 }
 
@@ -184,7 +182,7 @@ TEST(AESUtil, PaddingCountIsCappedAndNotChecked)
     for (Case c : {Case{200, 0}, Case{0, 16}, Case{3, 13}})
     {
         SCOPED_TRACE(int(c.last));
-        lang::Array<unsigned char> block = pattern(16);
+        lang::Array<unsigned char> block = patternBytes(16);
         block[15] = c.last;
         AES aes;
         aes.SetParameters(256, 128);
@@ -202,12 +200,12 @@ TEST(AESUtil, PaddingCountIsCappedAndNotChecked)
 TEST(AESUtil, WrongKeyGivesGarbageNotAnError)
 {
     lang::Array<unsigned char> cipher;
-    lang::AESUtil().encrypt(testKey(), pattern(40), cipher);
+    lang::AESUtil().encrypt(testKey(), patternBytes(40), cipher);
     lang::Array<unsigned char> wrong(32);
     lang::Array<unsigned char> out;
     EXPECT_TRUE(lang::AESUtil().decrypt(wrong, cipher, out));
     EXPECT_GE(out.size(), 32);
-    EXPECT_NE(0, std::memcmp(out.data(), pattern(40).data(), 32));
+    EXPECT_NE(0, std::memcmp(out.data(), patternBytes(40).data(), 32));
 }
 
 TEST(AESUtilDeathTest, OneDirectionPerObjectAndExactKeyLength)
@@ -216,7 +214,7 @@ TEST(AESUtilDeathTest, OneDirectionPerObjectAndExactKeyLength)
     lang::Array<unsigned char> cipher;
     {
         lang::AESUtil util;
-        util.encrypt(key, pattern(3), cipher);
+        util.encrypt(key, patternBytes(3), cipher);
         lang::Array<unsigned char> out;
         EXPECT_DEATH(util.decrypt(key, cipher, out), "m_mode != MODE_ENCRYPT");
     }
@@ -227,7 +225,7 @@ TEST(AESUtilDeathTest, OneDirectionPerObjectAndExactKeyLength)
         EXPECT_DEATH(util.encrypt(key, out, cipher), "m_mode != MODE_DECRYPT");
     }
     lang::Array<unsigned char> out;
-    EXPECT_DEATH(lang::AESUtil().encrypt(pattern(16), pattern(3), out), "keyBytes == key.size\\(\\)");
+    EXPECT_DEATH(lang::AESUtil().encrypt(patternBytes(16), patternBytes(3), out), "keyBytes == key.size\\(\\)");
     EXPECT_DEATH(lang::AESUtil(lang::AESUtil::KEYLENGTH_128BIT).decrypt(key, cipher, out), "keyBytes == key.size\\(\\)");
 }
 

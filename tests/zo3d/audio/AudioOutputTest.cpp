@@ -27,8 +27,7 @@ using audio::AudioConfiguration;
 using audio::AudioOutput;
 using audio::AudioOutputImpl;
 
-const AudioConfiguration GAME(2, 16, 44100);
-
+using audiotest::GAME;
 using audiotest::waitFor;
 
 // A stereo 16-bit sine of the given length at the game's rate.

@@ -3,6 +3,7 @@
 #ifndef TESTS_ZO3D_AUDIO_AUDIOTESTSUPPORT_H
 #define TESTS_ZO3D_AUDIO_AUDIOTESTSUPPORT_H
 
+#include <audio/AudioConfiguration.h>
 #include <lang/Exception.h>
 #include <lang/Thread.h>
 
@@ -32,6 +33,9 @@
 
 namespace audiotest
 {
+
+// The game's audio output: stereo, 16 bits, 44.1 kHz.
+inline const audio::AudioConfiguration GAME(2, 16, 44100);
 
 using Bytes = std::vector<uint8_t>;
 

@@ -44,8 +44,8 @@ struct Case
 };
 
 const char* const NAME = "ui/menu.dat";
-const std::string MALFORMED = "error: Malformed ZO3D file: ui/menu.dat";
-const std::string CUT = "error: Unexpected end of file in ByteArrayInputStream.";
+const std::string MALFORMED_MENU = "error: Malformed ZO3D file: ui/menu.dat";
+const std::string CUT_MENU = "error: Unexpected end of file in ByteArrayInputStream.";
 const std::string NEGATIVE_LENGTH = "error: Invalid UTF-8 data in ByteArrayInputStream.";
 
 const std::vector<SpriteRow> SPRITES = {{"A", 1, 2, 3, 4, 5, 6}, {"B", 10, 20, 30, 40, -5, -6}};
@@ -103,7 +103,7 @@ Bytes withFirstChunkSize(Bytes file, int32_t size)
  * The first n bytes of a container of one chunk, its length and the chunk's
  * size set to what is left: the data itself ends inside a value.
  */
-Bytes cut(const Bytes& file, size_t n)
+Bytes truncatedAsset(const Bytes& file, size_t n)
 {
     test::Zo3dWriter w;
     w.raw(file.data(), n);
@@ -127,9 +127,9 @@ std::vector<Case> cases()
         w.chunk("SPRT", 1, assettest::sheetPayload("a.png", SPRITES));
         rows.push_back({"OtherTagsAndSPRTVersion2AreSkipped", SHEET, w.end(), SPRITES_READ});
     }
-    rows.push_back({"LengthOneAboveTheBytesLeft", SHEET, withLength(sheet, sheetLeft + 1), MALFORMED});
+    rows.push_back({"LengthOneAboveTheBytesLeft", SHEET, withLength(sheet, sheetLeft + 1), MALFORMED_MENU});
     rows.push_back({"LengthBelowTheBytesLeftReadsToTheEnd", SHEET, withLength(sheet, 3), SPRITES_READ});
-    rows.push_back({"LengthWithTheTopBitSet", SHEET, withLength(sheet, INT32_MIN), MALFORMED});
+    rows.push_back({"LengthWithTheTopBitSet", SHEET, withLength(sheet, INT32_MIN), MALFORMED_MENU});
     {
         test::Zo3dWriter w;
         w.utf("a.png").i16(-1).utf("A").i16(1);
@@ -138,7 +138,7 @@ std::vector<Case> cases()
     {
         // Four of the name's eight letters are left.
         const Bytes file = assettest::sheetFile("a.png", {{"LONGNAME", 1, 1, 1, 1, 1, 1}});
-        rows.push_back({"CutInsideAName", SHEET, cut(file, file.size() - 12 - 4), CUT});
+        rows.push_back({"CutInsideAName", SHEET, truncatedAsset(file, file.size() - 12 - 4), CUT_MENU});
     }
     {
         test::Zo3dWriter w;
@@ -163,9 +163,9 @@ std::vector<Case> cases()
     }
     rows.push_back({"ImageNameIsJoinedToTheSheetsFolder", SHEET,
                     assettest::sheetFile("../img/./a.png", {}), "[img/a.png] image"});
-    rows.push_back({"ChunkSizePastTheEnd", SHEET, withFirstChunkSize(sheet, sheetLeft - 7), MALFORMED});
-    rows.push_back({"ShorterThanTheMagic", SHEET, Bytes{'Z', 'O'}, CUT});
-    rows.push_back({"EmptyFile", SHEET, Bytes{}, CUT});
+    rows.push_back({"ChunkSizePastTheEnd", SHEET, withFirstChunkSize(sheet, sheetLeft - 7), MALFORMED_MENU});
+    rows.push_back({"ShorterThanTheMagic", SHEET, Bytes{'Z', 'O'}, CUT_MENU});
+    rows.push_back({"EmptyFile", SHEET, Bytes{}, CUT_MENU});
 
     const Bytes font = assettest::fontFile("f.png", 3, 2, GLYPHS);
     rows.push_back({"FontInAContainer", FONT, font, GLYPHS_READ});
@@ -198,17 +198,17 @@ std::vector<Case> cases()
     {
         test::Zo3dWriter w;
         w.beginContainer().beginChunk("FONT").u8(0).endChunk();
-        rows.push_back({"FontChunkTooShortForItsVersion", FONT, w.end(), MALFORMED});
+        rows.push_back({"FontChunkTooShortForItsVersion", FONT, w.end(), MALFORMED_MENU});
     }
-    rows.push_back({"FontLengthWithTheTopBitSet", FONT, withLength(font, -1), MALFORMED});
-    rows.push_back({"FontCutInsideAGlyph", FONT, cut(font, font.size() - 3), CUT});
-    rows.push_back({"FontChunkSizePastTheEnd", FONT, withFirstChunkSize(font, 0x7FFFFFFF), MALFORMED});
+    rows.push_back({"FontLengthWithTheTopBitSet", FONT, withLength(font, -1), MALFORMED_MENU});
+    rows.push_back({"FontCutInsideAGlyph", FONT, truncatedAsset(font, font.size() - 3), CUT_MENU});
+    rows.push_back({"FontChunkSizePastTheEnd", FONT, withFirstChunkSize(font, 0x7FFFFFFF), MALFORMED_MENU});
 
     const Bytes compos = assettest::compoFile(COMPOS);
     rows.push_back({"CompositesVersion1", COMPO, compos, COMPOS_READ});
     rows.push_back({"CompositesVersion2ExtrasAreDropped", COMPO, assettest::compoFile(COMPOS, 2, 3), COMPOS_READ});
     rows.push_back({"CompositesVersion3OnlyGivesAnEmptySet", COMPO, assettest::compoFile(COMPOS, 3), "set"});
-    rows.push_back({"HeaderlessCompositesAreMalformed", COMPO, assettest::compoPayload(COMPOS), MALFORMED});
+    rows.push_back({"HeaderlessCompositesAreMalformed", COMPO, assettest::compoPayload(COMPOS), MALFORMED_MENU});
     rows.push_back({"UnknownPart", COMPO, assettest::compoFile({{"HOUSE", {{"P", 0, 0}, {"R", 1, 1}}}}),
                     "error: Sprite \"R\" not loaded while loading ui/menu.dat"});
     {
@@ -219,15 +219,15 @@ std::vector<Case> cases()
     rows.push_back({"TwoCompositesOfOneNameTheLaterWins", COMPO,
                     assettest::compoFile({{"HOUSE", {{"P", 0, 0}}}, {"HOUSE", {{"Q", 1, 2}}}}), "set HOUSE[Q@1,2]"});
     rows.push_back({"CompositeLengthOneAboveTheBytesLeft", COMPO,
-                    withLength(compos, static_cast<int>(compos.size()) - 7), MALFORMED});
+                    withLength(compos, static_cast<int>(compos.size()) - 7), MALFORMED_MENU});
     rows.push_back({"CompositeChunkSizePastTheEnd", COMPO,
-                    withFirstChunkSize(compos, static_cast<int>(compos.size()) - 15), MALFORMED});
+                    withFirstChunkSize(compos, static_cast<int>(compos.size()) - 15), MALFORMED_MENU});
     {
         test::Zo3dWriter w;
         w.beginContainer().beginChunk("COMP").i16(1).i16(1).i16(-2);
         rows.push_back({"CompositeNegativeNameLength", COMPO, w.end(), NEGATIVE_LENGTH});
     }
-    rows.push_back({"CompositeCutInsideAPart", COMPO, cut(compos, compos.size() - 20), CUT});
+    rows.push_back({"CompositeCutInsideAPart", COMPO, truncatedAsset(compos, compos.size() - 20), CUT_MENU});
     return rows;
 }
 

@@ -53,7 +53,7 @@ struct BundleContext : test::TestContext
     }
 };
 
-enum Kind
+enum class Kind
 {
     FONT,
     SHEET,
@@ -63,39 +63,39 @@ enum Kind
 // Every font, sheet and composite-sprite set of the loading groups, in group
 // order (the letter-box border of group 2 included).
 const std::vector<std::pair<Kind, const char*>> GROUPS = {
-    {FONT, "FONT_1.dat"},
-    {FONT, "FONT_2.dat"},
-    {FONT, "FONT_3.dat"},
-    {FONT, "FONT_3_OUTLINES.dat"},
-    {FONT, "FONT_4.dat"},
-    {FONT, "FONT_4_OUTLINES.dat"},
-    {FONT, "NUMBERFONT.dat"},
-    {SHEET, "SPLASH_SPLASH.dat"},
-    {SHEET, "MENU_BG.dat"},
-    {SHEET, "LOGO_LOGO.dat"},
-    {SHEET, "MENU_MENU_MAINMENU.dat"},
-    {SHEET, "BOOKS_BOOK_BACKYARD.dat"},
-    {SHEET, "BOOKS_BOOK_BEDROOM.dat"},
-    {SHEET, "BOOKS_BOOK_CLASSROOM.dat"},
-    {SHEET, "BOOKS_BOOK_MYWIDGETRONS.dat"},
-    {SHEET, "BOOKS_BOOK_TREEHOUSE.dat"},
-    {SHEET, "BOOKS_BOOK_ZORIZOVIROZEZORIR.dat"},
-    {SHEET, "BOOKS_BOOK_LEVELSOFTHEWEEK.dat"},
-    {SET, "BOOKS_COMPOSPRITES.dat"},
-    {SHEET, "BACKGROUND_SIMPLIFIED_BACKGROUND_BLUE.dat"},
-    {SHEET, "BACKGROUND_SIMPLIFIED_BACKGROUND_SIMPLIFIED.dat"},
-    {SHEET, "MENU_MENU_COMMON.dat"},
-    {SHEET, "POP_UP_POP_UP.dat"},
-    {SHEET, "MENU_MENU_LEVELMENU.dat"},
-    {SHEET, "MENU_THUMBNAIL.dat"},
-    {SHEET, "BORDER_BORDER.dat"},
-    {SHEET, "MENU_MENU_INGAME.dat"},
-    {SHEET, "MENU_MENU_RESULTS.dat"},
-    {SHEET, "MENU_EDITOR.dat"},
-    {SET, "MENU_COMPOSPRITES.dat"},
-    {SHEET, "MENU_CHAPTER_COMPLETION.dat"},
-    {SHEET, "COMIC_CH1.dat"},
-    {SHEET, "COMIC_CH1_END.dat"},
+    {Kind::FONT, "FONT_1.dat"},
+    {Kind::FONT, "FONT_2.dat"},
+    {Kind::FONT, "FONT_3.dat"},
+    {Kind::FONT, "FONT_3_OUTLINES.dat"},
+    {Kind::FONT, "FONT_4.dat"},
+    {Kind::FONT, "FONT_4_OUTLINES.dat"},
+    {Kind::FONT, "NUMBERFONT.dat"},
+    {Kind::SHEET, "SPLASH_SPLASH.dat"},
+    {Kind::SHEET, "MENU_BG.dat"},
+    {Kind::SHEET, "LOGO_LOGO.dat"},
+    {Kind::SHEET, "MENU_MENU_MAINMENU.dat"},
+    {Kind::SHEET, "BOOKS_BOOK_BACKYARD.dat"},
+    {Kind::SHEET, "BOOKS_BOOK_BEDROOM.dat"},
+    {Kind::SHEET, "BOOKS_BOOK_CLASSROOM.dat"},
+    {Kind::SHEET, "BOOKS_BOOK_MYWIDGETRONS.dat"},
+    {Kind::SHEET, "BOOKS_BOOK_TREEHOUSE.dat"},
+    {Kind::SHEET, "BOOKS_BOOK_ZORIZOVIROZEZORIR.dat"},
+    {Kind::SHEET, "BOOKS_BOOK_LEVELSOFTHEWEEK.dat"},
+    {Kind::SET, "BOOKS_COMPOSPRITES.dat"},
+    {Kind::SHEET, "BACKGROUND_SIMPLIFIED_BACKGROUND_BLUE.dat"},
+    {Kind::SHEET, "BACKGROUND_SIMPLIFIED_BACKGROUND_SIMPLIFIED.dat"},
+    {Kind::SHEET, "MENU_MENU_COMMON.dat"},
+    {Kind::SHEET, "POP_UP_POP_UP.dat"},
+    {Kind::SHEET, "MENU_MENU_LEVELMENU.dat"},
+    {Kind::SHEET, "MENU_THUMBNAIL.dat"},
+    {Kind::SHEET, "BORDER_BORDER.dat"},
+    {Kind::SHEET, "MENU_MENU_INGAME.dat"},
+    {Kind::SHEET, "MENU_MENU_RESULTS.dat"},
+    {Kind::SHEET, "MENU_EDITOR.dat"},
+    {Kind::SET, "MENU_COMPOSPRITES.dat"},
+    {Kind::SHEET, "MENU_CHAPTER_COMPLETION.dat"},
+    {Kind::SHEET, "COMIC_CH1.dat"},
+    {Kind::SHEET, "COMIC_CH1_END.dat"},
 };
 
 TEST(ResourcesGeneratedBundleTest, OneRegistryLoadsEveryGroupInOrder)
@@ -107,7 +107,7 @@ TEST(ResourcesGeneratedBundleTest, OneRegistryLoadsEveryGroupInOrder)
     {
         SCOPED_TRACE(entry.second);
         const size_t opened = context.opened.size();
-        if (entry.first == FONT)
+        if (entry.first == Kind::FONT)
         {
             game::IFont* font = resources->createBitmapFont(entry.second, false);
             ASSERT_NE(nullptr, font);
@@ -115,7 +115,7 @@ TEST(ResourcesGeneratedBundleTest, OneRegistryLoadsEveryGroupInOrder)
             EXPECT_GT(font->getStringWidth("0123456789", 0, 10), 0);
             EXPECT_EQ(opened + 1, context.opened.size()) << "one glyph image";
         }
-        else if (entry.first == SHEET)
+        else if (entry.first == Kind::SHEET)
         {
             game::SpriteSheet* sheet = resources->createSpriteSheet(entry.second, false);
             ASSERT_NE(nullptr, sheet);

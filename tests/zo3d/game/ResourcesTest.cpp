@@ -181,15 +181,8 @@ TEST(ResourcesTest, UseFontByKeyOrFileName)
 
 // --- The audio half (the null OpenAL device) ---
 
-const audio::AudioConfiguration GAME(2, 16, 44100);
-
-bool waitFor(const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < end && !condition())
-        lang::Thread::sleep(5);
-    return condition();
-}
+using audiotest::GAME;
+using audiotest::waitFor;
 
 /** A stereo 16-bit WAV of frames frames of a ramp. */
 Bytes wav(int frames)

@@ -368,8 +368,8 @@ void PrintTo(const BadCase& c, std::ostream* os)
     *os << c.name;
 }
 
-const char* const MALFORMED = "Malformed ZO3D file: texts.dat";
-const char* const CUT = "Unexpected end of file in ByteArrayInputStream.";
+const char* const MALFORMED_TEXTS = "Malformed ZO3D file: texts.dat";
+const char* const CUT_TEXTS = "Unexpected end of file in ByteArrayInputStream.";
 const char* const BAD_UTF = "Invalid UTF-8 data in ByteArrayInputStream.";
 
 // A container with one "TEXT" chunk whose sub-chunks follow a good "LDAT".
@@ -383,7 +383,7 @@ Bytes afterLdat(const std::function<void(test::Zo3dWriter&)>& rest)
     return w.end();
 }
 
-Bytes cut(Bytes bytes, size_t n)
+Bytes dropLast(Bytes bytes, size_t n)
 {
     bytes.resize(bytes.size() - n);
     return bytes;
@@ -393,7 +393,7 @@ Bytes cut(Bytes bytes, size_t n)
 Bytes cutContainer(const Bytes& bytes, size_t n)
 {
     test::Zo3dWriter w;
-    const Bytes shorter = cut(bytes, n);
+    const Bytes shorter = dropLast(bytes, n);
     w.raw(shorter.data(), shorter.size()).patchI32(4, static_cast<int32_t>(shorter.size() - 8));
     return w.bytes();
 }
@@ -402,21 +402,21 @@ std::vector<BadCase> badCases()
 {
     using W = test::Zo3dWriter;
     std::vector<BadCase> cases;
-    cases.push_back({"Empty", {}, false, CUT});
-    cases.push_back({"ShorterThanMagic", {'Z', 'O', '3'}, false, CUT});
-    cases.push_back({"CutLength", {'Z', 'O', '3', 'D', 0, 0}, false, CUT});
-    cases.push_back({"LengthPastTheData", W().tag("ZO3D").i32(9).tag("TEXT").bytes(), false, MALFORMED});
-    cases.push_back({"CutChunkHeader", W().tag("ZO3D").i32(0).tag("TEX").bytes(), false, CUT});
-    cases.push_back({"NegativeChunkSize", W().tag("ZO3D").i32(0).tag("SPRT").i32(-4).i32(0).bytes(), false, MALFORMED});
-    cases.push_back({"ChunkSizePastTheData", W().tag("ZO3D").i32(0).tag("SPRT").i32(5).i32(0).bytes(), false, MALFORMED});
-    cases.push_back({"HugeChunkSize", W().tag("ZO3D").i32(0).tag("TEXT").i32(0x7fffffff).i16(2).bytes(), false, MALFORMED});
-    cases.push_back({"TEXTTooSmallForVersion", W().tag("ZO3D").i32(0).tag("TEXT").i32(1).u8(0).bytes(), false, MALFORMED});
-    cases.push_back({"SubChunkSizeNegative", afterLdat([](W& w) { w.tag("LIDS").i32(-1); }), false, MALFORMED});
-    cases.push_back({"SubChunkSizePastTheData", afterLdat([](W& w) { w.tag("LIDS").i32(100).i16(0); }), false, MALFORMED});
-    cases.push_back({"NegativeLocaleCount", afterLdat([](W& w) { w.beginChunk("LDAT").i16(-1).endChunk(); }), false, MALFORMED});
+    cases.push_back({"Empty", {}, false, CUT_TEXTS});
+    cases.push_back({"ShorterThanMagic", {'Z', 'O', '3'}, false, CUT_TEXTS});
+    cases.push_back({"CutLength", {'Z', 'O', '3', 'D', 0, 0}, false, CUT_TEXTS});
+    cases.push_back({"LengthPastTheData", W().tag("ZO3D").i32(9).tag("TEXT").bytes(), false, MALFORMED_TEXTS});
+    cases.push_back({"CutChunkHeader", W().tag("ZO3D").i32(0).tag("TEX").bytes(), false, CUT_TEXTS});
+    cases.push_back({"NegativeChunkSize", W().tag("ZO3D").i32(0).tag("SPRT").i32(-4).i32(0).bytes(), false, MALFORMED_TEXTS});
+    cases.push_back({"ChunkSizePastTheData", W().tag("ZO3D").i32(0).tag("SPRT").i32(5).i32(0).bytes(), false, MALFORMED_TEXTS});
+    cases.push_back({"HugeChunkSize", W().tag("ZO3D").i32(0).tag("TEXT").i32(0x7fffffff).i16(2).bytes(), false, MALFORMED_TEXTS});
+    cases.push_back({"TEXTTooSmallForVersion", W().tag("ZO3D").i32(0).tag("TEXT").i32(1).u8(0).bytes(), false, MALFORMED_TEXTS});
+    cases.push_back({"SubChunkSizeNegative", afterLdat([](W& w) { w.tag("LIDS").i32(-1); }), false, MALFORMED_TEXTS});
+    cases.push_back({"SubChunkSizePastTheData", afterLdat([](W& w) { w.tag("LIDS").i32(100).i16(0); }), false, MALFORMED_TEXTS});
+    cases.push_back({"NegativeLocaleCount", afterLdat([](W& w) { w.beginChunk("LDAT").i16(-1).endChunk(); }), false, MALFORMED_TEXTS});
     cases.push_back({"NegativeStringLength", afterLdat([](W& w) { w.beginChunk("LDAT").i16(1).i16(-3).endChunk(); }), false, BAD_UTF});
     cases.push_back({"StringPastTheData", W().tag("ZO3D").i32(0).tag("TEXT").i32(14).i16(1).tag("LDAT").i32(4).i16(1).i16(100).bytes(),
-                     false, CUT});
+                     false, CUT_TEXTS});
     {
         // The list claims more codes than its payload holds.
         test::Zo3dWriter w;
@@ -426,50 +426,50 @@ std::vector<BadCase> badCases()
         // Read as the second code, this header passes the size.
         const uint8_t next[] = {0, 2, 'd', 'e', 0, 0, 0, 0};
         w.raw(next, sizeof next);
-        cases.push_back({"LDATReadsPastItsSize", w.end(), false, MALFORMED});
+        cases.push_back({"LDATReadsPastItsSize", w.end(), false, MALFORMED_TEXTS});
     }
-    cases.push_back({"NegativeIdCount", afterLdat([](W& w) { w.beginChunk("LIDS").i16(-2).endChunk(); }), true, MALFORMED});
+    cases.push_back({"NegativeIdCount", afterLdat([](W& w) { w.beginChunk("LIDS").i16(-2).endChunk(); }), true, MALFORMED_TEXTS});
     cases.push_back({"CutTexts", afterLdat([](W& w) {
                          w.beginChunk("LIDS").i16(2).utf("HELLO").utf("BYE").endChunk();
                          w.beginChunk("TXGP").utf("Hello").endChunk();
-                     }), true, CUT});
+                     }), true, CUT_TEXTS});
     cases.push_back({"TruncatedTXGP", cutContainer(test::textContainer({"en_EN"}, IDS, {{"Hello", "Bye"}}), 2), true,
-                     MALFORMED});
+                     MALFORMED_TEXTS});
     cases.push_back({"TXGPSizePastTheData", afterLdat([](W& w) {
                          w.beginChunk("LIDS").i16(1).utf("HELLO").endChunk();
                          w.tag("TXGP").i32(64).utf("Hello");
-                     }), true, MALFORMED});
+                     }), true, MALFORMED_TEXTS});
     cases.push_back({"TextsReadPastTXGPSize", afterLdat([](W& w) {
                          w.beginChunk("LIDS").i16(2).utf("HELLO").utf("BYE").endChunk();
                          w.beginChunk("TXGP").utf("Hello").endChunk();
                          // Read as the empty second text, this header passes the size.
                          const uint8_t junk[] = {0, 0, 'X', 'X', 0, 0, 0, 0};
                          w.raw(junk, sizeof junk);
-                     }), true, MALFORMED});
+                     }), true, MALFORMED_TEXTS});
     {
         const Bytes good = headerless({"en_EN", "de_DE"}, IDS, EN_DE_TEXTS);
         Bytes bytes = good;
         bytes[5] = 0xff; // language count
-        cases.push_back({"HeaderlessNegativeLocaleCount", bytes, false, MALFORMED});
+        cases.push_back({"HeaderlessNegativeLocaleCount", bytes, false, MALFORMED_TEXTS});
         bytes = good;
         bytes[1] = 0xff; // language block length
-        cases.push_back({"HeaderlessNegativeBlockLength", bytes, true, MALFORMED});
+        cases.push_back({"HeaderlessNegativeBlockLength", bytes, true, MALFORMED_TEXTS});
         bytes = good;
         bytes[2] = 0x7f;
-        cases.push_back({"HeaderlessBlockPastTheData", bytes, true, MALFORMED});
+        cases.push_back({"HeaderlessBlockPastTheData", bytes, true, MALFORMED_TEXTS});
         const size_t ids = 1 + 4 + 1 + 7 + 7; // byte, length, count, two codes
         bytes = good;
         bytes[ids] = 0x80;
-        cases.push_back({"HeaderlessNegativeIdCount", bytes, true, MALFORMED});
+        cases.push_back({"HeaderlessNegativeIdCount", bytes, true, MALFORMED_TEXTS});
         const size_t table = ids + 2 + 7 + 5;
         bytes = good;
         bytes[table] = 0x80;
-        cases.push_back({"HeaderlessNegativeOffset", bytes, true, MALFORMED});
+        cases.push_back({"HeaderlessNegativeOffset", bytes, true, MALFORMED_TEXTS});
         bytes = good;
         bytes[table + 1] = 0x7f;
-        cases.push_back({"HeaderlessOffsetPastTheData", bytes, true, MALFORMED});
-        cases.push_back({"HeaderlessCutTexts", cut(good, 20), true, CUT});
-        cases.push_back({"HeaderlessCutList", cut(good, good.size() - 9), false, CUT});
+        cases.push_back({"HeaderlessOffsetPastTheData", bytes, true, MALFORMED_TEXTS});
+        cases.push_back({"HeaderlessCutTexts", dropLast(good, 20), true, CUT_TEXTS});
+        cases.push_back({"HeaderlessCutList", dropLast(good, good.size() - 9), false, CUT_TEXTS});
     }
     return cases;
 }

@@ -1,3 +1,4 @@
+#include <support/RegexLiteral.h>
 #include <hgr/Node.h>
 
 #include <lang/Ptr.h>
@@ -14,20 +15,9 @@
 namespace
 {
 
+using test::RegexLiteral;
 using hgr::Node;
 using lang::Ptr;
-
-std::string Literal(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p; ++p)
-    {
-        if (std::string("\\^$.|?*+()[]{}").find(*p) != std::string::npos)
-            out += '\\';
-        out += *p;
-    }
-    return out;
-}
 
 /** A node that counts the live instances of its class. */
 class CountedNode : public Node
@@ -287,7 +277,7 @@ TEST_F(NodeTest, HierarchyTextReachesDepth63)
     EXPECT_NE(std::string::npos, text.find("\n" + std::string(4 * 63, ' ') + "leaf\n"));
 
     (new Node)->linkTo(leaf);
-    EXPECT_DEATH(root->hierarchyText(), Literal("level <= MAX_PRINT_DEPTH"));
+    EXPECT_DEATH(root->hierarchyText(), RegexLiteral("level <= MAX_PRINT_DEPTH"));
 }
 
 TEST_F(NodeTest, MisuseAsserts)
@@ -298,17 +288,17 @@ TEST_F(NodeTest, MisuseAsserts)
     c->linkTo(p);
     g->linkTo(c);
     EXPECT_DEATH(p->linkTo(nullptr), "Assertion failed: parent \\(");
-    EXPECT_DEATH(p->linkTo(p), Literal("parent != this"));
-    EXPECT_DEATH(p->linkTo(g), Literal("!parent->hasParent(this)"));
-    EXPECT_DEATH(p->linkTo(c), Literal("!parent->hasParent(this)"));
-    EXPECT_DEATH(p->setClassId(static_cast<Node::NodeClassId>(0x200)), Literal("(id & ~NODE_CLASS) == 0"));
+    EXPECT_DEATH(p->linkTo(p), RegexLiteral("parent != this"));
+    EXPECT_DEATH(p->linkTo(g), RegexLiteral("!parent->hasParent(this)"));
+    EXPECT_DEATH(p->linkTo(c), RegexLiteral("!parent->hasParent(this)"));
+    EXPECT_DEATH(p->setClassId(static_cast<Node::NodeClassId>(0x200)), RegexLiteral("(id & ~NODE_CLASS) == 0"));
     // A node destroyed while its parent still holds it.
     EXPECT_DEATH(
         {
             Node child;
             child.linkTo(p);
         },
-        Literal("m_parent == nullptr"));
+        RegexLiteral("m_parent == nullptr"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <support/RegexLiteral.h>
 #include <hgr/Camera.h>
 #include <hgr/Visual.h>
 
@@ -14,19 +15,8 @@
 namespace
 {
 
+using test::RegexLiteral;
 using lang::Ptr;
-
-std::string Literal(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p; ++p)
-    {
-        if (std::string("\\^$.|?*+()[]{}").find(*p) != std::string::npos)
-            out += '\\';
-        out += *p;
-    }
-    return out;
-}
 
 /** A visual that can be copied but keeps the base's clone. */
 class BoxVisual : public hgr::Visual
@@ -75,7 +65,7 @@ TEST(Visual, CloneOfAVisualWithoutItsOwnCloneAsserts)
     EXPECT_DEATH(parent->clone(), "a plain visual cannot be cloned");
 }
 
-void expectNear(const math::float3& expected, const math::float3& actual)
+void expectNearVector(const math::float3& expected, const math::float3& actual)
 {
     EXPECT_NEAR(expected.x, actual.x, 1e-4f);
     EXPECT_NEAR(expected.y, actual.y, 1e-4f);
@@ -99,12 +89,12 @@ TEST(Camera, ViewTransformInvertsTheWorldTransform)
                                    math::float3(-7.f, 0.5f, 2.f)};
     for (const math::float3& p : points)
     {
-        expectNear(p, view.transform(world.transform(p)));
-        expectNear(p, world.transform(view.transform(p)));
+        expectNearVector(p, view.transform(world.transform(p)));
+        expectNearVector(p, world.transform(view.transform(p)));
     }
     // The camera is at (5, 2, 0) looking along world +x: a point 3 ahead has depth 3 / 2 (the rig's scale).
-    expectNear(math::float3(0.f, 0.f, 0.f), view.transform(math::float3(5.f, 2.f, 0.f)));
-    expectNear(math::float3(0.f, 0.f, 1.5f), view.transform(math::float3(8.f, 2.f, 0.f)));
+    expectNearVector(math::float3(0.f, 0.f, 0.f), view.transform(math::float3(5.f, 2.f, 0.f)));
+    expectNearVector(math::float3(0.f, 0.f, 1.5f), view.transform(math::float3(8.f, 2.f, 0.f)));
 }
 
 TEST(Camera, PlanesProjectionAndClone)
@@ -133,10 +123,10 @@ TEST(Camera, PlanesProjectionAndClone)
     EXPECT_NEAR(0.f, nearPoint.z, 1e-5f);
     EXPECT_FLOAT_EQ(50.f, farPoint.z);
 
-    EXPECT_DEATH(cam->setFront(0.f), Literal("front > 0.f && front < m_back"));
-    EXPECT_DEATH(cam->setBack(1.f), Literal("back > m_front"));
+    EXPECT_DEATH(cam->setFront(0.f), RegexLiteral("front > 0.f && front < m_back"));
+    EXPECT_DEATH(cam->setBack(1.f), RegexLiteral("back > m_front"));
     cam->setTransform(math::float3x4(math::float3x3(0.f), math::float3(1.f, 0.f, 0.f)));
-    EXPECT_DEATH(cam->viewTransform(), Literal("std::fabs(det) > FLT_MIN"));
+    EXPECT_DEATH(cam->viewTransform(), RegexLiteral("std::fabs(det) > FLT_MIN"));
 }
 
 } // namespace

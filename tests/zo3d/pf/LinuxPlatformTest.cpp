@@ -1,3 +1,4 @@
+#include <support/TempFiles.h>
 #include <pf/DeviceInfo.h>
 #include <pf/Locale.h>
 #include <pf/linux/LinuxPlatform.h>
@@ -14,24 +15,14 @@
 namespace
 {
 
-std::string tempDir()
-{
-    char tmpl[] = "/tmp/zo_pf_XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
-}
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using test::WriteFile;
+using test::MakeTempDir;
 
 TEST(LinuxAppSettings, ValueKindsAndAnOutsideEditSeenByTheNextQuery)
 {
-    const std::string dir = tempDir();
+    const std::string dir = MakeTempDir("zo_pf");
     const std::string path = dir + "/defaults";
-    writeFile(path, "# comment\n locale = de_DE \nnotifications=true\ncount=12\noff=false\nname=\n");
+    WriteFile(path, "# comment\n locale = de_DE \nnotifications=true\ncount=12\noff=false\nname=\n");
     pf::LinuxAppSettingsImpl s(path);
 
     struct Row
@@ -59,7 +50,7 @@ TEST(LinuxAppSettings, ValueKindsAndAnOutsideEditSeenByTheNextQuery)
         EXPECT_EQ(s.getBoolean(r.key), r.boolean) << r.key;
     }
 
-    writeFile(path, "locale=auto\n");
+    WriteFile(path, "locale=auto\n");
     EXPECT_EQ(s.getString("locale"), "auto");
     EXPECT_FALSE(s.isBoolean("notifications"));
     unlink(path.c_str());
@@ -68,11 +59,11 @@ TEST(LinuxAppSettings, ValueKindsAndAnOutsideEditSeenByTheNextQuery)
 
 TEST(LinuxAppSettings, UnusableFilesReadAsAnEmptyStore)
 {
-    const std::string dir = tempDir();
+    const std::string dir = MakeTempDir("zo_pf");
     const std::string big = dir + "/big", binary = dir + "/binary", badUtf8 = dir + "/bad";
-    writeFile(big, "locale=fr_FR\n" + std::string(1024 * 1024, '#'));
-    writeFile(binary, std::string("locale=fr_FR\n\0\1\2", 16));
-    writeFile(badUtf8, "locale=fr\xC3(\nnotifications=1\n");
+    WriteFile(big, "locale=fr_FR\n" + std::string(1024 * 1024, '#'));
+    WriteFile(binary, std::string("locale=fr_FR\n\0\1\2", 16));
+    WriteFile(badUtf8, "locale=fr\xC3(\nnotifications=1\n");
     for (const std::string& path : {dir + "/missing", dir, big, binary})
     {
         pf::LinuxAppSettingsImpl s(path);
@@ -128,9 +119,9 @@ public:
 
 TEST(LinuxDeviceInfo, MachineNameVersionIdAndASwappedDevice)
 {
-    const std::string dir = tempDir();
+    const std::string dir = MakeTempDir("zo_pf");
     const std::string osr = dir + "/os-release";
-    writeFile(osr, "NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n");
+    WriteFile(osr, "NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n");
     pf::LinuxDeviceInfoImpl info(osr);
     EXPECT_EQ(info.getOSVersion(), "12");
     EXPECT_GT(info.getModel().length(), 0);

@@ -29,7 +29,7 @@ char lowerAscii(char c)
 }
 
 // Byte order over the shorter length, then the shorter first; -1, 0 or 1.
-int compareBytes(const char* a, int alen, const char* b, int blen)
+int compareKeyBytes(const char* a, int alen, const char* b, int blen)
 {
     const int common = alen < blen ? alen : blen;
     const int c = common > 0 ? std::memcmp(a, b, static_cast<size_t>(common)) : 0;
@@ -72,7 +72,7 @@ lang::String removeComments(const lang::String& text)
 
 bool PropertyParser::Pair::operator<(const Pair& other) const
 {
-    return compareBytes(key.data(), key.length(), other.key.data(), other.key.length()) < 0;
+    return compareKeyBytes(key.data(), key.length(), other.key.data(), other.key.length()) < 0;
 }
 
 PropertyParser::PropertyParser(const lang::String& text, const lang::String& name) : m_len(0)
@@ -152,7 +152,7 @@ int PropertyParser::find(const char* key) const
     {
         const int mid = lo + (hi - lo) / 2;
         const lang::String& k = m_pairs[mid].key;
-        if (compareBytes(k.data(), k.length(), key, keyLen) < 0)
+        if (compareKeyBytes(k.data(), k.length(), key, keyLen) < 0)
             lo = mid + 1;
         else
             hi = mid;
@@ -160,7 +160,7 @@ int PropertyParser::find(const char* key) const
     if (lo < m_pairs.size())
     {
         const lang::String& k = m_pairs[lo].key;
-        if (compareBytes(k.data(), k.length(), key, keyLen) == 0)
+        if (compareKeyBytes(k.data(), k.length(), key, keyLen) == 0)
             return lo;
     }
     return -1;

@@ -23,11 +23,11 @@ AppSettingsImpl* MakeEmptyAppSettings()
     return new EmptyAppSettings;
 }
 
-AppSettings::Factory g_factory = &MakeEmptyAppSettings;
+AppSettings::Factory g_appSettingsFactory = &MakeEmptyAppSettings;
 
 } // namespace
 
-AppSettings::AppSettings() : AppSettings(g_factory()) {}
+AppSettings::AppSettings() : AppSettings(g_appSettingsFactory()) {}
 
 AppSettings::AppSettings(AppSettingsImpl* impl)
 {
@@ -43,7 +43,7 @@ void AppSettings::setImplementation(AppSettingsImpl* impl)
 
 void AppSettings::setFactory(Factory factory)
 {
-    g_factory = factory ? factory : &MakeEmptyAppSettings;
+    g_appSettingsFactory = factory ? factory : &MakeEmptyAppSettings;
 }
 
 bool AppSettings::isString(const lang::String& key) const

@@ -19,11 +19,11 @@ LocaleImpl* MakeNoLanguages()
     return new NoLanguages;
 }
 
-Locale::Factory g_factory = &MakeNoLanguages;
+Locale::Factory g_localeFactory = &MakeNoLanguages;
 
 } // namespace
 
-Locale::Locale() : Locale(g_factory()) {}
+Locale::Locale() : Locale(g_localeFactory()) {}
 
 Locale::Locale(LocaleImpl* impl) : m_impl(impl)
 {
@@ -32,7 +32,7 @@ Locale::Locale(LocaleImpl* impl) : m_impl(impl)
 
 void Locale::setFactory(Factory factory)
 {
-    g_factory = factory ? factory : &MakeNoLanguages;
+    g_localeFactory = factory ? factory : &MakeNoLanguages;
 }
 
 lang::String Locale::toTextSetCode(const lang::String& code)

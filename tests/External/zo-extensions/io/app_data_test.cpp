@@ -1,3 +1,4 @@
+#include <support/LangValues.h>
 #include "app_data_environment.h"
 
 #include <io/AppData.h>
@@ -29,6 +30,7 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using test::MessageOf;
 
 std::string rootPath(const std::string& name)
 {
@@ -74,11 +76,6 @@ void save(const char* name, const std::string& bytes)
     io::AppDataOutputStream out(name);
     out.write(bytes.data(), static_cast<int>(bytes.size()));
     out.close();
-}
-
-std::string message(const io::IOException& e)
-{
-    return e.getMessage().format().c_str();
 }
 
 // Every test starts from an empty root.
@@ -148,7 +145,7 @@ TEST_F(AppDataStreams, MissingFileMessageNamesTheFullPathShortenedWhenLong)
     }
     catch (const io::IOException& e)
     {
-        EXPECT_EQ("Failed to open " + rootPath("missing.bin"), message(e));
+        EXPECT_EQ("Failed to open " + rootPath("missing.bin"), MessageOf(e));
     }
 
     const std::string name(200 - testenv::appDataRoot().size() - 1, 'n');
@@ -161,7 +158,7 @@ TEST_F(AppDataStreams, MissingFileMessageNamesTheFullPathShortenedWhenLong)
     }
     catch (const io::IOException& e)
     {
-        EXPECT_EQ("Failed to open ... " + full.substr(200 - 124), message(e));
+        EXPECT_EQ("Failed to open ... " + full.substr(200 - 124), MessageOf(e));
     }
 }
 
@@ -177,7 +174,7 @@ TEST_F(AppDataStreams, FolderIsRefusedAtOpen)
     }
     catch (const io::IOException& e)
     {
-        EXPECT_EQ("Failed to open " + rootPath("Folder"), message(e));
+        EXPECT_EQ("Failed to open " + rootPath("Folder"), MessageOf(e));
     }
     writeOnDisk("target.bin", "untouched");
     EXPECT_FALSE(io::AppData::Copy("Folder", "target.bin"));
@@ -199,7 +196,7 @@ TEST_F(AppDataStreams, BlockedSaveLeavesTheOldFile)
     {
         EXPECT_EQ("Failed to open " + rootPath("blocked.plist") + " for writing, with errno " +
                       std::to_string(EISDIR),
-                  message(e));
+                  MessageOf(e));
     }
     EXPECT_EQ("old contents", readOnDisk("blocked.plist"));
 }
@@ -217,7 +214,7 @@ TEST_F(AppDataStreams, FullDiskThrowsAndLeavesTheOldFile)
     }
     catch (const io::IOException& e)
     {
-        EXPECT_EQ("Failed to save " + rootPath("full.plist") + " with errno " + std::to_string(ENOSPC), message(e));
+        EXPECT_EQ("Failed to save " + rootPath("full.plist") + " with errno " + std::to_string(ENOSPC), MessageOf(e));
     }
     EXPECT_EQ("old contents", readOnDisk("full.plist"));
     struct stat st;
@@ -235,7 +232,7 @@ TEST_F(AppDataStreams, FailedRenameThrowsAndRemovesTheTemporaryFile)
     }
     catch (const io::IOException& e)
     {
-        EXPECT_EQ(0u, message(e).find("Failed to save " + rootPath("occupied") + " with errno ")) << message(e);
+        EXPECT_EQ(0u, MessageOf(e).find("Failed to save " + rootPath("occupied") + " with errno ")) << MessageOf(e);
     }
     EXPECT_TRUE(isFolder(rootPath("occupied")));
     EXPECT_EQ("x", readOnDisk("occupied/inner"));

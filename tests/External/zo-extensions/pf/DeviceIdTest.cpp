@@ -1,4 +1,5 @@
 #include "support/TempAppDataRoot.h"
+#include <support/TempFiles.h>
 
 #include <crypto/SHA1.h>
 #include <pf/DeviceID.h>
@@ -18,18 +19,14 @@
 namespace
 {
 
+using test::WriteFile;
+
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return "<missing>";
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
 }
 
 std::string addressText()
@@ -109,7 +106,7 @@ TEST(DeviceIdTest, MalformedFileIsSetAsideAndReplaced)
     for (const char* bad : malformed)
     {
         testsupport::TempAppDataRoot root;
-        writeFile(root.Full(pf::DeviceIDImpl::AddressFile), bad);
+        WriteFile(root.Full(pf::DeviceIDImpl::AddressFile), bad);
         const std::string text = addressText();
         EXPECT_TRUE(pf::DeviceIDImpl::IsAddressText(text.data(), static_cast<int>(text.size()))) << bad;
         EXPECT_EQ(bad, readFile(root.Full(std::string(pf::DeviceIDImpl::AddressFile) + ".bad")));
@@ -120,7 +117,7 @@ TEST(DeviceIdTest, MalformedFileIsSetAsideAndReplaced)
 TEST(DeviceIdTest, WellFormedFileIsUsedAsItIs)
 {
     testsupport::TempAppDataRoot root;
-    writeFile(root.Full(pf::DeviceIDImpl::AddressFile), "0A:1B:2C:3D:4E:5F");
+    WriteFile(root.Full(pf::DeviceIDImpl::AddressFile), "0A:1B:2C:3D:4E:5F");
     EXPECT_EQ("0A:1B:2C:3D:4E:5F", addressText());
     EXPECT_EQ(crypto::SHA1().getHashAsHex("0A:1B:2C:3D:4E:5F"), pf::DeviceID().getDeviceIDHash());
 }
@@ -129,7 +126,7 @@ TEST(DeviceIdTest, NothingStorableGivesUnavailable)
 {
     testsupport::TempAppDataRoot root;
     // A root below a plain file can hold nothing, whoever runs the test.
-    writeFile(root.Full("plain"), "x");
+    WriteFile(root.Full("plain"), "x");
     testsupport::TempAppDataRoot::Use(root.Full("plain/root"));
     EXPECT_EQ("unavailable", addressText());
     EXPECT_EQ(crypto::SHA1().getHashAsHex("unavailable"), pf::DeviceID().getDeviceIDHash());

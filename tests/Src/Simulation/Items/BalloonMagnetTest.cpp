@@ -3,6 +3,7 @@
 #include "Src/Simulation/Storage/StoredDataTestSupport.h"
 
 #include <support/LevelHarness.h>
+#include <support/SimulationHelpers.h>
 
 #include <Simulation/Physics/AttachmentUtils.h>
 #include <GameScreen/AudioId.h>
@@ -31,7 +32,10 @@ using namespace leveltest;
 namespace
 {
 
-constexpr float kStep = 1.0f / 120.0f;
+using test::StepPhysics;
+using test::CountActions;
+using test::AddRope;
+using test::kStep;
 
 Balloon& BalloonOf(test::SimulationHarness& sim, const PhysicsObject& object)
 {
@@ -41,22 +45,6 @@ Balloon& BalloonOf(test::SimulationHarness& sim, const PhysicsObject& object)
 Magnet& MagnetOf(test::SimulationHarness& sim, const PhysicsObject& object)
 {
     return static_cast<Magnet&>(sim.Record(object));
-}
-
-PhysicsObject& AddRope(test::SimulationHarness& sim, Vec2 first, Vec2 offset)
-{
-    GameItem* record = WorldStateUtils::AddNewItem(sim.World(), ItemType::Rope, first, 0.0f, false);
-    static_cast<Rope*>(record)->endOffset = offset;
-    PhysicsObject& object = WorldStateUtils::GetObject(sim.World(), *record);
-    PhysicsObjectUtils::CreatePhysics(object, sim.Physics(), sim.World().handles, sim.mode);
-    return object;
-}
-
-// One physics step without the kinds' updates, forces cleared after it.
-void StepPhysics(test::SimulationHarness& sim)
-{
-    sim.Physics().Step(kStep, 10, 10);
-    sim.Physics().ClearForces();
 }
 
 Vec2 Velocity(const PhysicsObject& object)
@@ -73,14 +61,6 @@ void BalloonUpdate(test::SimulationHarness& sim, Balloon& balloon)
 void MagnetUpdate(test::SimulationHarness& sim, Magnet& magnet)
 {
     MagnetUtils::Update(kStep, &magnet, 1, sim.World().handles, sim.World().objects, *sim.actions);
-}
-
-int Count(const ActionQueue& queue, ActionType::Enum type)
-{
-    int n = 0;
-    for (int i = 0; i < queue.count; ++i)
-        n += queue.actions[i].type == type ? 1 : 0;
-    return n;
 }
 
 TEST(Balloon, OneBodyWithCircleAndKnotAndFixedMassInBothModes)
@@ -239,11 +219,11 @@ TEST(Balloon, PoppingUntiesAndDropsTheBodiesThenRemovesTheItem)
     EXPECT_EQ(AttachmentState::Free, rope.attachments[0].state);
     EXPECT_EQ(nullptr, ropeRecord.joint);
     EXPECT_EQ(AttachmentState::Attached, rope.attachments[1].state);
-    EXPECT_EQ(0, Count(actions, ActionType::RemoveItem));
+    EXPECT_EQ(0, CountActions(actions, ActionType::RemoveItem));
 
     // Removed once, when the timer has run out.
     int steps = 1;
-    while (Count(actions, ActionType::RemoveItem) == 0 && steps < 100)
+    while (CountActions(actions, ActionType::RemoveItem) == 0 && steps < 100)
     {
         BalloonUpdate(sim, record);
         ++steps;

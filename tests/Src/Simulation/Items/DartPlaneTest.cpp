@@ -6,6 +6,7 @@
 #include "Src/Simulation/Storage/StoredDataTestSupport.h"
 
 #include <support/LevelHarness.h>
+#include <support/SimulationHelpers.h>
 
 #include <GameScreen/AudioId.h>
 #include <Simulation/Physics/CollisionFilters.h>
@@ -34,13 +35,13 @@ using namespace gw;
 using namespace leveltest;
 namespace LLU = gw::LevelLayoutUtils;
 
-const PhysicsMode::Enum kSetUp = PhysicsMode::Setup;
-const PhysicsMode::Enum kSim = PhysicsMode::Simulation;
-constexpr float kPi = 3.14159265358979f;
-constexpr float kStep = 1.0f / 120.0f;
+using gwtest::kPi;
+using gwtest::kSetUp;
+using gwtest::kSim;
+using test::kStep;
 
 // A new item, mirrored when asked, with its bodies in the harness's mode.
-PhysicsObject& AddItem(test::SimulationHarness& sim, ItemType::Enum kind, Vec2 pos, float angle,
+PhysicsObject& AddPlaneItem(test::SimulationHarness& sim, ItemType::Enum kind, Vec2 pos, float angle,
                        bool mirrored = false)
 {
     GameItem* record = WorldStateUtils::AddItemWithHandle(
@@ -57,7 +58,7 @@ Dart& DartOf(test::SimulationHarness& sim, const PhysicsObject& object)
     return static_cast<Dart&>(sim.Record(object));
 }
 
-std::vector<b2Fixture*> Fixtures(const PhysicsObject& object)
+std::vector<b2Fixture*> ObjectFixtures(const PhysicsObject& object)
 {
     std::vector<b2Fixture*> list;
     for (b2Fixture* f = object.bodies[0]->GetFixtureList(); f != nullptr; f = f->GetNext())
@@ -105,7 +106,7 @@ TEST(Dart, BodiesOfBothModesAndBothSides)
         {
             SCOPED_TRACE(std::string(mode == kSetUp ? "set-up" : "simulation") + (mirrored ? " mirrored" : ""));
             test::SimulationHarness sim(mode);
-            PhysicsObject& object = AddItem(sim, ItemType::Dart, Vec2{1.0f, 1.5f}, 0.3f, mirrored);
+            PhysicsObject& object = AddPlaneItem(sim, ItemType::Dart, Vec2{1.0f, 1.5f}, 0.3f, mirrored);
             ASSERT_TRUE(PhysicsObjectUtils::CanCreatePhysics(ItemType::Dart));
             ASSERT_EQ(1, object.bodyCount);
             const b2Body* body = object.bodies[0];
@@ -116,7 +117,7 @@ TEST(Dart, BodiesOfBothModesAndBothSides)
             EXPECT_FLOAT_EQ(0.01f, body->GetAngularDamping());
             EXPECT_FLOAT_EQ(0.3f, body->GetAngle());
 
-            const std::vector<b2Fixture*> fixtures = Fixtures(object);
+            const std::vector<b2Fixture*> fixtures = ObjectFixtures(object);
             ASSERT_EQ(2u, fixtures.size());
             ExpectPolygon(fixtures[0], {b2Vec2(d * 0.95f * s, d * 0.005f), b2Vec2(-d * 0.95f * s, d * 0.2f * s),
                                         b2Vec2(-d * 0.95f * s, -d * 0.2f * s), b2Vec2(d * 0.95f * s, -d * 0.005f)});
@@ -206,11 +207,11 @@ TEST(Dart, StabsOnlyNearlyTipFirstAndOnce)
     {
         SCOPED_TRACE(c.name);
         test::SimulationHarness sim(kSim);
-        PhysicsObject& dart = AddItem(sim, ItemType::Dart, Vec2{1.0f, 1.0f}, c.angle, c.mirrored);
-        PhysicsObject& box = AddItem(sim, ItemType::MediumBox, Vec2{2.0f, 1.0f}, 0.0f);
+        PhysicsObject& dart = AddPlaneItem(sim, ItemType::Dart, Vec2{1.0f, 1.0f}, c.angle, c.mirrored);
+        PhysicsObject& box = AddPlaneItem(sim, ItemType::MediumBox, Vec2{2.0f, 1.0f}, 0.0f);
         Dart& record = DartOf(sim, dart);
         record.stuck = c.stuckBefore;
-        b2Fixture* tip = Fixtures(dart)[1];
+        b2Fixture* tip = ObjectFixtures(dart)[1];
         ActionQueue& queue = *sim.actions;
         queue.count = 0;
         const Vec2 v = Rotate(c.travel, Vec2{c.speed, 0.0f});
@@ -250,8 +251,8 @@ struct Flight
     Flight(ItemType::Enum targetKind, float angle, b2Vec2 velocity)
     {
         sim.Physics().SetGravity(b2Vec2(0.0f, 0.0f));
-        target = &AddItem(sim, targetKind, Vec2{1.5f, 1.0f}, 0.0f);
-        dart = &AddItem(sim, ItemType::Dart, Vec2{1.0f, 1.0f}, angle);
+        target = &AddPlaneItem(sim, targetKind, Vec2{1.5f, 1.0f}, 0.0f);
+        dart = &AddPlaneItem(sim, ItemType::Dart, Vec2{1.0f, 1.0f}, angle);
         dart->bodies[0]->SetLinearVelocity(velocity);
         sim.Start();
     }
@@ -279,7 +280,7 @@ TEST(DartRun, AFlyingDartSticksInAStabbableItemAndStaysThere)
         EXPECT_GT(stuck[0].p3.f, 3.0f);
         EXPECT_TRUE(DartOf(f.sim, *f.dart).stuck);
         EXPECT_TRUE(f.JoinedToTarget());
-        ExpectFilter(CollisionFilters::NonCollidable, Fixtures(*f.dart)[1]);
+        ExpectFilter(CollisionFilters::NonCollidable, ObjectFixtures(*f.dart)[1]);
         int impacts = 0;
         for (const Action& a : f.sim.processor->Processed(ActionType::PlaySound))
             if (a.p0.i == AudioId::DartImpact)
@@ -338,9 +339,9 @@ TEST(DartRun, ADartRestingOnAStabbableItemNeverSticks)
     test::SimulationHarness sim(kSim);
     sim.AddWorldBound(0);
     // Standing on its tip on a shelf, it topples but never strikes.
-    PhysicsObject& shelf = AddItem(sim, ItemType::Shelf, Vec2{1.0f, 0.5f}, 0.0f);
+    PhysicsObject& shelf = AddPlaneItem(sim, ItemType::Shelf, Vec2{1.0f, 0.5f}, 0.0f);
     const float dartSize = PhysicsObjectTemplates[ItemType::Dart].size;
-    AddItem(sim, ItemType::Dart, Vec2{1.0f, 0.5f + 0.05f * shelf.size + dartSize + 0.001f}, -kPi / 2.0f);
+    AddPlaneItem(sim, ItemType::Dart, Vec2{1.0f, 0.5f + 0.05f * shelf.size + dartSize + 0.001f}, -kPi / 2.0f);
     PhysicsObject& dart = sim.World().objects.objects[sim.World().objects.count - 1];
     sim.Start();
     sim.Frame(1.0f / 60.0f);
@@ -356,8 +357,8 @@ TEST(DartRun, ADartRestingOnAStabbableItemNeverSticks)
 TEST(Dart, SparkleCyclesAndStopsOnceStuck)
 {
     test::SimulationHarness sim(kSetUp);
-    PhysicsObject& object = AddItem(sim, ItemType::Dart, Vec2{1.0f, 1.0f}, 0.0f);
-    PhysicsObject& other = AddItem(sim, ItemType::Dart, Vec2{2.0f, 1.0f}, 0.0f);
+    PhysicsObject& object = AddPlaneItem(sim, ItemType::Dart, Vec2{1.0f, 1.0f}, 0.0f);
+    PhysicsObject& other = AddPlaneItem(sim, ItemType::Dart, Vec2{2.0f, 1.0f}, 0.0f);
     Dart& dart = DartOf(sim, object);
     // Placed darts wait 3 to 10 s, each its own time.
     EXPECT_GE(dart.sparkleTimer, 3.0f);
@@ -402,7 +403,7 @@ TEST(Dart, SparkleCyclesAndStopsOnceStuck)
 TEST(Dart, SetUpFramesAndSimulationFramesRunTheSparkle)
 {
     test::SimulationHarness setUp(kSetUp);
-    PhysicsObject& a = AddItem(setUp, ItemType::Dart, Vec2{1.0f, 1.0f}, 0.0f);
+    PhysicsObject& a = AddPlaneItem(setUp, ItemType::Dart, Vec2{1.0f, 1.0f}, 0.0f);
     const float waitA = DartOf(setUp, a).sparkleTimer;
     GameScreen::UpdatePaused(0.25f, *setUp.state);
     EXPECT_FLOAT_EQ(waitA - 0.25f, DartOf(setUp, a).sparkleTimer);
@@ -410,7 +411,7 @@ TEST(Dart, SetUpFramesAndSimulationFramesRunTheSparkle)
     // In the simulation once per frame with the whole time, not per step.
     test::SimulationHarness run(kSim);
     run.Physics().SetGravity(b2Vec2(0.0f, 0.0f));
-    PhysicsObject& b = AddItem(run, ItemType::Dart, Vec2{1.0f, 1.0f}, 0.0f);
+    PhysicsObject& b = AddPlaneItem(run, ItemType::Dart, Vec2{1.0f, 1.0f}, 0.0f);
     const float waitB = DartOf(run, b).sparkleTimer;
     run.Start();
     run.Frame(0.25f);
@@ -427,12 +428,12 @@ TEST(PaperPlane, BodiesOfBothModesAndBothSides)
         {
             SCOPED_TRACE(std::string(mode == kSetUp ? "set-up" : "simulation") + (mirrored ? " mirrored" : ""));
             test::SimulationHarness sim(mode);
-            PhysicsObject& object = AddItem(sim, ItemType::Plane, Vec2{1.0f, 1.5f}, -0.2f, mirrored);
+            PhysicsObject& object = AddPlaneItem(sim, ItemType::Plane, Vec2{1.0f, 1.5f}, -0.2f, mirrored);
             ASSERT_TRUE(PhysicsObjectUtils::CanCreatePhysics(ItemType::Plane));
             ASSERT_EQ(1, object.bodyCount);
             EXPECT_EQ(b2_dynamicBody, object.bodies[0]->GetType());
             const float s = object.size;
-            const std::vector<b2Fixture*> fixtures = Fixtures(object);
+            const std::vector<b2Fixture*> fixtures = ObjectFixtures(object);
             ASSERT_EQ(mode == kSetUp ? 2u : 1u, fixtures.size());
             if (mirrored)
                 ExpectPolygon(fixtures[0], {b2Vec2(-s, -0.135f * s), b2Vec2(0.72f * s, -0.45f * s),
@@ -474,7 +475,7 @@ float CentralInertia(const b2Body& body)
 TEST(PaperPlane, DampingNeverReversesTheTurning)
 {
     test::SimulationHarness sim(kSim);
-    PhysicsObject& plane = AddItem(sim, ItemType::Plane, Vec2{1.0f, 2.0f}, 0.0f);
+    PhysicsObject& plane = AddPlaneItem(sim, ItemType::Plane, Vec2{1.0f, 2.0f}, 0.0f);
     b2Body* body = plane.bodies[0];
     const float inertia = CentralInertia(*body);
     ASSERT_LT(inertia, kStep * kStep) << "the plane is heavy enough for the plain damping";
@@ -489,7 +490,7 @@ TEST(PaperPlane, DampingNeverReversesTheTurning)
     // A spinning plane in the air: the turning dies down, never grows.
     test::SimulationHarness air(kSim);
     air.Physics().SetGravity(b2Vec2(0.0f, 0.0f));
-    PhysicsObject& spinning = AddItem(air, ItemType::Plane, Vec2{1.0f, 2.0f}, 0.0f);
+    PhysicsObject& spinning = AddPlaneItem(air, ItemType::Plane, Vec2{1.0f, 2.0f}, 0.0f);
     spinning.bodies[0]->SetAngularVelocity(2.0f);
     air.Start();
     float largest = 0.0f;
@@ -530,7 +531,7 @@ TEST(PaperPlane, ForceAndTorqueOfOneStep)
         SCOPED_TRACE(c.name);
         test::SimulationHarness sim(kSim);
         sim.Physics().SetGravity(b2Vec2(0.0f, 0.0f));
-        PhysicsObject& plane = AddItem(sim, ItemType::Plane, Vec2{1.0f, 2.0f}, c.angle, c.mirrored);
+        PhysicsObject& plane = AddPlaneItem(sim, ItemType::Plane, Vec2{1.0f, 2.0f}, c.angle, c.mirrored);
         b2Body* body = plane.bodies[0];
         body->SetLinearVelocity(c.velocity);
         body->SetAngularVelocity(c.spin);
@@ -551,7 +552,7 @@ TEST(PaperPlane, APlaneWhoseBodyIsNotDynamicIsLeftAlone)
 {
     test::SimulationHarness sim(kSim);
     sim.Physics().SetGravity(b2Vec2(0.0f, 0.0f));
-    PhysicsObject& plane = AddItem(sim, ItemType::Plane, Vec2{1.0f, 2.0f}, 0.0f);
+    PhysicsObject& plane = AddPlaneItem(sim, ItemType::Plane, Vec2{1.0f, 2.0f}, 0.0f);
     b2Body* body = plane.bodies[0];
     body->SetType(b2_kinematicBody);
     body->SetLinearVelocity(b2Vec2(0.0f, -1.0f));
@@ -568,8 +569,8 @@ TEST(PaperPlane, APlaneGlidesWhereABoxFalls)
     {
         SCOPED_TRACE(mirrored ? "mirrored" : "plain");
         test::SimulationHarness sim(kSim);
-        PhysicsObject& plane = AddItem(sim, ItemType::Plane, Vec2{1.7f, 3.0f}, 0.0f, mirrored);
-        PhysicsObject& box = AddItem(sim, ItemType::SmallBox, Vec2{0.5f, 3.0f}, 0.0f);
+        PhysicsObject& plane = AddPlaneItem(sim, ItemType::Plane, Vec2{1.7f, 3.0f}, 0.0f, mirrored);
+        PhysicsObject& box = AddPlaneItem(sim, ItemType::SmallBox, Vec2{0.5f, 3.0f}, 0.0f);
         sim.Start();
         sim.RunFrames(75, 1.0f / 60.0f);  // one second of simulated time
         // The box falls freely, the plane sinks slowly and glides nose first.

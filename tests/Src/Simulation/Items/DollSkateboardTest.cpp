@@ -19,7 +19,7 @@ using namespace vehicletest;
 namespace
 {
 
-constexpr float kPi = b2_pi;
+using gwtest::kPi;
 
 TEST(Doll, SixPartsOnLimitedHingesMirroredWithTheDoll)
 {

@@ -3,6 +3,7 @@
 #include "Src/Simulation/Storage/StoredDataTestSupport.h"
 
 #include <support/LevelHarness.h>
+#include <support/SimulationHelpers.h>
 
 #include <GameScreen/AudioId.h>
 #include <Simulation/Items/BoxingGlove.h>
@@ -31,7 +32,8 @@ using namespace leveltest;
 namespace
 {
 
-constexpr float kStep = 1.0f / 120.0f;
+using test::FixturesInOrder;
+using test::kStep;
 constexpr float kHalfPi = 1.5707963f;
 
 PhysicsObject& AddMirrorable(test::SimulationHarness& sim, ItemType::Enum kind, Vec2 pos, bool mirrored,
@@ -53,15 +55,6 @@ BoxingGlove& GloveOf(test::SimulationHarness& sim, const PhysicsObject& object)
 PiggyBank& PiggyOf(test::SimulationHarness& sim, const PhysicsObject& object)
 {
     return static_cast<PiggyBank&>(sim.Record(object));
-}
-
-std::vector<b2Fixture*> Fixtures(b2Body* body)
-{
-    // Box2D keeps the newest fixture first: reversed into creation order.
-    std::vector<b2Fixture*> list;
-    for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
-        list.insert(list.begin(), f);
-    return list;
 }
 
 b2Vec2 LocalCentre(const b2Fixture* fixture)
@@ -102,7 +95,7 @@ TEST(BoxingGlove, BodiesFixturesAndSlideFollowTheModeAndTheMirror)
             EXPECT_NEAR(2.0f + 0.28f * sigma, fist->GetPosition().x, 1e-5f);
             EXPECT_NEAR(1.01f, fist->GetPosition().y, 1e-5f);
 
-            const std::vector<b2Fixture*> parts = Fixtures(base);
+            const std::vector<b2Fixture*> parts = FixturesInOrder(base);
             ASSERT_EQ(mode == PhysicsMode::Simulation ? 3u : 5u, parts.size());
             EXPECT_EQ(glove.triggerFixture, parts[0]);
             EXPECT_EQ(b2Shape::e_circle, parts[0]->GetType());
@@ -138,7 +131,7 @@ TEST(BoxingGlove, BodiesFixturesAndSlideFollowTheModeAndTheMirror)
                 EXPECT_LT(axis.y, 0.0f);
             }
 
-            const std::vector<b2Fixture*> fistParts = Fixtures(fist);
+            const std::vector<b2Fixture*> fistParts = FixturesInOrder(fist);
             ASSERT_EQ(2u, fistParts.size());
             EXPECT_EQ(0, fistParts[0]->GetFilterData().groupIndex);
             EXPECT_EQ(-5, fistParts[1]->GetFilterData().groupIndex);
@@ -311,7 +304,7 @@ TEST(PiggyBank, OneBodyWithBellyAndFeetAndFixedMassInBothModes)
             EXPECT_FLOAT_EQ(0.3f, body->GetAngle());
             EXPECT_FLOAT_EQ(1.0f, body->GetMass());
             EXPECT_FLOAT_EQ(0.001f, body->GetInertia());
-            const std::vector<b2Fixture*> parts = Fixtures(body);
+            const std::vector<b2Fixture*> parts = FixturesInOrder(body);
             ASSERT_EQ(2u, parts.size());
             EXPECT_NEAR(-0.02f * sigma, LocalCentre(parts[0]).x, 1e-6f);
             EXPECT_NEAR(0.02f * sigma, LocalCentre(parts[1]).x, 1e-6f);
@@ -363,7 +356,7 @@ TEST(PiggyBank, BreakingLeavesAShellAndThrowsThreeCoins)
         EXPECT_EQ(0.0f, object.angle);
         ASSERT_EQ(5, object.bodyCount);
         EXPECT_EQ(b2_staticBody, object.bodies[0]->GetType());
-        for (b2Fixture* f : Fixtures(object.bodies[0]))
+        for (b2Fixture* f : FixturesInOrder(object.bodies[0]))
             EXPECT_EQ(0, f->GetFilterData().maskBits);
         for (int i = 1; i < 5; ++i)
         {
@@ -372,7 +365,7 @@ TEST(PiggyBank, BreakingLeavesAShellAndThrowsThreeCoins)
             EXPECT_EQ(&object, reinterpret_cast<PhysicsObject*>(body->GetUserData().pointer));
             EXPECT_EQ(b2Vec2(2.0f, 1.0f), body->GetPosition());
             EXPECT_EQ(0.0f, body->GetAngle());
-            const std::vector<b2Fixture*> parts = Fixtures(body);
+            const std::vector<b2Fixture*> parts = FixturesInOrder(body);
             ASSERT_EQ(1u, parts.size());
             EXPECT_EQ(CollisionFilters::Debris.categoryBits, parts[0]->GetFilterData().categoryBits);
             EXPECT_EQ(CollisionFilters::Debris.groupIndex, parts[0]->GetFilterData().groupIndex);

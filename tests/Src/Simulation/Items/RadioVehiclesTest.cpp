@@ -1,3 +1,4 @@
+#include <support/SimulationHelpers.h>
 #include "Src/Simulation/Items/VehicleTestSupport.h"
 
 #include <GameScreen/AudioId.h>
@@ -29,7 +30,7 @@ using namespace vehicletest;
 namespace
 {
 
-constexpr float kStep = 1.0f / 120.0f;
+using test::kStep;
 constexpr float kDegree = b2_pi / 180.0f;
 
 template <typename T> T& RecordOf(test::SimulationHarness& sim, const PhysicsObject& object)

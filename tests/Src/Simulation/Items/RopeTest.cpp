@@ -2,6 +2,7 @@
 #include "Src/Simulation/Storage/StoredDataTestSupport.h"
 
 #include <support/LevelHarness.h>
+#include <support/SimulationHelpers.h>
 
 #include <Simulation/Physics/AttachmentUtils.h>
 #include <Simulation/Physics/CollisionFilters.h>
@@ -27,27 +28,15 @@ using namespace leveltest;
 namespace
 {
 
-constexpr float kTwoPi = 6.2831853f;
+using test::ExpectNear;
+using test::BodyPos;
+using test::AddRope;
 
-// A rope whose first end lies at `first` and second at first + offset, with
-// its bodies in the harness's mode.
-PhysicsObject& AddRope(test::SimulationHarness& sim, Vec2 first, Vec2 offset)
-{
-    GameItem* record = WorldStateUtils::AddNewItem(sim.World(), ItemType::Rope, first, 0.0f, false);
-    static_cast<Rope*>(record)->endOffset = offset;
-    PhysicsObject& object = WorldStateUtils::GetObject(sim.World(), *record);
-    PhysicsObjectUtils::CreatePhysics(object, sim.Physics(), sim.World().handles, sim.mode);
-    return object;
-}
+constexpr float kTwoPi = 6.2831853f;
 
 Rope& RopeOf(test::SimulationHarness& sim, const PhysicsObject& object)
 {
     return static_cast<Rope&>(sim.Record(object));
-}
-
-Vec2 Pos(const b2Body* body)
-{
-    return Vec2{body->GetPosition().x, body->GetPosition().y};
 }
 
 // The distance joints between two bodies of the object (its chain).
@@ -66,12 +55,6 @@ float ChainStiffness(float mass)
 {
     const float omega = kTwoPi * 60.0f;
     return 0.5f * mass * omega * omega;
-}
-
-void ExpectNear(Vec2 expected, Vec2 actual, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
 }
 
 // The largest distance of the polygon's vertices from the body origin.
@@ -126,14 +109,14 @@ TEST(Rope, LengthGivesTheLinkCountAndTheChainIsLaidStraight)
         for (int b = 0; b < rope.bodyCount; ++b)
             EXPECT_FLOAT_EQ(0.01f, rope.bodies[b]->GetMass());
 
-        ExpectNear(first + 0.5f * offset, Pos(rope.bodies[0]));
-        ExpectNear(first, Pos(rope.bodies[1]));
-        ExpectNear(first + offset, Pos(rope.bodies[2]));
+        ExpectNear(first + 0.5f * offset, BodyPos(rope.bodies[0]));
+        ExpectNear(first, BodyPos(rope.bodies[1]));
+        ExpectNear(first + offset, BodyPos(rope.bodies[2]));
         for (int b = 3; b < rope.bodyCount; ++b)
         {
             const float t = static_cast<float>(b - 2) / static_cast<float>(rope.bodyCount - 2);
             const float nudge = (b % 2 == 1) ? 0.0001f : -0.0001f;
-            ExpectNear(first + t * offset + Vec2{nudge, 0.0f}, Pos(rope.bodies[b]));
+            ExpectNear(first + t * offset + Vec2{nudge, 0.0f}, BodyPos(rope.bodies[b]));
         }
 
         // Set-up: the handle's selection box spans the rope (a rope shorter
@@ -222,20 +205,20 @@ TEST(Rope, CutOnlyBetweenJoinedNeighbours)
     test::SimulationHarness sim;
     PhysicsObject& rope = AddRope(sim, Vec2{1.0f, 2.0f}, Vec2{0.0f, -0.5f});
     ASSERT_EQ(9, rope.bodyCount);
-    const Vec2 before = Pos(rope.bodies[4]);
+    const Vec2 before = BodyPos(rope.bodies[4]);
 
     // Bodies 1 and 2 are the two ends, not neighbours.
     RopeUtils::Cut(RopeOf(sim, rope), rope, 1, 2);
     EXPECT_EQ(0, rope.stateFlags & PhysicsObjectStateFlags::Broken);
     EXPECT_EQ(7u, ChainJoints(sim.Physics(), rope).size());
-    ExpectNear(before, Pos(rope.bodies[4]), 0.0f);
+    ExpectNear(before, BodyPos(rope.bodies[4]), 0.0f);
 
     RopeUtils::Cut(RopeOf(sim, rope), rope, 3, 4);
     EXPECT_NE(0, rope.stateFlags & PhysicsObjectStateFlags::Broken);
     EXPECT_EQ(6u, ChainJoints(sim.Physics(), rope).size());
     // Bodies 1 to n - 1 are nudged in turn: +, -, +, ...; body 4 is the
     // fourth.
-    ExpectNear(before + Vec2{-0.001f, 0.0f}, Pos(rope.bodies[4]));
+    ExpectNear(before + Vec2{-0.001f, 0.0f}, BodyPos(rope.bodies[4]));
 
     // Cutting the same place again changes nothing.
     RopeUtils::Cut(RopeOf(sim, rope), rope, 4, 3);
@@ -341,7 +324,7 @@ TEST(Rope, DraggingMovesEndsWithinReachSnapsAndTies)
     drag(1, Vec2{2.0f, 1.0f}, Vec2{0.1f, 0.0f});
     ExpectNear(Vec2{2.0f, 1.0f}, rope.pos);
     ExpectNear(Vec2{0.0f, -0.6f}, RopeOf(sim, rope).endOffset, 0.0f);
-    ExpectNear(Vec2{2.0f, 0.4f}, Pos(rope.bodies[2]));
+    ExpectNear(Vec2{2.0f, 0.4f}, BodyPos(rope.bodies[2]));
     // A touch that did not move does nothing.
     drag(1, Vec2{2.2f, 1.0f}, Vec2{0.0f, 0.0f});
     ExpectNear(Vec2{2.0f, 1.0f}, rope.pos);
@@ -360,13 +343,13 @@ TEST(Rope, DraggingMovesEndsWithinReachSnapsAndTies)
     ExpectNear(pointA, rope.pos, 0.0f);
     EXPECT_NEAR(1.0065f, Length(RopeOf(sim, rope).endOffset), 1e-5f);
     EXPECT_EQ(16, rope.bodyCount);
-    ExpectNear(rope.pos + RopeOf(sim, rope).endOffset, Pos(rope.bodies[2]));
+    ExpectNear(rope.pos + RopeOf(sim, rope).endOffset, BodyPos(rope.bodies[2]));
 
     // Moved slowly near the other hook, the end snaps onto its point...
     drag(2, pointB + Vec2{-0.03f, -0.02f}, Vec2{0.001f, 0.0f});
     ASSERT_EQ(AttachmentState::Snapped, rope.attachments[1].state);
     EXPECT_EQ(hookB.index, rope.attachments[1].partnerObject);
-    ExpectNear(pointB, Pos(rope.bodies[2]));
+    ExpectNear(pointB, BodyPos(rope.bodies[2]));
     EXPECT_EQ(10, rope.bodyCount);  // 0.6 m
     // ... and dropped, ties there; the rope now holds the hooks together.
     GameItemUtils::ManipulationEnded(RopeOf(sim, rope), rope, world);
@@ -381,7 +364,7 @@ TEST(Rope, DraggingMovesEndsWithinReachSnapsAndTies)
     GameItemUtils::UpdatePos(sim.Record(hookB), hookB, touch, false, world.handles, world.objects, actions);
     EXPECT_EQ(AttachmentState::Attached, rope.attachments[1].state);
     ExpectNear(AttachmentUtils::GetPosWS(hookB, 0), rope.pos + RopeOf(sim, rope).endOffset);
-    ExpectNear(AttachmentUtils::GetPosWS(hookB, 0), Pos(rope.bodies[2]));
+    ExpectNear(AttachmentUtils::GetPosWS(hookB, 0), BodyPos(rope.bodies[2]));
     // Dropping the hook renews the rope's limit for its new length.
     GameItemUtils::ManipulationEnded(sim.Record(hookB), hookB, world);
     ASSERT_NE(nullptr, RopeOf(sim, rope).joint);
@@ -409,7 +392,7 @@ TEST(Rope, ALevelWithARopeBuildsPlaysAndReadsBack)
     ASSERT_EQ(ItemType::Rope, rope.kind);
     EXPECT_EQ(9, rope.bodyCount);
     ASSERT_NE(nullptr, RopeOf(sim, rope).joint);
-    ExpectNear(AttachmentUtils::GetPosWS(sim.World().objects.objects[2], 0), Pos(rope.bodies[2]));
+    ExpectNear(AttachmentUtils::GetPosWS(sim.World().objects.objects[2], 0), BodyPos(rope.bodies[2]));
 
     std::unique_ptr<LevelLayout> read(new LevelLayout());
     ASSERT_NO_FATAL_FAILURE(ExpectCapturedAndReadBack(*level, *sim.state, *read));
@@ -420,8 +403,8 @@ TEST(Rope, ALevelWithARopeBuildsPlaysAndReadsBack)
     PhysicsObject& played = sim.World().objects.objects[3];
     ASSERT_NE(nullptr, RopeOf(sim, played).joint);
     sim.RunFrames(180, 1.0f / 60.0f);
-    ExpectNear(AttachmentUtils::GetPosWS(sim.World().objects.objects[1], 0), Pos(played.bodies[1]), 0.005f);
-    ExpectNear(AttachmentUtils::GetPosWS(sim.World().objects.objects[2], 0), Pos(played.bodies[2]), 0.005f);
+    ExpectNear(AttachmentUtils::GetPosWS(sim.World().objects.objects[1], 0), BodyPos(played.bodies[1]), 0.005f);
+    ExpectNear(AttachmentUtils::GetPosWS(sim.World().objects.objects[2], 0), BodyPos(played.bodies[2]), 0.005f);
     float lowestLink = 2.0f;
     for (int b = 1; b < played.bodyCount; ++b)
         lowestLink = std::fmin(lowestLink, played.bodies[b]->GetPosition().y);

@@ -2,6 +2,7 @@
 #include "Src/Simulation/Storage/StoredDataTestSupport.h"
 
 #include <support/LevelHarness.h>
+#include <support/SimulationHelpers.h>
 
 #include <GameScreen/AudioId.h>
 #include <Simulation/Physics/CollisionFilters.h>
@@ -30,23 +31,15 @@ using namespace leveltest;
 namespace
 {
 
-constexpr float kStep = 1.0f / 120.0f;
+using test::ExpectNear;
+using test::BodyPos;
+using test::AddRope;
+using test::kStep;
 constexpr float kOpen = 0.2617994f;
 
 Scissors& ScissorsOf(test::SimulationHarness& sim, const PhysicsObject& object)
 {
     return static_cast<Scissors&>(sim.Record(object));
-}
-
-Vec2 Pos(const b2Body* body)
-{
-    return Vec2{body->GetPosition().x, body->GetPosition().y};
-}
-
-void ExpectNear(Vec2 expected, Vec2 actual, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
 }
 
 // The blades' poses for the object's pose and open angle.
@@ -59,22 +52,13 @@ void ExpectPosed(const PhysicsObject& object, float openAngle)
     EXPECT_NEAR(object.angle - openAngle, object.bodies[1]->GetAngle(), 1e-5f);
 }
 
-std::vector<Action> Sounds(const ActionQueue& queue)
+std::vector<Action> PlayedSounds(const ActionQueue& queue)
 {
     std::vector<Action> sounds;
     for (int i = 0; i < queue.count; ++i)
         if (queue.actions[i].type == ActionType::PlaySound)
             sounds.push_back(queue.actions[i]);
     return sounds;
-}
-
-PhysicsObject& AddRope(test::SimulationHarness& sim, Vec2 first, Vec2 offset)
-{
-    GameItem* record = WorldStateUtils::AddNewItem(sim.World(), ItemType::Rope, first, 0.0f, false);
-    static_cast<Rope*>(record)->endOffset = offset;
-    PhysicsObject& object = WorldStateUtils::GetObject(sim.World(), *record);
-    PhysicsObjectUtils::CreatePhysics(object, sim.Physics(), sim.World().handles, sim.mode);
-    return object;
 }
 
 int ChainJointCount(const PhysicsObject& rope)
@@ -289,7 +273,7 @@ TEST(Scissors, TheCutSeversTheChainAtTheLinksBetweenTheBlades)
         f.Close();
         EXPECT_EQ(7, ChainJointCount(rope));
         EXPECT_NE(0, rope.stateFlags & PhysicsObjectStateFlags::Broken);
-        const std::vector<Action> sounds = Sounds(*f.sim.actions);
+        const std::vector<Action> sounds = PlayedSounds(*f.sim.actions);
         ASSERT_EQ(1u, sounds.size());
         EXPECT_EQ(AudioId::ScissorsCut, sounds[0].p0.i);
         EXPECT_EQ(1.0f, sounds[0].p1.f);
@@ -328,7 +312,7 @@ TEST(Scissors, ACutLooksAtSixteenLinksAtMost)
         cut += ChainJointCount(*rope) == 0 ? 1 : 0;
     EXPECT_GE(cut, 8);
     EXPECT_LE(cut, 16);
-    EXPECT_EQ(1u, Sounds(*f.sim.actions).size());
+    EXPECT_EQ(1u, PlayedSounds(*f.sim.actions).size());
 }
 
 TEST(Scissors, GlintRunsAlongTheBladeThenTwinklesThenPauses)
@@ -430,7 +414,7 @@ TEST(Scissors, ALevelWithScissorsCutsItsRopeWhenABallFallsOnThem)
     const float hanging = rope.bodies[2]->GetPosition().y;
     sim.RunFrames(60, 1.0f / 60.0f);
     EXPECT_LT(rope.bodies[2]->GetPosition().y, hanging - 0.3f);
-    ExpectNear(Vec2{1.0f, 2.47f}, Pos(rope.bodies[1]), 0.01f);
+    ExpectNear(Vec2{1.0f, 2.47f}, BodyPos(rope.bodies[1]), 0.01f);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Src/Simulation/Storage/StoredDataTestSupport.h"
 
 #include <support/LevelHarness.h>
+#include <support/SimulationHelpers.h>
 
 #include <GameScreen/AudioId.h>
 #include <Simulation/Physics/CollisionFilters.h>
@@ -29,16 +30,9 @@ using namespace leveltest;
 namespace
 {
 
-constexpr float kStep = 1.0f / 120.0f;
+using test::CountActions;
+using test::kStep;
 constexpr float kDeg40 = 40.0f * b2_pi / 180.0f;
-
-int Count(const ActionQueue& queue, ActionType::Enum type)
-{
-    int n = 0;
-    for (int i = 0; i < queue.count; ++i)
-        n += queue.actions[i].type == type ? 1 : 0;
-    return n;
-}
 
 TEST(Seesaw, BodiesFixturesAndHingeFollowTheMode)
 {
@@ -140,7 +134,7 @@ TEST(Seesaw, CreaksOnlyWhenAFastSwingReverses)
         plank->SetAngularVelocity(w);
         sim.actions->count = 0;
         SeesawUtils::Update(kStep, &seesaw, 1, sim.World().objects, *sim.actions);
-        return Count(*sim.actions, ActionType::PlaySound);
+        return CountActions(*sim.actions, ActionType::PlaySound);
     };
     EXPECT_EQ(0, update(4.0f));
     EXPECT_EQ(0, update(-4.0f));

@@ -7,6 +7,7 @@
 #include "Src/Simulation/Storage/StoredDataTestSupport.h"
 
 #include <support/LevelHarness.h>
+#include <support/SimulationHelpers.h>
 
 #include <Simulation/Items/Billboard.h>
 #include <Simulation/Items/Book.h>
@@ -33,12 +34,14 @@
 namespace
 {
 
+using test::FixturesInOrder;
+
 using namespace gw;
 using namespace leveltest;
 namespace LLU = gw::LevelLayoutUtils;
 
-const PhysicsMode::Enum kSetUp = PhysicsMode::Setup;
-const PhysicsMode::Enum kSim = PhysicsMode::Simulation;
+using gwtest::kSetUp;
+using gwtest::kSim;
 
 // ---------------------------------------------------------------------------
 // Expected fixtures
@@ -98,15 +101,6 @@ struct Fx
     bool sensor;
 };
 
-// Fixtures of a body in creation order (Box2D lists the newest first).
-std::vector<b2Fixture*> FixturesOf(const b2Body* body)
-{
-    std::vector<b2Fixture*> list;
-    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-        list.insert(list.begin(), const_cast<b2Fixture*>(f));
-    return list;
-}
-
 void ExpectShape(const Shape& want, const b2Shape* got)
 {
     if (want.circle)
@@ -132,7 +126,7 @@ void ExpectShape(const Shape& want, const b2Shape* got)
 
 void ExpectFixtures(const std::vector<Fx>& want, const b2Body* body)
 {
-    const std::vector<b2Fixture*> got = FixturesOf(body);
+    const std::vector<b2Fixture*> got = FixturesInOrder(body);
     ASSERT_EQ(want.size(), got.size());
     for (size_t i = 0; i < want.size(); ++i)
     {
@@ -153,7 +147,7 @@ void ExpectFixtures(const std::vector<Fx>& want, const b2Body* body)
 
 // A new item in the harness's world, built at the given size (the kind's
 // template size when size is 0).
-PhysicsObject& Add(test::SimulationHarness& sim, ItemType::Enum kind, Vec2 pos, float size = 0.0f, float angle = 0.0f,
+PhysicsObject& AddShapeItem(test::SimulationHarness& sim, ItemType::Enum kind, Vec2 pos, float size = 0.0f, float angle = 0.0f,
                    int bookVariant = -1)
 {
     GameItem* record = WorldStateUtils::AddNewItem(sim.World(), kind, pos, angle, false);
@@ -179,7 +173,7 @@ b2Vec2 Local(const PhysicsObject& object, const b2Vec2& world)
 
 const b2Fixture* FixtureWithGroup(const PhysicsObject& object, int16_t group)
 {
-    for (const b2Fixture* f : FixturesOf(object.bodies[0]))
+    for (const b2Fixture* f : FixturesInOrder(object.bodies[0]))
         if (f->GetFilterData().groupIndex == group)
             return f;
     return nullptr;
@@ -346,7 +340,7 @@ TEST(ShapeItems, MassesOfBucketBasketAndBook)
         test::SimulationHarness sim(mode);
         for (float size : {0.0f, 0.3f})
         {
-            const PhysicsObject& bucket = Add(sim, ItemType::Bucket, Vec2{1.0f, 1.0f}, size);
+            const PhysicsObject& bucket = AddShapeItem(sim, ItemType::Bucket, Vec2{1.0f, 1.0f}, size);
             const float h = 0.9f * bucket.size / 1.3f;
             const b2Body* body = bucket.bodies[0];
             EXPECT_FLOAT_EQ(0.5f, body->GetMass());
@@ -356,7 +350,7 @@ TEST(ShapeItems, MassesOfBucketBasketAndBook)
         }
         // A bucket so large that 0.02 about the origin would leave nothing
         // about the centre of mass keeps a positive inertia there.
-        const PhysicsObject& huge = Add(sim, ItemType::Bucket, Vec2{2.0f, 2.0f}, 1.5f);
+        const PhysicsObject& huge = AddShapeItem(sim, ItemType::Bucket, Vec2{2.0f, 2.0f}, 1.5f);
         const b2Body* body = huge.bodies[0];
         EXPECT_FLOAT_EQ(0.5f, body->GetMass());
         EXPECT_GT(body->GetInertia() - 0.5f * body->GetLocalCenter().LengthSquared(), 0.0f);
@@ -364,8 +358,8 @@ TEST(ShapeItems, MassesOfBucketBasketAndBook)
 
     test::SimulationHarness setUp(kSetUp);
     test::SimulationHarness run(kSim);
-    const PhysicsObject& idle = Add(setUp, ItemType::Basket, Vec2{1.0f, 1.0f});
-    const PhysicsObject& playing = Add(run, ItemType::Basket, Vec2{1.0f, 1.0f});
+    const PhysicsObject& idle = AddShapeItem(setUp, ItemType::Basket, Vec2{1.0f, 1.0f});
+    const PhysicsObject& playing = AddShapeItem(run, ItemType::Basket, Vec2{1.0f, 1.0f});
     const b2Fixture* sensor = FixtureWithGroup(playing, -7);
     ASSERT_NE(nullptr, sensor);
     b2MassData sensorMass;
@@ -374,7 +368,7 @@ TEST(ShapeItems, MassesOfBucketBasketAndBook)
     EXPECT_NEAR(idle.bodies[0]->GetMass() + sensorMass.mass, playing.bodies[0]->GetMass(), 1e-5f);
     EXPECT_EQ(nullptr, FixtureWithGroup(idle, -7));
 
-    const PhysicsObject& book = Add(run, ItemType::Book, Vec2{2.0f, 1.0f}, 0.0f, 0.0f, 2);
+    const PhysicsObject& book = AddShapeItem(run, ItemType::Book, Vec2{2.0f, 1.0f}, 0.0f, 0.0f, 2);
     EXPECT_NEAR(25.0f * 4.0f * 0.017982425f * 0.13919726f, book.bodies[0]->GetMass(), 1e-5f);
 }
 
@@ -408,7 +402,7 @@ TEST(ShapeItems, BookSizesAndInitialVariant)
     PhysicsObjectUtils::CreatePhysics(object, sim.Physics(), sim.World().handles, kSetUp);
     GameItemUtils::Flip(*record, object, sim.World().handles, sim.World().objects, *sim.actions);
     ASSERT_EQ(1, object.bodyCount);
-    const auto* box = static_cast<const b2PolygonShape*>(FixturesOf(object.bodies[0])[0]->GetShape());
+    const auto* box = static_cast<const b2PolygonShape*>(FixturesInOrder(object.bodies[0])[0]->GetShape());
     EXPECT_NEAR(20.0f * 0.0009990236f, std::fabs(box->m_vertices[0].x), 1e-6f);
     EXPECT_NEAR(97.0f * 0.0015817871f, std::fabs(box->m_vertices[0].y), 1e-6f);
 }
@@ -418,15 +412,15 @@ TEST(ShapeItems, ToppingPlatesAndGroupTenMeetOnlyTheirOwn)
 {
     b2ContactFilter filter;
     test::SimulationHarness run(kSim);
-    const PhysicsObject& lamp = Add(run, ItemType::Lamp, Vec2{1.0f, 1.0f});
-    const PhysicsObject& basket = Add(run, ItemType::Basket, Vec2{1.5f, 1.0f});
-    const PhysicsObject& bucketA = Add(run, ItemType::Bucket, Vec2{2.0f, 1.0f});
-    const PhysicsObject& bucketB = Add(run, ItemType::Bucket, Vec2{2.5f, 1.0f});
-    const PhysicsObject& ball = Add(run, ItemType::TennisBall, Vec2{3.0f, 1.0f});
+    const PhysicsObject& lamp = AddShapeItem(run, ItemType::Lamp, Vec2{1.0f, 1.0f});
+    const PhysicsObject& basket = AddShapeItem(run, ItemType::Basket, Vec2{1.5f, 1.0f});
+    const PhysicsObject& bucketA = AddShapeItem(run, ItemType::Bucket, Vec2{2.0f, 1.0f});
+    const PhysicsObject& bucketB = AddShapeItem(run, ItemType::Bucket, Vec2{2.5f, 1.0f});
+    const PhysicsObject& ball = AddShapeItem(run, ItemType::TennisBall, Vec2{3.0f, 1.0f});
     b2Fixture* ballFixture = ball.bodies[0]->GetFixtureList();
 
     auto plate = [](const PhysicsObject& object) {
-        for (b2Fixture* f : FixturesOf(object.bodies[0]))
+        for (b2Fixture* f : FixturesInOrder(object.bodies[0]))
             if (f->GetFilterData().categoryBits == 0x0080)
                 return f;
         return static_cast<b2Fixture*>(nullptr);
@@ -448,8 +442,8 @@ TEST(ShapeItems, ToppingPlatesAndGroupTenMeetOnlyTheirOwn)
 
     // Two buckets' handles that overlap touch in the run.
     test::SimulationHarness overlap(kSim);
-    const PhysicsObject& first = Add(overlap, ItemType::Bucket, Vec2{1.0f, 1.0f});
-    const PhysicsObject& second = Add(overlap, ItemType::Bucket, Vec2{1.0f, 1.0f + 0.01f});
+    const PhysicsObject& first = AddShapeItem(overlap, ItemType::Bucket, Vec2{1.0f, 1.0f});
+    const PhysicsObject& second = AddShapeItem(overlap, ItemType::Bucket, Vec2{1.0f, 1.0f + 0.01f});
     overlap.Physics().Step(0.0f, 1, 1);
     bool handlesTouch = false;
     for (const b2ContactEdge* e = first.bodies[0]->GetContactList(); e; e = e->next)
@@ -461,8 +455,8 @@ TEST(ShapeItems, ToppingPlatesAndGroupTenMeetOnlyTheirOwn)
 
     // In set-up two buckets' inner areas touch each other.
     test::SimulationHarness setUp(kSetUp);
-    const PhysicsObject& areaA = Add(setUp, ItemType::Bucket, Vec2{1.0f, 1.0f});
-    const PhysicsObject& areaB = Add(setUp, ItemType::Bucket, Vec2{1.05f, 1.0f});
+    const PhysicsObject& areaA = AddShapeItem(setUp, ItemType::Bucket, Vec2{1.0f, 1.0f});
+    const PhysicsObject& areaB = AddShapeItem(setUp, ItemType::Bucket, Vec2{1.05f, 1.0f});
     EXPECT_TRUE(filter.ShouldCollide(const_cast<b2Fixture*>(FixtureWithGroup(areaA, 10)),
                                      const_cast<b2Fixture*>(FixtureWithGroup(areaB, 10))));
 }
@@ -504,8 +498,8 @@ TEST_F(ContainerGoal, ABucketHoldsABallDroppedIntoIt)
     sim.AddWorldBound(0);
     const float s = PhysicsObjectTemplates[ItemType::Bucket].size;
     const float h = 0.9f * s / 1.3f;
-    PhysicsObject& bucket = Add(sim, ItemType::Bucket, Vec2{1.0f, h + 0.012f});
-    PhysicsObject& ball = Add(sim, ItemType::Pinball, Vec2{1.0f, 0.6f});
+    PhysicsObject& bucket = AddShapeItem(sim, ItemType::Bucket, Vec2{1.0f, h + 0.012f});
+    PhysicsObject& ball = AddShapeItem(sim, ItemType::Pinball, Vec2{1.0f, 0.6f});
     SetGoal(bucket, ball);
     sim.Start();
     sim.RunFrames(150, 1.0f / 60.0f);
@@ -530,8 +524,8 @@ TEST_F(ContainerGoal, ABasketHoldsABallAndTheGoalWaitsForIt)
     sim.AddWorldBound(0);
     const float s = PhysicsObjectTemplates[ItemType::Basket].size;
     const float h = 0.47093025f * s;
-    PhysicsObject& basket = Add(sim, ItemType::Basket, Vec2{2.0f, 0.9f * h + 0.009f + 0.006f});
-    PhysicsObject& ball = Add(sim, ItemType::Pinball, Vec2{2.0f, 0.35f});
+    PhysicsObject& basket = AddShapeItem(sim, ItemType::Basket, Vec2{2.0f, 0.9f * h + 0.009f + 0.006f});
+    PhysicsObject& ball = AddShapeItem(sim, ItemType::Pinball, Vec2{2.0f, 0.35f});
     SetGoal(basket, ball);
     sim.Start();
     // The timer runs unbroken from the ball's entry; the goal is met in the
@@ -558,8 +552,8 @@ TEST_F(ContainerGoal, ABasketHoldsABallAndTheGoalWaitsForIt)
     EXPECT_LT(inBasket.y, 0.0f);
 
     test::SimulationHarness setUp(kSetUp);
-    const PhysicsObject& idle = Add(setUp, ItemType::Basket, Vec2{2.0f, 1.0f});
-    const PhysicsObject& lying = Add(setUp, ItemType::Pinball, Vec2{2.0f, 1.0f - 0.5f * h});
+    const PhysicsObject& idle = AddShapeItem(setUp, ItemType::Basket, Vec2{2.0f, 1.0f});
+    const PhysicsObject& lying = AddShapeItem(setUp, ItemType::Pinball, Vec2{2.0f, 1.0f - 0.5f * h});
     Goal& goal = setUp.state->levelInfo.goal;
     goal.type = GoalType::InSensor;
     goal.itemCount = 1;
@@ -578,8 +572,8 @@ TEST_F(ContainerGoal, ABasketHoldsABallAndTheGoalWaitsForIt)
 TEST_F(ContainerGoal, ALampDroppedOverABallCoversIt)
 {
     sim.AddWorldBound(0);
-    PhysicsObject& ball = Add(sim, ItemType::BouncyBall, Vec2{2.5f, 0.9f * 0.04f + 0.002f});
-    PhysicsObject& lamp = Add(sim, ItemType::Lamp, Vec2{2.5f, 0.4f});
+    PhysicsObject& ball = AddShapeItem(sim, ItemType::BouncyBall, Vec2{2.5f, 0.9f * 0.04f + 0.002f});
+    PhysicsObject& lamp = AddShapeItem(sim, ItemType::Lamp, Vec2{2.5f, 0.4f});
     SetGoal(lamp, ball);
     sim.Start();
     sim.RunFrames(150, 1.0f / 60.0f);
@@ -597,10 +591,10 @@ TEST(ShapeItemsRun, AStraightPipeGuidesABall)
     sim.AddWorldBound(0);
     const float s = 0.4f;
     const float r = 0.23589744f * s;
-    PhysicsObject& pipe = Add(sim, ItemType::Pipe, Vec2{1.7f, 1.2f}, s, -0.2f);
+    PhysicsObject& pipe = AddShapeItem(sim, ItemType::Pipe, Vec2{1.7f, 1.2f}, s, -0.2f);
     const b2Vec2 start = pipe.bodies[0]->GetWorldPoint(b2Vec2(-0.8f * s, -r + 0.06f));
-    PhysicsObject& inside = Add(sim, ItemType::BilliardsBall, Vec2{start.x, start.y});
-    PhysicsObject& onTop = Add(sim, ItemType::BilliardsBall, Vec2{1.7f, 1.45f});
+    PhysicsObject& inside = AddShapeItem(sim, ItemType::BilliardsBall, Vec2{start.x, start.y});
+    PhysicsObject& onTop = AddShapeItem(sim, ItemType::BilliardsBall, Vec2{1.7f, 1.45f});
     const float radius = 0.9f * inside.size;
     // The walls' half-thickness and the polygon skin.
     const float clearance = r - 0.005f - b2_polygonRadius - radius;
@@ -641,8 +635,8 @@ TEST(ShapeItemsRun, ABentPipeTurnsAFallingBallSideways)
     sim.AddWorldBound(0);
     const float s = 0.25f;
     const float unit = s / 53.5f;
-    PhysicsObject& pipe = Add(sim, ItemType::Pipe90, Vec2{1.5f, 1.0f}, s);
-    PhysicsObject& ball = Add(sim, ItemType::BilliardsBall, Vec2{1.5f + 24.0f * unit, 1.0f + s + 0.1f});
+    PhysicsObject& pipe = AddShapeItem(sim, ItemType::Pipe90, Vec2{1.5f, 1.0f}, s);
+    PhysicsObject& ball = AddShapeItem(sim, ItemType::BilliardsBall, Vec2{1.5f + 24.0f * unit, 1.0f + s + 0.1f});
     sim.Start();
 
     bool out = false;
@@ -667,8 +661,8 @@ TEST(ShapeItemsRun, ABentPipeTurnsAFallingBallSideways)
 TEST(ShapeItemsRun, ADraggedPipeSnapsToAnotherPipesEnd)
 {
     test::SimulationHarness sim(kSetUp);
-    PhysicsObject& straight = Add(sim, ItemType::Pipe, Vec2{1.5f, 1.0f});
-    PhysicsObject& bend = Add(sim, ItemType::Pipe90, Vec2{2.5f, 1.5f});
+    PhysicsObject& straight = AddShapeItem(sim, ItemType::Pipe, Vec2{1.5f, 1.0f});
+    PhysicsObject& bend = AddShapeItem(sim, ItemType::Pipe90, Vec2{2.5f, 1.5f});
     const AttachmentPoint& left = bend.attachments[1];
     const Vec2 end = AttachmentUtils::GetPosWS(straight, 0);
     TouchState touch;
@@ -704,7 +698,7 @@ TEST(ShapeItemsRun, ABillboardOnlyAnswersTouches)
         sim.AddWorldBound(0);
         if (withBillboard)
         {
-            PhysicsObject& billboard = Add(sim, ItemType::Billboard, Vec2{1.0f, 0.6f});
+            PhysicsObject& billboard = AddShapeItem(sim, ItemType::Billboard, Vec2{1.0f, 0.6f});
             EXPECT_EQ(b2_staticBody, billboard.bodies[0]->GetType());
             IntersectionQueries::Result result;
             ASSERT_TRUE(IntersectionQueries::GetNearestIntersectingObject(result, Vec2{1.05f, 0.6f}, *sim.state));
@@ -712,7 +706,7 @@ TEST(ShapeItemsRun, ABillboardOnlyAnswersTouches)
             EXPECT_FALSE(
                 IntersectionQueries::GetNearestIntersectingObjectMinusBillboards(result, Vec2{1.05f, 0.6f}, *sim.state));
         }
-        PhysicsObject& ball = Add(sim, ItemType::TennisBall, Vec2{1.0f, 1.0f});
+        PhysicsObject& ball = AddShapeItem(sim, ItemType::TennisBall, Vec2{1.0f, 1.0f});
         sim.Start();
         sim.RunFrames(30, 1.0f / 60.0f);
         fall[withBillboard] = Pos(ball);

@@ -27,7 +27,7 @@ using namespace gw;
 namespace
 {
 
-std::vector<const Action*> Sounds(const ActionQueue& queue)
+std::vector<const Action*> SoundActions(const ActionQueue& queue)
 {
     std::vector<const Action*> found;
     for (int i = 0; i < queue.count; ++i)
@@ -55,13 +55,13 @@ PhysicsObject& AddSlingshot(test::SimulationHarness& sim, const Vec2& pos, float
     return object;
 }
 
-Slingshot& Record(test::SimulationHarness& sim, const PhysicsObject& object)
+Slingshot& SlingshotOf(test::SimulationHarness& sim, const PhysicsObject& object)
 {
     return static_cast<Slingshot&>(sim.Record(object));
 }
 
 // One step of the run.
-void Step(test::SimulationHarness& sim)
+void StepKeepingLeftover(test::SimulationHarness& sim)
 {
     sim.leftover = GameScreen::UpdateSimulation(GameScreen::StepTime, *sim.state, *sim.render, *sim.previous,
                                                 *sim.actions, sim.processor.get());
@@ -113,7 +113,7 @@ TEST(Slingshot, BodiesFixturesAndThePouchHandleByModeAndMirror)
         EXPECT_FALSE(forkBox->TestPoint(fork->GetWorldPoint(b2Vec2(0.05f * d, -0.05f - 0.061f))));
 
         const Vec2 expected = Vec2{1.0f, 1.0f} + Rotate(row.angle, Vec2{d * pouch.x, pouch.y});
-        const Vec2 at = SlingshotUtils::GetPouchPosWS(Record(sim, object), object);
+        const Vec2 at = SlingshotUtils::GetPouchPosWS(SlingshotOf(sim, object), object);
         EXPECT_NEAR(expected.x, at.x, 1e-6f);
         EXPECT_NEAR(expected.y, at.y, 1e-6f);
         if (!setUp)
@@ -170,13 +170,13 @@ TEST(Slingshot, FiresOnceWithAPushThatGrowsWithThePull)
         sim.Physics().SetGravity(b2Vec2(0.0f, 0.0f));
         const Vec2 p{1.5f, 1.5f};
         PhysicsObject& sling = AddSlingshot(sim, p, row.angle, row.mirrored, row.pouch);
-        const Vec2 q = SlingshotUtils::GetPouchPosWS(Record(sim, sling), sling);
+        const Vec2 q = SlingshotUtils::GetPouchPosWS(SlingshotOf(sim, sling), sling);
         PhysicsObject& ball = sim.AddItem(ItemType::BowlingBall, q);
         const Handle ballHandle = ball.itemHandle;
         sim.Start();
-        Step(sim);
+        StepKeepingLeftover(sim);
 
-        const Slingshot& s = Record(sim, sling);
+        const Slingshot& s = SlingshotOf(sim, sling);
         EXPECT_TRUE(s.fired);
         EXPECT_EQ(ballHandle, s.firedItem);
         const double m = ball.bodies[0]->GetMass();
@@ -198,7 +198,7 @@ TEST(Slingshot, FiresOnceWithAPushThatGrowsWithThePull)
 
         // Only once: the next steps add no force and no sound.
         for (int i = 0; i < 5; ++i)
-            Step(sim);
+            StepKeepingLeftover(sim);
         const b2Vec2 later = ball.bodies[0]->GetLinearVelocity();
         EXPECT_NEAR(v.x, later.x, 1e-3f * std::fabs(expected));
         EXPECT_NEAR(v.y, later.y, 1e-3f * std::fabs(expected));
@@ -214,12 +214,12 @@ TEST(Slingshot, TheFiredItemPassesTheForkAndNothingElseDoes)
     sim.Physics().SetGravity(b2Vec2(0.0f, 0.0f));
     const Vec2 p{1.5f, 1.5f};
     PhysicsObject& sling = AddSlingshot(sim, p, 0.0f, false, Vec2{-0.3f, 0.076f});
-    const Vec2 q = SlingshotUtils::GetPouchPosWS(Record(sim, sling), sling);
+    const Vec2 q = SlingshotUtils::GetPouchPosWS(SlingshotOf(sim, sling), sling);
     PhysicsObject& fired = sim.AddItem(ItemType::TennisBall, q);
     PhysicsObject& other = sim.AddItem(ItemType::TennisBall, Vec2{0.5f, 0.5f});
     sim.Start();
-    Step(sim);
-    ASSERT_EQ(fired.itemHandle, Record(sim, sling).firedItem);
+    StepKeepingLeftover(sim);
+    ASSERT_EQ(fired.itemHandle, SlingshotOf(sim, sling).firedItem);
 
     // Straight at the fork's middle, one after the other.
     const b2Vec2 start = ToB2(p + Vec2{-0.3f, -0.05f});
@@ -237,7 +237,7 @@ TEST(Slingshot, TheFiredItemPassesTheForkAndNothingElseDoes)
     EXPECT_LT(other.bodies[0]->GetPosition().x, p.x);
     EXPECT_LT(other.bodies[0]->GetLinearVelocity().x, 0.0f);
 
-    const Slingshot& s = Record(sim, sling);
+    const Slingshot& s = SlingshotOf(sim, sling);
     EXPECT_FALSE(SlingshotUtils::ShouldCollide(s, fired.itemHandle));
     EXPECT_TRUE(SlingshotUtils::ShouldCollide(s, other.itemHandle));
     Slingshot unfired = s;
@@ -252,8 +252,8 @@ TEST(Slingshot, AnEmptyPouchFiresAndPushesNothing)
     PhysicsObject& sling = AddSlingshot(sim, Vec2{1.0f, 1.0f}, 0.0f, false, Vec2{-0.4f, 0.076f});
     PhysicsObject& ball = sim.AddItem(ItemType::TennisBall, Vec2{1.3f, 1.2f});
     sim.Start();
-    Step(sim);
-    const Slingshot& s = Record(sim, sling);
+    StepKeepingLeftover(sim);
+    const Slingshot& s = SlingshotOf(sim, sling);
     EXPECT_TRUE(s.fired);
     EXPECT_EQ(0u, s.firedItem.value);
     EXPECT_EQ(0.0f, ball.bodies[0]->GetLinearVelocity().Length());
@@ -325,7 +325,7 @@ TEST(Slingshot, DraggingThePouchStopsAtHalfAMetreAndTheForkTakesThePouchAlong)
         touch.targetPosition = p + row.touchOffset;
         GameItemUtils::UpdatePos(sim.Record(object), object, touch, false, sim.World().handles, sim.World().objects,
                                  *sim.actions);
-        const Slingshot& s = Record(sim, object);
+        const Slingshot& s = SlingshotOf(sim, object);
         EXPECT_NEAR(row.pouch.x, s.pouch.x, 1e-5f);
         EXPECT_NEAR(row.pouch.y, s.pouch.y, 1e-5f);
         const Vec2 at = SlingshotUtils::GetPouchPosWS(s, object);
@@ -376,12 +376,12 @@ TEST(Slingshot, StretchSoundsAreHalfASecondApartAndNeedAClearChange)
         test::SimulationHarness sim(PhysicsMode::Setup);
         const Vec2 p{1.0f, 1.0f};
         PhysicsObject& object = AddSlingshot(sim, p, 0.0f, false, Vec2{-row.from, 0.0f});
-        Slingshot& s = Record(sim, object);
+        Slingshot& s = SlingshotOf(sim, object);
         s.soundTimer = row.timer;
         ActionQueue& q = *sim.actions;
         q.count = 0;
         SlingshotUtils::UpdatePos(s, object, 1, p + Vec2{-row.to, 0.0f}, q);
-        const std::vector<const Action*> sounds = Sounds(q);
+        const std::vector<const Action*> sounds = SoundActions(q);
         if (row.sound == 0)
         {
             EXPECT_TRUE(sounds.empty());
@@ -400,7 +400,7 @@ TEST(Slingshot, StretchSoundsAreHalfASecondApartAndNeedAClearChange)
     PhysicsObject& object = AddSlingshot(sim, Vec2{1.0f, 1.0f}, 0.0f, false, Vec2{-0.11f, 0.03f});
     GameScreen::UpdatePaused(0.25f, *sim.state);
     GameScreen::UpdatePaused(0.3f, *sim.state);
-    EXPECT_FLOAT_EQ(0.55f, Record(sim, object).soundTimer);
+    EXPECT_FLOAT_EQ(0.55f, SlingshotOf(sim, object).soundTimer);
 }
 
 // An item dragged to within 0.1 of a slingshot's pouch takes the pouch
@@ -423,7 +423,7 @@ TEST(Slingshot, AnItemDraggedOntoThePouchLoadsIt)
         test::SimulationHarness sim(PhysicsMode::Setup);
         PhysicsObject& sling = AddSlingshot(sim, Vec2{1.0f, 1.0f}, 0.0f, false, Vec2{-0.11f, 0.03f});
         PhysicsObject& ball = sim.AddItem(ItemType::TennisBall, Vec2{0.3f, 1.0f});
-        const Vec2 pouch = SlingshotUtils::GetPouchPosWS(Record(sim, sling), sling);
+        const Vec2 pouch = SlingshotUtils::GetPouchPosWS(SlingshotOf(sim, sling), sling);
         TouchState touch;
         touch.bodyIndex = 0;
         touch.targetPosition = pouch + row.offset;
@@ -431,7 +431,7 @@ TEST(Slingshot, AnItemDraggedOntoThePouchLoadsIt)
         GameItemUtils::UpdatePos(sim.Record(ball), ball, touch, false, sim.World().handles, sim.World().objects,
                                  *sim.actions);
         EXPECT_NEAR(touch.targetPosition.x, ball.pos.x, 1e-6f);
-        const Vec2 after = SlingshotUtils::GetPouchPosWS(Record(sim, sling), sling);
+        const Vec2 after = SlingshotUtils::GetPouchPosWS(SlingshotOf(sim, sling), sling);
         if (row.loads)
         {
             EXPECT_NEAR(touch.targetPosition.x, after.x, 1e-5f);

@@ -3,6 +3,7 @@
 #include "Src/Simulation/Storage/StoredDataTestSupport.h"
 
 #include <support/LevelHarness.h>
+#include <support/SimulationHelpers.h>
 
 #include <GameScreen/AudioId.h>
 #include <Simulation/Items/Bumper.h>
@@ -31,17 +32,10 @@ using namespace leveltest;
 namespace
 {
 
-constexpr float kStep = 1.0f / 120.0f;
+using test::CountActions;
+using test::kStep;
 
-int Count(const ActionQueue& queue, ActionType::Enum type)
-{
-    int n = 0;
-    for (int i = 0; i < queue.count; ++i)
-        n += queue.actions[i].type == type ? 1 : 0;
-    return n;
-}
-
-const Action* Find(const ActionQueue& queue, ActionType::Enum type)
+const Action* FindAction(const ActionQueue& queue, ActionType::Enum type)
 {
     for (int i = 0; i < queue.count; ++i)
         if (queue.actions[i].type == type)
@@ -220,7 +214,7 @@ TEST(Spring, StiffensWithTheCompressionWhenItStartsToOpen)
         EXPECT_FLOAT_EQ(0.1f, spring.spring->dampingRatio);
         b2DistanceJoint* joint = SpringUtils::GetSpringJoint(*spring.object);
         EXPECT_FLOAT_EQ(ExpectedStiffness(*joint, spring.spring->frequency), joint->GetStiffness());
-        const Action* sound = Find(*spring.sim.actions, ActionType::PlaySound);
+        const Action* sound = FindAction(*spring.sim.actions, ActionType::PlaySound);
         ASSERT_EQ(c.volume >= 0.0f, sound != nullptr);
         if (sound != nullptr)
         {
@@ -237,13 +231,13 @@ TEST(Spring, StaysStiffUntilBackAtItsLengthAndFollowsItsMasses)
     spring.Set(0.08f, 1.0f);
     spring.Update();
     EXPECT_NEAR(51.0f, spring.spring->frequency, 0.02f);
-    EXPECT_EQ(1, Count(*spring.sim.actions, ActionType::PlaySound));
+    EXPECT_EQ(1, CountActions(*spring.sim.actions, ActionType::PlaySound));
 
     // Further openings neither stiffen again nor sound.
     spring.Set(0.16f, 1.0f);
     spring.Update();
     EXPECT_NEAR(51.0f, spring.spring->frequency, 0.02f);
-    EXPECT_EQ(0, Count(*spring.sim.actions, ActionType::PlaySound));
+    EXPECT_EQ(0, CountActions(*spring.sim.actions, ActionType::PlaySound));
 
     // A heavier plate changes the stiffness the frequency makes.
     b2DistanceJoint* joint = SpringUtils::GetSpringJoint(*spring.object);
@@ -264,7 +258,7 @@ TEST(Spring, StaysStiffUntilBackAtItsLengthAndFollowsItsMasses)
     spring.Set(0.04f, 1.0f);
     spring.Update();
     EXPECT_NEAR(31.5f, spring.spring->frequency, 0.02f);
-    EXPECT_EQ(1, Count(*spring.sim.actions, ActionType::PlaySound));
+    EXPECT_EQ(1, CountActions(*spring.sim.actions, ActionType::PlaySound));
 }
 
 TEST(Spring, TheCoilStretchesBetweenThePlates)
@@ -297,7 +291,7 @@ TEST(Spring, BelowTheLevelItStiffensSilently)
     spring.Set(0.16f, 1.0f);
     spring.Update();
     EXPECT_NEAR(90.0f, spring.spring->frequency, 0.02f);
-    EXPECT_EQ(0, Count(*spring.sim.actions, ActionType::PlaySound));
+    EXPECT_EQ(0, CountActions(*spring.sim.actions, ActionType::PlaySound));
 }
 
 TEST(Spring, ThrowsABallDroppedOnIt)
@@ -374,12 +368,12 @@ TEST(Bumper, KicksHarderForHeavierItemsThenRests)
         BumperUtils::HandleCollision(bumper, bumperObject, ball, 0, Vec2{9.0f, 9.0f}, normal, *sim.actions);
         EXPECT_EQ(1, bumper.hitState);
         EXPECT_FLOAT_EQ(0.18f, bumper.restTimer);
-        const Action* sound = Find(*sim.actions, ActionType::PlaySound);
+        const Action* sound = FindAction(*sim.actions, ActionType::PlaySound);
         ASSERT_NE(nullptr, sound);
         EXPECT_EQ(AudioId::BumperImpact, sound->p0.i);
         EXPECT_EQ(1.0f, sound->p1.f);
         EXPECT_EQ(1.0f, sound->point.x);
-        const Action* kick = Find(*sim.actions, ActionType::ForceToItem);
+        const Action* kick = FindAction(*sim.actions, ActionType::ForceToItem);
         ASSERT_NE(nullptr, kick);
         EXPECT_EQ(ball.itemHandle, kick->item);
         EXPECT_EQ(0, kick->p2.i);
@@ -393,7 +387,7 @@ TEST(Bumper, KicksHarderForHeavierItemsThenRests)
         // An index the object does not own rests the bumper without a kick.
         bumper.hitState = 0;
         BumperUtils::HandleCollision(bumper, bumperObject, ball, 3, Vec2{}, normal, *sim.actions);
-        EXPECT_EQ(1, Count(*sim.actions, ActionType::ForceToItem));
+        EXPECT_EQ(1, CountActions(*sim.actions, ActionType::ForceToItem));
         EXPECT_EQ(1, bumper.hitState);
     }
 }
@@ -416,8 +410,8 @@ TEST(Bumper, KicksOnlyTheFirstTouchingItemPerRest)
     sim.actions->count = 0;
 
     BumperUtils::Update(kStep, &bumper, 1, sim.World().objects, *sim.actions);
-    ASSERT_EQ(1, Count(*sim.actions, ActionType::ForceToItem));
-    const Action* kick = Find(*sim.actions, ActionType::ForceToItem);
+    ASSERT_EQ(1, CountActions(*sim.actions, ActionType::ForceToItem));
+    const Action* kick = FindAction(*sim.actions, ActionType::ForceToItem);
     const Handle first = kick->item;
     PhysicsObject& kicked = first == left.itemHandle ? left : right;
     PhysicsObject& other = first == left.itemHandle ? right : left;
@@ -438,7 +432,7 @@ TEST(Bumper, KicksOnlyTheFirstTouchingItemPerRest)
     BumperUtils::Update(kStep, &bumper, 1, sim.World().objects, *sim.actions);
     EXPECT_EQ(0, bumper.hitState);
     BumperUtils::Update(kStep, &bumper, 1, sim.World().objects, *sim.actions);
-    kick = Find(*sim.actions, ActionType::ForceToItem);
+    kick = FindAction(*sim.actions, ActionType::ForceToItem);
     ASSERT_NE(nullptr, kick);
     EXPECT_EQ(other.itemHandle, kick->item);
 }

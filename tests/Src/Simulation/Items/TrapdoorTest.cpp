@@ -3,6 +3,7 @@
 #include "Src/Simulation/Storage/StoredDataTestSupport.h"
 
 #include <support/LevelHarness.h>
+#include <support/SimulationHelpers.h>
 
 #include <GameScreen/AudioId.h>
 #include <Simulation/Physics/CollisionFilters.h>
@@ -30,9 +31,9 @@ using namespace leveltest;
 namespace
 {
 
-constexpr float kStep = 1.0f / 120.0f;
+using test::kStep;
 
-int Sounds(const ActionQueue& queue, int id)
+int SoundCount(const ActionQueue& queue, int id)
 {
     int n = 0;
     for (int i = 0; i < queue.count; ++i)
@@ -124,7 +125,7 @@ TEST(Trapdoor, FrameAndDoorsOnHingesThatOnlyOpenDownwards)
     ActionQueue& q = *p.sim.actions;
     q.count = 0;
     TrapdoorUtils::Unlock(p.Door(), door, q);
-    EXPECT_EQ(1, Sounds(q, AudioId::TrapdoorOpen));
+    EXPECT_EQ(1, SoundCount(q, AudioId::TrapdoorOpen));
     EXPECT_FLOAT_EQ(0.5f, q.actions[0].p1.f);
     EXPECT_EQ(door.itemHandle, q.actions[0].item);
     for (int i = 0; i < 240; ++i)
@@ -155,7 +156,7 @@ TEST(Trapdoor, TheLeverOpensItsTrapdoorPastEighteenDegreesOnce)
         EXPECT_TRUE(q.Lever().triggered);
         EXPECT_EQ(b2_dynamicBody, q.door->bodies[1]->GetType());
         EXPECT_EQ(b2_dynamicBody, q.door->bodies[2]->GetType());
-        EXPECT_EQ(1, Sounds(*q.sim.actions, AudioId::TrapdoorOpen));
+        EXPECT_EQ(1, SoundCount(*q.sim.actions, AudioId::TrapdoorOpen));
         // Not examined again in the run.
         q.Update();
         EXPECT_EQ(0, q.sim.actions->count);
@@ -167,7 +168,7 @@ TEST(Trapdoor, AFastFlickSoundsTheLeverOnce)
     Pair p;
     p.Push(0.05f, 6.0f);
     p.Update();
-    EXPECT_EQ(1, Sounds(*p.sim.actions, AudioId::TrapdoorLever));
+    EXPECT_EQ(1, SoundCount(*p.sim.actions, AudioId::TrapdoorLever));
     EXPECT_FALSE(p.Lever().triggered);
     p.Push(0.05f, -7.0f);
     p.Update();

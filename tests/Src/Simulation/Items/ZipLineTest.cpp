@@ -1,6 +1,7 @@
 #include "Src/Simulation/Levels/LevelFileTestSupport.h"
 
 #include <support/SimulationHarness.h>
+#include <support/SimulationHelpers.h>
 
 #include <GameScreen/GameTouchHandler.h>
 #include <Simulation/GameItemUtils.h>
@@ -27,7 +28,10 @@ using namespace gw;
 namespace
 {
 
-constexpr double kPi = 3.14159265358979323846;
+using test::FixturesInOrder;
+using test::BodyPos;
+
+constexpr double kPiDouble = 3.14159265358979323846;
 
 // A zip line with the end offset, its bodies built in the harness's mode.
 PhysicsObject& AddZipLine(test::SimulationHarness& sim, const Vec2& start, const Vec2& endOffset,
@@ -40,7 +44,7 @@ PhysicsObject& AddZipLine(test::SimulationHarness& sim, const Vec2& start, const
     return object;
 }
 
-ZipLine& Record(test::SimulationHarness& sim, const PhysicsObject& object)
+ZipLine& ZipLineOf(test::SimulationHarness& sim, const PhysicsObject& object)
 {
     return static_cast<ZipLine&>(sim.Record(object));
 }
@@ -48,19 +52,6 @@ ZipLine& Record(test::SimulationHarness& sim, const PhysicsObject& object)
 b2Vec2 ToB2Point(const Vec2& v)
 {
     return b2Vec2(v.x, v.y);
-}
-
-Vec2 Pos(const b2Body* body)
-{
-    return Vec2{body->GetPosition().x, body->GetPosition().y};
-}
-
-std::vector<b2Fixture*> Fixtures(b2Body* body)
-{
-    std::vector<b2Fixture*> found;
-    for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
-        found.insert(found.begin(), f);  // listed newest first
-    return found;
 }
 
 b2PrismaticJoint* Slide(const PhysicsObject& object)
@@ -82,7 +73,7 @@ const PhysicsObject* WireUnder(test::SimulationHarness& sim, const Vec2& point, 
     return hit.object;
 }
 
-void Drag(test::SimulationHarness& sim, PhysicsObject& object, int body, const Vec2& to)
+void DragBody(test::SimulationHarness& sim, PhysicsObject& object, int body, const Vec2& to)
 {
     TouchState touch;
     touch.bodyIndex = body;
@@ -104,9 +95,9 @@ TEST(ZipLine, BodiesFixturesAndTheSlideByModeAndDirection)
     const Row rows[] = {
         {PhysicsMode::Simulation, Vec2{1.0f, -0.2f}, -0.19739556, 1.0198039, false},
         {PhysicsMode::Setup, Vec2{1.0f, -0.2f}, -0.19739556, 1.0198039, false},
-        {PhysicsMode::Simulation, Vec2{-1.0f, -0.2f}, -kPi + 0.19739556, 1.0198039, true},
-        {PhysicsMode::Setup, Vec2{-0.6f, 0.8f}, kPi - 0.92729522, 1.0, true},
-        {PhysicsMode::Simulation, Vec2{0.0f, 0.5f}, kPi / 2, 0.5, false},
+        {PhysicsMode::Simulation, Vec2{-1.0f, -0.2f}, -kPiDouble + 0.19739556, 1.0198039, true},
+        {PhysicsMode::Setup, Vec2{-0.6f, 0.8f}, kPiDouble - 0.92729522, 1.0, true},
+        {PhysicsMode::Simulation, Vec2{0.0f, 0.5f}, kPiDouble / 2, 0.5, false},
     };
     for (const Row& row : rows)
     {
@@ -126,16 +117,16 @@ TEST(ZipLine, BodiesFixturesAndTheSlideByModeAndDirection)
         EXPECT_EQ(setUp ? b2_dynamicBody : b2_staticBody, start->GetType());
         EXPECT_EQ(setUp ? b2_dynamicBody : b2_staticBody, end->GetType());
         EXPECT_EQ(b2_dynamicBody, handle->GetType());
-        EXPECT_EQ(p, Pos(start));
+        EXPECT_EQ(p, BodyPos(start));
         EXPECT_EQ(0.0f, start->GetAngle());
         const Vec2 endAt = p + row.end - 0.02f * u;
-        EXPECT_NEAR(endAt.x, Pos(end).x, 1e-5f);
-        EXPECT_NEAR(endAt.y, Pos(end).y, 1e-5f);
+        EXPECT_NEAR(endAt.x, BodyPos(end).x, 1e-5f);
+        EXPECT_NEAR(endAt.y, BodyPos(end).y, 1e-5f);
         EXPECT_NEAR(theta, end->GetAngle(), 1e-6f);
         const Vec2 handleAt = p + 0.15f * u;
-        EXPECT_NEAR(handleAt.x, Pos(handle).x, 1e-5f);
-        EXPECT_NEAR(handleAt.y, Pos(handle).y, 1e-5f);
-        EXPECT_NEAR(row.turned ? theta + kPi : theta, handle->GetAngle(), 1e-5f);
+        EXPECT_NEAR(handleAt.x, BodyPos(handle).x, 1e-5f);
+        EXPECT_NEAR(handleAt.y, BodyPos(handle).y, 1e-5f);
+        EXPECT_NEAR(row.turned ? theta + kPiDouble : theta, handle->GetAngle(), 1e-5f);
         // The handle's tip hangs below it.
         if (std::fabs(u.x) > 0.1f)
         {
@@ -145,15 +136,15 @@ TEST(ZipLine, BodiesFixturesAndTheSlideByModeAndDirection)
         // Anchors and handle share the positive group that joins them.
         for (b2Body* b : {start, end})
         {
-            b2Fixture* anchor = Fixtures(b)[0];
+            b2Fixture* anchor = FixturesInOrder(b)[0];
             EXPECT_EQ(b2Shape::e_circle, anchor->GetType());
             EXPECT_FLOAT_EQ(0.02f, anchor->GetShape()->m_radius);
             EXPECT_EQ(11, anchor->GetFilterData().groupIndex);
             EXPECT_EQ(0, anchor->GetFilterData().categoryBits);
         }
-        EXPECT_EQ(1u, Fixtures(start)[0]->GetUserData().pointer);
-        EXPECT_EQ(2u, Fixtures(end)[0]->GetUserData().pointer);
-        b2Fixture* triangle = Fixtures(handle)[0];
+        EXPECT_EQ(1u, FixturesInOrder(start)[0]->GetUserData().pointer);
+        EXPECT_EQ(2u, FixturesInOrder(end)[0]->GetUserData().pointer);
+        b2Fixture* triangle = FixturesInOrder(handle)[0];
         EXPECT_EQ(3u, triangle->GetUserData().pointer);
         EXPECT_EQ(11, triangle->GetFilterData().groupIndex);
         EXPECT_EQ(CollisionFilters::Dynamic.categoryBits, triangle->GetFilterData().categoryBits);
@@ -168,18 +159,18 @@ TEST(ZipLine, BodiesFixturesAndTheSlideByModeAndDirection)
 
         if (setUp)
         {
-            EXPECT_EQ(3u, Fixtures(start).size());
-            EXPECT_EQ(2u, Fixtures(end).size());
-            for (b2Fixture* f : {Fixtures(start)[1], Fixtures(start)[2], Fixtures(end)[1]})
+            EXPECT_EQ(3u, FixturesInOrder(start).size());
+            EXPECT_EQ(2u, FixturesInOrder(end).size());
+            for (b2Fixture* f : {FixturesInOrder(start)[1], FixturesInOrder(start)[2], FixturesInOrder(end)[1]})
             {
                 EXPECT_EQ(CollisionFilters::Selection.categoryBits, f->GetFilterData().categoryBits);
                 EXPECT_FLOAT_EQ(0.2f, f->GetShape()->m_radius);
             }
             b2Body* wire = object.bodies[3];
             EXPECT_EQ(b2_dynamicBody, wire->GetType());
-            EXPECT_EQ(p, Pos(wire));
+            EXPECT_EQ(p, BodyPos(wire));
             EXPECT_NEAR(theta, wire->GetAngle(), 1e-6f);
-            b2Fixture* box = Fixtures(wire)[0];
+            b2Fixture* box = FixturesInOrder(wire)[0];
             EXPECT_EQ(CollisionFilters::Rope.categoryBits, box->GetFilterData().categoryBits);
             // The wire runs from the start to the end, 0.04 thick.
             EXPECT_TRUE(box->TestPoint(ToB2Point(p + 0.01f * u)));
@@ -224,14 +215,14 @@ TEST(ZipLine, TheHandleSlidesDownToTheEndAnchor)
         test::SimulationHarness sim;
         const Vec2 p{1.0f, 2.0f};
         PhysicsObject& object = AddZipLine(sim, p, row.end);
-        const Vec2 e = Record(sim, object).endOffset;
+        const Vec2 e = ZipLineOf(sim, object).endOffset;
         const float length = Length(e);
         ASSERT_GE(length, 0.05f - 1e-6f);
         const Vec2 u = e / length;
         sim.Start();
         sim.RunFrames(375, 1.0f / 60.0f);  // 5 s of game time
 
-        const Vec2 at = Pos(object.bodies[2]);
+        const Vec2 at = BodyPos(object.bodies[2]);
         ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.y));
         const Vec2 along = at - p;
         const float s = along.x * u.x + along.y * u.y;
@@ -260,8 +251,8 @@ TEST(ZipLine, TheHandleSlidesDownToTheEndAnchor)
     {
         test::SimulationHarness sim;
         PhysicsObject& object = AddZipLine(sim, Vec2{1.0f, 2.0f}, tiny);
-        EXPECT_NEAR(0.05f, Record(sim, object).endOffset.x, 1e-7f);
-        EXPECT_EQ(0.0f, Record(sim, object).endOffset.y);
+        EXPECT_NEAR(0.05f, ZipLineOf(sim, object).endOffset.x, 1e-7f);
+        EXPECT_EQ(0.0f, ZipLineOf(sim, object).endOffset.y);
     }
     // Lengthened along its own direction.
     const Vec2 kept = ZipLineUtils::KeepLength(Vec2{-0.003f, 0.004f});
@@ -281,35 +272,35 @@ TEST(ZipLine, DragsMoveTheEndOrTheWholeWireAndATouchFindsItThere)
     ASSERT_EQ(&object, WireUnder(sim, p + Vec2{0.5f, -0.1f}, &body));
     EXPECT_EQ(3, body);
 
-    Drag(sim, object, 1, Vec2{2.5f, 1.5f});
+    DragBody(sim, object, 1, Vec2{2.5f, 1.5f});
     EXPECT_EQ(p, object.pos);
-    EXPECT_NEAR(1.5f, Record(sim, object).endOffset.x, 1e-6f);
-    EXPECT_NEAR(0.5f, Record(sim, object).endOffset.y, 1e-6f);
-    EXPECT_NEAR(2.5f, Pos(object.bodies[1]).x, 1e-5f);
-    EXPECT_NEAR(1.5f, Pos(object.bodies[1]).y, 1e-5f);
+    EXPECT_NEAR(1.5f, ZipLineOf(sim, object).endOffset.x, 1e-6f);
+    EXPECT_NEAR(0.5f, ZipLineOf(sim, object).endOffset.y, 1e-6f);
+    EXPECT_NEAR(2.5f, BodyPos(object.bodies[1]).x, 1e-5f);
+    EXPECT_NEAR(1.5f, BodyPos(object.bodies[1]).y, 1e-5f);
     const float theta = std::atan2(0.5f, 1.5f);
     EXPECT_NEAR(theta, object.bodies[3]->GetAngle(), 1e-6f);
     EXPECT_NEAR(theta, object.bodies[2]->GetAngle(), 1e-6f);
     EXPECT_EQ(&object, WireUnder(sim, Vec2{2.2f, 1.4f}, &body));
     EXPECT_EQ(nullptr, WireUnder(sim, p + Vec2{0.7f, -0.14f}, &body));
 
-    Drag(sim, object, 0, Vec2{0.5f, 2.0f});
+    DragBody(sim, object, 0, Vec2{0.5f, 2.0f});
     EXPECT_EQ((Vec2{0.5f, 2.0f}), object.pos);
-    EXPECT_NEAR(1.5f, Record(sim, object).endOffset.x, 1e-6f);
-    EXPECT_NEAR(0.5f, Record(sim, object).endOffset.y, 1e-6f);
-    EXPECT_EQ(object.pos, Pos(object.bodies[0]));
-    EXPECT_NEAR(2.0f, Pos(object.bodies[1]).x, 1e-5f);
-    EXPECT_NEAR(2.5f, Pos(object.bodies[1]).y, 1e-5f);
+    EXPECT_NEAR(1.5f, ZipLineOf(sim, object).endOffset.x, 1e-6f);
+    EXPECT_NEAR(0.5f, ZipLineOf(sim, object).endOffset.y, 1e-6f);
+    EXPECT_EQ(object.pos, BodyPos(object.bodies[0]));
+    EXPECT_NEAR(2.0f, BodyPos(object.bodies[1]).x, 1e-5f);
+    EXPECT_NEAR(2.5f, BodyPos(object.bodies[1]).y, 1e-5f);
     EXPECT_EQ(&object, WireUnder(sim, Vec2{1.25f, 2.25f}, &body));
     EXPECT_EQ(nullptr, WireUnder(sim, Vec2{2.2f, 1.4f}, &body));
 
     // The end dragged onto the start stays 0.05 long, in the touch's
     // direction when there is one.
-    Drag(sim, object, 1, object.pos + Vec2{0.0f, -0.001f});
-    EXPECT_NEAR(0.0f, Record(sim, object).endOffset.x, 1e-7f);
-    EXPECT_NEAR(-0.05f, Record(sim, object).endOffset.y, 1e-7f);
-    Drag(sim, object, 1, object.pos);
-    EXPECT_EQ((Vec2{0.05f, 0.0f}), Record(sim, object).endOffset);
+    DragBody(sim, object, 1, object.pos + Vec2{0.0f, -0.001f});
+    EXPECT_NEAR(0.0f, ZipLineOf(sim, object).endOffset.x, 1e-7f);
+    EXPECT_NEAR(-0.05f, ZipLineOf(sim, object).endOffset.y, 1e-7f);
+    DragBody(sim, object, 1, object.pos);
+    EXPECT_EQ((Vec2{0.05f, 0.0f}), ZipLineOf(sim, object).endOffset);
     EXPECT_TRUE(std::isfinite(object.bodies[2]->GetAngle()));
     // The shortest wire a drag leaves is saved in a level that reads back.
     std::unique_ptr<LevelLayout> got(new LevelLayout());
@@ -319,13 +310,13 @@ TEST(ZipLine, DragsMoveTheEndOrTheWholeWireAndATouchFindsItThere)
     EXPECT_EQ((Vec2{0.05f, 0.0f}), read->itemInfos[0].ropeEndPos);
 
     // Dropped below the floor line, the whole zip line is lifted onto it.
-    Drag(sim, object, 1, object.pos + Vec2{1.0f, -0.2f});
-    Drag(sim, object, 0, Vec2{1.0f, -0.3f});
+    DragBody(sim, object, 1, object.pos + Vec2{1.0f, -0.2f});
+    DragBody(sim, object, 0, Vec2{1.0f, -0.3f});
     GameItemUtils::ManipulationEnded(sim.Record(object), object, sim.World());
     EXPECT_EQ((Vec2{1.0f, 0.0f}), object.pos);
-    EXPECT_EQ(object.pos, Pos(object.bodies[0]));
-    EXPECT_NEAR(2.0f, Pos(object.bodies[1]).x, 1e-5f);
-    EXPECT_NEAR(-0.2f, Pos(object.bodies[1]).y, 1e-5f);
+    EXPECT_EQ(object.pos, BodyPos(object.bodies[0]));
+    EXPECT_NEAR(2.0f, BodyPos(object.bodies[1]).x, 1e-5f);
+    EXPECT_NEAR(-0.2f, BodyPos(object.bodies[1]).y, 1e-5f);
 }
 
 // Dragged near a free rope end, the handle's tie point snaps to it; dropped
@@ -346,13 +337,13 @@ TEST(ZipLine, TheHandleSnapsToARopeEndAndTiesOnDrop)
         const Vec2 near = ropeEnd - offset + Vec2{0.03f, 0.04f};
         GameItemUtils::ManipulationStarted(sim.Record(object), object, 0, sim.World().handles,
                                            sim.World().objects);
-        Drag(sim, object, 0, near);
+        DragBody(sim, object, 0, near);
         ASSERT_EQ(AttachmentState::Snapped, object.attachments[0].state);
         EXPECT_EQ(rope.index, object.attachments[0].partnerObject);
         const Vec2 tie = AttachmentUtils::GetPosWS(object, 0);
         EXPECT_NEAR(ropeEnd.x, tie.x, 1e-4f);
         EXPECT_NEAR(ropeEnd.y, tie.y, 1e-4f);
-        EXPECT_NEAR(1.0f, Record(sim, object).endOffset.x, 1e-6f);
+        EXPECT_NEAR(1.0f, ZipLineOf(sim, object).endOffset.x, 1e-6f);
 
         GameItemUtils::ManipulationEnded(sim.Record(object), object, sim.World());
         EXPECT_EQ(AttachmentState::Attached, object.attachments[0].state);
@@ -363,7 +354,7 @@ TEST(ZipLine, TheHandleSnapsToARopeEndAndTiesOnDrop)
     // Away from any free point nothing snaps.
     test::SimulationHarness lone(PhysicsMode::Setup);
     PhysicsObject& single = AddZipLine(lone, Vec2{0.5f, 2.0f}, Vec2{1.0f, -0.2f});
-    Drag(lone, single, 0, Vec2{1.5f, 1.5f});
+    DragBody(lone, single, 0, Vec2{1.5f, 1.5f});
     EXPECT_EQ(AttachmentState::Free, single.attachments[0].state);
     EXPECT_EQ((Vec2{1.5f, 1.5f}), single.pos);
 }

@@ -53,14 +53,14 @@ GoalState Stars(int stars)
 }
 
 /** One "LevelData" entry. */
-std::string Entry(const std::string& name, const std::string& body)
+std::string PlistEntry(const std::string& name, const std::string& body)
 {
     return "<key>" + name + "</key><dict>" + body + "</dict>";
 }
 
-std::string Entry(const std::string& name, int status, bool played = false)
+std::string PlistEntry(const std::string& name, int status, bool played = false)
 {
-    return Entry(name, "<key>status</key><integer>" + std::to_string(status) + "</integer><key>played</key>" +
+    return PlistEntry(name, "<key>status</key><integer>" + std::to_string(status) + "</integer><key>played</key>" +
                            (played ? "<true/>" : "<false/>"));
 }
 
@@ -246,9 +246,9 @@ TEST_F(ChapterProgressTest, StoredProgressFollowsTheLevelNames)
 TEST_F(ChapterProgressTest, OpenLevelOpensItsBlockAndLevelZeroIsAlwaysOpen)
 {
     const LocationInfo info = Chapter(12);
-    WriteProgress(storetest::EncipheredDoc(LevelData(Entry("L0", 1) + Entry("L1", 1) + Entry("L2", 1) +
-                                                     Entry("L3", 1) + Entry("L4", 1) + Entry("L5", 2) +
-                                                     Entry("L6", 1) + Entry("L7", 1) + Entry("L8", 1))));
+    WriteProgress(storetest::EncipheredDoc(LevelData(PlistEntry("L0", 1) + PlistEntry("L1", 1) + PlistEntry("L2", 1) +
+                                                     PlistEntry("L3", 1) + PlistEntry("L4", 1) + PlistEntry("L5", 2) +
+                                                     PlistEntry("L6", 1) + PlistEntry("L7", 1) + PlistEntry("L8", 1))));
     // L9 to L11 are not in the file: locked, and their block stays locked.
     EXPECT_EQ((std::vector<int>{2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 0}), Statuses(Loaded(info), 13));
 }
@@ -258,7 +258,7 @@ TEST_F(ChapterProgressTest, OpenLevelOpensItsBlockAndLevelZeroIsAlwaysOpen)
 TEST_F(ChapterProgressTest, BadProgressFilesLoadToDefinedStates)
 {
     const LocationInfo info = Chapter(6);
-    const std::string good = Entry("L1", 4, true) + Entry("L4", 3);
+    const std::string good = PlistEntry("L1", 4, true) + PlistEntry("L4", 3);
     std::string otherKey;
     {
         storetest::OtherKey key;
@@ -285,24 +285,24 @@ TEST_F(ChapterProgressTest, BadProgressFilesLoadToDefinedStates)
         {"no LevelData", storetest::EncipheredDoc("<key>Visited</key><true/>"), fresh, true, false},
         {"LevelData is an array",
          storetest::EncipheredDoc("<key>LevelData</key><array><integer>4</integer></array>"), fresh, false, false},
-        {"entry without status", storetest::EncipheredDoc(LevelData(Entry("L2", "<key>played</key><true/>") + good)),
+        {"entry without status", storetest::EncipheredDoc(LevelData(PlistEntry("L2", "<key>played</key><true/>") + good)),
          {2, 4, 2, 2, 3, 2, 0}, false, false, true},
         {"entry without status or played, block opened by another level",
-         storetest::EncipheredDoc(LevelData(Entry("L5", "") + Entry("L4", 3))), {2, 2, 2, 2, 3, 2, 0}, false, false},
+         storetest::EncipheredDoc(LevelData(PlistEntry("L5", "") + PlistEntry("L4", 3))), {2, 2, 2, 2, 3, 2, 0}, false, false},
         {"entry without played",
-         storetest::EncipheredDoc(LevelData(Entry("L4", "<key>status</key><integer>6</integer>"))), fresh, false,
+         storetest::EncipheredDoc(LevelData(PlistEntry("L4", "<key>status</key><integer>6</integer>"))), fresh, false,
          false},
         {"status as a string",
-         storetest::EncipheredDoc(LevelData(Entry("L4", "<key>status</key><string>6</string><key>played</key><true/>"))),
+         storetest::EncipheredDoc(LevelData(PlistEntry("L4", "<key>status</key><string>6</string><key>played</key><true/>"))),
          fresh, false, false},
         {"played as an integer",
-         storetest::EncipheredDoc(LevelData(Entry("L4", "<key>status</key><integer>6</integer><key>played</key>"
+         storetest::EncipheredDoc(LevelData(PlistEntry("L4", "<key>status</key><integer>6</integer><key>played</key>"
                                                         "<integer>1</integer>"))),
          fresh, false, false},
-        {"status 99", storetest::EncipheredDoc(LevelData(Entry("L4", 99))), fresh, false, false},
-        {"status -1", storetest::EncipheredDoc(LevelData(Entry("L4", -1))), fresh, false, false},
-        {"status 7", storetest::EncipheredDoc(LevelData(Entry("L0", 7))), fresh, false, false},
-        {"status 0 for a level of the list", storetest::EncipheredDoc(LevelData(Entry("L5", 0))), fresh, false,
+        {"status 99", storetest::EncipheredDoc(LevelData(PlistEntry("L4", 99))), fresh, false, false},
+        {"status -1", storetest::EncipheredDoc(LevelData(PlistEntry("L4", -1))), fresh, false, false},
+        {"status 7", storetest::EncipheredDoc(LevelData(PlistEntry("L0", 7))), fresh, false, false},
+        {"status 0 for a level of the list", storetest::EncipheredDoc(LevelData(PlistEntry("L5", 0))), fresh, false,
          false},
         {"entry is an integer", storetest::EncipheredDoc(LevelData("<key>L4</key><integer>6</integer>")), fresh, false,
          false},

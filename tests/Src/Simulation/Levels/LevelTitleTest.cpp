@@ -7,6 +7,7 @@
 #include <Simulation/Storage/SerializationUtils.h>
 
 #include <support/TestTexts.h>
+#include <support/StdString.h>
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,9 @@
 namespace
 {
 
-using namespace gw;
+using test::StdString;
 
-std::string S(const lang::String& s)
-{
-    return std::string(s.c_str(), static_cast<size_t>(s.length()));
-}
+using namespace gw;
 
 std::string TitleFile(const std::string& title)
 {
@@ -31,7 +29,7 @@ std::string TitleFile(const std::string& title)
 }
 
 /** A chapter list of the given index and folder with levels L0 .. Ln-1. */
-LocationInfo Chapter(int index, const char* folder, int count)
+LocationInfo IndexedChapter(int index, const char* folder, int count)
 {
     LocationInfo info;
     info.index = index;
@@ -65,35 +63,35 @@ TEST_F(LevelTitleTest, ChapterTitleIsReadOnceAndCachedUnderItsKey)
 
     const int index = FreshChapterIndex();
     const int key = index * 1000 + 5;
-    const LocationInfo chapter = Chapter(index, "TitleRoom", 6);
+    const LocationInfo chapter = IndexedChapter(index, "TitleRoom", 6);
     m_bundle.Write("Levels/TitleRoom/L5.plist", TitleFile("Five"));
     ASSERT_FALSE(LevelInfoUtils::IsTitleCached(key));
 
-    EXPECT_EQ("Five", S(LevelInfoUtils::LoadLevelTitle(5, chapter, true)));
+    EXPECT_EQ("Five", StdString(LevelInfoUtils::LoadLevelTitle(5, chapter, true)));
     EXPECT_TRUE(LevelInfoUtils::IsTitleCached(key));
     EXPECT_FALSE(LevelInfoUtils::IsTitleCached(key - 1));
     ASSERT_EQ(0, std::remove((m_bundle.path() + "/Levels/TitleRoom/L5.plist").c_str()));
-    EXPECT_EQ("Five", S(LevelInfoUtils::LoadLevelTitle(5, chapter, true)));
+    EXPECT_EQ("Five", StdString(LevelInfoUtils::LoadLevelTitle(5, chapter, true)));
 }
 
 TEST_F(LevelTitleTest, OwnLevelTitlesAreNeverCached)
 {
-    LocationInfo own = Chapter(-1, "Sandbox", 1);
+    LocationInfo own = IndexedChapter(-1, "Sandbox", 1);
     storetest::WriteFile(storetest::Docs("Sandbox/L0.plist"), TitleFile("Mine"));
-    EXPECT_EQ("Mine", S(LevelInfoUtils::LoadLevelTitle(0, own, false)));
+    EXPECT_EQ("Mine", StdString(LevelInfoUtils::LoadLevelTitle(0, own, false)));
     storetest::WriteFile(storetest::Docs("Sandbox/L0.plist"), TitleFile("Renamed"));
-    EXPECT_EQ("Renamed", S(LevelInfoUtils::LoadLevelTitle(0, own, false)));
+    EXPECT_EQ("Renamed", StdString(LevelInfoUtils::LoadLevelTitle(0, own, false)));
     EXPECT_FALSE(LevelInfoUtils::IsTitleCached(LevelInfoUtils::TitleCacheKey(-1, 0)));
 
     own.index = -3;
     ASSERT_EQ(0, std::remove(storetest::Docs("Sandbox/L0.plist").c_str()));
-    EXPECT_EQ("", S(LevelInfoUtils::LoadLevelTitle(0, own, false)));
+    EXPECT_EQ("", StdString(LevelInfoUtils::LoadLevelTitle(0, own, false)));
 }
 
 TEST_F(LevelTitleTest, MissingTitleIsEmptyAndReadAgainNextTime)
 {
     const int index = FreshChapterIndex();
-    const LocationInfo chapter = Chapter(index, "TitleHouse", 3);
+    const LocationInfo chapter = IndexedChapter(index, "TitleHouse", 3);
     struct Case
     {
         int level;
@@ -110,10 +108,10 @@ TEST_F(LevelTitleTest, MissingTitleIsEmptyAndReadAgainNextTime)
         SCOPED_TRACE(c.what);
         const std::string file = "Levels/TitleHouse/L" + std::to_string(c.level) + ".plist";
         m_bundle.Write(file, c.bytes);
-        EXPECT_EQ("", S(LevelInfoUtils::LoadLevelTitle(c.level, chapter, true)));
+        EXPECT_EQ("", StdString(LevelInfoUtils::LoadLevelTitle(c.level, chapter, true)));
         EXPECT_FALSE(LevelInfoUtils::IsTitleCached(LevelInfoUtils::TitleCacheKey(index, c.level)));
         m_bundle.Write(file, TitleFile("Later"));
-        EXPECT_EQ("Later", S(LevelInfoUtils::LoadLevelTitle(c.level, chapter, true)));
+        EXPECT_EQ("Later", StdString(LevelInfoUtils::LoadLevelTitle(c.level, chapter, true)));
     }
 }
 
@@ -144,10 +142,10 @@ TEST_F(LevelTitleTest, PreCachingTakesOneCallPerLevelAndOnePerChapter)
     // Every title now comes from the cache.
     const std::string cmd = "rm -rf '" + m_bundle.path() + "/Levels'";
     ASSERT_EQ(0, std::system(cmd.c_str()));
-    LocationInfo last = Chapter(3, LocationFolders[3], 0);
+    LocationInfo last = IndexedChapter(3, LocationFolders[3], 0);
     ASSERT_TRUE(LocationInfoUtils::AddLevel(last, "P0"));
     ASSERT_TRUE(LocationInfoUtils::AddLevel(last, "P1"));
-    EXPECT_EQ("T31", S(LevelInfoUtils::LoadLevelTitle(1, last, true)));
+    EXPECT_EQ("T31", StdString(LevelInfoUtils::LoadLevelTitle(1, last, true)));
 
     // It starts over: the lists are gone now, so four empty chapters.
     for (int call = 0; call < 4; ++call)

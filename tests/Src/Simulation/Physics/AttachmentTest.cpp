@@ -14,7 +14,7 @@ using gwtest::PhysicsWorldFixture;
 namespace
 {
 
-constexpr float kPi = 3.14159265f;
+using gwtest::kPi;
 
 float Distance(Vec2 a, Vec2 b)
 {

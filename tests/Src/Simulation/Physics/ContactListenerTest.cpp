@@ -1,6 +1,7 @@
 // Contacts in small real worlds: impact sounds, breaks and the contact goals.
 
 #include <support/SimulationHarness.h>
+#include <support/SimulationHelpers.h>
 
 #include <GameScreen/AudioId.h>
 #include <Simulation/Physics/CollisionFilters.h>
@@ -20,12 +21,12 @@ using gw::ActionType;
 using gw::ItemType;
 using gw::Vec2;
 
-constexpr float h = gw::GameScreen::StepTime;
+using test::kStep;
 
 // One fixed step through the simulation.
-void Step(test::SimulationHarness& sim)
+void StepOnce(test::SimulationHarness& sim)
 {
-    gw::GameScreen::UpdateSimulation(h, *sim.state, *sim.render, *sim.previous, *sim.actions, sim.processor.get());
+    gw::GameScreen::UpdateSimulation(kStep, *sim.state, *sim.render, *sim.previous, *sim.actions, sim.processor.get());
 }
 
 // A ball of the kind whose lowest point is 2 mm above the floor (inside the
@@ -62,7 +63,7 @@ TEST_P(TennisBallImpact, QueuesTheKindsSoundWithTheSpeedVolume)
     sim.AddWorldBound(0);
     gw::PhysicsObject& ball = BallAboveFloor(sim, ItemType::TennisBall, 1.0f, c.speed);
     sim.Start();
-    Step(sim);
+    StepOnce(sim);
 
     const std::vector<gw::Action> sounds = sim.processor->Processed(ActionType::PlaySound);
     ASSERT_EQ(static_cast<int>(sounds.size()), c.sounds);
@@ -184,7 +185,7 @@ TEST(CollisionSounds, BouncyBallDrawIsSeededFromTheWholeSeconds)
 // A breakable medium box resting on the floor; its touching floor contact.
 b2Contact* RestingContact(test::SimulationHarness& sim, gw::PhysicsObject& box)
 {
-    Step(sim);
+    StepOnce(sim);
     for (b2ContactEdge* edge = box.bodies[0]->GetContactList(); edge != nullptr; edge = edge->next)
         if (edge->contact->IsTouching())
             return edge->contact;
@@ -271,7 +272,7 @@ TEST(Breaks, AHeavyImpactBreaksInItsOwnStepOnly)
 
 // Goals decided by contacts.
 
-void SetGoal(gw::GameState& state, int type, gw::Handle item, gw::Handle second = gw::Handle())
+void SetStateGoal(gw::GameState& state, int type, gw::Handle item, gw::Handle second = gw::Handle())
 {
     gw::Goal& goal = state.levelInfo.goal;
     goal = gw::Goal();
@@ -293,7 +294,7 @@ TEST(ContactGoals, KindOneIgnoresStaticItemsAndCompletesOnAMovingOne)
     sim.AddWorldBound(0);
     sim.AddItem(ItemType::Shelf, Vec2{1.0f, 0.6f});
     gw::PhysicsObject& ball = sim.AddItem(ItemType::TennisBall, Vec2{1.0f, 1.0f});
-    SetGoal(*sim.state, gw::GoalType::TouchAnything, ball.itemHandle);
+    SetStateGoal(*sim.state, gw::GoalType::TouchAnything, ball.itemHandle);
     sim.Start();
     // It lands on the shelf, bounces, rolls nowhere: only static contacts.
     sim.RunFrames(90, 1.0f / 60.0f);
@@ -317,7 +318,7 @@ TEST(ContactGoals, KindTwoIgnoresTheGoalItemsDebrisFixtures)
         gw::PhysicsObject& box = sim.AddItem(ItemType::SmallBox, Vec2{1.0f, 0.8f});
         if (debris)
             box.bodies[0]->GetFixtureList()->SetFilterData(gw::CollisionFilters::Debris);
-        SetGoal(*sim.state, gw::GoalType::TouchItem, box.itemHandle, shelf.itemHandle);
+        SetStateGoal(*sim.state, gw::GoalType::TouchItem, box.itemHandle, shelf.itemHandle);
         sim.Start();
         sim.RunFrames(60, 1.0f / 60.0f);
         EXPECT_EQ(GoalQueued(sim), !debris) << "debris " << debris;
@@ -332,7 +333,7 @@ TEST(ContactGoals, NothingIsQueuedOnceTheGoalIsReached)
     sim.AddWorldBound(0);
     gw::PhysicsObject& a = sim.AddItem(ItemType::SmallBox, Vec2{1.0f, 0.5f});
     sim.AddItem(ItemType::SmallBox, Vec2{1.0f, 1.0f});
-    SetGoal(*sim.state, gw::GoalType::TouchAnything, a.itemHandle);
+    SetStateGoal(*sim.state, gw::GoalType::TouchAnything, a.itemHandle);
     sim.state->goalState.reached = true;
     sim.Start();
     sim.RunFrames(90, 1.0f / 60.0f);

@@ -1,6 +1,7 @@
 // Queued forces, the stuck-dart joint and the touch queries.
 
 #include <support/SimulationHarness.h>
+#include <support/SimulationHelpers.h>
 
 #include <Simulation/Physics/ApplyForcesUtils.h>
 #include <GameScreen/AudioId.h>
@@ -14,16 +15,11 @@
 namespace
 {
 
+using test::StepPhysics;
 using gw::ItemType;
 using gw::Vec2;
 
-constexpr float h = gw::GameScreen::StepTime;
-
-void StepPhysics(test::SimulationHarness& sim)
-{
-    sim.Physics().Step(h, gw::GameScreen::VelocityIterations, gw::GameScreen::PositionIterations);
-    sim.Physics().ClearForces();
-}
+using test::kStep;
 
 b2RevoluteJoint* OnlyJoint(b2World& world)
 {
@@ -121,7 +117,7 @@ TEST(ForceToRadius, StrengthScalesWithLogMassAndDistance)
     const float radius = 1.0f;
     const float strength = 6.0f;
     // mass 1: log2(2) = 1; half the radius: factor 0.5; outside: nothing.
-    const Row rows[] = {{0.5f, strength * 0.5f * h}, {0.75f, strength * 0.25f * h}, {1.2f, 0.0f}};
+    const Row rows[] = {{0.5f, strength * 0.5f * kStep}, {0.75f, strength * 0.25f * kStep}, {1.2f, 0.0f}};
     for (const Row& row : rows)
     {
         test::SimulationHarness sim;
@@ -177,9 +173,9 @@ TEST(ForceToItem, PushesADynamicBodyAtThePointAndLeavesStaticOnesAlone)
                                       sim.World().objects);
     EXPECT_TRUE(box.bodies[0]->IsAwake());
     StepPhysics(sim);
-    EXPECT_NEAR(box.bodies[0]->GetLinearVelocity().y, 2.0f / mass * h, 1e-5f);
+    EXPECT_NEAR(box.bodies[0]->GetLinearVelocity().y, 2.0f / mass * kStep, 1e-5f);
     EXPECT_NEAR(box.bodies[0]->GetLinearVelocity().x, 0.0f, 1e-6f);
-    EXPECT_NEAR(box.bodies[0]->GetAngularVelocity(), 0.2f / inertia * h, 1e-4f);
+    EXPECT_NEAR(box.bodies[0]->GetAngularVelocity(), 0.2f / inertia * kStep, 1e-4f);
     EXPECT_EQ(shelf.bodies[0]->GetPosition(), b2Vec2(2.0f, 1.0f));
 }
 

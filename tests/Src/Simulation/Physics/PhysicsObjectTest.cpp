@@ -1,3 +1,4 @@
+#include <support/SimulationHelpers.h>
 #include "Src/Simulation/Physics/PhysicsTestSupport.h"
 
 #include <Simulation/Items/WorldBound.h>
@@ -12,6 +13,8 @@ using gwtest::PhysicsWorldFixture;
 
 namespace
 {
+
+using test::FixturesInOrder;
 
 struct FixtureExpect
 {
@@ -40,17 +43,8 @@ struct CreateCase
     bool bullet;
 };
 
-// Fixtures of a body in creation order (Box2D lists the newest first).
-std::vector<b2Fixture*> FixturesOf(b2Body* body)
-{
-    std::vector<b2Fixture*> list;
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-        list.insert(list.begin(), f);
-    return list;
-}
-
 // Half extents of a polygon about its body origin.
-b2Vec2 HalfExtents(const b2PolygonShape& polygon)
+b2Vec2 PolygonHalfExtents(const b2PolygonShape& polygon)
 {
     b2Vec2 h(0.0f, 0.0f);
     for (int i = 0; i < polygon.m_count; ++i)
@@ -61,10 +55,10 @@ b2Vec2 HalfExtents(const b2PolygonShape& polygon)
     return h;
 }
 
-const PhysicsMode::Enum kSetUp = PhysicsMode::Setup;
-const PhysicsMode::Enum kSim = PhysicsMode::Simulation;
-const b2Shape::Type Circle = b2Shape::e_circle;
-const b2Shape::Type Box = b2Shape::e_polygon;
+using gwtest::kSetUp;
+using gwtest::kSim;
+const b2Shape::Type kCircleShape = b2Shape::e_circle;
+const b2Shape::Type kBoxShape = b2Shape::e_polygon;
 
 } // namespace
 
@@ -74,38 +68,38 @@ class CreatePhysicsTest : public PhysicsWorldFixture
 
 TEST_F(CreatePhysicsTest, BodiesAndFixturesByKindAndMode)
 {
-    const FixtureExpect selectionCircle{Circle, 0.2f, 0, 0x0010, 0, 0, 1, 0.2f, 0.0f, 0.0f};
+    const FixtureExpect selectionCircle{kCircleShape, 0.2f, 0, 0x0010, 0, 0, 1, 0.2f, 0.0f, 0.0f};
     const std::vector<CreateCase> cases = {
         {"tennis ball, set-up", ItemType::TennisBall, kSetUp, 0.1f, b2_dynamicBody,
-         {{Circle, 0.09f, 0, 0x0012, 0x0103, 0, 1, 0.6f, 0.72f, 1.0f}, selectionCircle}, 0.057f, 0.00006f, true},
+         {{kCircleShape, 0.09f, 0, 0x0012, 0x0103, 0, 1, 0.6f, 0.72f, 1.0f}, selectionCircle}, 0.057f, 0.00006f, true},
         {"tennis ball, simulation", ItemType::TennisBall, kSim, 0.1f, b2_dynamicBody,
-         {{Circle, 0.09f, 0, 0x0012, 0x0103, 0, 1, 0.6f, 0.72f, 1.0f}}, 0.057f, 0.00006f, true},
+         {{kCircleShape, 0.09f, 0, 0x0012, 0x0103, 0, 1, 0.6f, 0.72f, 1.0f}}, 0.057f, 0.00006f, true},
         {"bowling ball", ItemType::BowlingBall, kSim, 0.1f, b2_dynamicBody,
-         {{Circle, 0.09f, 0, 0x0012, 0x0103, 0, 1, 0.5f, 0.2f, 1.0f}}, 7.0f, 0.035f, false},
+         {{kCircleShape, 0.09f, 0, 0x0012, 0x0103, 0, 1, 0.5f, 0.2f, 1.0f}}, 7.0f, 0.035f, false},
         {"big soccer ball needs no selection circle", ItemType::SoccerBall, kSetUp, 0.25f, b2_dynamicBody,
-         {{Circle, 0.225f, 0, 0x0012, 0x0103, 0, 1, 0.5f, 0.78f, 1.0f}}, 0.41f, 0.004f, false},
+         {{kCircleShape, 0.225f, 0, 0x0012, 0x0103, 0, 1, 0.5f, 0.78f, 1.0f}}, 0.41f, 0.004f, false},
         {"billiards ball", ItemType::BilliardsBall, kSim, 0.05f, b2_dynamicBody,
-         {{Circle, 0.045f, 0, 0x0012, 0x0103, 0, 1, 0.5f, 0.5f, 1.0f}}, 0.2f, 0.00025f, true},
+         {{kCircleShape, 0.045f, 0, 0x0012, 0x0103, 0, 1, 0.5f, 0.5f, 1.0f}}, 0.2f, 0.00025f, true},
         {"pinball", ItemType::Pinball, kSetUp, 0.04f, b2_dynamicBody,
-         {{Circle, 0.036f, 0, 0x0012, 0x0103, 0, 1, 0.5f, 0.3f, 1.0f}, selectionCircle}, 0.1f, 0.00008f, true},
+         {{kCircleShape, 0.036f, 0, 0x0012, 0x0103, 0, 1, 0.5f, 0.3f, 1.0f}, selectionCircle}, 0.1f, 0.00008f, true},
         {"bouncy ball", ItemType::BouncyBall, kSim, 0.04f, b2_dynamicBody,
-         {{Circle, 0.036f, 0, 0x0012, 0x0103, 0, 1, 0.9f, 0.99f, 1.0f}}, 0.03f, 0.00002f, true},
+         {{kCircleShape, 0.036f, 0, 0x0012, 0x0103, 0, 1, 0.9f, 0.99f, 1.0f}}, 0.03f, 0.00002f, true},
         // Boxes take their mass from density x area: 20 x 0.2 x 0.192, 100 x 0.2 x 0.176.
         {"small box", ItemType::SmallBox, kSim, 0.1f, b2_dynamicBody,
-         {{Box, 0.1f, 0.096f, 0x0012, 0x0103, 0, 1, 0.6f, 0.0f, 20.0f}}, 0.768f, -1.0f, false},
+         {{kBoxShape, 0.1f, 0.096f, 0x0012, 0x0103, 0, 1, 0.6f, 0.0f, 20.0f}}, 0.768f, -1.0f, false},
         {"fish bowl", ItemType::FishBowl, kSetUp, 0.1f, b2_dynamicBody,
-         {{Box, 0.1f, 0.088f, 0x0012, 0x0103, 0, 1, 0.6f, 0.0f, 100.0f}}, 3.52f, -1.0f, false},
+         {{kBoxShape, 0.1f, 0.088f, 0x0012, 0x0103, 0, 1, 0.6f, 0.0f, 100.0f}}, 3.52f, -1.0f, false},
         {"shelf, simulation", ItemType::Shelf, kSim, 0.3f, b2_staticBody,
-         {{Box, 0.3f, 0.015f, 0x0001, 0xFFFF, 0, 1, 0.2f, 0.0f, 0.0f}}, 0.0f, 0.0f, false},
+         {{kBoxShape, 0.3f, 0.015f, 0x0001, 0xFFFF, 0, 1, 0.2f, 0.0f, 0.0f}}, 0.0f, 0.0f, false},
         // Set-up bodies of density 0 are dynamic without mass: Box2D 2.4
         // gives them none, and the set-up world never moves anything.
         {"shelf, set-up", ItemType::Shelf, kSetUp, 0.35f, b2_dynamicBody,
-         {{Box, 0.35f, 0.0175f, 0x0001, 0xFFFF, 0, 1, 0.2f, 0.0f, 0.0f},
-          {Box, 0.35f, 0.1f, 0x0010, 0, 0, 1, 0.2f, 0.0f, 0.0f}}, 0.0f, 0.0f, false},
+         {{kBoxShape, 0.35f, 0.0175f, 0x0001, 0xFFFF, 0, 1, 0.2f, 0.0f, 0.0f},
+          {kBoxShape, 0.35f, 0.1f, 0x0010, 0, 0, 1, 0.2f, 0.0f, 0.0f}}, 0.0f, 0.0f, false},
         {"hook, simulation", ItemType::Hook, kSim, 0.03f, b2_staticBody,
-         {{Circle, 0.03f, 0, 0, 0, 0, 0, 0.2f, 0.0f, 1.0f}}, 0.0f, 0.0f, false},
+         {{kCircleShape, 0.03f, 0, 0, 0, 0, 0, 0.2f, 0.0f, 1.0f}}, 0.0f, 0.0f, false},
         {"hook, set-up", ItemType::Hook, kSetUp, 0.03f, b2_dynamicBody,
-         {selectionCircle, {Circle, 0.03f, 0, 0x0010, 0x0100, 0, 1, 0.2f, 0.0f, 0.0f}}, 0.0f, 0.0f, false},
+         {selectionCircle, {kCircleShape, 0.03f, 0, 0x0010, 0x0100, 0, 1, 0.2f, 0.0f, 0.0f}}, 0.0f, 0.0f, false},
     };
 
     for (const CreateCase& c : cases)
@@ -138,7 +132,7 @@ TEST_F(CreatePhysicsTest, BodiesAndFixturesByKindAndMode)
             EXPECT_NEAR(body->GetLocalCenter().y, 0.0f, 1e-6f);
         }
 
-        const std::vector<b2Fixture*> fixtures = FixturesOf(body);
+        const std::vector<b2Fixture*> fixtures = FixturesInOrder(body);
         ASSERT_EQ(fixtures.size(), c.fixtures.size());
         for (size_t k = 0; k < fixtures.size(); ++k)
         {
@@ -146,14 +140,14 @@ TEST_F(CreatePhysicsTest, BodiesAndFixturesByKindAndMode)
             const FixtureExpect& e = c.fixtures[k];
             const b2Fixture* f = fixtures[k];
             ASSERT_EQ(f->GetType(), e.shape);
-            if (e.shape == Circle)
+            if (e.shape == kCircleShape)
             {
                 EXPECT_FLOAT_EQ(f->GetShape()->m_radius, e.a);
             }
             else
             {
                 const auto* polygon = static_cast<const b2PolygonShape*>(f->GetShape());
-                const b2Vec2 h = HalfExtents(*polygon);
+                const b2Vec2 h = PolygonHalfExtents(*polygon);
                 EXPECT_FLOAT_EQ(h.x, e.a);
                 EXPECT_FLOAT_EQ(h.y, e.b);
                 EXPECT_FLOAT_EQ(polygon->m_radius, 0.005f);
@@ -185,7 +179,7 @@ TEST_F(CreatePhysicsTest, ReturnAreaExistsOnlyInSetUp)
     EXPECT_FLOAT_EQ(body->GetPosition().x, 1.705f);
     EXPECT_FLOAT_EQ(body->GetPosition().y, -0.5f);
     const b2Fixture* f = body->GetFixtureList();
-    const b2Vec2 h = HalfExtents(*static_cast<const b2PolygonShape*>(f->GetShape()));
+    const b2Vec2 h = PolygonHalfExtents(*static_cast<const b2PolygonShape*>(f->GetShape()));
     EXPECT_FLOAT_EQ(h.x, 2.705f);
     EXPECT_FLOAT_EQ(h.y, 0.5f);
     EXPECT_EQ(f->GetFilterData().categoryBits, 0x0100);
@@ -231,7 +225,7 @@ TEST_F(CreatePhysicsTest, WorldBoundFloorTypes)
             EXPECT_FLOAT_EQ(body->GetPosition().x, expect[i].x);
             EXPECT_FLOAT_EQ(body->GetPosition().y, expect[i].y);
             const b2Fixture* f = body->GetFixtureList();
-            const b2Vec2 h = HalfExtents(*static_cast<const b2PolygonShape*>(f->GetShape()));
+            const b2Vec2 h = PolygonHalfExtents(*static_cast<const b2PolygonShape*>(f->GetShape()));
             EXPECT_FLOAT_EQ(h.x, expect[i].hx);
             EXPECT_FLOAT_EQ(h.y, expect[i].hy);
             EXPECT_EQ(f->GetFilterData().categoryBits, 0x0001);

@@ -20,6 +20,11 @@
 namespace gwtest
 {
 
+constexpr float kPi = b2_pi;
+
+const gw::PhysicsMode::Enum kSetUp = gw::PhysicsMode::Setup;
+const gw::PhysicsMode::Enum kSim = gw::PhysicsMode::Simulation;
+
 // The item page's frame table shipped with the game's content: found from
 // ZO_TEST_DATA (the repository's tests/data) when it is set, else from this
 // file's own place in the repository.

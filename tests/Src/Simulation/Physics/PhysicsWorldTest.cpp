@@ -2,6 +2,7 @@
 // runaway objects, motion, and repeatable runs.
 
 #include <support/SimulationHarness.h>
+#include <support/SimulationHelpers.h>
 
 #include <Simulation/Physics/AttachmentUtils.h>
 #include <Simulation/Items/Rope.h>
@@ -18,7 +19,7 @@ namespace
 using gw::ItemType;
 using gw::Vec2;
 
-constexpr float h = gw::GameScreen::StepTime;
+using test::kStep;
 
 TEST(PhysicsWorld, CreateWorldSetsUpGravitySleepingForcesAndTheModesListener)
 {
@@ -245,16 +246,16 @@ TEST(PhysicsLibrary, ZeroStepsCollideWithoutSolvingAndDisablingLastsOneStep)
 
     // A contact disabled in one step is solved again in the next.
     listener.disableNext = true;
-    sim.Physics().Step(h, 10, 10);
+    sim.Physics().Step(kStep, 10, 10);
     EXPECT_EQ(listener.postSolves, 0);
     listener.disableNext = false;
-    sim.Physics().Step(h, 10, 10);
+    sim.Physics().Step(kStep, 10, 10);
     EXPECT_GT(listener.postSolves, 0);
     sim.Physics().SetContactListener(sim.World().contactListener);
 }
 
 // FNV-1a over the bytes of every object's pose and every body's velocity.
-uint64_t PoseHash(gw::WorldState& world)
+uint64_t MotionHash(gw::WorldState& world)
 {
     uint64_t hash = 1469598103934665603ull;
     auto add = [&hash](const void* data, size_t size) {
@@ -298,9 +299,9 @@ uint64_t RunLevel(int seed, int steps)
     BuildLevel(sim, seed);
     sim.Start();
     for (int i = 0; i < steps; ++i)
-        gw::GameScreen::UpdateSimulation(h, *sim.state, *sim.render, *sim.previous, *sim.actions,
+        gw::GameScreen::UpdateSimulation(kStep, *sim.state, *sim.render, *sim.previous, *sim.actions,
                                          sim.processor.get());
-    return PoseHash(sim.World());
+    return MotionHash(sim.World());
 }
 
 TEST(PhysicsWorld, ARunIsBitIdenticalWhenRepeated)

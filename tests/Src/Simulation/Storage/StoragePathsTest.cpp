@@ -1,3 +1,4 @@
+#include <support/StdString.h>
 #include "Src/Simulation/Storage/StoredDataTestSupport.h"
 
 #include <Simulation/Storage/AppConfig.h>
@@ -15,12 +16,9 @@
 namespace
 {
 
-using namespace gw;
+using test::StdString;
 
-std::string S(const lang::String& s)
-{
-    return std::string(s.c_str(), static_cast<size_t>(s.length()));
-}
+using namespace gw;
 
 class StoragePathsTest : public ::testing::Test
 {
@@ -48,7 +46,7 @@ TEST_F(StoragePathsTest, ApplicationDataPaths)
         {SerializationUtils::AllocDownloadedFilePath("L2"), "Downloaded/L2"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, S(c.path));
+        EXPECT_EQ(c.expected, StdString(c.path));
 }
 
 TEST_F(StoragePathsTest, BundlePaths)
@@ -59,11 +57,11 @@ TEST_F(StoragePathsTest, BundlePaths)
     DeviceParams::LevelThumbProfile = 128;
 
     EXPECT_EQ("/opt/game/bundle/Levels/02_Room/0_Location.plist",
-              S(SerializationUtils::AllocPathFromBundle("Levels/02_Room/0_Location.plist")));
-    EXPECT_EQ("/opt/game/bundle/Common/font.png", S(SerializationUtils::AllocPathFromBundleAssets(true, "font.png")));
+              StdString(SerializationUtils::AllocPathFromBundle("Levels/02_Room/0_Location.plist")));
+    EXPECT_EQ("/opt/game/bundle/Common/font.png", StdString(SerializationUtils::AllocPathFromBundleAssets(true, "font.png")));
     EXPECT_EQ("/opt/game/bundle/1024x768/font.png",
-              S(SerializationUtils::AllocPathFromBundleAssets(false, "font.png")));
-    EXPECT_EQ("/opt/game/bundle/LevelThumbnails_128/L1_128.jpg", S(SerializationUtils::AllocPathFromLevelThumbs("L1")));
+              StdString(SerializationUtils::AllocPathFromBundleAssets(false, "font.png")));
+    EXPECT_EQ("/opt/game/bundle/LevelThumbnails_128/L1_128.jpg", StdString(SerializationUtils::AllocPathFromLevelThumbs("L1")));
 
     DeviceParams::AssetProfile = savedProfile;
     DeviceParams::LevelThumbProfile = savedEdge;
@@ -89,7 +87,7 @@ TEST_F(StoragePathsTest, LevelPathNamesByChapterFolder)
         LocationInfo info;
         std::snprintf(info.folder, sizeof(info.folder), "%s", c.folder);
         ASSERT_TRUE(LocationInfoUtils::AddLevel(info, "L1"));
-        EXPECT_EQ(c.expected, S(LocationInfoUtils::CreateLevelPathName(info, 0))) << c.folder;
+        EXPECT_EQ(c.expected, StdString(LocationInfoUtils::CreateLevelPathName(info, 0))) << c.folder;
     }
 }
 

@@ -27,12 +27,12 @@ namespace
 namespace fs = std::filesystem;
 using Proxy = UI::ResourceProxy;
 
-const int kLevels = 4;
+const int kLevelCount = 4;
 
 class ChapterComplete : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { shell = new test::LevelListShell({kLevels, kLevels, kLevels, kLevels}); }
+    static void SetUpTestSuite() { shell = new test::LevelListShell({kLevelCount, kLevelCount, kLevelCount, kLevelCount}); }
     static void TearDownTestSuite()
     {
         delete shell;
@@ -61,11 +61,11 @@ protected:
         manager()->PushScene("ChapterSelectionScene");
         shell->settle();
         gw::LocationInfoUtils::Load(state().locationInfo, chapter);
-        ASSERT_EQ(state().locationInfo.count, kLevels);
+        ASSERT_EQ(state().locationInfo.count, kLevelCount);
         manager()->PushScene("LevelSelectionScene");
         shell->settle();
         state().locationState = gw::LocationState();
-        for (int i = 0; i < kLevels; ++i)
+        for (int i = 0; i < kLevelCount; ++i)
         {
             state().locationState.levels[i].status =
                 i < static_cast<int>(stars.size()) && stars[i] >= 0 ? gw::LevelStatus::Done + stars[i] : gw::LevelStatus::Open;
@@ -290,7 +290,7 @@ TEST_F(ChapterComplete, OutsideTheChaptersNothingIsDue)
 TEST_F(ChapterComplete, FinishingTheFirstChapterEndToEnd)
 {
     PlayChapter(0, {3, 3, 3, 3});
-    state().progress.chapters[0].stars = 3 * kLevels;
+    state().progress.chapters[0].stars = 3 * kLevelCount;
     // What the results view's forward button asks for.
     ASSERT_TRUE(UI::showChapterComplete());
     shell->settle();

@@ -48,12 +48,12 @@ std::string LevelText(const std::string& title)
     return test::LevelListShell::levelFile(title);
 }
 
-std::string Jpeg(uint32_t colour)
+std::string Jpeg32(uint32_t colour)
 {
     return test::LevelListShell::jpeg(colour, 32);
 }
 
-std::string Thumb(const std::string& stem)
+std::string FeaturedThumb(const std::string& stem)
 {
     return SharingNames::ThumbnailFileName(stem.c_str()).c_str();
 }
@@ -102,7 +102,7 @@ protected:
                 continue;
             std::ofstream(Folder(folder) + "/" + name + ".plist", std::ios::binary)
                 << LevelText(std::string(prefix) + " " + std::to_string(i));
-            std::ofstream(Folder(folder) + "/" + Thumb(name), std::ios::binary) << Jpeg(0xFF40A040u);
+            std::ofstream(Folder(folder) + "/" + FeaturedThumb(name), std::ios::binary) << Jpeg32(0xFF40A040u);
         }
         gw::LocationInfoUtils::Save(info, folder);
     }
@@ -139,7 +139,7 @@ protected:
             const std::string stem = "m" + std::to_string(i);
             levels += std::string(i ? "," : "") + "{\"player_id\":\"p1\",\"uuid\":\"" + stem + "\"}";
             server.SetReply("/p1/" + stem + ".plist", HttpReply::Status(200, LevelText("Member " + std::to_string(i))));
-            server.SetReply("/p1/" + Thumb(stem), HttpReply::Status(200, Jpeg(0xFF3060C0u)));
+            server.SetReply("/p1/" + FeaturedThumb(stem), HttpReply::Status(200, Jpeg32(0xFF3060C0u)));
         }
         HttpReply pack = HttpReply::Status(200, "{\"hash\":\"h2\",\"data_server\":\"127.0.0.1:" +
                                                     std::to_string(server.port()) + "\",\"levels\":[" + levels + "]}");
@@ -327,7 +327,7 @@ TEST_F(FeaturedLevels, KeepingCopiesTheLevelWithItsProgressAndDisablesItsButton)
     view.ButtonPressed(view.GetKeepButton(2).GetID());
     EXPECT_EQ((std::vector<std::string>{"d0", "d1", "f2"}), List(gw::AppConfig::DownloadedDir));
     EXPECT_TRUE(fs::exists(Folder(gw::AppConfig::DownloadedDir) + "/f2.plist"));
-    EXPECT_TRUE(fs::exists(Folder(gw::AppConfig::DownloadedDir) + "/" + Thumb("f2")));
+    EXPECT_TRUE(fs::exists(Folder(gw::AppConfig::DownloadedDir) + "/" + FeaturedThumb("f2")));
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(i == 2 ? UI::Button::BUTTON_STATE_DISABLED : UI::Button::BUTTON_STATE_NORMAL,
                   view.GetKeepButton(i).GetState())
@@ -375,12 +375,12 @@ TEST_F(FeaturedLevels, AMissingLevelFileIsNotKeptAndAMissingThumbnailIsNoHindran
 {
     Levels(gw::AppConfig::FeaturedDir, "f", 8);
     fs::remove(Folder(gw::AppConfig::FeaturedDir) + "/f3.plist");
-    fs::remove(Folder(gw::AppConfig::FeaturedDir) + "/" + Thumb("f5"));
+    fs::remove(Folder(gw::AppConfig::FeaturedDir) + "/" + FeaturedThumb("f5"));
     FeaturedLevelsView& view = Enter();
     view.ButtonPressed(view.GetKeepButton(3).GetID());
     EXPECT_TRUE(view.GetDownloadFailedDialog().IsVisible());
     EXPECT_TRUE(List(gw::AppConfig::DownloadedDir).empty());
-    EXPECT_FALSE(fs::exists(Folder(gw::AppConfig::DownloadedDir) + "/" + Thumb("f3")));
+    EXPECT_FALSE(fs::exists(Folder(gw::AppConfig::DownloadedDir) + "/" + FeaturedThumb("f3")));
     EXPECT_EQ(UI::Button::BUTTON_STATE_NORMAL, view.GetKeepButton(3).GetState());
     view.MessageConfirmed(view.GetDownloadFailedDialog().GetID());
 
@@ -388,7 +388,7 @@ TEST_F(FeaturedLevels, AMissingLevelFileIsNotKeptAndAMissingThumbnailIsNoHindran
     EXPECT_FALSE(view.GetDownloadFailedDialog().IsVisible());
     EXPECT_EQ(std::vector<std::string>{"f5"}, List(gw::AppConfig::DownloadedDir));
     EXPECT_TRUE(fs::exists(Folder(gw::AppConfig::DownloadedDir) + "/f5.plist"));
-    EXPECT_FALSE(fs::exists(Folder(gw::AppConfig::DownloadedDir) + "/" + Thumb("f5")));
+    EXPECT_FALSE(fs::exists(Folder(gw::AppConfig::DownloadedDir) + "/" + FeaturedThumb("f5")));
     EXPECT_EQ(UI::Button::BUTTON_STATE_DISABLED, view.GetKeepButton(5).GetState());
 }
 

@@ -60,12 +60,12 @@ public:
     void openEmail(const lang::String&, const lang::String&, const lang::String&) override {}
 };
 
-std::string LevelFile(const std::string& title)
+std::string SharedLevelFile(const std::string& title)
 {
     return test::LevelListShell::levelFile(title);
 }
 
-std::string Jpeg(uint32_t colour)
+std::string Jpeg64(uint32_t colour)
 {
     return test::LevelListShell::jpeg(colour, 64);
 }
@@ -133,11 +133,11 @@ protected:
     /** A level the server offers at "/s/<name>.plist", titled title, with its thumbnail. */
     void Offer(const std::string& name, const std::string& title, int delayMs = 0)
     {
-        HttpReply level = HttpReply::Status(200, LevelFile(title));
+        HttpReply level = HttpReply::Status(200, SharedLevelFile(title));
         level.delayMs = delayMs;
         server.SetReply("/s/" + name + ".plist", level);
         server.SetReply("/s/" + std::string(SharingNames::ThumbnailFileName(name.c_str()).c_str()),
-                        HttpReply::Status(200, Jpeg(0xFF40A040u)));
+                        HttpReply::Status(200, Jpeg64(0xFF40A040u)));
     }
 
     /** Downloaded levels "dl<i>" titled "Shared <i>", each with a thumbnail file, and their list. */
@@ -151,7 +151,7 @@ protected:
             const std::string name = "dl" + std::to_string(i);
             levels->AddValueString(std::to_string(i).c_str(), name.c_str());
             std::ofstream(Downloaded() + "/" + name + ".plist", std::ios::binary)
-                << LevelFile("Shared " + std::to_string(i));
+                << SharedLevelFile("Shared " + std::to_string(i));
             std::ofstream(Thumb(name)) << "j";
         }
         list.AddValueArray("levels", levels);
@@ -395,7 +395,7 @@ TEST_F(ZorizOvIrozezorir, ATileOpensItsLevelAndAnUnreadableOneShowsTheParsingErr
     Launch();
     Levels(2);
     std::ofstream(Downloaded() + "/dl1.plist", std::ios::binary) << "not a level";
-    std::ofstream(Thumb("dl0"), std::ios::binary) << Jpeg(0xFF40A040u);
+    std::ofstream(Thumb("dl0"), std::ios::binary) << Jpeg64(0xFF40A040u);
     ZorizOvIrozezorirView& view = Enter();
     auto* loading = dynamic_cast<UI::LevelLoadingScene*>(shell->manager()->GetScene("LevelLoadingScene"));
     ASSERT_NE(loading, nullptr);

@@ -23,18 +23,18 @@
 namespace
 {
 
-using Bytes = std::vector<char>;
+using PictureBytes = std::vector<char>;
 
-Bytes ReadData(const std::string& name)
+PictureBytes ReadData(const std::string& name)
 {
     std::ifstream in(std::string(ZO_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return PictureBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 /** A valid JPEG whose frame header claims width x height. */
-Bytes ClaimingSize(int width, int height)
+PictureBytes ClaimingSize(int width, int height)
 {
-    Bytes jpeg = ReadData("fuzz/jpeg_reader/ours_8x8_q100.jpg");
+    PictureBytes jpeg = ReadData("fuzz/jpeg_reader/ours_8x8_q100.jpg");
     for (size_t i = 0; i + 9 < jpeg.size(); ++i)
     {
         if (static_cast<unsigned char>(jpeg[i]) == 0xFF && static_cast<unsigned char>(jpeg[i + 1]) == 0xC0)
@@ -74,7 +74,7 @@ protected:
         EglTest::TearDown();
     }
 
-    std::string Put(const std::string& name, const Bytes& bytes)
+    std::string Put(const std::string& name, const PictureBytes& bytes)
     {
         made.push_back(name);
         std::ofstream out(io::AppData::getFullPath(name.c_str()).c_str(), std::ios::binary);
@@ -85,17 +85,17 @@ protected:
 
 TEST_F(BadPicturesTest, NoSpriteAndNothingKept)
 {
-    const Bytes good = ReadData("fuzz/jpeg_reader/ours_17x9_q50.jpg");
+    const PictureBytes good = ReadData("fuzz/jpeg_reader/ours_17x9_q50.jpg");
     ASSERT_FALSE(good.empty());
     const std::string text = "not a picture at all";
     const struct
     {
         const char* name;
-        Bytes bytes;
+        PictureBytes bytes;
     } cases[] = {
         {"zo_ui_bad_empty.jpg", {}},
-        {"zo_ui_bad_cut.jpg", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
-        {"zo_ui_bad_text.jpg", Bytes(text.begin(), text.end())},
+        {"zo_ui_bad_cut.jpg", PictureBytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
+        {"zo_ui_bad_text.jpg", PictureBytes(text.begin(), text.end())},
         {"zo_ui_bad_grey.jpg", ReadData("fuzz/jpeg_reader/grey.jpg")},
         {"zo_ui_bad_huge.jpg", ClaimingSize(60000, 60000)},
     };

@@ -14,7 +14,7 @@ using test::RecordingView;
 using test::TouchEvent;
 using test::UiLog;
 
-struct Step
+struct TouchStep
 {
     char phase; // 's' start, 'm' move, 'e' end, 'c' cancel
     int id;
@@ -43,9 +43,9 @@ protected:
         handler.SetRootView(root);
     }
 
-    void Run(const std::vector<Step>& steps)
+    void Run(const std::vector<TouchStep>& steps)
     {
-        for (const Step& s : steps)
+        for (const TouchStep& s : steps)
         {
             const UI::Event e = TouchEvent(s.id, s.x, s.y);
             switch (s.phase)
@@ -71,7 +71,7 @@ TEST_F(RoutingTree, ScriptsReachTheViewsTheyShould)
     struct Script
     {
         const char* name;
-        std::vector<Step> steps;
+        std::vector<TouchStep> steps;
         UiLog expected;
     };
     const Script scripts[] = {

@@ -73,7 +73,7 @@ protected:
     uint32_t At(int x, int y) { return egl().readPixel(x, H - 1 - y) | 0xFF000000u; }
 };
 
-UI::Event Touch(float x, double time)
+UI::Event TouchAt(float x, double time)
 {
     UI::Event e;
     e.identifier = 1;
@@ -127,13 +127,13 @@ TEST_F(ScrollViewPixels, AFlickShowsTheSecondPageAndNothingOutsideTheClip)
     EXPECT_EQ(BLACK, At(120, 32)); // the green page, clipped
 
     // A short flick to the left at 1300 pixels per second.
-    touches.TouchesStarted(Touch(100, 0.0));
+    touches.TouchesStarted(TouchAt(100, 0.0));
     frame();
-    touches.TouchesMoved(Touch(80, 0.1));
+    touches.TouchesMoved(TouchAt(80, 0.1));
     frame();
-    touches.TouchesMoved(Touch(67, 0.11));
+    touches.TouchesMoved(TouchAt(67, 0.11));
     frame();
-    touches.TouchesFinished(Touch(67, 0.12));
+    touches.TouchesFinished(TouchAt(67, 0.12));
     for (int i = 0; i < 30; ++i)
         frame();
     ASSERT_EQ(1, scroll.GetActivePage());

@@ -34,7 +34,7 @@ enum Phase
     CANCEL
 };
 
-struct Step
+struct ScrollStep
 {
     Phase phase;
     int finger;
@@ -98,7 +98,7 @@ protected:
             Frame();
     }
 
-    void Send(const Step& s)
+    void Send(const ScrollStep& s)
     {
         UI::Event e = test::TouchEvent(s.finger, s.x, s.y);
         e.time = s.time;
@@ -119,9 +119,9 @@ protected:
         }
     }
 
-    void Play(const std::vector<Step>& steps)
+    void Play(const std::vector<ScrollStep>& steps)
     {
-        for (const Step& s : steps)
+        for (const ScrollStep& s : steps)
         {
             Send(s);
             Frame(0.0f);
@@ -136,7 +136,7 @@ struct Gesture
     const char* name;
     bool scrollingByTap;
     float rubberband;
-    std::vector<Step> steps;
+    std::vector<ScrollStep> steps;
     int page;
     UiLog content;
 };
@@ -242,7 +242,7 @@ TEST_F(ScrollViewTest, PagingFollowsFlicksAndDistance)
     struct Row
     {
         const char* name;
-        std::vector<Step> steps;
+        std::vector<ScrollStep> steps;
         int page;
     };
     const std::vector<Row> rows = {

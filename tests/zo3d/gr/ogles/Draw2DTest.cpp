@@ -2,6 +2,7 @@
 // and shader each operation hands to the batcher, images drawn pixel for
 // pixel from small files, batching and the operations that flush first, and
 // a whole landscape frame written out as a JPEG into the build tree.
+#include <support/ArgbColours.h>
 #include "EglContextFixture.h"
 
 #include <gr/Image.h>
@@ -35,11 +36,11 @@ namespace
 {
 
 const uint32_t CLEAR = 0x00000000u;
-const uint32_t WHITE = 0xFFFFFFFFu;
-const uint32_t BLACK = 0xFF000000u;
-const uint32_t RED = 0xFFFF0000u;
-const uint32_t GREEN = 0xFF00FF00u;
-const uint32_t BLUE = 0xFF0000FFu;
+using test::WHITE;
+using test::BLACK;
+using test::RED;
+using test::GREEN;
+using test::BLUE;
 
 class Draw2DTest : public test::EglContextTest
 {
@@ -78,7 +79,7 @@ void quarterTurnAboutTheMiddle(gr::RenderState2D& s)
     s.pivot = float2(50, 25);
 }
 
-void expectNear(const float3& expected, const float3& actual)
+void expectNearVertex(const float3& expected, const float3& actual)
 {
     EXPECT_NEAR(expected.x, actual.x, 1e-5f);
     EXPECT_NEAR(expected.y, actual.y, 1e-5f);
@@ -108,10 +109,10 @@ TEST_F(Draw2DTest, OperationsHandTheBatcherClipSpaceGeometryAndTheirShader)
         {"full-screen fill", [&](auto&) { ctx->fillRect2D(GREEN, 0, 0, 480, 320); }, 6, "sprite-plain",
          [&](const Batch& b) {
              // Corners 0, 1, 2, 2, 1, 3 of the quad.
-             expectNear(float3(-1, 1, 0.001f), b.positions()[0]);
-             expectNear(float3(1, 1, 0.001f), b.positions()[1]);
-             expectNear(float3(-1, -1, 0.001f), b.positions()[2]);
-             expectNear(float3(1, -1, 0.001f), b.positions()[5]);
+             expectNearVertex(float3(-1, 1, 0.001f), b.positions()[0]);
+             expectNearVertex(float3(1, 1, 0.001f), b.positions()[1]);
+             expectNearVertex(float3(-1, -1, 0.001f), b.positions()[2]);
+             expectNearVertex(float3(1, -1, 0.001f), b.positions()[5]);
              const float4 c = b.colours()[0];
              EXPECT_EQ(float4(0, 255, 0, 255), c);
          }},
@@ -147,15 +148,15 @@ TEST_F(Draw2DTest, OperationsHandTheBatcherClipSpaceGeometryAndTheirShader)
          2, "sprite-plain",
          [&](const Batch& b) {
              EXPECT_EQ(1, b.lineWidth());
-             expectNear(float3(10 * 4.f / 480.f - 1.f, 1.f - 10 * 2.f / 320.f, 0.001f), b.positions()[0]);
-             expectNear(float3(100 * 4.f / 480.f - 1.f, 1.f - 100 * 2.f / 320.f, 0.001f), b.positions()[1]);
+             expectNearVertex(float3(10 * 4.f / 480.f - 1.f, 1.f - 10 * 2.f / 320.f, 0.001f), b.positions()[0]);
+             expectNearVertex(float3(100 * 4.f / 480.f - 1.f, 1.f - 100 * 2.f / 320.f, 0.001f), b.positions()[1]);
          }},
         {"line with equal ends", [&](auto&) { ctx->drawLine2D(RED, 10, 10, 10, 10, 1); }, 0, nullptr, nullptr},
         {"filled circle", [&](auto&) { ctx->fillCircle2D(BLUE, 100, 100, 20); }, 96, "sprite-plain",
          [&](const Batch& b) {
              // The first segment starts on the x axis and meets the centre.
-             expectNear(corner(120, 100), b.positions()[0]);
-             expectNear(corner(100, 100), b.positions()[1]);
+             expectNearVertex(corner(120, 100), b.positions()[0]);
+             expectNearVertex(corner(100, 100), b.positions()[1]);
          }},
         {"outlined circle", [&](auto&) { ctx->drawCircle2D(0x80FFFFFFu, 100, 100, 20, 3); }, 64,
          "sprite-alphaplain", [&](const Batch& b) { EXPECT_EQ(3, b.lineWidth()); }},
@@ -174,8 +175,8 @@ TEST_F(Draw2DTest, OperationsHandTheBatcherClipSpaceGeometryAndTheirShader)
          },
          6, "sprite-alpha",
          [&](const Batch& b) {
-             expectNear(corner(100, 100), b.positions()[0]);
-             expectNear(corner(200, 150), b.positions()[5]);
+             expectNearVertex(corner(100, 100), b.positions()[0]);
+             expectNearVertex(corner(200, 150), b.positions()[5]);
          }},
         {"image with angle -0.0 turns about the pivot",
          [&](auto& s) {
@@ -186,9 +187,9 @@ TEST_F(Draw2DTest, OperationsHandTheBatcherClipSpaceGeometryAndTheirShader)
          6, "sprite-alpha",
          [&](const Batch& b) {
              // Top left (0, 0) is (-50, -25) from the pivot and turns to (25, -50).
-             expectNear(corner(175, 75), b.positions()[0]);
+             expectNearVertex(corner(175, 75), b.positions()[0]);
              // Bottom right (100, 50) is (50, 25) from the pivot and turns to (-25, 50).
-             expectNear(corner(125, 175), b.positions()[5]);
+             expectNearVertex(corner(125, 175), b.positions()[5]);
          }},
         {"opaque image under alpha factor 0.5",
          [&](auto& s) {

@@ -2,6 +2,8 @@
 // viewport, clip and projection; shaders, dynamic primitives, textures and
 // images with their counters; refusal of image files no texture can hold;
 // capture, render targets, hibernation, and the order of destruction.
+#include <support/ArgbColours.h>
+#include <support/LangValues.h>
 #include "EglContextFixture.h"
 
 #include <gr/GraphicsException.h>
@@ -40,16 +42,12 @@ using lang::Ptr;
 namespace
 {
 
-const uint32_t BLACK = 0xFF000000u;
-const uint32_t RED = 0xFFFF0000u;
-const uint32_t GREEN = 0xFF00FF00u;
-const uint32_t BLUE = 0xFF0000FFu;
+using test::MessageOf;
+using test::BLACK;
+using test::RED;
+using test::GREEN;
+using test::BLUE;
 const uint32_t MAGENTA = 0xFFFF00FFu;
-
-std::string messageOf(const lang::Exception& e)
-{
-    return e.getMessage().format().c_str();
-}
 
 GLint glInteger(GLenum name, int index = 0)
 {
@@ -305,7 +303,7 @@ TEST_F(EGL_ContextTest, ShadersComeFromTheTemplatesByBaseName)
     }
     catch (const gr::GraphicsException& e)
     {
-        EXPECT_EQ("Shader template nothing not found", messageOf(e));
+        EXPECT_EQ("Shader template nothing not found", MessageOf(e));
     }
     try
     {
@@ -314,7 +312,7 @@ TEST_F(EGL_ContextTest, ShadersComeFromTheTemplatesByBaseName)
     }
     catch (const gr::GraphicsException& e)
     {
-        EXPECT_EQ("Shader template shaders/none.fx not found", messageOf(e));
+        EXPECT_EQ("Shader template shaders/none.fx not found", MessageOf(e));
     }
     try
     {
@@ -323,7 +321,7 @@ TEST_F(EGL_ContextTest, ShadersComeFromTheTemplatesByBaseName)
     }
     catch (const gr::GraphicsException& e)
     {
-        EXPECT_EQ("Cube textures not supported", messageOf(e));
+        EXPECT_EQ("Cube textures not supported", MessageOf(e));
     }
 
     // One instance of each cached shader, under a shader path too.
@@ -475,12 +473,12 @@ TEST_F(EGL_ContextTest, ImageFilesNoTextureCanHoldAreRefused)
         catch (const gr::GraphicsException& e)
         {
             EXPECT_NE(READER, row.kind);
-            EXPECT_EQ(0u, messageOf(e).find(row.message)) << messageOf(e);
+            EXPECT_EQ(0u, MessageOf(e).find(row.message)) << MessageOf(e);
         }
         catch (const io::IOException& e)
         {
             EXPECT_EQ(READER, row.kind);
-            EXPECT_NE(std::string::npos, messageOf(e).find(row.message)) << messageOf(e);
+            EXPECT_NE(std::string::npos, MessageOf(e).find(row.message)) << MessageOf(e);
         }
         EXPECT_EQ(0, ctx->textures().size());
         EXPECT_EQ(0u, ctx->statistics().allocatedImages);
@@ -499,7 +497,7 @@ TEST_F(EGL_ContextTest, ImageFilesNoTextureCanHoldAreRefused)
     }
     catch (const gr::GraphicsException& e)
     {
-        EXPECT_EQ(0u, messageOf(e).find("Cannot load image " + path + ": its pixel format")) << messageOf(e);
+        EXPECT_EQ(0u, MessageOf(e).find("Cannot load image " + path + ": its pixel format")) << MessageOf(e);
     }
     std::remove(path.c_str());
     EXPECT_EQ(0, ctx->textures().size());

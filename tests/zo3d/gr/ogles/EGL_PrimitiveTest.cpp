@@ -14,6 +14,7 @@
 
 #include <support/EglTestContext.h>
 #include <support/TestShaderContext.h>
+#include <support/ArgbColours.h>
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,12 @@ using math::float4x4;
 namespace
 {
 
-const uint32_t BLACK = 0xFF000000u;
-const uint32_t RED = 0xFFFF0000u;
-const uint32_t GREEN = 0xFF00FF00u;
-const uint32_t BLUE = 0xFF0000FFu;
-const uint32_t WHITE = 0xFFFFFFFFu;
+using test::rgba;
+using test::BLACK;
+using test::RED;
+using test::GREEN;
+using test::BLUE;
+using test::WHITE;
 
 class TestPrimitiveContext : public gr::EGL_PrimitiveContext
 {
@@ -55,12 +57,6 @@ public:
 };
 
 /** An 0xAARRGGBB colour as a DF_V4_8 element of bytes R, G, B, A (stored unscaled). */
-float4 rgba(uint32_t argb)
-{
-    return float4(static_cast<float>((argb >> 16) & 0xFF), static_cast<float>((argb >> 8) & 0xFF),
-                  static_cast<float>(argb & 0xFF), static_cast<float>(argb >> 24));
-}
-
 /** Two counter-clockwise triangles covering the box. */
 void quad(std::vector<float4>& out, float x0, float y0, float x1, float y1, float z = 0.f)
 {

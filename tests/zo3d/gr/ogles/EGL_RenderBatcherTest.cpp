@@ -18,6 +18,7 @@
 #include <support/EglTestContext.h>
 #include <support/TestBatcherContext.h>
 #include <support/TestShaderContext.h>
+#include <support/ArgbColours.h>
 
 #include <gtest/gtest.h>
 
@@ -42,11 +43,13 @@ using math::float4;
 namespace
 {
 
+using test::rgba;
+
 const int SIDE = 64;
-const uint32_t BLACK = 0xFF000000u;
-const uint32_t RED = 0xFFFF0000u;
-const uint32_t GREEN = 0xFF00FF00u;
-const uint32_t BLUE = 0xFF0000FFu;
+using test::BLACK;
+using test::RED;
+using test::GREEN;
+using test::BLUE;
 
 /** Shaders flush the batcher from begin(), as under the OpenGL ES context. */
 class FlushingShaderContext : public test::TestShaderContext
@@ -94,12 +97,6 @@ public:
 };
 
 /** An 0xAARRGGBB colour with channels 0 to 255. */
-float4 rgba(uint32_t argb)
-{
-    return float4(static_cast<float>((argb >> 16) & 0xFF), static_cast<float>((argb >> 8) & 0xFF),
-                  static_cast<float>(argb & 0xFF), static_cast<float>(argb >> 24));
-}
-
 struct Quad
 {
     float3 corners[4];

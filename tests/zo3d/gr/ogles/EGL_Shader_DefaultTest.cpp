@@ -12,6 +12,7 @@
 
 #include <support/EglTestContext.h>
 #include <support/TestShaderContext.h>
+#include <support/RegexLiteral.h>
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,7 @@ using math::float4x4;
 namespace
 {
 
-std::string Literal(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p; ++p)
-    {
-        if (std::string("\\^$.|?*+()[]{}").find(*p) != std::string::npos)
-            out += '\\';
-        out += *p;
-    }
-    return out;
-}
+using test::RegexLiteral;
 
 float4x4 translation(float x, float y, float z)
 {
@@ -122,8 +113,8 @@ TEST(ShaderParamTest, NamesAndRange)
     EXPECT_STREQ("LIGHTC7", Shader::toString(Shader::LIGHTC7));
     EXPECT_EQ(25, Shader::LIGHTC7);
     EXPECT_DEATH(Shader::toString(static_cast<Shader::ParamType>(26)),
-                 Literal("(int)param < (int)(sizeof(PARAM_NAMES)/sizeof(PARAM_NAMES[0]))"));
-    EXPECT_DEATH(Shader::toString(static_cast<Shader::ParamType>(-1)), Literal("(int)param >= 0"));
+                 RegexLiteral("(int)param < (int)(sizeof(PARAM_NAMES)/sizeof(PARAM_NAMES[0]))"));
+    EXPECT_DEATH(Shader::toString(static_cast<Shader::ParamType>(-1)), RegexLiteral("(int)param >= 0"));
 }
 
 TEST_F(EGL_ShaderTest, TemplatesAreRegisteredInOrderWithTheirTechniques)
@@ -440,7 +431,7 @@ TEST_F(EGL_ShaderTest, LightingTakesTheLightInViewSpace)
 TEST_F(EGL_ShaderTest, MatricesGoToTheContextOnlyInsideBeginAndEnd)
 {
     Ptr<EGL_Shader_Default> s = create("unlit-plain");
-    EXPECT_DEATH(s->setMatrix(Shader::WORLDTM, translation(1, 0, 0)), Literal("m_shared->inBegin"));
+    EXPECT_DEATH(s->setMatrix(Shader::WORLDTM, translation(1, 0, 0)), RegexLiteral("m_shared->inBegin"));
 
     ctx.log.clear();
     EXPECT_EQ(1, s->begin());
@@ -461,7 +452,7 @@ TEST_F(EGL_ShaderTest, MatricesGoToTheContextOnlyInsideBeginAndEnd)
     EXPECT_EQ(float4(2, 0.5f, 0, 0), ctx.lastScaleBias);
 
     // The bracket closed: matrices may no longer be set.
-    EXPECT_DEATH(s->setMatrix(Shader::VIEWTM, translation(1, 0, 0)), Literal("m_shared->inBegin"));
+    EXPECT_DEATH(s->setMatrix(Shader::VIEWTM, translation(1, 0, 0)), RegexLiteral("m_shared->inBegin"));
 }
 
 TEST_F(EGL_ShaderTest, CameraPointReachesTheContextOnlyWhenTheShaderSorts)
@@ -555,7 +546,7 @@ TEST_F(EGL_ShaderTest, LightingNeedsFiniteValues)
         else
             lit->setVector(row.type, float4(0, nan, 0, 1));
         lit->begin();
-        EXPECT_DEATH(lit->beginPass(0), Literal(row.assertion));
+        EXPECT_DEATH(lit->beginPass(0), RegexLiteral(row.assertion));
         lit->end();
     }
     ::testing::GTEST_FLAG(death_test_style) = style;

@@ -9,6 +9,7 @@
 #include <gr/ogles/EGL_TextureOwner.h>
 
 #include <support/EglTestContext.h>
+#include <support/LangValues.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ using gr::SurfaceFormat;
 
 namespace
 {
+
+using test::MessageOf;
 
 /** Stands in for the context: creates plain textures and keeps the texture list. */
 class TestOwner : public gr::EGL_TextureOwner
@@ -63,11 +66,6 @@ public:
         return static_cast<EGL_Texture*>(createTexture(w, h, mipLevels, format, nullptr, flags));
     }
 };
-
-std::string messageOf(const lang::Exception& e)
-{
-    return e.getMessage().format().c_str();
-}
 
 GLint maxSide()
 {
@@ -256,7 +254,7 @@ TEST_F(EGL_TextureTest, TexturesBeyondTheLimitAreRefusedBeforeAnythingIsMade)
         const std::string m = std::to_string(max);
         EXPECT_EQ("Texture is too large: " + std::to_string(2 * max) + "x" + m + ", maximum supported size: " + m +
                       "x" + m,
-                  messageOf(e));
+                  MessageOf(e));
     }
     EXPECT_TRUE(owner.textures.empty());
     EXPECT_TRUE(owner.removed.empty());
@@ -271,7 +269,7 @@ TEST_F(EGL_TextureTest, TexturesBeyondTheLimitAreRefusedBeforeAnythingIsMade)
     }
     catch (const gr::GraphicsException& e)
     {
-        EXPECT_EQ("Texture is too large: 8192x4096, maximum supported size: 4096x4096", messageOf(e));
+        EXPECT_EQ("Texture is too large: 8192x4096, maximum supported size: 4096x4096", MessageOf(e));
     }
     // A side that has no power of two in an int is refused the same way.
     EXPECT_THROW(EGL_Image(&owner, (1 << 30) + 1, 1, 0, SurfaceFormat::SURFACE_B8G8R8, nullptr),
@@ -458,7 +456,7 @@ TEST_F(EGL_TextureTest, CompressedFormatsNeedTheirExtension)
         }
         catch (const gr::GraphicsException& e)
         {
-            EXPECT_EQ("Texture format RGB_PVRTC_GL_4BPP is not supported by this device", messageOf(e));
+            EXPECT_EQ("Texture format RGB_PVRTC_GL_4BPP is not supported by this device", MessageOf(e));
         }
         EXPECT_TRUE(owner.textures.empty());
     }

@@ -1,0 +1,32 @@
+#ifndef TESTS_SUPPORT_TEMP_FILES_H
+#define TESTS_SUPPORT_TEMP_FILES_H
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace test
+{
+
+// A new folder below /tmp named after the prefix; /tmp itself when none
+// could be made.
+inline std::string MakeTempDir(const std::string& prefix)
+{
+    std::string pattern = "/tmp/" + prefix + "_XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const char* made = mkdtemp(buf.data());
+    return made ? made : "/tmp";
+}
+
+// Replaces the file's contents with the bytes.
+inline void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+} // namespace test
+
+#endif
