@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ inline std::string MakeTempDir(const std::string& prefix)
     buf.push_back('\0');
     const char* made = mkdtemp(buf.data());
     return made ? made : "/tmp";
+}
+
+// The file's bytes; empty when it cannot be read.
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Replaces the file's contents with the bytes.

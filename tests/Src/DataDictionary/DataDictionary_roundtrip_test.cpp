@@ -12,6 +12,8 @@
 #include <io/IOException.h>
 #include <lang/AESUtil.h>
 
+#include <support/TempFiles.h>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -28,6 +30,7 @@
 using Containers::DataDictionary;
 using plisttest::Doc;
 using plisttest::Parse;
+using test::ReadFile;
 using plisttest::Text;
 
 namespace
@@ -36,12 +39,6 @@ namespace
 std::string AppDataPath(const std::string& name)
 {
     return testenv::appDataRoot() + "/" + name;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)

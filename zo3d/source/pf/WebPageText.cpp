@@ -154,6 +154,20 @@ int utf8SequenceLength(const unsigned char* s, std::size_t available)
     return extra + 1;
 }
 
+bool validUTF8(const std::string& text)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t i = 0;
+    while (i < text.size())
+    {
+        const int n = utf8SequenceLength(p + i, text.size() - i);
+        if (n <= 0)
+            return false;
+        i += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool unescapePercentUTF8(const std::string& text, std::string& result)
 {
     result.clear();

@@ -14,6 +14,9 @@ namespace pf
  */
 int utf8SequenceLength(const unsigned char* text, std::size_t available);
 
+/** Whether the whole text is well-formed UTF-8 (by utf8SequenceLength). */
+bool validUTF8(const std::string& text);
+
 /**
  * The text with its percent escapes undone, read as UTF-8: false (and an
  * empty result) when a "%" is not followed by two hexadecimal digits or the

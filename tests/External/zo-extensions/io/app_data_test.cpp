@@ -7,6 +7,8 @@
 #include <io/IOException.h>
 #include <lang/Ptr.h>
 
+#include <support/TempFiles.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -31,6 +33,7 @@ namespace
 
 namespace fs = std::filesystem;
 using test::MessageOf;
+using test::ReadFile;
 
 std::string rootPath(const std::string& name)
 {
@@ -53,14 +56,6 @@ void writeOnDisk(const std::string& name, const std::string& bytes)
 {
     std::ofstream out(rootPath(name), std::ios::binary);
     out << bytes;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::string readOnDisk(const std::string& name)
@@ -568,7 +563,7 @@ TEST_F(AppDataTest, AFolderThatCannotBeWrittenOrIsUnknownKeepsEverythingInside)
                 }
                 catch (const io::IOException& e)
                 {
-                    EXPECT_EQ("No application-data folder for Settings.plist", message(e));
+                    EXPECT_EQ("No application-data folder for Settings.plist", MessageOf(e));
                 }
                 EXPECT_THROW(io::AppDataInputStream in("Settings.plist"), io::IOException);
                 EXPECT_FALSE(io::AppData::CreateDirectory("Solutions"));

@@ -30,6 +30,9 @@
 namespace test
 {
 
+/** Where the pause menu's news page lies on the news server. */
+constexpr const char* NEWS_PATH = "/content/embed/pauseMenu/";
+
 class MenuShellTest : public ::testing::Test
 {
 protected:

@@ -23,8 +23,8 @@
 namespace
 {
 
-const char* const MARKER = "Widgetron News (drawn)";
-const char* const NEWS_PATH = "/content/embed/pauseMenu/";
+const char* const DRAWN_MARKER = "Widgetron News (drawn)";
+using test::NEWS_PATH;
 const uint32_t BLOCK = 0xFF00FF; // magenta, at page pixels 100..299 x 100..299
 const char* const STORY = "https://news.test/story?id=7";
 
@@ -68,13 +68,13 @@ protected:
 TEST_F(PauseMenuNewsDrawnTest, ThePageFadesInOverThePauseMenuTurnsWithTheScreenAndTakesTheMouseOverIt)
 {
     server.SetReply(NEWS_PATH, testsupport::HttpReply::Status(
-                                   200, std::string("<html><head><title>") + MARKER +
+                                   200, std::string("<html><head><title>") + DRAWN_MARKER +
                                             "</title><style>body{margin:0}</style></head><body>"
                                             "<div style='position:absolute;left:100px;top:100px;width:200px;"
                                             "height:200px;background:#f0f'></div>"
                                             "<a href='" + STORY + "' style='position:absolute;left:400px;top:100px;"
                                             "width:100px;height:100px;display:block;background:#0ff'></a></body></html>"));
-    PlayFirstLevel("NewsServer=" + server.Url("/") + "\nNewsMarker=" + MARKER + "\n");
+    PlayFirstLevel("NewsServer=" + server.Url("/") + "\nNewsMarker=" + DRAWN_MARKER + "\n");
     WaitActive();
     ASSERT_NE(News().GetWebView(), nullptr);
     ASSERT_TRUE(Page().usesEngine());

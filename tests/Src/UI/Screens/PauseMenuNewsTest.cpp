@@ -27,7 +27,7 @@ namespace
 {
 
 const char* const MARKER = "Widgetron News (test)";
-const char* const NEWS_PATH = "/content/embed/pauseMenu/";
+using test::NEWS_PATH;
 
 testsupport::HttpReply NewsReply(const std::string& title, int status = 200)
 {

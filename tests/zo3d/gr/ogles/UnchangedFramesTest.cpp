@@ -3,6 +3,8 @@
 
 #include "EglContextFixture.h"
 
+#include <support/ArgbColours.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,8 +15,8 @@ namespace
 
 using gr::Context;
 
-const uint32_t WHITE = 0xFFFFFFFFu;
-const uint32_t RED = 0xFFFF0000u;
+using test::RED;
+using test::WHITE;
 
 class UnchangedFrames : public test::EglContextTest
 {

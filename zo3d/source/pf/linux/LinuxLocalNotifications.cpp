@@ -17,20 +17,6 @@ lang::Array<LocalNotificationsListener*> LocalNotificationsImpl::sm_listeners;
 namespace
 {
 
-bool validUTF8(const std::string& text)
-{
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-    size_t i = 0;
-    while (i < text.size())
-    {
-        const int n = utf8SequenceLength(p + i, text.size() - i);
-        if (n <= 0)
-            return false;
-        i += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 /**
  * The session bus's address: DBUS_SESSION_BUS_ADDRESS, else the user's bus
  * socket under XDG_RUNTIME_DIR; empty when there is none. (GIO's own lookup

@@ -153,20 +153,6 @@ bool readBundleFile(const std::string& path, std::string& bytes, std::string& me
     return true;
 }
 
-bool validUTF8(const std::string& text)
-{
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-    size_t i = 0;
-    while (i < text.size())
-    {
-        const int n = utf8SequenceLength(p + i, text.size() - i);
-        if (n <= 0)
-            return false;
-        i += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 WebEngine* engine()
 {
     if (!g_engineWanted)
