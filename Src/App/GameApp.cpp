@@ -255,6 +255,9 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
 
 GameApp::~GameApp()
 {
+    // Transfers still running would store into the data folder the
+    // application is about to let go of.
+    SharingManager::Instance()->StopAll();
     gw::AnalyticsUtils::EndSession();
     m_gameScreenController.reset();
     // A running tutorial owns its script.

@@ -38,6 +38,11 @@ SharingManager::SharingManager() : m_operationCounter(0), m_disposal(new Disposa
 
 SharingManager::~SharingManager()
 {
+    StopAll();
+}
+
+void SharingManager::StopAll()
+{
     lang::Array<lang::Ptr<NetworkOperation> > running;
     for (DelegateType type : {UploadDelegates, DownloadDelegates})
     {

@@ -61,6 +61,13 @@ public:
     SharingManager();
     ~SharingManager() override;
 
+    /**
+     * Cancels every running upload and download and returns once none of
+     * their threads runs on: nothing reaches storage or a delegate after it.
+     * The game calls it before it lets go of its data folder.
+     */
+    void StopAll();
+
     SharingManager(const SharingManager&) = delete;
     SharingManager& operator=(const SharingManager&) = delete;
 

@@ -42,6 +42,9 @@ public:
         return m_entries;
     }
 
+    // Threads of operations that started and have not returned yet.
+    std::atomic<int> runningThreads{0};
+
 private:
     std::mutex m_mutex;
     std::vector<Destruction> m_entries;
@@ -70,7 +73,11 @@ public:
         m_thread.reset();
     }
 
-    void Start() { m_thread = new lang::Thread(lang::Functor(this, &FakeOperation::Run), true); }
+    void Start()
+    {
+        ++m_log.runningThreads;
+        m_thread = new lang::Thread(lang::Functor(this, &FakeOperation::Run), true);
+    }
 
     bool HasThreadEnded() const override { return m_ended.load(); }
 
@@ -111,6 +118,7 @@ private:
                 m_wake.wait_for(lock, std::chrono::milliseconds(20));
         }
         m_ended.store(true);
+        --m_log.runningThreads;
     }
 
     SharingManager& m_manager;
@@ -218,6 +226,42 @@ TEST(SharingManagerLifetimeTest, ExitCancelsAndJoinsRunningOperations)
         EXPECT_TRUE(entry.threadEnded);
     // A task left behind by a manager that is gone does nothing.
     framework::TaskQueue::main().drain();
+}
+
+// The game stops its transfers before it lets go of its data folder; the
+// manager lives on for the next game in the same process.
+TEST(SharingManagerLifetimeTest, StopAllEndsEveryThreadAndTheManagerLivesOn)
+{
+    framework::TaskQueue::main().discard();
+    DestructionLog log;
+    SharingManager manager;
+    FakeOperation* finishing =
+        new FakeOperation(manager, SharingManager::UploadDelegates, log, FakeOperation::FinishThenReturn);
+    manager.RegisterOperation(finishing, SharingManager::UploadDelegates);
+    finishing->Start();
+    ASSERT_TRUE(RunFramesUntil([&] { return manager.FinishedOperationCount() == 1; }));
+    for (int i = 0; i < 2; ++i)
+    {
+        FakeOperation* operation =
+            new FakeOperation(manager, SharingManager::DownloadDelegates, log, FakeOperation::RunUntilCancelled);
+        manager.RegisterOperation(operation, SharingManager::DownloadDelegates);
+        operation->Start();
+    }
+    manager.StopAll();
+
+    EXPECT_EQ(0, log.runningThreads.load());
+    const std::vector<Destruction> entries = log.Entries();
+    ASSERT_EQ(3u, entries.size());
+    for (const Destruction& entry : entries)
+        EXPECT_TRUE(entry.onMainThread);
+    EXPECT_EQ(0, manager.RunningOperationCount(SharingManager::DownloadDelegates));
+    EXPECT_EQ(0, manager.FinishedOperationCount());
+
+    FakeOperation* later =
+        new FakeOperation(manager, SharingManager::DownloadDelegates, log, FakeOperation::FinishThenReturn);
+    manager.RegisterOperation(later, SharingManager::DownloadDelegates);
+    later->Start();
+    ASSERT_TRUE(RunFramesUntil([&] { return log.Entries().size() == 4; }));
 }
 
 // Leaves the list during a call, taking another delegate along.
