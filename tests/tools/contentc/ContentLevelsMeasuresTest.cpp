@@ -265,17 +265,52 @@ TEST_F(ContentLevelsMeasures, DISABLED_NoTwoLevelsShareALayout)
                 << (*levels)[i]->name << " and " << (*levels)[j]->name;
 }
 
-TEST_F(ContentLevelsMeasures, DISABLED_RandomPlacementsRarelyWin)
+// Random placements are the costly measure (500 runs a level): one suite
+// per chapter, so that CTest spreads them over the cores.
+template <int Chapter>
+class RandomPlacements : public ContentLevelsMeasures
 {
-    constexpr int tries = 500;
-    for (const auto& level : *levels)
+protected:
+    void ExpectRarelyWins()
     {
-        if (level->index < 4)
-            continue;
-        // Under 5 %: 24 wins at most; the count stops once it is over.
-        const int wins = leveldesign::RandomWins(*player, *level, tries, leveldesign::SeedOf(level->name), 24);
-        EXPECT_LE(wins, 24) << level->name;
+        constexpr int tries = 500;
+        int measured = 0;
+        for (const auto& level : *levels)
+        {
+            if (level->chapter != Chapter || level->index < 4)
+                continue;
+            ++measured;
+            // Under 5 %: 24 wins at most; the count stops once it is over.
+            const int wins = leveldesign::RandomWins(*player, *level, tries, leveldesign::SeedOf(level->name), 24);
+            EXPECT_LE(wins, 24) << level->name;
+        }
+        EXPECT_GT(measured, 0) << "no level of chapter " << Chapter << " past its first four";
     }
+};
+
+using RandomPlacementsInChapter0 = RandomPlacements<0>;
+using RandomPlacementsInChapter1 = RandomPlacements<1>;
+using RandomPlacementsInChapter2 = RandomPlacements<2>;
+using RandomPlacementsInChapter3 = RandomPlacements<3>;
+
+TEST_F(RandomPlacementsInChapter0, DISABLED_RarelyWin)
+{
+    ExpectRarelyWins();
+}
+
+TEST_F(RandomPlacementsInChapter1, DISABLED_RarelyWin)
+{
+    ExpectRarelyWins();
+}
+
+TEST_F(RandomPlacementsInChapter2, DISABLED_RarelyWin)
+{
+    ExpectRarelyWins();
+}
+
+TEST_F(RandomPlacementsInChapter3, DISABLED_RarelyWin)
+{
+    ExpectRarelyWins();
 }
 
 TEST_F(ContentLevelsMeasures, DISABLED_NoLevelSolvesItselfAndSolutionsSurviveNudges)
