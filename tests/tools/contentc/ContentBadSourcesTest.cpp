@@ -86,6 +86,20 @@ const BadSource kBadSources[] = {
     {"LayoutWholeNumberTooLarge", "layouts/SplashScene.json",
      [](std::string& t) { replace(t, "\"W\": 600", "\"W\": 6000000000"); }, "layouts/SplashScene.json:7",
      "bad whole number"},
+    {"SvgThatDoesNotParse", "art/items/bucket.svg", [](std::string& t) { replace(t, "</svg>", "</sv"); },
+     "art/items/bucket.svg", "does not parse"},
+    {"SvgOfZeroSize", "art/items/bucket.svg",
+     [](std::string& t) { replace(t, "viewBox=\"0 0 82 76\"", "viewBox=\"0 0 0 76\""); }, "art/items/bucket.svg",
+     "size is zero"},
+    {"SheetNameWithoutAPicture", "sprites/sheets/LOGO_LOGO.sheet",
+     [](std::string& t) { replace(t, "sprite LOGO ", "art items\nsprite LOGO "); }, "sprites/sheets/LOGO_LOGO.sheet:4",
+     "no picture source for LOGO"},
+    {"LocalisedPictureWithoutItsGermanVariant", "sprites/sheets/LOGO_LOGO.sheet",
+     [](std::string& t) { t = "art items\nsprite tennis_ball_EN 39 39 round #ffffff\n"; },
+     "sprites/sheets/LOGO_LOGO.sheet:2", "lacks its variant tennis_ball_DE"},
+    {"ItemPictureFailingTheShapeCheck", "art/items/soccer_ball.svg",
+     [](std::string& t) { replace(t, "viewBox=\"0 0 54 54\"", "viewBox=\"0 0 160 160\""); },
+     "art/items/soccer_ball.svg", "fails the shape check"},
 };
 
 class ContentBadSources : public ::testing::TestWithParam<BadSource>

@@ -1,0 +1,208 @@
+#include "Art.h"
+
+#include "Texts.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <cmath>
+#include <memory>
+
+namespace contentc
+{
+
+namespace
+{
+
+std::string EscapeXml(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+struct GObjectRelease
+{
+    void operator()(RsvgHandle* h) const { g_object_unref(h); }
+};
+
+} // namespace
+
+std::vector<uint8_t> RenderSvg(const fs::path& file, const std::string& svg, int width, int height)
+{
+    GError* error = nullptr;
+    std::unique_ptr<RsvgHandle, GObjectRelease> handle(
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
+    if (!handle)
+    {
+        const std::string reason = error != nullptr ? error->message : "unknown error";
+        if (error != nullptr)
+            g_error_free(error);
+        throw SourceError(file.string(), 0, "the SVG does not parse: " + reason);
+    }
+
+    gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
+    RsvgLength w{}, h{};
+    RsvgRectangle viewBox{};
+    rsvg_handle_get_intrinsic_dimensions(handle.get(), &hasWidth, &w, &hasHeight, &h, &hasViewBox, &viewBox);
+    const bool zero = (hasViewBox && (!(viewBox.width > 0.0) || !(viewBox.height > 0.0))) ||
+                      (!hasViewBox && (!hasWidth || !hasHeight || !(w.length > 0.0) || !(h.length > 0.0)));
+    if (zero)
+        throw SourceError(file.string(), 0, "the SVG's size is zero (give it a viewBox of positive width and height)");
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    const RsvgRectangle viewport{0.0, 0.0, static_cast<double>(width), static_cast<double>(height)};
+    const gboolean drawn = rsvg_handle_render_document(handle.get(), cr, &viewport, &error);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    if (!drawn)
+    {
+        const std::string reason = error != nullptr ? error->message : "unknown error";
+        if (error != nullptr)
+            g_error_free(error);
+        cairo_surface_destroy(surface);
+        throw SourceError(file.string(), 0, "the SVG does not render: " + reason);
+    }
+
+    // Cairo's ARGB32 is premultiplied, one native-endian 32-bit word a pixel.
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    bool ink = false;
+    for (int y = 0; y < height; ++y)
+    {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; ++x)
+        {
+            const uint32_t p = row[x];
+            const int a = static_cast<int>(p >> 24);
+            uint8_t* out = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+            if (a == 0)
+                continue;
+            ink = true;
+            auto unpremultiply = [a](uint32_t c) { return static_cast<uint8_t>(std::min(255u, (c * 255u + a / 2) / a)); };
+            out[0] = unpremultiply((p >> 16) & 0xFF);
+            out[1] = unpremultiply((p >> 8) & 0xFF);
+            out[2] = unpremultiply(p & 0xFF);
+            out[3] = static_cast<uint8_t>(a);
+        }
+    }
+    cairo_surface_destroy(surface);
+    if (!ink)
+        throw SourceError(file.string(), 0,
+                          "the SVG draws nothing at " + std::to_string(width) + " x " + std::to_string(height));
+    return pixels;
+}
+
+ArtGroup::ArtGroup(const fs::path& content, const std::string& group, const TextSet* texts)
+    : m_folder(content / "art" / group), m_group(group), m_texts(texts)
+{
+    if (texts != nullptr)
+        for (const std::string& locale : texts->locales)
+            m_suffixes.push_back(locale.size() > 2 ? locale.substr(2) : "_" + locale);
+}
+
+int ArtGroup::languageOf(const std::string& name, std::string& base) const
+{
+    for (size_t l = 0; l < m_suffixes.size(); ++l)
+    {
+        const std::string& suffix = m_suffixes[l];
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        {
+            base = name.substr(0, name.size() - suffix.size());
+            return static_cast<int>(l);
+        }
+    }
+    return -1;
+}
+
+bool ArtGroup::source(const std::string& name, Source& out) const
+{
+    std::error_code ec;
+    out.file = m_folder / (name + ".svg");
+    if (fs::is_regular_file(out.file, ec))
+    {
+        out.text = ReadSource(out.file);
+        return true;
+    }
+    std::string base;
+    const int language = languageOf(name, base);
+    if (language < 0)
+        return false;
+    out.file = m_folder / (base + ".svg");
+    if (!fs::is_regular_file(out.file, ec))
+        return false;
+    const std::string text = ReadSource(out.file);
+    // Fill "{{TEXT_ID}}" with the language's text.
+    out.text.clear();
+    size_t at = 0;
+    for (;;)
+    {
+        const size_t open = text.find("{{", at);
+        if (open == std::string::npos)
+            break;
+        const size_t close = text.find("}}", open + 2);
+        if (close == std::string::npos)
+            throw SourceError(out.file.string(), 0, "a \"{{\" without its \"}}\"");
+        const std::string id = text.substr(open + 2, close - open - 2);
+        size_t index = 0;
+        while (index < m_texts->ids.size() && m_texts->ids[index] != id)
+            ++index;
+        if (index == m_texts->ids.size())
+            throw SourceError(out.file.string(), 0, "no text " + id + " in the texts");
+        out.text += text.substr(at, open - at);
+        out.text += EscapeXml(m_texts->texts[static_cast<size_t>(language)][index]);
+        at = close + 2;
+    }
+    out.text += text.substr(at);
+    return true;
+}
+
+void ArtGroup::checkNames(const fs::path& recipe, const std::vector<std::string>& names,
+                          const std::vector<int>& lines) const
+{
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const std::string& name = names[i];
+        const int line = i < lines.size() ? lines[i] : 0;
+        Source found;
+        if (!source(name, found))
+            throw SourceError(recipe.string(), line,
+                              "no picture source for " + name + " (" + (m_folder / (name + ".svg")).string() + ")");
+        std::string base;
+        if (languageOf(name, base) >= 0)
+        {
+            for (const std::string& suffix : m_suffixes)
+            {
+                bool named = false;
+                for (const std::string& other : names)
+                    named = named || other == base + suffix;
+                if (!named)
+                    throw SourceError(recipe.string(), line,
+                                      "the localised picture " + base + " lacks its variant " + base + suffix);
+            }
+        }
+    }
+}
+
+void ArtGroup::draw(Canvas& canvas, const std::string& name, int x, int y, int width, int height) const
+{
+    Source found;
+    if (!source(name, found))
+        throw SourceError(m_folder.string(), 0, "no picture source for " + name);
+    const std::vector<uint8_t> pixels = RenderSvg(found.file, found.text, width, height);
+    canvas.put(x, y, pixels.data(), width, height);
+}
+
+} // namespace contentc
