@@ -1,11 +1,14 @@
 #include "Art.h"
 
+#include "TextPaths.h"
 #include "Texts.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace contentc
@@ -105,8 +108,8 @@ std::vector<uint8_t> RenderSvg(const fs::path& file, const std::string& svg, int
     return pixels;
 }
 
-ArtGroup::ArtGroup(const fs::path& content, const std::string& group, const TextSet* texts)
-    : m_folder(content / "art" / group), m_group(group), m_texts(texts)
+ArtGroup::ArtGroup(const fs::path& content, const std::string& group, const TextSet* texts, const fs::path& fontFolder)
+    : m_folder(content / "art" / group), m_fonts(fontFolder), m_group(group), m_texts(texts)
 {
     if (texts != nullptr)
         for (const std::string& locale : texts->locales)
@@ -155,18 +158,56 @@ bool ArtGroup::source(const std::string& name, Source& out) const
         const size_t close = text.find("}}", open + 2);
         if (close == std::string::npos)
             throw SourceError(out.file.string(), 0, "a \"{{\" without its \"}}\"");
-        const std::string id = text.substr(open + 2, close - open - 2);
-        size_t index = 0;
-        while (index < m_texts->ids.size() && m_texts->ids[index] != id)
-            ++index;
-        if (index == m_texts->ids.size())
-            throw SourceError(out.file.string(), 0, "no text " + id + " in the texts");
         out.text += text.substr(at, open - at);
-        out.text += EscapeXml(m_texts->texts[static_cast<size_t>(language)][index]);
+        out.text += fill(out.file, text.substr(open + 2, close - open - 2), language);
         at = close + 2;
     }
     out.text += text.substr(at);
     return true;
+}
+
+std::string ArtGroup::fill(const fs::path& file, const std::string& placeholder, int language) const
+{
+    std::vector<std::string> words;
+    size_t at = 0;
+    while (at < placeholder.size())
+    {
+        const size_t end = std::min(placeholder.find(' ', at), placeholder.size());
+        if (end > at)
+            words.push_back(placeholder.substr(at, end - at));
+        at = end + 1;
+    }
+    const bool isPath = !words.empty() && words[0] == "path";
+    if (words.size() != (isPath ? 5u : 1u))
+        throw SourceError(file.string(), 0,
+                          "\"{{" + placeholder + "}}\" is neither {{TEXT_ID}} nor {{path TEXT_ID FACE WIDTH HEIGHT}}");
+    const std::string& id = words[isPath ? 1 : 0];
+    size_t index = 0;
+    while (index < m_texts->ids.size() && m_texts->ids[index] != id)
+        ++index;
+    if (index == m_texts->ids.size())
+        throw SourceError(file.string(), 0, "no text " + id + " in the texts");
+    const std::string& value = m_texts->texts[static_cast<size_t>(language)][index];
+    if (!isPath)
+        return EscapeXml(value);
+
+    const std::string& face = words[2];
+    if (m_fonts.empty() || face.find('/') != std::string::npos || face.find("..") != std::string::npos)
+        throw SourceError(file.string(), 0, "the font " + face + " is no file of the fonts folder");
+    char* end = nullptr;
+    const double width = std::strtod(words[3].c_str(), &end);
+    const bool widthOk = end != nullptr && *end == '\0';
+    const double height = std::strtod(words[4].c_str(), &end);
+    if (!widthOk || *end != '\0' || !(width > 0.0 && width <= 4096.0) || !(height > 0.0 && height <= 4096.0))
+        throw SourceError(file.string(), 0, "a text path's box is WIDTH HEIGHT, each above 0 and up to 4096");
+    try
+    {
+        return TextPathData(m_fonts / face, value, width, height);
+    }
+    catch (const std::runtime_error& e)
+    {
+        throw SourceError(file.string(), 0, "text " + id + ": " + e.what());
+    }
 }
 
 void ArtGroup::checkNames(const fs::path& recipe, const std::vector<std::string>& names,

@@ -15,6 +15,9 @@
 // drawn from "NAME_XX.svg" when that file exists, else from the common
 // source "NAME.svg" with every "{{TEXT_ID}}" replaced by that language's
 // text (XML-escaped). A recipe that names one variant names them all.
+// "{{path TEXT_ID FACE WIDTH HEIGHT}}" becomes that text drawn as path data
+// in a font of the fonts folder (TextPaths.h): words in pictures without SVG
+// <text>, which librsvg would lay out through fontconfig.
 
 #include "Canvas.h"
 #include "Source.h"
@@ -31,8 +34,12 @@ struct TextSet;
 class ArtGroup
 {
 public:
-    /** The group "content/art/<group>"; the texts fill the localised variants. */
-    ArtGroup(const fs::path& content, const std::string& group, const TextSet* texts);
+    /**
+     * The group "content/art/<group>"; the texts fill the localised variants,
+     * and text paths take their fonts from fontFolder (none when empty).
+     */
+    ArtGroup(const fs::path& content, const std::string& group, const TextSet* texts,
+             const fs::path& fontFolder = fs::path());
 
     const std::string& name() const { return m_group; }
 
@@ -64,7 +71,11 @@ private:
     // The language index of a name's suffix, or -1.
     int languageOf(const std::string& name, std::string& base) const;
 
+    // The value of a "{{...}}" placeholder in a language.
+    std::string fill(const fs::path& file, const std::string& placeholder, int language) const;
+
     fs::path m_folder;
+    fs::path m_fonts;
     std::string m_group;
     const TextSet* m_texts;
     std::vector<std::string> m_suffixes; // "_EN", "_DE", ... by language

@@ -100,6 +100,15 @@ const BadSource kBadSources[] = {
     {"ItemPictureFailingTheShapeCheck", "art/items/soccer_ball.svg",
      [](std::string& t) { replace(t, "viewBox=\"0 0 54 54\"", "viewBox=\"0 0 160 160\""); },
      "art/items/soccer_ball.svg", "fails the shape check"},
+    {"TitleOfATextTheTextsLack", "art/places/books/BOOK_CLASSROOM_TITLE.svg",
+     [](std::string& t) { replace(t, "path CHAPTER_CLASSROOM ", "path CHAPTER_NOWHERE "); },
+     "art/places/books/BOOK_CLASSROOM_TITLE.svg", "no text CHAPTER_NOWHERE"},
+    {"TitleInAFontTheFontsFolderLacks", "art/places/books/BOOK_BEDROOM_TITLE.svg",
+     [](std::string& t) { replace(t, "CHAPTER_BEDROOM DejaVuSans-Bold.ttf", "CHAPTER_BEDROOM NoSuchFace.ttf"); },
+     "art/places/books/BOOK_BEDROOM_TITLE.svg", "cannot open the outline font"},
+    {"TitleInABoxWithoutArea", "art/places/books/BOOK_BACKYARD_TITLE.svg",
+     [](std::string& t) { replace(t, "DejaVuSans-Bold.ttf 230 76", "DejaVuSans-Bold.ttf 230 0"); },
+     "art/places/books/BOOK_BACKYARD_TITLE.svg", "box is WIDTH HEIGHT"},
 };
 
 class ContentBadSources : public ::testing::TestWithParam<BadSource>
