@@ -189,6 +189,27 @@ def tree(x, base, h, rnd, canopy=('#6aa548', '#5a9440', '#7cb856'), ink='#3e6a2c
     return out
 
 
+# Large areas are flat colours or steps of them, not wide gradients: the game
+# draws its frames at 16 bits a pixel, where a wide gradient shows bands.
+WALL_CLASSROOM = '#ece4c8'
+
+
+def sky_bands():
+    """A sky of flat bands, lighter towards the horizon."""
+    out = ''
+    for i, c in enumerate(('#86c2ec', '#92c9ee', '#a0d0f0', '#b0d8f2', '#c2e1f5', '#d2e9f7')):
+        out += rect(0, i * 90, W, H - i * 90, c)
+    return out
+
+
+def sun(x, y):
+    """The sun with a halo of flat rings."""
+    out = ''
+    for r, o in ((130, 0.12), (100, 0.16), (72, 0.22)):
+        out += circle(x, y, r, '#fff6c8', extra=f' opacity="{o}"')
+    return out + circle(x, y, 44, '#ffe884', '#e8b848', 2)
+
+
 # ---------------------------------------------------------------- classroom
 
 def chalk_doodles(x, y):
@@ -243,11 +264,10 @@ def desk(x, base, w, rnd, wood='#c79a66', metal='#7d8a96', ink='#5e4a38'):
 
 def classroom():
     rnd = random.Random(11)
-    defs = (lin('wall', [(0, '#efe8cf'), (1, '#e2d8b8')]) +
-            lin('sky', [(0, '#8cc4ee'), (1, '#d4ecfa')]) +
+    defs = (lin('sky', [(0, '#9ccdf0'), (1, '#c4e4f8')]) +
             lin('board', [(0, '#43675a'), (1, '#35554a')], 1, 1) +
-            lin('floor', [(0, '#c08e5c'), (1, '#a87848')]))
-    b = rect(0, 0, W, H, 'url(#wall)')
+            lin('floor', [(0, '#c08e5c'), (1, '#b08050')]))
+    b = rect(0, 0, W, H, WALL_CLASSROOM)
     # Soft vertical wall texture.
     for i in range(0, W, 64):
         b += rect(i, 0, 32, 470, '#ffffff', extra=' opacity="0.06"')
@@ -270,23 +290,24 @@ def classroom():
     b += rect(bx + 40, by + bh + 4, 26, 7, '#ffffff', '#aaaaaa', 1, 2) + rect(bx + 90, by + bh + 4, 20, 7, '#f4d4e0', '#aaaaaa', 1, 2)
     b += rect(bx + bw - 90, by + bh + 1, 44, 10, '#5a4634', '#3a2a1e', 1, 2)
     # The clock above, between blackboard and window.
-    b += circle(512, 50, 30, '#fbfaf4', '#6b5a48', 4)
+    cx, cy = 792, 46
+    b += circle(cx, cy, 28, '#fbfaf4', '#6b5a48', 4)
     for k in range(12):
         a = k * math.pi / 6
-        b += line(512 + math.cos(a) * 22, 50 + math.sin(a) * 22, 512 + math.cos(a) * 26, 50 + math.sin(a) * 26, '#6b5a48', 2)
-    b += line(512, 50, 512, 30, '#3a3030', 3) + line(512, 50, 526, 56, '#3a3030', 3)
+        b += line(cx + math.cos(a) * 20, cy + math.sin(a) * 20, cx + math.cos(a) * 24, cy + math.sin(a) * 24, '#6b5a48', 2)
+    b += line(cx, cy, cx, cy - 18, '#3a3030', 3) + line(cx, cy, cx + 13, cy + 6, '#3a3030', 3)
     # An alphabet strip is words; a row of coloured paper shapes instead.
     for i, c in enumerate(('#e58a7a', '#f2c85a', '#7ec4a8', '#8aa8e0', '#d69ad8')):
         b += poly([(230 + i * 12, 30), (246 + i * 12, 30), (238 + i * 12, 44)], c)
-        b += poly([(780 + i * 12, 30), (796 + i * 12, 30), (788 + i * 12, 44)], c)
-    b += path('M 224 28 Q 250 34 296 30', stroke='#8a7050', sw=1.5) + path('M 774 28 Q 800 34 846 30', stroke='#8a7050', sw=1.5)
+    b += path('M 224 28 Q 250 34 296 30', stroke='#8a7050', sw=1.5)
     # Skirting board and the floor behind the items.
     b += rect(0, 604, W, 18, '#a07a54', '#6b4e30', 1.5)
     b += rect(0, 620, W, H - 620, 'url(#floor)')
     for i in range(-40, W + 40, 90):
         b += line(i, 620, i - 20, H, '#8a6238', 1.5, ' opacity="0.6"')
-    # Desks at the sides, under the windows.
-    b += desk(36, 612, 190, rnd) + desk(790, 612, 190, rnd)
+    # Desks at the sides, under the windows, faded into the room so that
+    # they read as far behind the items.
+    b += f'<g opacity="0.6">{desk(36, 612, 190, rnd) + desk(790, 612, 190, rnd)}</g>'
     # A globe on the left desk's neighbour shelf: on the right wall below the window.
     return svg(W, H, b, defs)
 
@@ -333,12 +354,10 @@ def flower(x, y, petal, rnd):
 
 def backyard():
     rnd = random.Random(21)
-    defs = (lin('sky', [(0, '#7fbde8'), (0.7, '#c8e6f6'), (1, '#e4f2f8')]) +
-            lin('lawn', [(0, '#8cc466'), (1, '#6aa64a')]) +
-            rad('sun', [(0, '#fff8d0'), (0.5, '#ffe48a'), (1, '#ffe48a00')], 0.5, 0.5, 0.5))
-    b = rect(0, 0, W, H, 'url(#sky)')
+    defs = ''
+    b = sky_bands()
     # The sun in the upper left, where the light comes from.
-    b += circle(90, 80, 110, 'url(#sun)') + circle(90, 80, 42, '#ffe884', '#e8b848', 2)
+    b += sun(90, 80)
     b += cloud(330, 110, 46) + cloud(700, 70, 38) + cloud(900, 170, 44, opacity=0.8)
     # Far hills and a neighbour's roof.
     b += path('M 0 430 Q 180 340 380 410 Q 560 350 760 400 Q 900 360 1024 390 L 1024 520 L 0 520 Z', '#a8d08a', '#8ab870', 2)
@@ -347,7 +366,7 @@ def backyard():
     # Trees behind the fence.
     b += tree(140, 470, 330, rnd) + tree(880, 470, 290, rnd) + tree(470, 460, 200, rnd)
     # The lawn, then the fence on it.
-    b += rect(0, 500, W, H - 500, 'url(#lawn)')
+    b += rect(0, 500, W, H - 500, '#82bc5e')
     b += fence(380, 540, rnd)
     # Bushes and flowers at the fence's foot.
     for x in (40, 330, 610, 960):
@@ -416,8 +435,7 @@ def book_row(x, y, width, rnd, ink='#5a4a5a'):
 
 def bedroom():
     rnd = random.Random(31)
-    defs = (lin('wall', [(0, '#dfe4f2'), (1, '#cfd6ea')]) +
-            lin('sky', [(0, '#8cc4ee'), (1, '#d8eefa')]) +
+    defs = (lin('sky', [(0, '#9ccdf0'), (1, '#c4e4f8')]) +
             lin('floor', [(0, '#c49a6c'), (1, '#9c7448')]) +
             lin('blanket', [(0, '#f0a8a0'), (1, '#d8827a')]) +
             '<pattern id="paper" width="64" height="64" patternUnits="userSpaceOnUse">'
@@ -425,7 +443,11 @@ def bedroom():
             '<path d="M 16 12 l 3 7 7 1 -5 5 1 7 -6 -3 -6 3 1 -7 -5 -5 7 -1 z" fill="#ffffff" opacity="0.55"/>'
             '<circle cx="48" cy="44" r="4" fill="#b8c2e0"/>'
             '<rect x="30" y="0" width="4" height="64" fill="#ffffff" opacity="0.25"/></pattern>')
-    b = rect(0, 0, W, H, 'url(#wall)') + rect(0, 0, W, 612, 'url(#paper)')
+    # Striped wallpaper with stars.
+    b = rect(0, 0, W, H, '#d8dff0')
+    for x in range(0, W, 128):
+        b += rect(x, 0, 64, 612, '#d0d8ec')
+    b += rect(0, 0, W, 612, 'url(#paper)')
     # The window with curtains.
     wx, wy, ww, wh = 110, 120, 220, 250
     b += window(wx, wy, ww, wh, '#faf6ee', 'sky', cloud(wx + 70, wy + 80, 36) + cloud(wx + 190, wy + 170, 28), panes=(2, 2))
@@ -438,7 +460,9 @@ def bedroom():
             xf = x0 + (x1 - x0) * k / 4
             b += path(f'M {xf} {wy - 28} Q {xf + side * 6} {wy + 140} {xf - side * 4} {wy + wh + 34}', stroke='#7a94c0', sw=2)
     b += rect(wx - 56, wy - 40, ww + 112, 12, '#b08458', '#6b4e30', 2, 6)
-    # Wall shelves with books and toys.
+    # Wall shelves with books and toys, and the bed, faded into the room so
+    # that they read as far behind the items.
+    b += '<g opacity="0.7">'
     for sy in (230, 340):
         b += rect(440, sy, 200, 12, '#c69a6a', '#7a5a3a', 2, 2)
         b += path(f'M 460 {sy + 12} l 0 16 l 16 -16 z', '#a87a4e', '#7a5a3a', 1.5)
@@ -450,6 +474,7 @@ def bedroom():
     b += rect(458, 300, 40, 36, '#a0b0c0', '#5a4a5a', 1.5, 4) + rect(464, 280, 28, 20, '#b8c6d4', '#5a4a5a', 1.5, 4)
     b += circle(472, 290, 3, '#3a3a4a') + circle(484, 290, 3, '#3a3a4a') + line(478, 280, 478, 270, '#5a4a5a', 2)
     b += circle(478, 268, 3, '#e8604a')
+    b += '</g>'
     # A picture frame with a drawn rocket.
     b += rect(700, 110, 120, 150, '#f8f4ea', '#8a6a48', 6, 3)
     b += path('M 760 140 Q 790 170 780 220 L 740 220 Q 730 170 760 140 Z', '#e8e8f0', '#5a4a5a', 2)
@@ -463,6 +488,7 @@ def bedroom():
     b += ellipse(400, 626, 240, 7, 'none', '#e8f0f8', 2, ' stroke-dasharray="12 8"')
     # The bed on the right: headboard, mattress, blanket, pillow.
     bx = 690
+    b += '<g opacity="0.75">'
     b += rect(bx + 290, 380, 28, 258, '#b08458', '#6b4e30', 2, 6)
     b += rect(bx - 6, 470, 24, 168, '#b08458', '#6b4e30', 2, 6)
     b += rect(bx + 10, 520, 286, 70, '#f6f2ea', '#9a9080', 2, 8)
@@ -476,6 +502,7 @@ def bedroom():
     b += circle(bx + 140, 498, 16, '#c89058', '#6a4a30', 2) + circle(bx + 128, 484, 6, '#c89058', '#6a4a30', 1.5)
     b += circle(bx + 152, 484, 6, '#c89058', '#6a4a30', 1.5) + ellipse(bx + 140, 520, 18, 14, '#c89058', '#6a4a30', 2)
     b += circle(bx + 135, 496, 2, '#2a1a10') + circle(bx + 145, 496, 2, '#2a1a10')
+    b += '</g>'
     # The floor's front edge (this place has no foreground).
     b += rect(0, FLOOR, W, 8, '#d8b486') + rect(0, FLOOR + 8, W, H - FLOOR - 8, '#9a7048')
     for x in range(0, W, 128):
@@ -487,11 +514,10 @@ def bedroom():
 
 def treehouse():
     rnd = random.Random(41)
-    defs = (lin('sky', [(0, '#8cc8ee'), (1, '#d6eef8')]) +
-            lin('below', [(0, '#7aae5a'), (1, '#4e7a3a')]) +
+    defs = (lin('below', [(0, '#7aae5a'), (1, '#5e8c44')]) +
             lin('beam', [(0, '#9a6a3e'), (1, '#6a4426')]))
     # Outside: sky and leaves, seen through the window, the gaps and the hole.
-    b = rect(0, 0, W, H, 'url(#sky)')
+    b = sky_bands()
     b += cloud(560, 190, 40)
     # The back wall of vertical planks, with a window opening.
     wall = planks_v(0, 0, W, 636, 64, '#b88a5a', '#7a5634', rnd)
@@ -585,9 +611,8 @@ def treehouse_foreground_top():
 
 def backdrop_blue():
     rnd = random.Random(51)
-    defs = (lin('sky', [(0, '#7ab8e8'), (0.75, '#b8dcf4'), (1, '#d8ecf8')]) +
-            rad('sun', [(0, '#fff8d8'), (1, '#fff8d800')], 0.5, 0.5, 0.5))
-    b = rect(0, 0, W, H, 'url(#sky)') + circle(120, 110, 160, 'url(#sun)')
+    defs = ''
+    b = sky_bands() + sun(120, 110)
     for cx, cy, s, o in ((230, 150, 54, 0.85), (620, 90, 44, 0.8), (880, 210, 60, 0.85), (420, 300, 36, 0.6)):
         b += cloud(cx, cy, s, opacity=o)
     # Soft rolling hills at the bottom.
@@ -600,10 +625,9 @@ def backdrop_blue():
 
 def backdrop_simplified():
     # A calm paper wall with a faint grid, like an exercise book's page.
-    defs = (lin('paper', [(0, '#f7efd8'), (1, '#efe2c2')]) +
-            '<pattern id="grid" width="32" height="32" patternUnits="userSpaceOnUse">'
+    defs = ('<pattern id="grid" width="32" height="32" patternUnits="userSpaceOnUse">'
             '<path d="M 32 0 L 0 0 0 32" fill="none" stroke="#d8c8a0" stroke-width="1"/></pattern>')
-    b = rect(0, 0, W, H, 'url(#paper)') + rect(0, 0, W, H, 'url(#grid)', extra=' opacity="0.6"')
+    b = rect(0, 0, W, H, '#f6eed6') + rect(0, 0, W, H, 'url(#grid)', extra=' opacity="0.6"')
     b += line(70, 0, 70, H, '#e8a8a0', 2)
     # Faint pencil doodles near the edges, away from where texts and books lie:
     # a paper plane with its loop, a ball rolling down a ramp, a star.
