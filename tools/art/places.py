@@ -534,10 +534,11 @@ def treehouse():
     # Cross beams and a post.
     b += rect(0, 60, W, 22, '#8a5e36', '#5a3a20', 2) + rect(150, 0, 30, 636, '#9a6a3e', '#5a3a20', 2)
     b += rect(880, 0, 30, 636, '#9a6a3e', '#5a3a20', 2)
-    # A branch growing through the wall.
-    b += path('M 1024 420 Q 940 400 860 430 Q 820 445 780 440', stroke='#6a4a2c', sw=26)
-    b += path('M 1024 420 Q 940 400 860 430 Q 820 445 780 440', stroke='#8a6440', sw=18)
-    b += leaf(780, 440, 30, 200, '#6aa548', '#3e6a2c') + leaf(820, 436, 26, 240, '#5a9440', '#3e6a2c')
+    # A branch growing through the wall, faded so that it reads as behind the items.
+    branch = path('M 1024 420 Q 940 400 860 430 Q 820 445 780 440', stroke='#6a4a2c', sw=26)
+    branch += path('M 1024 420 Q 940 400 860 430 Q 820 445 780 440', stroke='#8a6440', sw=18)
+    branch += leaf(780, 440, 30, 200, '#6aa548', '#3e6a2c') + leaf(820, 436, 26, 240, '#5a9440', '#3e6a2c')
+    b += f'<g opacity="0.7">{branch}</g>'
     # Things of the den: a rope ladder coil, a lantern, a pennant string, a map.
     b += path('M 200 90 Q 330 130 460 96', stroke='#6a5040', sw=2)
     for i, c in enumerate(('#e86a5a', '#f2c85a', '#6ab0e0', '#7ac48a', '#e89ad0')):

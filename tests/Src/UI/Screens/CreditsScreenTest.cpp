@@ -3,6 +3,8 @@
 
 #include "MenuShell.h"
 
+#include <support/BundleSprites.h>
+
 #include <support/UiScreenTest.h>
 
 #include <UI/Scenes/CreditsScene.h>
@@ -43,9 +45,13 @@ TEST_F(CreditsScreenTest, FromTheMenuScrollingLicenceLinksAndBack)
               -(credits.GetBackHiddenPosition().y + credits.GetBackButton().GetSize().height));
     EXPECT_TRUE(credits.IsInteractable());
     EXPECT_TRUE(credits.IsAutoScrolling());
-    // The paper backdrop beside the panel and the back button in its place.
+    // The paper backdrop beside the panel (as the bundle's picture of it
+    // shows that point) and the back button in its place.
     const std::vector<uint32_t> frame = Capture("credits_frame.png");
-    EXPECT_TRUE(test::CloseColour(frame[700 * 1024 + 50], 0xFFF4EAD0u)) << std::hex << frame[700 * 1024 + 50];
+    const uint32_t paper = testsupport::BundleSpritePixel(ZO_BUNDLE_DIR, "BACKGROUND_SIMPLIFIED_BACKGROUND_SIMPLIFIED",
+                                                          "BACKGROUND_SIMPLIFIED", 50, 700);
+    ASSERT_NE(paper, 0u);
+    EXPECT_TRUE(test::CloseColour(frame[700 * 1024 + 50], paper)) << std::hex << frame[700 * 1024 + 50] << " " << paper;
     EXPECT_TRUE(test::CloseColour(frame[75 * 1024 + 35], 0xFFF0A030u)) << std::hex << frame[75 * 1024 + 35];
     // 6.5 % of the screen height a second.
     const float y0 = credits.GetPanel().GetContentOffset().y;

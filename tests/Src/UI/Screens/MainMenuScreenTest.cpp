@@ -3,6 +3,8 @@
 
 #include "MenuShell.h"
 
+#include <support/BundleSprites.h>
+
 #include <UI/Scenes/MainMenuScene.h>
 
 #include <GameScreen/AudioSystem.h>
@@ -100,7 +102,10 @@ TEST_F(MainMenuScreenTest, BackKeyShowsTheExitDialogAndASecondOneQuits)
     // The dialog's frame in the middle of the screen, over the menu's backdrop.
     const std::vector<uint32_t> frame = Capture("main_menu_exit_dialog.png");
     EXPECT_TRUE(test::CloseColour(frame[300 * 1024 + 220], 0xFFFFF8E8u)) << std::hex << frame[300 * 1024 + 220];
-    EXPECT_TRUE(test::CloseColour(frame[300 * 1024 + 150], 0xFF9CC8E8u)) << std::hex << frame[300 * 1024 + 150];
+    const uint32_t backdrop = testsupport::BundleSpritePixel(ZO_BUNDLE_DIR, "BACKGROUND_SIMPLIFIED_BACKGROUND_BLUE",
+                                                             "BACKGROUND_BLUE", 150, 300);
+    ASSERT_NE(backdrop, 0u);
+    EXPECT_TRUE(test::CloseColour(frame[300 * 1024 + 150], backdrop)) << std::hex << frame[300 * 1024 + 150] << " " << backdrop;
 
     // Cancelling hides it; the back key brings it back, and a second one quits.
     Click(dialog.GetCancelButton());
