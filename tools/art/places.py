@@ -192,6 +192,7 @@ def tree(x, base, h, rnd, canopy=('#6aa548', '#5a9440', '#7cb856'), ink='#3e6a2c
 # Large areas are flat colours or steps of them, not wide gradients: the game
 # draws its frames at 16 bits a pixel, where a wide gradient shows bands.
 WALL_CLASSROOM = '#ece4c8'
+CLASSROOM_FLOOR = '#b8875a'
 
 
 def sky_bands():
@@ -266,7 +267,7 @@ def classroom():
     rnd = random.Random(11)
     defs = (lin('sky', [(0, '#9ccdf0'), (1, '#c4e4f8')]) +
             lin('board', [(0, '#43675a'), (1, '#35554a')], 1, 1) +
-            lin('floor', [(0, '#c08e5c'), (1, '#b08050')]))
+            '')
     b = rect(0, 0, W, H, WALL_CLASSROOM)
     # Soft vertical wall texture.
     for i in range(0, W, 64):
@@ -302,29 +303,49 @@ def classroom():
     b += path('M 224 28 Q 250 34 296 30', stroke='#8a7050', sw=1.5)
     # Skirting board and the floor behind the items.
     b += rect(0, 604, W, 18, '#a07a54', '#6b4e30', 1.5)
-    b += rect(0, 620, W, H - 620, 'url(#floor)')
-    for i in range(-40, W + 40, 90):
-        b += line(i, 620, i - 20, H, '#8a6238', 1.5, ' opacity="0.6"')
+    b += floorboards(620, H, CLASSROOM_FLOOR, '#8a6038', rnd)
     # Desks at the sides, under the windows, faded into the room so that
     # they read as far behind the items.
-    b += f'<g opacity="0.6">{desk(36, 612, 190, rnd) + desk(790, 612, 190, rnd)}</g>'
+    b += f'<g opacity="0.6">{desk(36, 628, 190, rnd) + desk(790, 628, 190, rnd)}</g>'
     # A globe on the left desk's neighbour shelf: on the right wall below the window.
     return svg(W, H, b, defs)
 
 
+# The floor's boards run towards the viewer from a vanishing point high
+# above the picture's middle; a board is BOARD pixels wide at the floor line.
+VANISH_Y = -900
+BOARD = 72
+
+
+def floorboards(y0, y1, base, seam, rnd, top=0):
+    """The floor between rows y0 and y1 (picture rows, y0 below the wall; a
+    foreground passes top, its first row's picture row), its boards running
+    towards the viewer, continuous across the floor line."""
+    out = rect(0, y0 - top, W, y1 - y0, base)
+    cx = W / 2
+
+    def at(x_floor, y):
+        return cx + (x_floor - cx) * (y - VANISH_Y) / (FLOOR - VANISH_Y)
+
+    k = -math.ceil(cx / BOARD) - 2
+    while at(cx + k * BOARD, y0) < W + BOARD:
+        xa, xb = cx + k * BOARD, cx + (k + 1) * BOARD
+        tone = tint(base, ((k * 7919) % 13 - 6) / 90.0)
+        out += poly([(at(xa, y0), y0 - top), (at(xb, y0), y0 - top), (at(xb, y1), y1 - top), (at(xa, y1), y1 - top)],
+                    tone, seam, 1.5)
+        # A board's end joint somewhere along it.
+        yj = y0 + (y1 - y0) * (0.3 + 0.5 * (((k * 37) % 10) / 10.0))
+        out += line(at(xa, yj), yj - top, at(xb, yj), yj - top, seam, 1.5)
+        k += 1
+    return out
+
+
 def classroom_foreground():
     rnd = random.Random(12)
-    defs = lin('fl', [(0, '#b98450'), (0.25, '#a87240'), (1, '#7a5230')])
-    y = FG_FLOOR
-    b = rect(0, y, W, FG_H - y, 'url(#fl)')
-    b += line(0, y + 1, W, y + 1, '#e0b888', 3)
-    # The boards' ends seen from the front.
-    for i, x in enumerate(range(0, W, 128)):
-        b += rect(x, y + 8, 128, 26, tint('#a06c3c', rnd.uniform(-0.08, 0.08)), '#6e4826', 1.5)
-    b += rect(0, y + 34, W, FG_H - y - 34, '#8a6040')
-    for x in range(30, W, 160):
-        b += circle(x, y + 21, 2.5, '#5a3a20') + circle(x + 64, y + 21, 2.5, '#5a3a20')
-    return svg(W, FG_H, b, defs)
+    b = floorboards(FLOOR, H, CLASSROOM_FLOOR, '#8a6038', rnd, top=H - FG_H)
+    # Light from the upper left along the floor line.
+    b += line(0, FG_FLOOR + 1, W, FG_FLOOR + 1, tint(CLASSROOM_FLOOR, 0.3), 2)
+    return svg(W, FG_H, b)
 
 
 # ---------------------------------------------------------------- backyard
@@ -436,7 +457,6 @@ def book_row(x, y, width, rnd, ink='#5a4a5a'):
 def bedroom():
     rnd = random.Random(31)
     defs = (lin('sky', [(0, '#9ccdf0'), (1, '#c4e4f8')]) +
-            lin('floor', [(0, '#c49a6c'), (1, '#9c7448')]) +
             lin('blanket', [(0, '#f0a8a0'), (1, '#d8827a')]) +
             '<pattern id="paper" width="64" height="64" patternUnits="userSpaceOnUse">'
             '<rect width="64" height="64" fill="none"/>'
@@ -481,11 +501,7 @@ def bedroom():
     b += circle(760, 180, 9, '#8ac0e8', '#5a4a5a', 1.5) + path('M 746 222 l 14 22 l 14 -22 z', '#f2a44a', '#5a4a5a', 1.5)
     # Skirting, floor boards and a rug.
     b += rect(0, 600, W, 16, '#f4f0e6', '#a8a090', 1.5)
-    b += rect(0, 614, W, H - 614, 'url(#floor)')
-    for i in range(0, W + 100, 100):
-        b += line(i, 614, i - 40, H, '#8a6238', 1.5, ' opacity="0.5"')
-    b += ellipse(400, 626, 280, 12, '#7aa8c8', '#4a6a88', 2)
-    b += ellipse(400, 626, 240, 7, 'none', '#e8f0f8', 2, ' stroke-dasharray="12 8"')
+    b += floorboards(614, H, '#b48a5e', '#86603a', rnd)
     # The bed on the right: headboard, mattress, blanket, pillow.
     bx = 690
     b += '<g opacity="0.75">'
@@ -503,10 +519,11 @@ def bedroom():
     b += circle(bx + 152, 484, 6, '#c89058', '#6a4a30', 1.5) + ellipse(bx + 140, 520, 18, 14, '#c89058', '#6a4a30', 2)
     b += circle(bx + 135, 496, 2, '#2a1a10') + circle(bx + 145, 496, 2, '#2a1a10')
     b += '</g>'
-    # The floor's front edge (this place has no foreground).
-    b += rect(0, FLOOR, W, 8, '#d8b486') + rect(0, FLOOR + 8, W, H - FLOOR - 8, '#9a7048')
-    for x in range(0, W, 128):
-        b += rect(x, FLOOR + 8, 128, 30, tint('#9a6e48', rnd.uniform(-0.06, 0.06)), '#6a4a2c', 1.5)
+    # The near floor (this place has no foreground), with the rug's near half.
+    b += line(0, FLOOR + 1, W, FLOOR + 1, tint('#b48a5e', 0.3), 2)
+    # A round rug on the floor.
+    b += ellipse(400, FLOOR + 14, 290, 34, '#7aa8c8', '#4a6a88', 2)
+    b += ellipse(400, FLOOR + 14, 250, 24, 'none', '#e8f0f8', 2, ' stroke-dasharray="12 8"')
     return svg(W, H, b, defs)
 
 
