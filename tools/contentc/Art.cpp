@@ -137,6 +137,12 @@ bool ArtGroup::source(const std::string& name, Source& out) const
     if (fs::is_regular_file(out.file, ec))
     {
         out.text = ReadSource(out.file);
+        // Only a localised name's common source is filled: a placeholder
+        // left in would draw nothing where its words belong.
+        if (out.text.find("{{") != std::string::npos)
+            throw SourceError(out.file.string(), 0,
+                              "a \"{{...}}\" placeholder in the picture of " + name +
+                                  ", which names no language: only NAME_EN, NAME_DE, ... fill them");
         return true;
     }
     std::string base;

@@ -109,6 +109,9 @@ const BadSource kBadSources[] = {
     {"TitleInABoxWithoutArea", "art/places/books/BOOK_BACKYARD_TITLE.svg",
      [](std::string& t) { replace(t, "DejaVuSans-Bold.ttf 230 76", "DejaVuSans-Bold.ttf 230 0"); },
      "art/places/books/BOOK_BACKYARD_TITLE.svg", "box is WIDTH HEIGHT"},
+    {"TitleOfAPictureOfNoLanguage", "sprites/sheets/BOOKS_BOOK_TREEHOUSE.sheet",
+     [](std::string& t) { t += "sprite BOOK_TREEHOUSE_TITLE 250 96 rect #808080\n"; },
+     "art/places/books/BOOK_TREEHOUSE_TITLE.svg", "names no language"},
 };
 
 class ContentBadSources : public ::testing::TestWithParam<BadSource>
