@@ -670,6 +670,8 @@ COVER_W, COVER_H = 300, 380
 # by the books' composites) is centred 120 pixels above the cover's centre,
 # where the lock of a closed book sits; the plate is 256 x 96.
 TITLE_W, TITLE_H = 250, 96
+# The titles' face: a font file of the content tool's fonts folder.
+TITLE_FACE = 'DejaVuSans-Bold.ttf'
 
 
 def cover(base, dark, scene, defs=''):
@@ -691,7 +693,7 @@ def cover(base, dark, scene, defs=''):
 def title(dark, text_id):
     """The title over the cover's plate, one picture per language, outlined so that it reads on any plate."""
     b = (f'<path transform="translate({TITLE_W / 2} {TITLE_H / 2})" '
-         f'd="{{{{path {text_id} DejaVuSans-Bold.ttf {TITLE_W - 20} {TITLE_H - 20}}}}}" '
+         f'd="{{{{path {text_id} {TITLE_FACE} {TITLE_W - 20} {TITLE_H - 20}}}}}" '
          f'fill="{dark}" stroke="#ffffff" stroke-width="4" stroke-linejoin="round" paint-order="stroke"/>')
     return svg(TITLE_W, TITLE_H, b)
 
