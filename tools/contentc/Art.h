@@ -15,6 +15,9 @@
 // drawn from "NAME_XX.svg" when that file exists, else from the common
 // source "NAME.svg" with every "{{TEXT_ID}}" replaced by that language's
 // text (XML-escaped). A recipe that names one variant names them all.
+//
+// Words (<text> elements) are drawn as glyph outlines by the tool itself
+// (SvgWords.h), never through librsvg's text layout.
 
 #include "Canvas.h"
 #include "Source.h"
