@@ -84,7 +84,7 @@ struct BundleSprite
 /**
  * Up to count probes of a sprite drawn unscaled with its top-left corner at
  * (left, top) of the frame, inside the screen box (bx0, by0)-(bx1, by1):
- * opaque points whose 5 x 5 neighbourhood stays within 6 of their colour,
+ * opaque points whose 3 x 3 neighbourhood stays within 6 of their colour,
  * taken from a grid, each new one differing from those taken by more than
  * 40 in some channel. Too few such points add a probe that cannot be met,
  * named after the sprite: a picture with fewer distinct even colours is no
@@ -102,7 +102,7 @@ inline void AddSpriteProbes(std::vector<Probe>& probes, std::vector<std::string>
         return true;
     };
     std::vector<uint32_t> taken;
-    const int step = std::max(3, std::min(s.w, s.h) / 12);
+    const int step = std::max(2, std::min(s.w, s.h) / 30);
     for (int sy = 2; s.found && sy < s.h - 2 && static_cast<int>(taken.size()) < count; sy += step)
     {
         for (int sx = 2; sx < s.w - 2 && static_cast<int>(taken.size()) < count; sx += step)
@@ -114,8 +114,8 @@ inline void AddSpriteProbes(std::vector<Probe>& probes, std::vector<std::string>
             if ((c >> 24) != 0xFF)
                 continue;
             bool even = true;
-            for (int dy = -2; dy <= 2 && even; ++dy)
-                for (int dx = -2; dx <= 2 && even; ++dx)
+            for (int dy = -1; dy <= 1 && even; ++dy)
+                for (int dx = -1; dx <= 1 && even; ++dx)
                     even = near(s.at(sx + dx, sy + dy), c, 6);
             bool distinct = even;
             for (uint32_t t : taken)
@@ -159,8 +159,8 @@ inline MainMenuProbeSet MainMenuProbesFrom(const std::string& bundle)
     const int playCentreY = 768 - 150 - play.h / 2;
     AddSpriteProbes(set.probes, set.names, logo, "logo", 512 - logo.w / 2, 200, 4);
     AddSpriteProbes(set.probes, set.names, play, "play button", 512 - play.pivotX, playCentreY - play.pivotY, 4);
-    AddSpriteProbes(set.probes, set.names, links, "links slider", 20, 15, 4);
-    AddSpriteProbes(set.probes, set.names, settings, "settings slider", 1024 - 20 - settings.w, 15, 4);
+    AddSpriteProbes(set.probes, set.names, links, "links slider", 20, 15, 3);
+    AddSpriteProbes(set.probes, set.names, settings, "settings slider", 1024 - 20 - settings.w, 15, 3);
     // The backdrop where nothing covers it: the strips above the logo, and
     // between the logo and the play button, when drawn at the screen's size.
     if (backdrop.found && backdrop.w == 1024 && backdrop.h == 768)

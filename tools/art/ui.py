@@ -295,13 +295,16 @@ def star_sprite(name, w, h, full):
     save(name, p)
 
 
-def panel(name, w, h, color=PAPER, border=WOOD, sides="tblr", rx=None, alpha=1.0, lines=False):
-    """A paper panel in a wooden frame; sides says which edges have a frame (tileable pieces leave some out)."""
+def panel(name, w, h, color=PAPER, border=WOOD, sides="tblr", rx=None, alpha=1.0, lines=False, bw=None, flat=False):
+    """A paper panel in a wooden frame; sides says which edges have a frame. The pieces of
+    a panel stacked from parts (top, stretched middle, bottom) leave the joined edges out,
+    share one border width and fill flat, so that they meet without a seam."""
     p = Pic(w, h)
-    bw = max(4.0, min(w, h) / 14.0) if min(w, h) > 40 else 4.0
-    bw = min(bw, 14.0)
-    rx = (bw * 2.2 if rx is None else rx) if sides == "tblr" else 0
-    fill = p.linear(light(color, 0.3), color)
+    if bw is None:
+        bw = max(4.0, min(w, h) / 14.0) if min(w, h) > 40 else 4.0
+        bw = min(bw, 14.0)
+    rx = bw * 2.2 if rx is None else rx
+    fill = color if flat else p.linear(light(color, 0.3), color)
     ext_t = 0 if "t" in sides else -bw * 3
     ext_b = 0 if "b" in sides else -bw * 3
     ext_l = 0 if "l" in sides else -bw * 3
@@ -604,7 +607,7 @@ def build_results():
     star_sprite("RESULTS_STAR", 120, 120, True)
     star_sprite("RESULTS_STAR_EMPTY", 120, 120, False)
     hero("RESULTS_WELO", 400, 300)
-    save("RESULTS_BOTTOM", panel("RESULTS_BOTTOM", 560, 60, color="#e0d0a0", sides="blr"))
+    save("RESULTS_BOTTOM", panel("RESULTS_BOTTOM", 560, 60, color="#e0d0a0", sides="blr", bw=14))
     # the new-best rosette
     p = Pic(160, 60)
     for s in (-1, 1):
@@ -840,16 +843,16 @@ def build_thumbnail():
 
 
 def build_popup():
-    save("POPUP_FRAME", panel("POPUP_FRAME", 600, 400))
+    save("POPUP_FRAME", panel("POPUP_FRAME", 600, 400, bw=12))
     button_round("POPUP_BUTTON", 200, 80, GREEN, "check", 0)
     p = Pic(80, 80)
     p.add('<circle cx="40" cy="40" r="30" fill="none" stroke="%s" stroke-width="12" opacity="0.25"/>' % INK)
     p.add('<path d="M 40 10 A 30 30 0 0 1 70 40" fill="none" stroke="%s" stroke-width="12" stroke-linecap="round"/>' % INK)
     p.add('<path d="M 40 10 A 30 30 0 0 1 70 40" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round"/>' % ORANGE)
     save("POPUP_SPINNER", p)
-    save("POPUP_TOP", panel("POPUP_TOP", 600, 40, sides="tlr"))
-    save("POPUP_MIDDLE", panel("POPUP_MIDDLE", 600, 64, sides="lr"))
-    save("POPUP_BOTTOM", panel("POPUP_BOTTOM", 600, 40, sides="blr"))
+    save("POPUP_TOP", panel("POPUP_TOP", 600, 40, sides="tlr", bw=12, flat=True))
+    save("POPUP_MIDDLE", panel("POPUP_MIDDLE", 600, 64, sides="lr", bw=12, flat=True))
+    save("POPUP_BOTTOM", panel("POPUP_BOTTOM", 600, 40, sides="blr", bw=12, flat=True))
 
 
 def build_splash_logo_border():
