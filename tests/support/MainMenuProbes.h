@@ -86,13 +86,14 @@ struct BundleSprite
  * (left, top) of the frame, inside the screen box (bx0, by0)-(bx1, by1):
  * opaque points whose 3 x 3 neighbourhood stays within 6 of their colour,
  * taken from a grid, each new one differing from those taken by more than
- * 40 in some channel. Too few such points add a probe that cannot be met,
+ * 40 in some channel. A sprite drawn at a scale maps its points by it.
+ * Too few such points add a probe that cannot be met,
  * named after the sprite: a picture with fewer distinct even colours is no
  * drawn picture.
  */
 inline void AddSpriteProbes(std::vector<Probe>& probes, std::vector<std::string>& names, const BundleSprite& s,
                             const std::string& what, int left, int top, int count, int bx0 = 0, int by0 = 0,
-                            int bx1 = 1024, int by1 = 768)
+                            int bx1 = 1024, int by1 = 768, float scale = 1.0f)
 {
     auto channel = [](uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
     auto near = [&](uint32_t a, uint32_t b, int tolerance) {
@@ -107,7 +108,7 @@ inline void AddSpriteProbes(std::vector<Probe>& probes, std::vector<std::string>
     {
         for (int sx = 2; sx < s.w - 2 && static_cast<int>(taken.size()) < count; sx += step)
         {
-            const int fx = left + sx, fy = top + sy;
+            const int fx = left + static_cast<int>(sx * scale + 0.5f), fy = top + static_cast<int>(sy * scale + 0.5f);
             if (fx < bx0 || fy < by0 || fx >= bx1 || fy >= by1)
                 continue;
             const uint32_t c = s.at(sx, sy);
