@@ -15,6 +15,61 @@
 namespace testsupport
 {
 
+/** A sprite of a bundle sheet: its picture and its rectangle and pivot on it. */
+struct BundleSprite
+{
+    Picture sheet;
+    int x = 0, y = 0, w = 0, h = 0, pivotX = 0, pivotY = 0;
+    bool found = false;
+
+    /** 0xAARRGGBB of the sprite's own pixel (sx, sy). */
+    uint32_t at(int sx, int sy) const { return sheet.at(x + sx, y + sy); }
+
+    /** Reads sprite name of the sheet "<bundle>/1024X768/<sheetName>.dat" with the game's container reader. */
+    static BundleSprite Read(const std::string& bundle, const std::string& sheetName, const std::string& name)
+    {
+        BundleSprite s;
+        const std::string folder = bundle + "/1024X768/";
+        std::string image;
+        try
+        {
+            lang::Ptr<io::ByteArrayInputStream> memory =
+                game::ContainerReader::readFile((folder + sheetName + ".dat").c_str());
+            game::ContainerReader reader(memory, sheetName.c_str());
+            reader.readVersion1OrHeaderless(game::ContainerReader::TAG_SPRT, game::ContainerReader::LENGTH_UNSIGNED,
+                                            [&](int) {
+                                                image = reader.in().readUTF().c_str();
+                                                const int count = reader.readCount16();
+                                                for (int i = 0; i < count; ++i)
+                                                {
+                                                    const std::string sprite = reader.in().readUTF().c_str();
+                                                    const int x = reader.in().readShort();
+                                                    const int y = reader.in().readShort();
+                                                    const int w = reader.in().readShort();
+                                                    const int h = reader.in().readShort();
+                                                    const int px = reader.in().readShort();
+                                                    const int py = reader.in().readShort();
+                                                    if (sprite == name && !s.found)
+                                                    {
+                                                        s.x = x, s.y = y, s.w = w, s.h = h, s.pivotX = px, s.pivotY = py;
+                                                        s.found = true;
+                                                    }
+                                                }
+                                            });
+        }
+        catch (...)
+        {
+            return BundleSprite();
+        }
+        if (!s.found)
+            return s;
+        s.sheet = Picture::Read(folder + image);
+        s.found = !s.sheet.pixels.empty() && s.x >= 0 && s.y >= 0 && s.w > 0 && s.h > 0 &&
+                  s.x + s.w <= s.sheet.width && s.y + s.h <= s.sheet.height;
+        return s;
+    }
+};
+
 /**
  * The colour (0xAARRGGBB) at (x, y) from the top left of a sprite of the
  * sheet "<bundle>/1024X768/<sheet>.dat"; 0 when the sheet, its picture or
@@ -23,46 +78,10 @@ namespace testsupport
 inline uint32_t BundleSpritePixel(const std::string& bundle, const std::string& sheet, const std::string& sprite,
                                   int x, int y)
 {
-    const std::string folder = bundle + "/1024X768/";
-    int left = -1, top = -1, width = 0, height = 0;
-    std::string image;
-    try
-    {
-        lang::Ptr<io::ByteArrayInputStream> memory = game::ContainerReader::readFile((folder + sheet + ".dat").c_str());
-        game::ContainerReader reader(memory, sheet.c_str());
-        reader.readVersion1OrHeaderless(game::ContainerReader::TAG_SPRT, game::ContainerReader::LENGTH_UNSIGNED,
-                                        [&](int) {
-                                            image = reader.in().readUTF().c_str();
-                                            const int count = reader.readCount16();
-                                            for (int i = 0; i < count; ++i)
-                                            {
-                                                const std::string name = reader.in().readUTF().c_str();
-                                                const int sx = reader.in().readShort();
-                                                const int sy = reader.in().readShort();
-                                                const int sw = reader.in().readShort();
-                                                const int sh = reader.in().readShort();
-                                                reader.in().readShort(); // pivot
-                                                reader.in().readShort();
-                                                if (name == sprite)
-                                                {
-                                                    left = sx;
-                                                    top = sy;
-                                                    width = sw;
-                                                    height = sh;
-                                                }
-                                            }
-                                        });
-    }
-    catch (...)
-    {
+    const BundleSprite s = BundleSprite::Read(bundle, sheet, sprite);
+    if (!s.found || x < 0 || y < 0 || x >= s.w || y >= s.h)
         return 0;
-    }
-    if (left < 0 || x < 0 || y < 0 || x >= width || y >= height)
-        return 0;
-    const Picture picture = Picture::Read(folder + image);
-    if (picture.pixels.empty() || left + x >= picture.width || top + y >= picture.height)
-        return 0;
-    return picture.at(left + x, top + y);
+    return s.at(x, y);
 }
 
 } // namespace testsupport

@@ -4,6 +4,7 @@
 // What the frames of the README's walkthrough (scripts/walkthrough.mouse)
 // show at a 1024 x 768 window: points and colours that tell each screen.
 
+#include "support/MainMenuProbes.h"
 #include "support/PngProbes.h"
 
 #include <string>
@@ -11,27 +12,6 @@
 
 namespace testsupport
 {
-
-/**
- * The main menu on the 1024 x 768 window (content/layouts/MainMenuScene.json
- * and the colours of the sprite sheets it names): the blue background, the
- * logo centred at y 200 to 400, the play button 150 above the bottom, the
- * link and settings sliders at the top corners.
- */
-inline std::vector<Probe> MainMenuProbes()
-{
-    return {
-        {"background above the logo", 512, 150, 0x9cc8e8},
-        {"background below the play button", 512, 700, 0x9cc8e8},
-        {"background between logo and play button", 512, 460, 0x9cc8e8},
-        {"logo, left of its title", 255, 360, 0xf0a030},
-        {"logo, top right", 760, 225, 0xf0a030},
-        {"play button, left of its label", 400, 530, 0x60b040},
-        {"play button, bottom right", 620, 600, 0x60b040},
-        {"links slider, left of its sign", 40, 75, 0xe07040},
-        {"settings slider, left of its sign", 905, 75, 0xa0a0a0},
-    };
-}
 
 /** A frame the walkthrough saves and what it shows. */
 struct Frame

@@ -1,6 +1,7 @@
 #include "Art.h"
 
 #include "TextPaths.h"
+#include "SvgWords.h"
 #include "Texts.h"
 
 #include <cairo.h>
@@ -248,7 +249,7 @@ void ArtGroup::draw(Canvas& canvas, const std::string& name, int x, int y, int w
     Source found;
     if (!source(name, found))
         throw SourceError(m_folder.string(), 0, "no picture source for " + name);
-    const std::vector<uint8_t> pixels = RenderSvg(found.file, found.text, width, height);
+    const std::vector<uint8_t> pixels = RenderSvg(found.file, SvgWordsToPaths(found.file, found.text), width, height);
     canvas.put(x, y, pixels.data(), width, height);
 }
 

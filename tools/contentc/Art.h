@@ -18,6 +18,9 @@
 // "{{path TEXT_ID FACE WIDTH HEIGHT}}" becomes that text drawn as path data
 // in a font of the fonts folder (TextPaths.h): words in pictures without SVG
 // <text>, which librsvg would lay out through fontconfig.
+//
+// Words (<text> elements) are drawn as glyph outlines by the tool itself
+// (SvgWords.h), never through librsvg's text layout.
 
 #include "Canvas.h"
 #include "Source.h"

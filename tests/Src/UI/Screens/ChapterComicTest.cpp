@@ -226,10 +226,10 @@ TEST_F(ChapterComic, BeginComicIsShownOnceAndMarksTheChapterVisited)
 TEST_F(ChapterComic, EndComicLoadsTheMenusAndLeavesBackKeysToTheSceneManager)
 {
     Proxy::Instance()->Unload(Proxy::LOADING_GROUP_MENUS);
-    ASSERT_FALSE(Held("MAINMENU_PLAY"));
+    ASSERT_FALSE(Held("MAINMENU_CREDITS"));
     EXPECT_TRUE(UI::showChapterComic(ChapterComicType::END_COMIC));
     EXPECT_TRUE(Held("COMIC_CH1_END_PANEL_1"));
-    EXPECT_TRUE(Held("MAINMENU_PLAY"));
+    EXPECT_TRUE(Held("MAINMENU_CREDITS"));
     shell->settle();
     ComicView* view = Comic()->GetComicView();
     ASSERT_NE(view, nullptr);
