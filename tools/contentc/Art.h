@@ -15,6 +15,22 @@
 // drawn from "NAME_XX.svg" when that file exists, else from the common
 // source "NAME.svg" with every "{{TEXT_ID}}" replaced by that language's
 // text (XML-escaped). A recipe that names one variant names them all.
+//
+// Words in pictures: librsvg would draw SVG <text> through fontconfig, so a
+// picture carries its words as speech marks instead, drawn by the tool's
+// own glyph code over the rendered picture:
+//
+//   <g data-speech="{{TEXT_ID}}" data-box="X Y W H" data-size="22"
+//      data-color="#2b2233" data-face="DejaVuSans-Bold.ttf"/>
+//
+// The text is wrapped at spaces (and at "\n") to the box's width, set at the
+// largest size from data-size down to half of it at which all its lines fit
+// the box, and centred in it; box and size are in the drawing's viewBox
+// units. data-color (default #2b2233) and data-face (default DejaVu Sans
+// Bold, a file of the fonts folder) are optional. A mark is allowed in
+// localised pictures only (its text then comes in the picture's language);
+// a mark outside the drawing, text that does not fit its box at half size,
+// or a character the face lacks stops the build with the picture's file.
 
 #include "Canvas.h"
 #include "Source.h"
@@ -31,8 +47,12 @@ struct TextSet;
 class ArtGroup
 {
 public:
-    /** The group "content/art/<group>"; the texts fill the localised variants. */
-    ArtGroup(const fs::path& content, const std::string& group, const TextSet* texts);
+    /**
+     * The group "content/art/<group>"; the texts fill the localised variants;
+     * speech marks take their faces from the fonts folder (none: a picture
+     * with a speech mark stops the build).
+     */
+    ArtGroup(const fs::path& content, const std::string& group, const TextSet* texts, const fs::path& fonts = {});
 
     const std::string& name() const { return m_group; }
 
@@ -65,6 +85,7 @@ private:
     int languageOf(const std::string& name, std::string& base) const;
 
     fs::path m_folder;
+    fs::path m_fonts;
     std::string m_group;
     const TextSet* m_texts;
     std::vector<std::string> m_suffixes; // "_EN", "_DE", ... by language

@@ -145,7 +145,7 @@ void BuildSheet(const fs::path& path, const fs::path& content, const TextSet& te
     std::unique_ptr<ArtGroup> art;
     if (!artGroup.empty())
     {
-        art = std::make_unique<ArtGroup>(content, artGroup, &texts);
+        art = std::make_unique<ArtGroup>(content, artGroup, &texts, fontFolder);
         std::vector<std::string> names;
         std::vector<int> lines;
         for (const SpriteRecipe& s : sprites)

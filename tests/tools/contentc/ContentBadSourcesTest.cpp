@@ -97,6 +97,15 @@ const BadSource kBadSources[] = {
     {"LocalisedPictureWithoutItsGermanVariant", "sprites/sheets/LOGO_LOGO.sheet",
      [](std::string& t) { t = "art items\nsprite tennis_ball_EN 39 39 round #ffffff\n"; },
      "sprites/sheets/LOGO_LOGO.sheet:2", "lacks its variant tennis_ball_DE"},
+    {"ComicSpeechTooLongForItsBubble", "texts/de_DE.txt",
+     [](std::string& t) {
+         replace(t, "COMIC_CH2_END_1 = Zack!",
+                 "COMIC_CH2_END_1 = Zack! Der Boxhandschuh trifft die Billardkugel mitten auf die Acht");
+     },
+     "art/comics/COMIC_CH2_END_PANEL_1.svg", "does not fit its box"},
+    {"ComicSpeechInAPictureOfNoLanguage", "art/comics/COMIC_CH1_BG.svg",
+     [](std::string& t) { replace(t, "</svg>", "<g data-speech=\"Hello\" data-box=\"0 0 200 100\" data-size=\"20\"/></svg>"); },
+     "art/comics/COMIC_CH1_BG.svg", "a picture of no language"},
     {"ItemPictureFailingTheShapeCheck", "art/items/soccer_ball.svg",
      [](std::string& t) { replace(t, "viewBox=\"0 0 54 54\"", "viewBox=\"0 0 160 160\""); },
      "art/items/soccer_ball.svg", "fails the shape check"},
