@@ -719,13 +719,13 @@ def ch1_begin():
         hero(200, 300, 0.9, pose='out', mood='smile', look=(0.8, -0.6)),
         it(scissors, 138, 232, 0.9, 200),
         it(box, 330, 262, 1.1), it(bucket, 80, 272),
-    ], [bubble(14, 14, 230, 92, (150, 160), 'COMIC_CH1_3')])
+    ], [bubble(14, 12, 232, 128, (150, 166), 'COMIC_CH1_3')])
     p4 = (classroom, {'sx': -150}, [
         lambda d: desk(d, 150, 278), it(book, 120, 214, 1.0, -18), it(book, 182, 210, 1.0, -18, colour='#3a7ad8'),
-        raw(arc_path(parabola(210, 196, 420, 250, 60))),
-        it(tennis_ball, 240, 176), it(basket, 430, 270),
-        hero(320, 300, 0.8, pose='up', mood='grin', look=(0.6, -0.4)),
-        it(soccer_ball, 500, 262), it(box, 60, 270),
+        raw(arc_path(parabola(210, 196, 390, 250, 60))),
+        it(tennis_ball, 240, 176), it(basket, 396, 270),
+        hero(300, 300, 0.8, pose='up', mood='grin', look=(0.6, -0.4)),
+        it(box, 60, 270),
     ], [bubble(190, 16, 350, 100, (320, 150), 'COMIC_CH1_4')])
     return [p1, p2, p3, p4]
 
@@ -749,7 +749,6 @@ def ch1_end():
     p4 = (backyard, {'sx': 0}, [
         hero(220, 300, 0.9, pose='up', mood='grin', legs='run', look=(1.0, 0.0)),
         raw(motion(140, 220, 50) + motion(150, 250, 40)),
-        it(basket, 300, 292, 0.7),
     ], [bubble(30, 16, 250, 80, (200, 140), 'COMIC_CH1_END_4', size=24)])
     return [p1, p2, p3, p4]
 
@@ -775,7 +774,7 @@ def ch2_begin():
         it(target, 490, 180, 1.2), it(dart, 420, 184, 1.0), raw(motion(390, 180, 40)),
         it(slingshot, 300, 254, 1.2),
         hero(200, 300, 0.85, pose='point', mood='smile', look=(1.0, -0.3)),
-        it(pipe90, 70, 272), it(boxing_glove, 460, 280, 0.9), it(billiard_ball, 520, 290),
+        it(pipe90, 60, 262), it(boxing_glove, 410, 286, 0.9), it(billiard_ball, 120, 306),
     ], [bubble(20, 16, 330, 84, (180, 150), 'COMIC_CH2_4')])
     return [p1, p2, p3, p4]
 
@@ -801,10 +800,10 @@ def ch2_end():
         it(slingshot, 90, 270, 0.9),
     ], [bubble(20, 16, 320, 84, (220, 140), 'COMIC_CH2_END_3')])
     p4 = (backyard, {'sx': -500, 'sky': 'night'}, [
-        raw(f'<rect x="230" y="60" width="150" height="236" fill="#c8884a" stroke="{INK}" stroke-width="3"/>'
-            f'<rect x="250" y="80" width="110" height="216" fill="#ffe070" stroke="{INK}" stroke-width="2.5"/>'),
-        hero(300, 300, 0.85, pose='wave', mood='sleepy', flip=True),
-    ], [bubble(14, 16, 200, 110, (260, 170), 'COMIC_CH2_END_4')])
+        raw(f'<rect x="170" y="60" width="150" height="236" fill="#c8884a" stroke="{INK}" stroke-width="3"/>'
+            f'<rect x="190" y="80" width="110" height="216" fill="#ffe070" stroke="{INK}" stroke-width="2.5"/>'),
+        hero(245, 300, 0.85, pose='wave', mood='sleepy', flip=True),
+    ], [bubble(14, 16, 180, 120, (215, 175), 'COMIC_CH2_END_4')])
     return [p1, p2, p3, p4]
 
 
@@ -828,7 +827,7 @@ def ch3_begin():
     p4 = (bedroom, {'sx': -100}, [
         it(plane, 440, 150, 0.9, -8), raw(motion(380, 150, 50)),
         it(lamp, 80, 230, 1.0),
-        it(trapdoor, 410, 306, 1.0), it(lever, 510, 304),
+        it(trapdoor, 350, 308, 1.0), it(lever, 440, 304),
         hero(230, 296, 0.85, pose='point', mood='smile', look=(1.0, 0.4)),
     ], [bubble(20, 16, 300, 96, (220, 150), 'COMIC_CH3_4')])
     return [p1, p2, p3, p4]
@@ -850,11 +849,11 @@ def ch3_end():
         raw(f'<rect x="0" y="0" width="560" height="356" fill="none" stroke="#c8884a" stroke-width="40"/>'),
         hero(110, 340, 0.85, pose='point', mood='o', look=(1.0, -1.0)),
     ], [bubble(30, 30, 190, 90, (110, 200), 'COMIC_CH3_END_3')])
-    p4 = (outdoor_tree, {'night': True, 'sx': -60}, [
+    p4 = (outdoor_tree, {'night': True, 'sx': 20}, [
         raw(f'<path d="M 210 120 L 210 320 M 240 120 L 240 320" stroke="{INK}" stroke-width="3"/>'
             + ''.join(f'<line x1="210" y1="{y}" x2="240" y2="{y}" stroke="#8a5a30" stroke-width="5"/>' for y in range(130, 320, 22))),
         hero(225, 250, 0.7, pose='hang', mood='grin', legs='dangle', look=(0.0, -1.0)),
-    ], [bubble(250, 220, 140, 80, (250, 180), 'COMIC_CH3_END_4')])
+    ], [bubble(262, 96, 132, 76, (242, 192), 'COMIC_CH3_END_4')])
     return [p1, p2, p3, p4]
 
 
@@ -898,11 +897,11 @@ def ch4_end():
         it(star, 60, 130, 0.7), it(star, 200, 120, 0.7), it(star, 330, 60, 0.7),
         it(helicopter, 270, 130, 0.6),
         hero(270, 204, 0.34, pose='hang', mood='grin', legs='dangle'),
-    ], [bubble(20, 14, 240, 84, (250, 130), 'COMIC_CH4_END_2')])
+    ], [bubble(20, 14, 310, 92, (250, 130), 'COMIC_CH4_END_2')])
     p3 = (treehouse, {'sx': -300, 'sky': 'sunset'}, [
         it(balloon, 80, 120, 1.0, string=80), it(balloon, 470, 110, 1.0, string=90),
         it(soccer_ball, 120, 290), it(truck, 420, 290, 0.9), it(doll, 500, 262, 0.8),
-        it(piggy_bank, 200, 292, 0.7), it(star, 280, 110, 1.2),
+        it(piggy_bank, 200, 292, 0.7),
         hero(300, 304, 0.9, pose='wave', mood='grin', look=(-0.2, 0.2)),
     ], [bubble(120, 14, 300, 76, (300, 140), 'COMIC_CH4_END_3')])
     p4 = (treehouse, {'sx': -50, 'sky': 'sunset'}, [
@@ -910,7 +909,7 @@ def ch4_end():
             f'<g transform="rotate(-6 280 210)" stroke="#dff0ff" stroke-width="2" fill="none"><path d="M 205 250 L 260 200 L 300 230 L 350 170"/>'
             f'<circle cx="350" cy="170" r="8"/><rect x="210" y="170" width="30" height="20"/></g>'),
         hero(110, 304, 0.85, pose='point', mood='grin', look=(1.0, 0.0)),
-        it(spring, 320, 290, 0.8), it(seesaw, 250, 300, 0.5),
+        it(spring, 230, 294, 0.8),
     ], [bubble(170, 14, 220, 90, (120, 150), 'COMIC_CH4_END_4')])
     return [p1, p2, p3, p4]
 
