@@ -34,6 +34,9 @@ MARGIN, GAP = 20, 16
 WIDE, NARROW, PANEL_H = 560, 408, 356
 BG_W, BG_H = 400, 300
 NEXT = 110
+# The next button's corner on the page, over the last panel: centred on (894, 693). Panels
+# keep what matters out of that corner.
+NEXT_X, NEXT_Y = 894 - NEXT // 2, 693 - NEXT // 2
 
 
 def f(v):
@@ -721,12 +724,12 @@ def ch1_begin():
         it(box, 330, 262, 1.1), it(bucket, 80, 272),
     ], [bubble(14, 12, 232, 128, (150, 166), 'COMIC_CH1_3')])
     p4 = (classroom, {'sx': -150}, [
-        lambda d: desk(d, 150, 278), it(book, 120, 214, 1.0, -18), it(book, 182, 210, 1.0, -18, colour='#3a7ad8'),
-        raw(arc_path(parabola(210, 196, 390, 250, 60))),
-        it(tennis_ball, 240, 176), it(basket, 396, 270),
-        hero(300, 300, 0.8, pose='up', mood='grin', look=(0.6, -0.4)),
-        it(box, 60, 270),
-    ], [bubble(190, 16, 350, 100, (320, 150), 'COMIC_CH1_4')])
+        lambda d: desk(d, 100, 278), it(book, 70, 214, 1.0, -18), it(book, 132, 210, 1.0, -18, colour='#3a7ad8'),
+        raw(arc_path(parabola(160, 196, 334, 250, 70))),
+        it(tennis_ball, 190, 170), it(basket, 340, 270),
+        hero(240, 300, 0.8, pose='up', mood='grin', look=(0.6, -0.4)),
+        it(box, 530, 270),
+    ], [bubble(190, 16, 350, 100, (250, 150), 'COMIC_CH1_4')])
     return [p1, p2, p3, p4]
 
 
@@ -747,8 +750,8 @@ def ch1_end():
         lambda d: desk(d, 470, 278),
     ], [bubble(250, 16, 290, 80, (310, 152), 'COMIC_CH1_END_3')])
     p4 = (backyard, {'sx': 0}, [
-        hero(220, 300, 0.9, pose='up', mood='grin', legs='run', look=(1.0, 0.0)),
-        raw(motion(140, 220, 50) + motion(150, 250, 40)),
+        hero(170, 300, 0.9, pose='up', mood='grin', legs='run', look=(1.0, 0.0)),
+        raw(motion(90, 220, 50) + motion(100, 250, 40)),
     ], [bubble(30, 16, 250, 80, (200, 140), 'COMIC_CH1_END_4', size=24)])
     return [p1, p2, p3, p4]
 
@@ -774,7 +777,7 @@ def ch2_begin():
         it(target, 490, 180, 1.2), it(dart, 420, 184, 1.0), raw(motion(390, 180, 40)),
         it(slingshot, 300, 254, 1.2),
         hero(200, 300, 0.85, pose='point', mood='smile', look=(1.0, -0.3)),
-        it(pipe90, 60, 262), it(boxing_glove, 410, 286, 0.9), it(billiard_ball, 120, 306),
+        it(pipe90, 60, 262), it(billiard_ball, 120, 306),
     ], [bubble(20, 16, 330, 84, (180, 150), 'COMIC_CH2_4')])
     return [p1, p2, p3, p4]
 
@@ -800,10 +803,10 @@ def ch2_end():
         it(slingshot, 90, 270, 0.9),
     ], [bubble(20, 16, 320, 84, (220, 140), 'COMIC_CH2_END_3')])
     p4 = (backyard, {'sx': -500, 'sky': 'night'}, [
-        raw(f'<rect x="170" y="60" width="150" height="236" fill="#c8884a" stroke="{INK}" stroke-width="3"/>'
-            f'<rect x="190" y="80" width="110" height="216" fill="#ffe070" stroke="{INK}" stroke-width="2.5"/>'),
-        hero(245, 300, 0.85, pose='wave', mood='sleepy', flip=True),
-    ], [bubble(14, 16, 180, 120, (215, 175), 'COMIC_CH2_END_4')])
+        raw(f'<rect x="100" y="60" width="150" height="236" fill="#c8884a" stroke="{INK}" stroke-width="3"/>'
+            f'<rect x="120" y="80" width="110" height="216" fill="#ffe070" stroke="{INK}" stroke-width="2.5"/>'),
+        hero(175, 300, 0.85, pose='wave', mood='sleepy', flip=True),
+    ], [bubble(254, 16, 142, 150, (205, 190), 'COMIC_CH2_END_4')])
     return [p1, p2, p3, p4]
 
 
@@ -826,9 +829,9 @@ def ch3_begin():
     ], [bubble(150, 14, 240, 84, (250, 150), 'COMIC_CH3_3')])
     p4 = (bedroom, {'sx': -100}, [
         it(plane, 440, 150, 0.9, -8), raw(motion(380, 150, 50)),
-        it(lamp, 80, 230, 1.0),
-        it(trapdoor, 350, 308, 1.0), it(lever, 440, 304),
-        hero(230, 296, 0.85, pose='point', mood='smile', look=(1.0, 0.4)),
+        it(lamp, 60, 230, 1.0),
+        it(trapdoor, 290, 308, 1.0), it(lever, 376, 304),
+        hero(170, 296, 0.85, pose='point', mood='smile', look=(1.0, 0.4)),
     ], [bubble(20, 16, 300, 96, (220, 150), 'COMIC_CH3_4')])
     return [p1, p2, p3, p4]
 
@@ -849,11 +852,11 @@ def ch3_end():
         raw(f'<rect x="0" y="0" width="560" height="356" fill="none" stroke="#c8884a" stroke-width="40"/>'),
         hero(110, 340, 0.85, pose='point', mood='o', look=(1.0, -1.0)),
     ], [bubble(30, 30, 190, 90, (110, 200), 'COMIC_CH3_END_3')])
-    p4 = (outdoor_tree, {'night': True, 'sx': 20}, [
-        raw(f'<path d="M 210 120 L 210 320 M 240 120 L 240 320" stroke="{INK}" stroke-width="3"/>'
-            + ''.join(f'<line x1="210" y1="{y}" x2="240" y2="{y}" stroke="#8a5a30" stroke-width="5"/>' for y in range(130, 320, 22))),
-        hero(225, 250, 0.7, pose='hang', mood='grin', legs='dangle', look=(0.0, -1.0)),
-    ], [bubble(262, 96, 132, 76, (242, 192), 'COMIC_CH3_END_4')])
+    p4 = (outdoor_tree, {'night': True, 'sx': -50}, [
+        raw(f'<path d="M 140 120 L 140 320 M 170 120 L 170 320" stroke="{INK}" stroke-width="3"/>'
+            + ''.join(f'<line x1="140" y1="{y}" x2="170" y2="{y}" stroke="#8a5a30" stroke-width="5"/>' for y in range(130, 320, 22))),
+        hero(155, 250, 0.7, pose='hang', mood='grin', legs='dangle', look=(0.0, -1.0)),
+    ], [bubble(226, 96, 150, 76, (176, 192), 'COMIC_CH3_END_4')])
     return [p1, p2, p3, p4]
 
 
@@ -909,7 +912,7 @@ def ch4_end():
             f'<g transform="rotate(-6 280 210)" stroke="#dff0ff" stroke-width="2" fill="none"><path d="M 205 250 L 260 200 L 300 230 L 350 170"/>'
             f'<circle cx="350" cy="170" r="8"/><rect x="210" y="170" width="30" height="20"/></g>'),
         hero(110, 304, 0.85, pose='point', mood='grin', look=(1.0, 0.0)),
-        it(spring, 230, 294, 0.8),
+        it(spring, 196, 294, 0.8),
     ], [bubble(170, 14, 220, 90, (120, 150), 'COMIC_CH4_END_4')])
     return [p1, p2, p3, p4]
 
@@ -1002,7 +1005,7 @@ def main():
         key = f'ComicView{"End" if end else "Begin"}{chapter}'
         entries.append(f'  "{key}": {{\n'
                        f'    "Background": "{sheet}_BG",\n'
-                       f'    "ButtonNext": {{"ImageStateNormal": "{sheet}_NEXT", "X": 896, "Y": 640}},\n'
+                       f'    "ButtonNext": {{"ImageStateNormal": "{sheet}_NEXT", "X": {NEXT_X}, "Y": {NEXT_Y}}},\n'
                        f'    "Frames": [\n' + ',\n'.join(frames) + '\n    ]\n  }')
     layout.append(',\n'.join(entries))
     layout.append('}')
