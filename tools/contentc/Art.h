@@ -21,6 +21,22 @@
 //
 // Words (<text> elements) are drawn as glyph outlines by the tool itself
 // (SvgWords.h), never through librsvg's text layout.
+//
+// Words in pictures: librsvg would draw SVG <text> through fontconfig, so a
+// picture carries its words as speech marks instead, drawn by the tool's
+// own glyph code over the rendered picture:
+//
+//   <g data-speech="{{TEXT_ID}}" data-box="X Y W H" data-size="22"
+//      data-color="#2b2233" data-face="DejaVuSans-Bold.ttf"/>
+//
+// The text is wrapped at spaces (and at "\n") to the box's width, set at the
+// largest size from data-size down to half of it at which all its lines fit
+// the box, and centred in it; box and size are in the drawing's viewBox
+// units. data-color (default #2b2233) and data-face (default DejaVu Sans
+// Bold, a file of the fonts folder) are optional. A mark is allowed in
+// localised pictures only (its text then comes in the picture's language);
+// a mark outside the drawing, text that does not fit its box at half size,
+// or a character the face lacks stops the build with the picture's file.
 
 #include "Canvas.h"
 #include "Source.h"
@@ -38,11 +54,11 @@ class ArtGroup
 {
 public:
     /**
-     * The group "content/art/<group>"; the texts fill the localised variants,
-     * and text paths take their fonts from fontFolder (none when empty).
+     * The group "content/art/<group>"; the texts fill the localised variants;
+     * text paths and speech marks take their faces from the fonts folder
+     * (none: a picture that needs one stops the build).
      */
-    ArtGroup(const fs::path& content, const std::string& group, const TextSet* texts,
-             const fs::path& fontFolder = fs::path());
+    ArtGroup(const fs::path& content, const std::string& group, const TextSet* texts, const fs::path& fonts = {});
 
     const std::string& name() const { return m_group; }
 

@@ -104,6 +104,15 @@ const BadSource kBadSources[] = {
     {"PictureIncludingAMissingPicture", "art/ui/icon_balloon.svg",
      [](std::string& t) { replace(t, "items/balloon", "items/no_such_item"); }, "art/ui/icon_balloon.svg",
      "items/no_such_item has no source"},
+    {"ComicSpeechTooLongForItsBubble", "texts/de_DE.txt",
+     [](std::string& t) {
+         replace(t, "COMIC_CH2_END_1 = Zack!",
+                 "COMIC_CH2_END_1 = Zack! Der Boxhandschuh trifft die Billardkugel mitten auf die Acht");
+     },
+     "art/comics/COMIC_CH2_END_PANEL_1.svg", "does not fit its box"},
+    {"ComicSpeechInAPictureOfNoLanguage", "art/comics/COMIC_CH1_BG.svg",
+     [](std::string& t) { replace(t, "</svg>", "<g data-speech=\"Hello\" data-box=\"0 0 200 100\" data-size=\"20\"/></svg>"); },
+     "art/comics/COMIC_CH1_BG.svg", "a picture of no language"},
     {"ItemPictureFailingTheShapeCheck", "art/items/soccer_ball.svg",
      [](std::string& t) { replace(t, "viewBox=\"0 0 54 54\"", "viewBox=\"0 0 160 160\""); },
      "art/items/soccer_ball.svg", "fails the shape check"},
