@@ -189,6 +189,36 @@ def balloon(w, h, r, offset):
     return svg(w, h, body, defs)
 
 
+def ring(side, width, ticks=0):
+    # A ring of light around an item, clear inside so the item shows as it
+    # is; white (the game tints it). Ticks mark a turning ring.
+    c = side / 2
+    r = c - width / 2 - 1
+    body = (f'<circle cx="{c}" cy="{c}" r="{r:.2f}" fill="none" stroke="#ffffff" stroke-opacity="0.35" '
+            f'stroke-width="{width + 2:.2f}"/>'
+            f'<circle cx="{c}" cy="{c}" r="{r:.2f}" fill="none" stroke="#ffffff" stroke-width="{width * 0.55:.2f}"/>')
+    for k in range(ticks):
+        a = 2 * math.pi * k / ticks
+        x1, y1 = c + math.cos(a) * (r - width), c + math.sin(a) * (r - width)
+        x2, y2 = c + math.cos(a) * (r + width * 0.45), c + math.sin(a) * (r + width * 0.45)
+        body += f'<line x1="{x1:.2f}" y1="{y1:.2f}" x2="{x2:.2f}" y2="{y2:.2f}" stroke="#ffffff" stroke-width="2"/>'
+    return svg(side, side, body)
+
+
+def marker_ring(step, steps=5):
+    # The goal's ring around an item: a blue ring that swells and fades
+    # over its frames, clear inside so the item shows as it is.
+    side = 80
+    c = side / 2
+    t = step / (steps - 1)
+    r = 30 + 6 * t
+    glow = 0.55 * (1 - t) + 0.15
+    body = (f'<circle cx="{c}" cy="{c}" r="{r:.2f}" fill="none" stroke="#9fe0ff" stroke-opacity="{glow:.2f}" stroke-width="7"/>'
+            f'<circle cx="{c}" cy="{c}" r="{r:.2f}" fill="none" stroke="#2aa8f0" stroke-width="3"/>'
+            f'<circle cx="{c}" cy="{c}" r="{r - 2.2:.2f}" fill="none" stroke="#ffffff" stroke-opacity="0.8" stroke-width="1"/>')
+    return svg(side, side, body)
+
+
 def ball_radius(size):
     return 0.9 * size / P
 
@@ -208,6 +238,9 @@ def main():
         'bucket': bucket(82, 76, 80 * U * 0.9 / P),
         # The game draws the balloon's frame 0.025 m below its origin.
         'balloon': balloon(74, 92, 72 * U / P, -0.025 / P),
+        'selection_ring': ring(128, 5),
+        'rotation_ring': ring(256, 7, 24),
+        **{f'marker_ring_{k}': marker_ring(k) for k in range(5)},
     }
     for name, text in sorted(pictures.items()):
         with open(os.path.join(OUT, name + '.svg'), 'w') as f:
