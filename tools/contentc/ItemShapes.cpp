@@ -111,7 +111,8 @@ std::vector<b2Vec2> Hull(std::vector<b2Vec2> p)
 }
 
 // Each body's outline is the convex hull of its solid fixtures: what a
-// bucket's walls and rim enclose belongs to the bucket.
+// bucket's walls and rim enclose belongs to the bucket. A body of sensors
+// alone (a goal star) is outlined by its sensors.
 void BodyMask(const ItemShapeCase& c, Mask& mask)
 {
     Built built(c.kind);
@@ -123,6 +124,9 @@ void BodyMask(const ItemShapeCase& c, Mask& mask)
         std::vector<b2Vec2> points;
         for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
             if (!f->IsSensor())
+                OutlinePoints(f, body->GetTransform(), points);
+        if (points.empty())
+            for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
                 OutlinePoints(f, body->GetTransform(), points);
         const std::vector<b2Vec2> hull = Hull(points);
         if (hull.size() < 3)
@@ -144,17 +148,24 @@ void BodyMask(const ItemShapeCase& c, Mask& mask)
     }
 }
 
-bool BodyPlace(const ItemShapeCase& c, int body, float& x, float& y)
+bool BodyPlace(const ItemShapeCase& c, int body, float& x, float& y, float& angle)
 {
     Built built(c.kind);
     if (body < 0 || body >= built.object->bodyCount || built.object->bodies[body] == nullptr)
         return false;
     x = built.object->bodies[body]->GetPosition().x;
     y = built.object->bodies[body]->GetPosition().y;
+    angle = built.object->bodies[body]->GetAngle();
     return true;
 }
 
 } // namespace
+
+// Sprite pixels in metres.
+constexpr float Pixels(float n)
+{
+    return n * gw::WorldStateUtils::PixelToMeters;
+}
 
 const std::vector<ItemShapeCase>& ItemShapeCases()
 {
@@ -170,6 +181,22 @@ const std::vector<ItemShapeCase>& ItemShapeCases()
         {"bucket", ItemType::Bucket, {{26, 0.0f, 0.0f}}},
         {"medium box", ItemType::MediumBox, {{30, 0.0f, 0.0f}}},
         {"small box", ItemType::SmallBox, {{31, 0.0f, 0.0f}}},
+        {"hook", ItemType::Hook, {{57, 0.0f, 0.0f}}},
+        {"fish bowl", ItemType::FishBowl, {{42, 0.0f, 0.0f}}},
+        {"piggy bank", ItemType::Piggy, {{74, 0.0f, 0.0f}}},
+        {"pipe", ItemType::Pipe, {{83, 0.0f, 0.0f}, {79, 0.0f, 0.0f}}},
+        {"elbow pipe", ItemType::Pipe90, {{81, 0.0f, 0.0f}, {82, 0.0f, 0.0f}, {80, 0.0f, 0.0f}}},
+        {"pulley", ItemType::Pulley, {{88, 0.0f, 0.0f}}},
+        // Two halves of the plank, each anchored at its inner end (one mirrored), over the stand.
+        {"seesaw", ItemType::Seesaw, {{108, -Pixels(61), 0.024f, 1}, {108, Pixels(61), 0.024f, 1}, {109, 0.0f, 0.0f}}},
+        {"star", ItemType::Star, {{137, 0.0f, 0.0f}}},
+        {"magnet", ItemType::Magnet, {{62, 0.0f, 0.0f}}},
+        {"paper plane", ItemType::Plane, {{73, 0.0f, 0.0f}}},
+        {"dart", ItemType::Dart, {{33, 0.007f, 0.0f}}},
+        {"lamp", ItemType::Lamp, {{59, 0.0f, 0.0f}}},
+        {"basket", ItemType::Basket, {{60, 0.0f, 0.0f}, {61, 0.0f, 0.0f}}},
+        // Each half drawn on its body, turned with it.
+        {"scissors", ItemType::Scissors, {{106, 0.0f, 0.0f, 1}, {107, 0.0f, 0.0f, 0}}},
     };
     return cases;
 }
@@ -198,6 +225,10 @@ const std::vector<std::string>& ItemShapeMaskedPrefixes()
         "doll_hand_knot",
         "rope_knot",
         "rope",           // stretched along the rope's bodies
+        "piggy_piece_",   // the broken piggy's shards
+        "pipe_rim_",      // the pipe's mouths, seen behind it
+        "pulley_wheel_back", // the fork behind the wheel
+        "pulley_axle",    // where the pulley hangs
     };
     return prefixes;
 }
@@ -228,15 +259,15 @@ ItemShapeMatch MeasureItemShape(const ItemShapeCase& c, const ItemPage& page)
     {
         if (part.frame < 0 || part.frame >= static_cast<int>(page.frames.size()))
             continue;
-        float bx = 0.0f, by = 0.0f;
-        if (part.body >= 0 && !BodyPlace(c, part.body, bx, by))
+        float bx = 0.0f, by = 0.0f, turn = 0.0f;
+        if (part.body >= 0 && !BodyPlace(c, part.body, bx, by, turn))
             continue;
         const std::vector<int>& r = page.frames[static_cast<size_t>(part.frame)];
         const float p = gw::WorldStateUtils::PixelToMeters;
         // The frame's centre on the grid; each grid pixel turned back into the frame.
         const float cx = Half + (bx + part.x) / p;
         const float cy = Half - (by + part.y) / p;
-        const float turnCos = std::cos(part.angle), turnSin = std::sin(part.angle);
+        const float turnCos = std::cos(turn + part.angle), turnSin = std::sin(turn + part.angle);
         const int reach = static_cast<int>(std::ceil(std::hypot(r[2], r[3]) * 0.5f)) + 1;
         for (int gy = static_cast<int>(cy) - reach; gy <= static_cast<int>(cy) + reach; ++gy)
             for (int gx = static_cast<int>(cx) - reach; gx <= static_cast<int>(cx) + reach; ++gx)

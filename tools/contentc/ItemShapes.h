@@ -32,7 +32,7 @@ struct ItemPart
     int frame;
     float x;
     float y;
-    int body = -1; // with a body index: from that body's place instead
+    int body = -1; // with a body index: from that body's place and turn instead
     float angle = 0.0f;
 };
 
