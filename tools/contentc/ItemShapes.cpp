@@ -39,23 +39,26 @@ b2Vec2 PixelCentre(int i, int j)
     return b2Vec2((i - Half + 0.5f) * p, -(j - Half + 0.5f) * p);
 }
 
-// The bodies of a case's kind, created at the origin in the simulation's form.
+// The bodies of a case's kind: a new item of the kind (its record in its
+// initial state) at the origin, its bodies created in the simulation's form.
 struct Built
 {
     gw::PhysicsDestructionListener listener;
     b2World world{b2Vec2(0.0f, 0.0f)};
-    std::unique_ptr<gw::HandleManager> handles = std::make_unique<gw::HandleManager>();
-    gw::PhysicsObject object;
+    std::unique_ptr<gw::WorldState> items = std::make_unique<gw::WorldState>();
+    gw::PhysicsObject* object = nullptr;
 
     explicit Built(int kind)
     {
         world.SetDestructionListener(&listener);
-        object = gw::PhysicsObjectTemplates[kind];
-        object.pos = gw::Vec2{0.0f, 0.0f};
-        object.angle = 0.0f;
-        gw::PhysicsObjectUtils::CreatePhysics(object, world, *handles, gw::PhysicsMode::Simulation);
+        gw::GameItem* record = gw::WorldStateUtils::AddNewItem(*items, static_cast<gw::ItemType::Enum>(kind),
+                                                               gw::Vec2{0.0f, 0.0f}, 0.0f, false);
+        object = &gw::WorldStateUtils::GetObject(*items, *record);
+        object->pos = gw::Vec2{0.0f, 0.0f};
+        object->angle = 0.0f;
+        gw::PhysicsObjectUtils::CreatePhysics(*object, world, items->handles, gw::PhysicsMode::Simulation);
     }
-    ~Built() { gw::PhysicsObjectUtils::DestroyPhysics(object); }
+    ~Built() { gw::PhysicsObjectUtils::DestroyPhysics(*object); }
 };
 
 // The points of a fixture's outline in object coordinates (circles as 48-gons).
@@ -108,18 +111,22 @@ std::vector<b2Vec2> Hull(std::vector<b2Vec2> p)
 }
 
 // Each body's outline is the convex hull of its solid fixtures: what a
-// bucket's walls and rim enclose belongs to the bucket.
+// bucket's walls and rim enclose belongs to the bucket. A body of sensors
+// alone (a goal star) is outlined by its sensors.
 void BodyMask(const ItemShapeCase& c, Mask& mask)
 {
     Built built(c.kind);
-    for (int b = 0; b < built.object.bodyCount; ++b)
+    for (int b = 0; b < built.object->bodyCount; ++b)
     {
-        const b2Body* body = built.object.bodies[b];
+        const b2Body* body = built.object->bodies[b];
         if (body == nullptr)
             continue;
         std::vector<b2Vec2> points;
         for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
             if (!f->IsSensor())
+                OutlinePoints(f, body->GetTransform(), points);
+        if (points.empty())
+            for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
                 OutlinePoints(f, body->GetTransform(), points);
         const std::vector<b2Vec2> hull = Hull(points);
         if (hull.size() < 3)
@@ -141,17 +148,24 @@ void BodyMask(const ItemShapeCase& c, Mask& mask)
     }
 }
 
-bool BodyPlace(const ItemShapeCase& c, int body, float& x, float& y)
+bool BodyPlace(const ItemShapeCase& c, int body, float& x, float& y, float& angle)
 {
     Built built(c.kind);
-    if (body < 0 || body >= built.object.bodyCount || built.object.bodies[body] == nullptr)
+    if (body < 0 || body >= built.object->bodyCount || built.object->bodies[body] == nullptr)
         return false;
-    x = built.object.bodies[body]->GetPosition().x;
-    y = built.object.bodies[body]->GetPosition().y;
+    x = built.object->bodies[body]->GetPosition().x;
+    y = built.object->bodies[body]->GetPosition().y;
+    angle = built.object->bodies[body]->GetAngle();
     return true;
 }
 
 } // namespace
+
+// Sprite pixels in metres.
+constexpr float Pixels(float n)
+{
+    return n * gw::WorldStateUtils::PixelToMeters;
+}
 
 const std::vector<ItemShapeCase>& ItemShapeCases()
 {
@@ -167,6 +181,22 @@ const std::vector<ItemShapeCase>& ItemShapeCases()
         {"bucket", ItemType::Bucket, {{26, 0.0f, 0.0f}}},
         {"medium box", ItemType::MediumBox, {{30, 0.0f, 0.0f}}},
         {"small box", ItemType::SmallBox, {{31, 0.0f, 0.0f}}},
+        {"hook", ItemType::Hook, {{57, 0.0f, 0.0f}}},
+        {"fish bowl", ItemType::FishBowl, {{42, 0.0f, 0.0f}}},
+        {"piggy bank", ItemType::Piggy, {{74, 0.0f, 0.0f}}},
+        {"pipe", ItemType::Pipe, {{83, 0.0f, 0.0f}, {79, 0.0f, 0.0f}}},
+        {"elbow pipe", ItemType::Pipe90, {{81, 0.0f, 0.0f}, {82, 0.0f, 0.0f}, {80, 0.0f, 0.0f}}},
+        {"pulley", ItemType::Pulley, {{88, 0.0f, 0.0f}}},
+        // Two halves of the plank, each anchored at its inner end (one mirrored), over the stand.
+        {"seesaw", ItemType::Seesaw, {{108, -Pixels(61), 0.024f, 1}, {108, Pixels(61), 0.024f, 1}, {109, 0.0f, 0.0f}}},
+        {"star", ItemType::Star, {{137, 0.0f, 0.0f}}},
+        {"magnet", ItemType::Magnet, {{62, 0.0f, 0.0f}}},
+        {"paper plane", ItemType::Plane, {{73, 0.0f, 0.0f}}},
+        {"dart", ItemType::Dart, {{33, 0.007f, 0.0f}}},
+        {"lamp", ItemType::Lamp, {{59, 0.0f, 0.0f}}},
+        {"basket", ItemType::Basket, {{60, 0.0f, 0.0f}, {61, 0.0f, 0.0f}}},
+        // Each half drawn on its body, turned with it.
+        {"scissors", ItemType::Scissors, {{106, 0.0f, 0.0f, 1}, {107, 0.0f, 0.0f, 0}}},
     };
     return cases;
 }
@@ -195,6 +225,10 @@ const std::vector<std::string>& ItemShapeMaskedPrefixes()
         "doll_hand_knot",
         "rope_knot",
         "rope",           // stretched along the rope's bodies
+        "piggy_piece_",   // the broken piggy's shards
+        "pipe_rim_",      // the pipe's mouths, seen behind it
+        "pulley_wheel_back", // the fork behind the wheel
+        "pulley_axle",    // where the pulley hangs
     };
     return prefixes;
 }
@@ -225,20 +259,26 @@ ItemShapeMatch MeasureItemShape(const ItemShapeCase& c, const ItemPage& page)
     {
         if (part.frame < 0 || part.frame >= static_cast<int>(page.frames.size()))
             continue;
-        float bx = 0.0f, by = 0.0f;
-        if (part.body >= 0 && !BodyPlace(c, part.body, bx, by))
+        float bx = 0.0f, by = 0.0f, turn = 0.0f;
+        if (part.body >= 0 && !BodyPlace(c, part.body, bx, by, turn))
             continue;
         const std::vector<int>& r = page.frames[static_cast<size_t>(part.frame)];
         const float p = gw::WorldStateUtils::PixelToMeters;
-        // The frame's upper-left corner on the grid.
-        const int left = static_cast<int>(std::lround((bx + part.x) / p - r[2] * 0.5f)) + Half;
-        const int top = Half - static_cast<int>(std::lround((by + part.y) / p + r[3] * 0.5f));
-        for (int j = 0; j < r[3]; ++j)
-            for (int i = 0; i < r[2]; ++i)
+        // The frame's centre on the grid; each grid pixel turned back into the frame.
+        const float cx = Half + (bx + part.x) / p;
+        const float cy = Half - (by + part.y) / p;
+        const float turnCos = std::cos(turn + part.angle), turnSin = std::sin(turn + part.angle);
+        const int reach = static_cast<int>(std::ceil(std::hypot(r[2], r[3]) * 0.5f)) + 1;
+        for (int gy = static_cast<int>(cy) - reach; gy <= static_cast<int>(cy) + reach; ++gy)
+            for (int gx = static_cast<int>(cx) - reach; gx <= static_cast<int>(cx) + reach; ++gx)
             {
-                const int gx = left + i, gy = top + j;
+                if (gx < 0 || gy < 0 || gx >= Grid || gy >= Grid)
+                    continue;
+                const float dx = gx + 0.5f - cx, dy = cy - (gy + 0.5f);
+                const int i = static_cast<int>(std::floor(r[2] * 0.5f + turnCos * dx + turnSin * dy));
+                const int j = static_cast<int>(std::floor(r[3] * 0.5f - (-turnSin * dx + turnCos * dy)));
                 const int px = r[0] + i, py = r[1] + j;
-                if (gx < 0 || gy < 0 || gx >= Grid || gy >= Grid || px >= page.width || py >= page.height)
+                if (i < 0 || j < 0 || i >= r[2] || j >= r[3] || px >= page.width || py >= page.height)
                     continue;
                 if (page.rgba[(static_cast<size_t>(py) * page.width + px) * 4 + 3] >= 128)
                     picture.at(gx, gy) = 1;

@@ -22,13 +22,18 @@
 namespace contentc
 {
 
-/** One frame of an item's picture: where its centre lies from the item's origin (metres, y up). */
+/**
+ * One frame of an item's picture: where its centre lies from the item's
+ * origin (metres, y up) and how far it is turned about its centre (radians,
+ * counter-clockwise), as the game draws it.
+ */
 struct ItemPart
 {
     int frame;
     float x;
     float y;
-    int body = -1; // with a body index: from that body's place instead
+    int body = -1; // with a body index: from that body's place and turn instead
+    float angle = 0.0f;
 };
 
 /** An item kind's picture in one state. */

@@ -518,10 +518,12 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
     }
     case ItemType::Seesaw:
     {
+        // The plank's box lies 0.024 m above its hinge, turning with it.
         const Pose plank = BodyLocal(object, 1);
         const Vec2 size = q.Size(108);
+        const Vec2 middle = plank.at + Rotate(plank.angle, Vec2{0.0f, 0.024f});
         for (float side : {1.0f, -1.0f})
-            q.Turned(108, Vec2{size.x, size.y * 0.5f}, plank.at + Vec2{0.0f, -0.02f}, plank.angle, Vec2{side, 1.0f});
+            q.Turned(108, Vec2{size.x, size.y * 0.5f}, middle, plank.angle, Vec2{side, 1.0f});
         q.At(109, origin);
         break;
     }

@@ -87,4 +87,31 @@ TEST(ContentItemShapes, APictureOfTheFrameItsBodyDoesNotFillFailsTheMeasure)
     }
 }
 
+TEST(ContentItemShapes, TheCasesAndMasksNameFramesOfThePageAndNoFrameIsBothMeasuredAndMasked)
+{
+    LoadedPage loaded;
+    loadItemPage(loaded);
+    auto masked = [](const std::string& name) {
+        for (const std::string& prefix : contentc::ItemShapeMaskedPrefixes())
+            if (name.compare(0, prefix.size(), prefix) == 0)
+                return true;
+        return false;
+    };
+    for (const contentc::ItemShapeCase& c : contentc::ItemShapeCases())
+        for (const contentc::ItemPart& part : c.parts)
+        {
+            ASSERT_GE(part.frame, 0) << c.name;
+            ASSERT_LT(part.frame, static_cast<int>(loaded.names.size())) << c.name;
+            EXPECT_FALSE(masked(loaded.names[static_cast<size_t>(part.frame)]))
+                << c.name << " measures the masked frame " << loaded.names[static_cast<size_t>(part.frame)];
+        }
+    for (const std::string& prefix : contentc::ItemShapeMaskedPrefixes())
+    {
+        bool names = false;
+        for (const std::string& name : loaded.names)
+            names = names || name.compare(0, prefix.size(), prefix) == 0;
+        EXPECT_TRUE(names) << "the mask " << prefix << " names no frame";
+    }
+}
+
 } // namespace
