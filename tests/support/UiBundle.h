@@ -76,7 +76,13 @@ inline std::vector<std::string> GroupSheets()
             "MENU_EDITOR.dat",
             "MENU_CHAPTER_COMPLETION.dat",
             "COMIC_CH1.dat",
-            "COMIC_CH1_END.dat"};
+            "COMIC_CH2.dat",
+            "COMIC_CH3.dat",
+            "COMIC_CH4.dat",
+            "COMIC_CH1_END.dat",
+            "COMIC_CH2_END.dat",
+            "COMIC_CH3_END.dat",
+            "COMIC_CH4_END.dat"};
 }
 
 /** The sprite each group sheet defines: its base name followed by "_S". */

@@ -2,8 +2,10 @@
 #define TESTS_SUPPORT_WALKTHROUGHFRAMES_H
 
 // What the frames of the README's walkthrough (scripts/walkthrough.mouse)
-// show at a 1024 x 768 window: points and colours that tell each screen.
+// show at a 1024 x 768 window: points that tell each screen, with the
+// pictures (or colours) they show.
 
+#include "support/MainMenuProbes.h"
 #include "support/PngProbes.h"
 
 #include <string>
@@ -11,27 +13,6 @@
 
 namespace testsupport
 {
-
-/**
- * The main menu on the 1024 x 768 window (content/layouts/MainMenuScene.json
- * and the colours of the sprite sheets it names): the blue background, the
- * logo centred at y 200 to 400, the play button 150 above the bottom, the
- * link and settings sliders at the top corners.
- */
-inline std::vector<Probe> MainMenuProbes()
-{
-    return {
-        {"background above the logo", 512, 150, 0x9cc8e8},
-        {"background below the play button", 512, 700, 0x9cc8e8},
-        {"background between logo and play button", 512, 460, 0x9cc8e8},
-        {"logo, left of its title", 255, 360, 0xf0a030},
-        {"logo, top right", 760, 225, 0xf0a030},
-        {"play button, left of its label", 400, 530, 0x60b040},
-        {"play button, bottom right", 620, 600, 0x60b040},
-        {"links slider, left of its sign", 40, 75, 0xe07040},
-        {"settings slider, left of its sign", 905, 75, 0xa0a0a0},
-    };
-}
 
 /** A frame the walkthrough saves and what it shows. */
 struct Frame
@@ -47,16 +28,21 @@ struct Frame
  */
 inline std::vector<Frame> WalkthroughFrames(bool sharing)
 {
-    // Colours taken from the frames of a correct run. The level screen: sky,
-    // ground, the pause button at the top left and the right sidebar around
-    // the level's pieces.
+    // The level screen of the first location at 1024 x 768 draws the world
+    // one texel a pixel: the location's background fills the screen, its
+    // ground (the foreground) the bottom 196 rows, and each item's frame
+    // lies centred on the item. Where the level shows a picture the probes
+    // read that picture from the bundle (places of a correct run); the
+    // interface's controls are still told by their colours.
+    const Drawn background{"LocationBackground00", "background", 512.0f, 384.0f};
+    const Drawn ground{"LocationForegrounds", "foreground_00", 512.0f, 670.0f};
     const std::vector<Probe> level0 = {
-        {"sky", 300, 300, 0x9cc7e7},
-        {"ground", 300, 700, 0x6b9a42},
+        Shown("the location's background", 300, 300, background),
+        Shown("the ground", 300, 700, ground),
         {"pause button", 40, 40, 0xf7a231},
         {"right sidebar", 950, 300, 0xfffff7},
-        {"the ball at the top", 510, 67, 0xe7f363},
-        {"the box on the ground", 510, 555, 0xbd9a73},
+        Shown("the ball at the top", 510, 67, {"GameItems", "tennis_ball", 510.5f, 67.5f}),
+        Shown("the box on the ground", 510, 560, {"GameItems", "box_medium", 511.0f, 596.0f}),
     };
     // The results over the level: the hero, three filled stars, the best
     // badge, the menu, again and forward buttons.
@@ -75,23 +61,25 @@ inline std::vector<Frame> WalkthroughFrames(bool sharing)
                                        {"solutions panel", 900, 400, 0xffffff},
                                        {"solutions panel's friends button", 940, 80, 0xa561c6}});
     else
-        results.insert(results.end(), {{"the level's sky, no solutions panel", 900, 400, 0x9cc7e7}});
+        results.insert(results.end(), {Shown("the level's background, no solutions panel", 900, 400, background)});
     // The second level with the shelf dragged from the tray onto its place
-    // below the ramp (still selected, under its halo), before play.
+    // below the ramp (the ramp: a fixed shelf turned 34 degrees clockwise),
+    // still selected under its halo, before play.
+    const Drawn ramp{"GameItems", "shelf", 206.5f, 327.6f, -34.4f};
     const std::vector<Probe> level1 = {
-        {"sky", 300, 300, 0x9cc7e7},
-        {"ground", 300, 700, 0x6b9a42},
-        {"the ball on the ramp", 195, 292, 0xdeef42},
-        {"the ramp", 160, 320, 0x7365ad},
-        {"the placed shelf", 250, 432, 0x847dbd},
-        {"the placed shelf's top", 250, 410, 0xadcfce},
-        {"the box on the lower shelf", 465, 460, 0x8c9aad},
+        Shown("the location's background", 300, 300, background),
+        Shown("the ground", 300, 700, ground),
+        Shown("the ball on the ramp", 195, 294, {"GameItems", "tennis_ball", 195.5f, 294.6f}),
+        Shown("the ramp", 206, 327, ramp),
+        Shown("the placed shelf", 250, 413, {"GameItems", "shelf", 283.0f, 413.0f}),
+        Shown("the box on the lower shelf", 465, 467, {"GameItems", "box_small", 465.5f, 467.0f}),
         {"play button", 915, 700, 0x63b242},
     };
     std::vector<Probe> level1Results = results;
-    level1Results.insert(level1Results.end(), {{"the placed shelf, unselected", 250, 432, 0x7365ad},
-                                               {"the ramp", 160, 320, 0x7365ad},
-                                               {"sky where the ball was", 195, 292, 0x9cc7e7}});
+    level1Results.insert(level1Results.end(),
+                         {Shown("the placed shelf, unselected", 250, 412, {"GameItems", "shelf", 283.0f, 412.0f}),
+                          Shown("the ramp", 206, 327, ramp),
+                          Shown("the background where the ball was", 195, 294, background)});
     return {
         {"walkthrough-1-menu.png", MainMenuProbes()},
         {"walkthrough-2-level0.png", level0},

@@ -146,12 +146,76 @@ void Canvas::drawMask(int x, int y, const uint8_t* mask, int maskWidth, int mask
             blend(x + i, y + j, color, mask[j * maskPitch + i] / 255.0f);
 }
 
+void Canvas::put(int x, int y, const uint8_t* rgba, int width, int height)
+{
+    for (int j = 0; j < height; ++j)
+    {
+        if (y + j < 0 || y + j >= m_height)
+            continue;
+        for (int i = 0; i < width; ++i)
+        {
+            if (x + i < 0 || x + i >= m_width)
+                continue;
+            const uint8_t* from = rgba + (static_cast<size_t>(j) * width + i) * 4;
+            std::copy(from, from + 4, &m_pixels[(static_cast<size_t>(y + j) * m_width + x + i) * 4]);
+        }
+    }
+}
+
 std::vector<uint8_t> Canvas::encodePng() const
 {
     lang::Array<unsigned char> bytes;
     io::ByteArrayOutputStream out(&bytes);
     img::ImageWriter::writePNG(&out, m_pixels.data(), m_width, m_height, gr::SurfaceFormat::SURFACE_A8B8G8R8);
     return std::vector<uint8_t>(bytes.data(), bytes.data() + bytes.size());
+}
+
+Canvas ContactSheet(const std::vector<Preview>& pictures, int cell)
+{
+    const int gap = 8;
+    const int columns = 4;
+    const int rows = static_cast<int>((pictures.size() + columns - 1) / columns);
+    Canvas sheet(columns * (cell + gap) + gap, std::max(1, rows * (cell + gap) + gap));
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+        {
+            const uint8_t v = ((x / 8 + y / 8) % 2) != 0 ? 150 : 110;
+            sheet.blend(x, y, Color{v, v, v, 255}, 1.0f);
+        }
+    for (size_t n = 0; n < pictures.size(); ++n)
+    {
+        const Canvas& picture = pictures[n].canvas;
+        const int ox = gap + static_cast<int>(n % columns) * (cell + gap);
+        const int oy = gap + static_cast<int>(n / columns) * (cell + gap);
+        const int side = std::max(picture.width(), picture.height());
+        // Whole-pixel box filter of the scale-down (1 when the picture fits).
+        const int step = std::max(1, (side + cell - 1) / cell);
+        for (int y = 0; y * step < picture.height(); ++y)
+        {
+            for (int x = 0; x * step < picture.width(); ++x)
+            {
+                float sum[4] = {0, 0, 0, 0};
+                int count = 0;
+                for (int j = y * step; j < std::min(picture.height(), (y + 1) * step); ++j)
+                    for (int i = x * step; i < std::min(picture.width(), (x + 1) * step); ++i)
+                    {
+                        const Color c = picture.pixel(i, j);
+                        const float a = c.a / 255.0f;
+                        sum[0] += c.r * a;
+                        sum[1] += c.g * a;
+                        sum[2] += c.b * a;
+                        sum[3] += a;
+                        ++count;
+                    }
+                if (sum[3] <= 0.0f)
+                    continue;
+                const Color c{static_cast<uint8_t>(sum[0] / sum[3]), static_cast<uint8_t>(sum[1] / sum[3]),
+                              static_cast<uint8_t>(sum[2] / sum[3]), 255};
+                sheet.blend(ox + x, oy + y, c, sum[3] / count);
+            }
+        }
+    }
+    return sheet;
 }
 
 long long PvrFileSize(int width, int height, PvrType type)

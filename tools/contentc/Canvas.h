@@ -57,6 +57,9 @@ public:
     /** Lays an 8-bit coverage mask (rows top first) at (x, y) in one colour. */
     void drawMask(int x, int y, const uint8_t* mask, int maskWidth, int maskHeight, int maskPitch, Color color);
 
+    /** Copies width x height straight RGBA pixels (rows top first) to (x, y), clipped to the canvas. */
+    void put(int x, int y, const uint8_t* rgba, int width, int height);
+
     /** The PNG file of the canvas. */
     std::vector<uint8_t> encodePng() const;
 
@@ -65,6 +68,19 @@ private:
     int m_height;
     std::vector<uint8_t> m_pixels;
 };
+
+/** A picture the build made, by name, for the contact sheet. */
+struct Preview
+{
+    std::string name;
+    Canvas canvas;
+};
+
+/**
+ * The contact sheet: every picture scaled down to at most cell x cell
+ * pixels, on a grey checkerboard (so that transparency shows), in rows.
+ */
+Canvas ContactSheet(const std::vector<Preview>& pictures, int cell);
 
 /** Pixel types of the PVR files the tool writes. */
 enum class PvrType

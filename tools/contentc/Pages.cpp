@@ -1,6 +1,8 @@
 #include "Pages.h"
 
+#include "Art.h"
 #include "Canvas.h"
+#include "ItemShapes.h"
 
 #include <DataDictionary/DataDictionary.h>
 #include <Simulation/CountedArray.h>
@@ -9,6 +11,7 @@
 #include <lang/Array.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 namespace contentc
@@ -35,6 +38,9 @@ struct PageRecipe
     fs::path frames;
     int framesLine = 0;
     std::map<std::string, Style> styles;
+    std::string art;
+    bool artFallback = false;
+    bool checkItemShapes = false;
 };
 
 // A light colour of its own for each name (FNV-1a hash of the name).
@@ -86,6 +92,22 @@ PageRecipe ReadPageRecipe(const fs::path& path)
             Expect(path, line, 2, "frames TABLE");
             recipe.frames = (path.parent_path() / line.words[1]).lexically_normal();
             recipe.framesLine = line.number;
+        }
+        else if (key == "art")
+        {
+            if (line.words.size() != 2 && !(line.words.size() == 3 && line.words[2] == "fallback"))
+                throw SourceError(path.string(), line.number, "expected \"art GROUP [fallback]\"");
+            recipe.art = line.words[1];
+            recipe.artFallback = line.words.size() == 3;
+            if (recipe.art.empty() || recipe.art.find("..") != std::string::npos || recipe.art.front() == '/')
+                throw SourceError(path.string(), line.number, "the art group must stay inside content/art");
+        }
+        else if (key == "check")
+        {
+            Expect(path, line, 2, "check item-shapes");
+            if (line.words[1] != "item-shapes")
+                throw SourceError(path.string(), line.number, "unknown check \"" + line.words[1] + "\" (item-shapes)");
+            recipe.checkItemShapes = true;
         }
         else if (key == "style")
         {
@@ -150,7 +172,54 @@ PvrType ChooseType(const fs::path& path, const PageRecipe& recipe)
     return type;
 }
 
-void BuildPage(const fs::path& path, const Output& out, const fs::path& previews)
+// Each item's picture against its physics shape (ItemShapes.h): a case whose
+// frames are all drawn from art must overlap its bodies with an intersection
+// over union of 0.85 at least. The bodies' masks go with the previews.
+void CheckItemShapes(const fs::path& path, const PageRecipe& recipe, const gw::CountedArray<gw::Frame>& frames,
+                     const std::vector<std::string>& names, const ArtGroup* art, const Canvas& canvas,
+                     const fs::path& previews)
+{
+    ItemPage page;
+    page.width = canvas.width();
+    page.height = canvas.height();
+    page.rgba = canvas.pixels().data();
+    for (int i = 0; i < frames.count; ++i)
+    {
+        const gw::Rect& r = frames[i].rect;
+        page.frames.push_back({static_cast<int>(r.left), static_cast<int>(r.bottom), static_cast<int>(r.right - r.left),
+                               static_cast<int>(r.top - r.bottom)});
+    }
+    if (!SetUpItemTemplates(page.frames))
+        throw SourceError(recipe.frames.string(), 0, "the frame table cannot size the items' physics");
+    for (const ItemShapeCase& c : ItemShapeCases())
+    {
+        if (!previews.empty())
+        {
+            const int side = 320;
+            Canvas mask(side, side);
+            mask.put(0, 0, ItemBodyMask(c, side, side).data(), side, side);
+            Output(previews).write("item-bodies/" + std::string(c.name) + ".png", mask.encodePng());
+        }
+        bool drawn = art != nullptr;
+        for (const ItemPart& part : c.parts)
+            drawn = drawn && part.frame < frames.count && art->has(names[static_cast<size_t>(part.frame)]);
+        if (!drawn)
+            continue;
+        const ItemShapeMatch match = MeasureItemShape(c, page);
+        if (match.iou < 0.85)
+        {
+            const std::string frame = names[static_cast<size_t>(c.parts.front().frame)];
+            throw SourceError((path.parent_path().parent_path().parent_path() / "art" / recipe.art / (frame + ".svg")).string(), 0,
+                              "the picture of the " + std::string(c.name) + " fails the shape check: it overlaps its physics shape with an intersection over union of " +
+                                  std::to_string(match.iou).substr(0, 4) + ", below 0.85 (body " +
+                                  std::to_string(match.bodyPixels) + " pixels, picture " +
+                                  std::to_string(match.picturePixels) + ")");
+        }
+    }
+}
+
+void BuildPage(const fs::path& path, const fs::path& content, const TextSet& texts, const Output& out,
+               const fs::path& previews, std::vector<Preview>& contact)
 {
     const PageRecipe recipe = ReadPageRecipe(path);
     const PvrType type = ChooseType(path, recipe);
@@ -187,6 +256,14 @@ void BuildPage(const fs::path& path, const Output& out, const fs::path& previews
             lines.push_back(number);
     }
 
+    std::unique_ptr<ArtGroup> art;
+    if (!recipe.art.empty())
+    {
+        art = std::make_unique<ArtGroup>(content, recipe.art, &texts);
+        if (!recipe.artFallback)
+            art->checkNames(recipe.frames, names, lines);
+    }
+
     Canvas canvas(recipe.width, recipe.height);
     Containers::DataDictionary* frameList = new Containers::DataDictionary();
     Containers::DataDictionary plist;
@@ -209,9 +286,16 @@ void BuildPage(const fs::path& path, const Output& out, const fs::path& previews
             throw SourceError(recipe.frames.string(), lines[static_cast<size_t>(i)],
                               "frame " + name + " lies outside its " + std::to_string(recipe.width) + " x " +
                                   std::to_string(recipe.height) + " page");
-        const Style& style = StyleOf(recipe, name);
-        canvas.drawShape(style.shape, x, y, w, h, style.autoFill ? NameColor(name) : style.fill, style.outline,
-                         style.outlineWidth);
+        if (art && art->has(name))
+        {
+            art->draw(canvas, name, x, y, w, h);
+        }
+        else
+        {
+            const Style& style = StyleOf(recipe, name);
+            canvas.drawShape(style.shape, x, y, w, h, style.autoFill ? NameColor(name) : style.fill, style.outline,
+                             style.outlineWidth);
+        }
 
         Containers::DataDictionary* entry = new Containers::DataDictionary();
         entry->AddValueString("frame", lang::String(("{{" + std::to_string(x) + "," + std::to_string(y) + "},{" +
@@ -220,20 +304,25 @@ void BuildPage(const fs::path& path, const Output& out, const fs::path& previews
         frameList->AddValueDictionary(lang::String(name.c_str()), entry);
     }
 
+    if (recipe.checkItemShapes)
+        CheckItemShapes(path, recipe, frames, names, art.get(), canvas, previews);
+
     out.write(recipe.page + ".pvr", EncodePvr(canvas, type));
     lang::Array<unsigned char> cipher;
     plist.Encipher(cipher);
     out.write(recipe.page + ".plist", cipher.data(), static_cast<size_t>(cipher.size()));
     if (!previews.empty())
         Output(previews).write(recipe.page + ".png", canvas.encodePng());
+    contact.push_back(Preview{recipe.page, std::move(canvas)});
 }
 
 } // namespace
 
-void BuildPages(const fs::path& content, const Output& out, const fs::path& previews)
+void BuildPages(const fs::path& content, const TextSet& texts, const Output& out, const fs::path& previews,
+                std::vector<Preview>& contact)
 {
     for (const fs::path& recipe : SortedFiles(content / "sprites" / "pages", ".page"))
-        BuildPage(recipe, out, previews);
+        BuildPage(recipe, content, texts, out, previews, contact);
 }
 
 } // namespace contentc

@@ -10,13 +10,21 @@
 //   frames ../GameItems.frames        # frame table, relative to the recipe
 //   style * round auto #203040 2      # name prefix (* any), shape, fill, outline, width
 //   style balloon ellipse #e04040 #701010 2
+//   art items                         # pictures from content/art/items/NAME.svg
 //
-// Each frame is drawn inside its rectangle in the style of the longest
-// prefix of its name ("auto" fill: a colour made from the name). "auto"
+// "art GROUP fallback" is the form for a group still being drawn: names
+// without a source keep their placeholder shape instead of stopping the build.
+// With an "art" line each frame is its picture from the art group (Art.h),
+// rendered at the frame's size; without one, each frame is drawn inside its
+// rectangle in the style of the longest prefix of its name ("auto" fill: a
+// colour made from the name). "auto"
 // takes RGBA 8888 when the file fits the game's 4.5 MiB texture scratch,
 // else RGBA 4444; a page that fits in neither is refused.
 
+#include "Canvas.h"
 #include "Source.h"
+
+#include <vector>
 
 namespace contentc
 {
@@ -27,8 +35,14 @@ constexpr long long MaxPageFileBytes = 4718592;
 /** Most frames a page may have: the game screen's frame table holds 256. */
 constexpr int MaxPageFrames = 256;
 
-/** Builds every page; previews (PNG pictures of the pages) go below previews when it is not empty. */
-void BuildPages(const fs::path& content, const Output& out, const fs::path& previews);
+struct TextSet;
+
+/**
+ * Builds every page; previews (PNG pictures of the pages) go below previews
+ * when it is not empty, and every page's picture is added to contact.
+ */
+void BuildPages(const fs::path& content, const TextSet& texts, const Output& out, const fs::path& previews,
+                std::vector<Preview>& contact);
 
 } // namespace contentc
 

@@ -1,5 +1,6 @@
 #include "Sheets.h"
 
+#include "Art.h"
 #include "Canvas.h"
 #include "Glyphs.h"
 #include "Texts.h"
@@ -46,7 +47,7 @@ bool IsName(const std::string& name)
     return true;
 }
 
-std::vector<SpriteRecipe> ReadSheet(const fs::path& path)
+std::vector<SpriteRecipe> ReadSheet(const fs::path& path, std::string& art)
 {
     std::vector<SpriteRecipe> sprites;
     std::set<std::string> names;
@@ -54,6 +55,13 @@ std::vector<SpriteRecipe> ReadSheet(const fs::path& path)
     for (const SourceLine& line : ReadRecipe(path))
     {
         const auto& w = line.words;
+        if (w[0] == "art" && w.size() == 2)
+        {
+            art = w[1];
+            if (art.find("..") != std::string::npos || art.front() == '/')
+                throw SourceError(path.string(), line.number, "the art group must stay inside content/art");
+            continue;
+        }
         if (w[0] != "sprite" || w.size() < 6)
             throw SourceError(path.string(), line.number, std::string("expected \"") + form + "\"");
         SpriteRecipe s;
@@ -128,10 +136,25 @@ void DrawLabel(Canvas& canvas, const SpriteRecipe& s, int x, int y, const fs::pa
     }
 }
 
-void BuildSheet(const fs::path& path, const fs::path& fontFolder, const Output& out,
+void BuildSheet(const fs::path& path, const fs::path& content, const TextSet& texts, const fs::path& fontFolder,
+                const Output& out, const fs::path& previews, std::vector<Preview>& contact,
                 std::map<std::string, std::string>& spriteSheets)
 {
-    const std::vector<SpriteRecipe> sprites = ReadSheet(path);
+    std::string artGroup;
+    const std::vector<SpriteRecipe> sprites = ReadSheet(path, artGroup);
+    std::unique_ptr<ArtGroup> art;
+    if (!artGroup.empty())
+    {
+        art = std::make_unique<ArtGroup>(content, artGroup, &texts, fontFolder);
+        std::vector<std::string> names;
+        std::vector<int> lines;
+        for (const SpriteRecipe& s : sprites)
+        {
+            names.push_back(s.name);
+            lines.push_back(s.line);
+        }
+        art->checkNames(path, names, lines);
+    }
     std::vector<PackItem> boxes;
     for (const SpriteRecipe& s : sprites)
     {
@@ -149,6 +172,11 @@ void BuildSheet(const fs::path& path, const fs::path& fontFolder, const Output& 
     for (size_t i = 0; i < sprites.size(); ++i)
     {
         const SpriteRecipe& s = sprites[i];
+        if (art)
+        {
+            art->draw(canvas, s.name, boxes[i].x, boxes[i].y, s.width, s.height);
+            continue;
+        }
         canvas.drawShape(s.shape, boxes[i].x, boxes[i].y, s.width, s.height, s.fill, s.outline, s.outlineWidth);
         if (!s.label.empty())
             DrawLabel(canvas, s, boxes[i].x, boxes[i].y, fontFolder, path);
@@ -165,7 +193,11 @@ void BuildSheet(const fs::path& path, const fs::path& fontFolder, const Output& 
         spriteSheets.emplace(s.name, stem);
     }
     out.write("1024X768/" + stem + ".dat", w.end());
-    out.write("1024X768/" + stem + ".png", canvas.encodePng());
+    const std::vector<uint8_t> png = canvas.encodePng();
+    out.write("1024X768/" + stem + ".png", png);
+    if (!previews.empty())
+        Output(previews).write("1024X768/" + stem + ".png", png);
+    contact.push_back(Preview{stem, std::move(canvas)});
 }
 
 void BuildSet(const fs::path& path, const std::map<std::string, std::string>& spriteSheets, const Output& out)
@@ -224,11 +256,12 @@ void BuildSet(const fs::path& path, const std::map<std::string, std::string>& sp
 
 } // namespace
 
-void BuildSheetsAndSets(const fs::path& content, const fs::path& fontFolder, const Output& out)
+void BuildSheetsAndSets(const fs::path& content, const TextSet& texts, const fs::path& fontFolder, const Output& out,
+                        const fs::path& previews, std::vector<Preview>& contact)
 {
     std::map<std::string, std::string> spriteSheets;
     for (const fs::path& sheet : SortedFiles(content / "sprites" / "sheets", ".sheet"))
-        BuildSheet(sheet, fontFolder, out, spriteSheets);
+        BuildSheet(sheet, content, texts, fontFolder, out, previews, contact, spriteSheets);
     for (const fs::path& set : SortedFiles(content / "sprites", ".comp"))
         BuildSet(set, spriteSheets, out);
 }

@@ -11,7 +11,9 @@
 // SHAPE is rect, round, ellipse or diamond; the pivot is relative to the
 // sprite's top-left corner (0 0 when not given); a label is drawn centred in
 // DejaVu Sans Bold as large as fits. Sprites are shelf-packed onto the
-// smallest power-of-two picture that holds them.
+// smallest power-of-two picture that holds them. A line "art GROUP" draws
+// every sprite of the sheet from its SVG picture instead (Art.h), at the
+// sprite's size; shape, fill, outline and label are then not drawn.
 //
 // A set "content/sprites/NAME.comp" becomes "1024X768/NAME.dat":
 //
@@ -20,12 +22,19 @@
 //
 // Every part must name a sprite of a sheet.
 
+#include "Canvas.h"
 #include "Source.h"
+
+#include <vector>
 
 namespace contentc
 {
 
-void BuildSheetsAndSets(const fs::path& content, const fs::path& fontFolder, const Output& out);
+struct TextSet;
+
+/** Builds the sheets and sets; sheet pictures also go below previews (when not empty) and into contact. */
+void BuildSheetsAndSets(const fs::path& content, const TextSet& texts, const fs::path& fontFolder, const Output& out,
+                        const fs::path& previews, std::vector<Preview>& contact);
 
 } // namespace contentc
 

@@ -25,6 +25,7 @@
 #include "Sheets.h"
 #include "Sounds.h"
 #include "Source.h"
+#include "SvgWords.h"
 #include "Templates.h"
 #include "Texts.h"
 
@@ -126,8 +127,13 @@ void Build(const Options& options, const fs::path& folder, const fs::path& solut
     // Levels first: their checks are the ones a content author trips most.
     BuildLevels(options.content, texts, out, solutions);
     BuildFonts(options.content, options.fonts, TextCharacters(texts), out);
-    BuildSheetsAndSets(options.content, options.fonts, out);
-    BuildPages(options.content, out, options.previews);
+    SetSvgWordFontFolder(options.fonts);
+    std::vector<Preview> contact;
+    BuildSheetsAndSets(options.content, texts, options.fonts, out, options.previews, contact);
+    BuildPages(options.content, texts, out, options.previews, contact);
+    // Every page and sheet on one picture, to look the art over.
+    if (!options.previews.empty())
+        Output(options.previews).write("contact-sheet.png", ContactSheet(contact, 512).encodePng());
     BuildLayouts(options.content, out);
     BuildTemplates(options.content, out);
     BuildSounds(sounds, out);

@@ -412,13 +412,15 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
     case ItemType::SoccerBall: q.At(121, origin); break;
     case ItemType::Balloon:
     {
-        q.At(1, Vec2{0.0f, -0.07f});
+        // The frame's centre a little below the body's: the round part fills
+        // the frame's top, the neck and knot its bottom.
+        q.At(1, Vec2{0.0f, -0.025f});
         const Balloon* balloon = RecordOf<Balloon>(object, handles);
         if (balloon != nullptr && balloon->popped)
         {
             int n = static_cast<int>((0.15f - balloon->popTimer) * 26.6667f);
             n = n < 0 ? 0 : std::min(n, 3);
-            q.At(2 + n, Vec2{0.0f, -0.07f});
+            q.At(2 + n, Vec2{0.0f, -0.025f});
         }
         break;
     }
@@ -516,10 +518,12 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
     }
     case ItemType::Seesaw:
     {
+        // The plank's box lies 0.024 m above its hinge, turning with it.
         const Pose plank = BodyLocal(object, 1);
         const Vec2 size = q.Size(108);
+        const Vec2 middle = plank.at + Rotate(plank.angle, Vec2{0.0f, 0.024f});
         for (float side : {1.0f, -1.0f})
-            q.Turned(108, Vec2{size.x, size.y * 0.5f}, plank.at + Vec2{0.0f, -0.02f}, plank.angle, Vec2{side, 1.0f});
+            q.Turned(108, Vec2{size.x, size.y * 0.5f}, middle, plank.angle, Vec2{side, 1.0f});
         q.At(109, origin);
         break;
     }

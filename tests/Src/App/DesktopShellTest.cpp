@@ -2,7 +2,9 @@
 #include <pf/AppSettings.h>
 #include <App/Shell/DesktopShell.h>
 #include <support/RecordingActivationServices.h>
+#include <support/MainMenuProbes.h>
 #include <support/WaitUntil.h>
+#include <support/BundleSprites.h>
 #include <support/TempFiles.h>
 #include <GameScreen/GameScreenController.h>
 #include <GameScreen/AudioSystem.h>
@@ -161,11 +163,22 @@ TEST(DesktopShell, HeadlessBootWalksTheStatesToTheMainMenu)
     shell.requestCapture();
     ASSERT_TRUE(shell.step());
     ASSERT_EQ(static_cast<int>(shell.capturedPixels().size()), 1024 * 768);
-    // The main menu: its backdrop beside the logo and in the corners below the panel, the play button's green.
+    // The main menu: its backdrop (as the bundle's picture of it shows each
+    // point) beside the logo and in the corners below the panel.
     for (int p : {450 * 1024 + 100, 767 * 1024, 767 * 1024 + 1023})
-        EXPECT_TRUE(closeColour(shell.capturedPixels()[p], 0xFF9CC8E8u)) << std::hex << shell.capturedPixels()[p] << " at " << std::dec << p;
-    EXPECT_TRUE(closeColour(shell.capturedPixels()[563 * 1024 + 420], 0xFF60B040u))
-        << std::hex << shell.capturedPixels()[563 * 1024 + 420];
+    {
+        const uint32_t backdrop = testsupport::BundleSpritePixel(ZO_BUNDLE_DIR, "BACKGROUND_SIMPLIFIED_BACKGROUND_BLUE",
+                                                                 "BACKGROUND_BLUE", p % 1024, p / 1024);
+        ASSERT_NE(backdrop, 0u);
+        EXPECT_TRUE(closeColour(shell.capturedPixels()[p], backdrop))
+            << std::hex << shell.capturedPixels()[p] << " " << backdrop << " at " << std::dec << p;
+    }
+    // The menu's pictures where the layout puts them (colours from the bundle's own sprites).
+    testsupport::Picture menu;
+    menu.width = 1024;
+    menu.height = 768;
+    menu.pixels.assign(shell.capturedPixels().begin(), shell.capturedPixels().end());
+    EXPECT_TRUE(testsupport::Shows(menu, testsupport::MainMenuProbes()));
 
     const std::string analytics = appData + "/analytics.jsonl";
     EXPECT_EQ(countLines(analytics, "\"Loading Time - Boot to Splash\""), 1);

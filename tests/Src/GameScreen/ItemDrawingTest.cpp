@@ -136,6 +136,7 @@ TEST_F(ItemDrawingTest, ItemStatesByProbedColour)
          Vec2{0.0f, 0.15f}, 92},
         {"helicopter rotor", ItemType::Helicopter, rotor(0.35f), Vec2{-0.34f, 0.51f}, 49},
         {"slingshot front", ItemType::Slingshot, none, o, 118},
+        {"seesaw plank over its box", ItemType::Seesaw, none, Vec2{-0.3f, 0.024f}, 108},
     };
     for (const Case& c : cases)
     {

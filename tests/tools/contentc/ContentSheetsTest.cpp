@@ -33,7 +33,13 @@ const Group kGroups[] = {
     {3, {"MENU_MENU_INGAME", "MENU_MENU_RESULTS", "MENU_EDITOR"}, "MENU_COMPOSPRITES"},
     {4, {"MENU_CHAPTER_COMPLETION"}, nullptr},
     {5, {"COMIC_CH1"}, nullptr},
+    {6, {"COMIC_CH2"}, nullptr},
+    {7, {"COMIC_CH3"}, nullptr},
+    {8, {"COMIC_CH4"}, nullptr},
     {9, {"COMIC_CH1_END"}, nullptr},
+    {10, {"COMIC_CH2_END"}, nullptr},
+    {11, {"COMIC_CH3_END"}, nullptr},
+    {12, {"COMIC_CH4_END"}, nullptr},
 };
 
 TEST(ContentSheets, EveryGroupSheetHoldsSpritesOnItsPicture)

@@ -95,7 +95,13 @@ const std::vector<std::pair<Kind, const char*>> GROUPS = {
     {Kind::SET, "MENU_COMPOSPRITES.dat"},
     {Kind::SHEET, "MENU_CHAPTER_COMPLETION.dat"},
     {Kind::SHEET, "COMIC_CH1.dat"},
+    {Kind::SHEET, "COMIC_CH2.dat"},
+    {Kind::SHEET, "COMIC_CH3.dat"},
+    {Kind::SHEET, "COMIC_CH4.dat"},
     {Kind::SHEET, "COMIC_CH1_END.dat"},
+    {Kind::SHEET, "COMIC_CH2_END.dat"},
+    {Kind::SHEET, "COMIC_CH3_END.dat"},
+    {Kind::SHEET, "COMIC_CH4_END.dat"},
 };
 
 TEST(ResourcesGeneratedBundleTest, OneRegistryLoadsEveryGroupInOrder)

@@ -63,7 +63,14 @@ protected:
         return stack.size() ? stack[stack.size() - 1]->GetName().c_str() : "";
     }
     static bool Held(const char* sprite) { return Proxy::Instance()->GetSprite(sprite) != nullptr; }
-    static bool AnyComicSheetHeld() { return Held("COMIC_CH1_PANEL_1") || Held("COMIC_CH1_END_PANEL_1"); }
+    static bool AnyComicSheetHeld()
+    {
+        for (const char* sheet : {"COMIC_CH1", "COMIC_CH2", "COMIC_CH3", "COMIC_CH4", "COMIC_CH1_END", "COMIC_CH2_END",
+                                  "COMIC_CH3_END", "COMIC_CH4_END"})
+            if (Held((std::string(sheet) + "_BG").c_str()))
+                return true;
+        return false;
+    }
 
     /** The chapter progress as stored. */
     static gw::LocationState Stored()
@@ -210,7 +217,7 @@ TEST_F(ChapterComic, BeginComicIsShownOnceAndMarksTheChapterVisited)
     EXPECT_FALSE(Stored().finished);
     // A second request: false, and nothing more is loaded or pushed.
     EXPECT_FALSE(UI::showChapterComic(ChapterComicType::BEGIN_COMIC));
-    EXPECT_FALSE(Held("COMIC_CH1_END_PANEL_1"));
+    EXPECT_FALSE(Held("COMIC_CH1_END_BG"));
     EXPECT_FALSE(UI::showChapterComic(static_cast<ChapterComicType::Enum>(2)));
     // The back key pops a begin comic; the comic's sheets go when it has left.
     UI::Event key;
@@ -226,14 +233,14 @@ TEST_F(ChapterComic, BeginComicIsShownOnceAndMarksTheChapterVisited)
 TEST_F(ChapterComic, EndComicLoadsTheMenusAndLeavesBackKeysToTheSceneManager)
 {
     Proxy::Instance()->Unload(Proxy::LOADING_GROUP_MENUS);
-    ASSERT_FALSE(Held("MAINMENU_PLAY"));
+    ASSERT_FALSE(Held("MAINMENU_CREDITS"));
     EXPECT_TRUE(UI::showChapterComic(ChapterComicType::END_COMIC));
-    EXPECT_TRUE(Held("COMIC_CH1_END_PANEL_1"));
-    EXPECT_TRUE(Held("MAINMENU_PLAY"));
+    EXPECT_TRUE(Held("COMIC_CH1_END_BG"));
+    EXPECT_TRUE(Held("MAINMENU_CREDITS"));
     shell->settle();
     ComicView* view = Comic()->GetComicView();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->GetFrameCount(), 3); // "ComicViewEnd1"
+    EXPECT_EQ(view->GetFrameCount(), 4); // "ComicViewEnd1"
     EXPECT_TRUE(Stored().finished);
     UI::Event key;
     key.kind = UI::Event::KIND_KEY;
@@ -262,8 +269,16 @@ TEST_F(ChapterComic, EveryChapterHasBothComics)
             shell->settle();
             ComicView* view = Comic()->GetComicView();
             ASSERT_NE(view, nullptr);
-            EXPECT_GT(view->GetFrameCount(), 0);
+            // Four panels at least, each a picture of this comic's own sheet.
+            EXPECT_GE(view->GetFrameCount(), 4);
             EXPECT_LE(view->GetFrameCount(), ComicView::MaxFrames);
+            const std::string own =
+                "COMIC_CH" + std::to_string(chapter + 1) + (type == ChapterComicType::END_COMIC ? "_END" : "") + "_";
+            for (int i = 0; i < view->GetFrameCount(); ++i)
+            {
+                EXPECT_FALSE(view->GetFrame(i).IsMissing()) << i;
+                EXPECT_EQ(std::string(view->GetFrame(i).GetImageName().c_str()).rfind(own, 0), 0u) << i;
+            }
             for (int i = 0; i <= view->GetFrameCount(); ++i)
                 view->ButtonPressed(view->GetTapArea().GetID());
             shell->frames(2); // every frame drawn: their pictures exist

@@ -3,6 +3,9 @@
 
 #include "MenuShell.h"
 
+#include <support/BundleSprites.h>
+#include <support/MainMenuProbes.h>
+
 #include <support/UiScreenTest.h>
 
 #include <UI/Scenes/CreditsScene.h>
@@ -43,10 +46,23 @@ TEST_F(CreditsScreenTest, FromTheMenuScrollingLicenceLinksAndBack)
               -(credits.GetBackHiddenPosition().y + credits.GetBackButton().GetSize().height));
     EXPECT_TRUE(credits.IsInteractable());
     EXPECT_TRUE(credits.IsAutoScrolling());
-    // The paper backdrop beside the panel and the back button in its place.
+    // The paper backdrop beside the panel (as the bundle's picture of it
+    // shows that point) and the back button in its place.
     const std::vector<uint32_t> frame = Capture("credits_frame.png");
-    EXPECT_TRUE(test::CloseColour(frame[700 * 1024 + 50], 0xFFF4EAD0u)) << std::hex << frame[700 * 1024 + 50];
-    EXPECT_TRUE(test::CloseColour(frame[75 * 1024 + 35], 0xFFF0A030u)) << std::hex << frame[75 * 1024 + 35];
+    const uint32_t paper = testsupport::BundleSpritePixel(ZO_BUNDLE_DIR, "BACKGROUND_SIMPLIFIED_BACKGROUND_SIMPLIFIED",
+                                                          "BACKGROUND_SIMPLIFIED", 50, 700);
+    ASSERT_NE(paper, 0u);
+    EXPECT_TRUE(test::CloseColour(frame[700 * 1024 + 50], paper)) << std::hex << frame[700 * 1024 + 50] << " " << paper;
+    // The back button's own picture, its pivot on the button's centre.
+    const testsupport::BundleSprite back = testsupport::BundleSprite::Read(ZO_BUNDLE_DIR, "MENU_MENU_COMMON", "COMMON_BACK");
+    ASSERT_TRUE(back.found);
+    const UIPoint at = credits.GetBackButton().GetPosition();
+    const UISize size = credits.GetBackButton().GetSize();
+    const int sx = 35 - static_cast<int>(at.x + size.width / 2) + back.pivotX;
+    const int sy = 75 - static_cast<int>(at.y + size.height / 2) + back.pivotY;
+    ASSERT_TRUE(sx >= 0 && sy >= 0 && sx < back.w && sy < back.h && (back.at(sx, sy) >> 24) == 0xFF) << sx << " " << sy;
+    EXPECT_TRUE(test::CloseColour(frame[75 * 1024 + 35], back.at(sx, sy)))
+        << std::hex << frame[75 * 1024 + 35] << " " << back.at(sx, sy);
     // 6.5 % of the screen height a second.
     const float y0 = credits.GetPanel().GetContentOffset().y;
     Step(64);

@@ -4,6 +4,8 @@
 
 #include "GameScreenShell.h"
 
+#include "support/MainMenuProbes.h"
+
 #include <cmath>
 
 namespace
@@ -90,45 +92,60 @@ TEST_F(GameViewTest, ControlsAndResultsDrawOverAGameFrameThatChangedStateBehindT
     // With the world drawn, the game frame binds its own textures, matrices
     // and blending behind the cache; without it the frame keeps the last
     // world's pixels and only the controls draw, with nothing behind the
-    // cache. Both show the controls' own colours where they take touches.
-    struct Probe
+    // cache. Both show the controls' own pictures (the bundle's sprites) where
+    // they lie: a button's picture has its pivot on the button's centre, an
+    // image view's picture its top-left corner on the view's.
+    struct Control
     {
         const char* name;
-        UIPoint at;
-        uint32_t colour;  // the picture's fill there
+        const UI::View* view;
+        const char* sheet;
+        const char* sprite;
+        bool centred;
+        int points; // distinct colours of the picture probed
     };
-    // A point of a view's touch area, below its label, by fractions of its size.
-    auto inside = [](const UI::View& view, float fx, float fy) {
-        const UIPoint p = view.GetAbsolutePosition();
-        const UIRect f = view.GetRealFrame();
-        return UIPoint(p.x + f.width * fx, p.y + f.height * fy);
-    };
-    auto probe = [&](const std::vector<Probe>& probes, const std::string& png) {
+    auto probe = [&](const std::vector<Control>& controls, const std::string& png) {
+        std::vector<testsupport::Probe> probes;
+        std::vector<std::string> names;
+        for (const Control& c : controls)
+        {
+            const testsupport::BundleSprite picture = testsupport::BundleSprite::Read(ZO_BUNDLE_DIR, c.sheet, c.sprite);
+            const UIPoint p = c.view->GetAbsolutePosition();
+            const UIRect f = c.view->GetRealFrame();
+            const float left = c.centred ? p.x + f.width / 2 - picture.pivotX : p.x;
+            const float top = c.centred ? p.y + f.height / 2 - picture.pivotY : p.y;
+            testsupport::AddSpriteProbes(probes, names, picture, c.name, static_cast<int>(std::lround(left)),
+                                         static_cast<int>(std::lround(top)), c.points);
+        }
+        for (size_t i = 0; i < probes.size(); ++i)
+            probes[i].what = names[i].c_str();
+        auto picture = [](const std::vector<uint32_t>& pixels) {
+            testsupport::Picture frame;
+            frame.width = 1024;
+            frame.height = static_cast<int>(pixels.size() / 1024);
+            frame.pixels = pixels;
+            return frame;
+        };
         Controller().m_renderingEnabled = true;
         const std::vector<uint32_t> world = Capture(png);
         Controller().m_renderingEnabled = false;
         const std::vector<uint32_t> bare = Capture("GameViewTest_bare.png");
         Controller().m_renderingEnabled = true;
         ASSERT_EQ(world.size(), bare.size());
-        for (const Probe& p : probes)
-        {
-            EXPECT_TRUE(test::CloseColour(Pixel(world, p.at), p.colour, 12))
-                << p.name << std::hex << " " << Pixel(world, p.at) << " " << p.colour;
-            EXPECT_TRUE(test::CloseColour(Pixel(bare, p.at), p.colour, 12))
-                << p.name << std::hex << " " << Pixel(bare, p.at) << " " << p.colour;
-        }
+        EXPECT_TRUE(testsupport::Shows(picture(world), probes)) << png;
+        EXPECT_TRUE(testsupport::Shows(picture(bare), probes)) << "GameViewTest_bare.png";
     };
-    probe({{"pause", inside(View().GetPauseButton(), 0.5f, 0.85f), 0xF0A030},
-           {"play", inside(View().GetPlayButton(), 0.5f, 0.85f), 0x60B040},
-           {"tab", inside(View().GetButtonArea(), 0.97f, 0.5f), 0xF0E0B8}},
+    probe({{"pause", &View().GetPauseButton(), "MENU_MENU_INGAME", "INGAME_PAUSE", true, 2},
+           {"play", &View().GetPlayButton(), "MENU_MENU_INGAME", "INGAME_START", true, 2},
+           {"tab", &View().GetButtonArea(), "MENU_MENU_INGAME", "INGAME_SIDEBAR_TAB", false, 2}},
           "GameViewTest_controls.png");
     StartRun();
     WaitForCompletion();
     WaitForResults();
-    probe({{"menu", inside(Results().GetMenuButton(), 0.5f, 0.85f), 0x4090D0},
-           {"retry", inside(Results().GetRetryButton(), 0.5f, 0.85f), 0xF0A030},
-           {"forward", inside(Results().GetForwardButton(), 0.5f, 0.85f), 0x60B040},
-           {"star", inside(Results().GetStar(1), 0.5f, 0.7f), 0xFFD840}},
+    probe({{"menu", &Results().GetMenuButton(), "MENU_MENU_RESULTS", "RESULTS_MENU", true, 2},
+           {"retry", &Results().GetRetryButton(), "MENU_MENU_RESULTS", "RESULTS_RETRY", true, 2},
+           {"forward", &Results().GetForwardButton(), "MENU_MENU_RESULTS", "RESULTS_FORWARD", true, 2},
+           {"star", &Results().GetStar(1), "MENU_MENU_RESULTS", "RESULTS_STAR", false, 2}},
           "GameViewTest_results.png");
 }
 

@@ -2,6 +2,8 @@
 
 #include "LevelListShell.h"
 
+#include "support/MainMenuProbes.h"
+
 #include <UI/Scenes/ChapterSelectionScene.h>
 #include <UI/Scenes/LevelLoadingScene.h>
 #include <UI/Scenes/LevelSelectionScene.h>
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -221,14 +224,24 @@ TEST_F(LevelSelection, ThroughTheScreensToALevel)
     EXPECT_EQ(books.GetChapterStarsLabel().GetText(), "0/0"); // chapter 2 has no levels here
     UIPoint book = test::LevelListShell::centreOf(books.GetBook(1));
     {
-        // The lock overlay sits on the locked book.
-        const std::vector<uint32_t>& screen = shell->capture();
-        const UIPoint lock = test::LevelListShell::centreOf(books.GetBook(1).GetOverlayView());
-        ASSERT_TRUE(books.GetBook(1).GetOverlayView().IsVisible());
-        const uint32_t c = screen[static_cast<int>(lock.y) * 1024 + static_cast<int>(lock.x)];
-        EXPECT_NEAR(static_cast<int>((c >> 16) & 0xFF), 0x80, 8) << std::hex << c;
-        EXPECT_NEAR(static_cast<int>((c >> 8) & 0xFF), 0x88, 8) << std::hex << c;
-        EXPECT_NEAR(static_cast<int>(c & 0xFF), 0x90, 8) << std::hex << c;
+        // The lock overlay sits on the locked book: the frame shows the lock's own picture there.
+        testsupport::Picture screen;
+        screen.pixels = shell->capture();
+        screen.width = 1024;
+        screen.height = static_cast<int>(screen.pixels.size() / 1024);
+        const UI::View& overlay = books.GetBook(1).GetOverlayView();
+        ASSERT_TRUE(overlay.IsVisible());
+        const testsupport::BundleSprite lock = testsupport::BundleSprite::Read(ZO_BUNDLE_DIR, "MENU_MENU_COMMON", "COMMON_LOCK");
+        ASSERT_TRUE(lock.found);
+        const UIPoint at = overlay.GetAbsolutePosition();
+        std::vector<testsupport::Probe> probes;
+        std::vector<std::string> names;
+        testsupport::AddSpriteProbes(probes, names, lock, "lock", static_cast<int>(std::lround(at.x)),
+                                     static_cast<int>(std::lround(at.y)), 2, 0, 0, 1024, 768,
+                                     overlay.GetRealFrame().width / static_cast<float>(lock.w));
+        for (size_t i = 0; i < probes.size(); ++i)
+            probes[i].what = names[i].c_str();
+        EXPECT_TRUE(testsupport::Shows(screen, probes));
     }
     shell->tap(book.x, book.y);
     EXPECT_EQ(shell->manager()->GetActiveScene(), chapters);

@@ -3,6 +3,9 @@
 
 #include "MenuShell.h"
 
+#include <support/BundleSprites.h>
+#include <support/MainMenuProbes.h>
+
 #include <UI/Scenes/MainMenuScene.h>
 
 #include <GameScreen/AudioSystem.h>
@@ -99,8 +102,17 @@ TEST_F(MainMenuScreenTest, BackKeyShowsTheExitDialogAndASecondOneQuits)
     EXPECT_EQ(Stack(), std::vector<std::string>{"MainMenuScene"});
     // The dialog's frame in the middle of the screen, over the menu's backdrop.
     const std::vector<uint32_t> frame = Capture("main_menu_exit_dialog.png");
-    EXPECT_TRUE(test::CloseColour(frame[300 * 1024 + 220], 0xFFFFF8E8u)) << std::hex << frame[300 * 1024 + 220];
-    EXPECT_TRUE(test::CloseColour(frame[300 * 1024 + 150], 0xFF9CC8E8u)) << std::hex << frame[300 * 1024 + 150];
+    // Its middle piece (stretched downwards only) shows the piece's own column there.
+    const testsupport::BundleSprite middle = testsupport::BundleSprite::Read(ZO_BUNDLE_DIR, "POP_UP_POP_UP", "POPUP_MIDDLE");
+    ASSERT_TRUE(middle.found);
+    const int column = 220 - static_cast<int>(dialog.GetAbsolutePosition().x);
+    ASSERT_TRUE(column >= 0 && column < middle.w) << column;
+    EXPECT_TRUE(test::CloseColour(frame[300 * 1024 + 220], middle.at(column, middle.h / 2), 12))
+        << std::hex << frame[300 * 1024 + 220] << " " << middle.at(column, middle.h / 2);
+    const uint32_t backdrop = testsupport::BundleSpritePixel(ZO_BUNDLE_DIR, "BACKGROUND_SIMPLIFIED_BACKGROUND_BLUE",
+                                                             "BACKGROUND_BLUE", 150, 300);
+    ASSERT_NE(backdrop, 0u);
+    EXPECT_TRUE(test::CloseColour(frame[300 * 1024 + 150], backdrop)) << std::hex << frame[300 * 1024 + 150] << " " << backdrop;
 
     // Cancelling hides it; the back key brings it back, and a second one quits.
     Click(dialog.GetCancelButton());

@@ -5,6 +5,8 @@
 
 #include "MenuShell.h"
 
+#include "support/MainMenuProbes.h"
+
 #include <UI/Scenes/SplashScene.h>
 
 #include <algorithm>
@@ -12,8 +14,14 @@
 namespace
 {
 
-const uint32_t LegalPageColour = 0xFFF6E7C8u;   // SPLASH_BACKGROUND
-const uint32_t LoadingPageColour = 0xFFBFE0F0u; // MENU_BG
+// The pages' backdrops fill the 1024 x 768 screen: a point shows the backdrop
+// picture's own pixel there.
+uint32_t BackdropPixel(const char* sheet, const char* sprite, int x, int y)
+{
+    const testsupport::BundleSprite picture = testsupport::BundleSprite::Read(ZO_BUNDLE_DIR, sheet, sprite);
+    EXPECT_TRUE(picture.found && picture.w == 1024 && picture.h == 768) << sprite;
+    return picture.found && x < picture.w && y < picture.h ? picture.at(x, y) : 0u;
+}
 const uint32_t OutlineColour = 0xFF3A2410u;     // the outline of the loading text
 // A frame time exact in binary (and below the shell's 0.1 s cap): the counts below are exact sums.
 const float Dt = 0.0625f;
@@ -46,7 +54,9 @@ TEST_F(SplashScreenTest, PagesCompleteAfterTwoAndFourSecondsWithoutATap)
 
     const std::vector<uint32_t> legal = Capture("splash_page0.png");
     ASSERT_EQ(legal.size(), 1024u * 768u);
-    EXPECT_TRUE(test::CloseColour(legal[10 * 1024 + 10], LegalPageColour)) << std::hex << legal[10 * 1024 + 10];
+    const uint32_t legalPageColour = BackdropPixel("SPLASH_SPLASH", "SPLASH_BACKGROUND", 10, 10);
+    EXPECT_TRUE(test::CloseColour(legal[10 * 1024 + 10], legalPageColour))
+        << std::hex << legal[10 * 1024 + 10] << " " << legalPageColour;
     EXPECT_TRUE(Splash()->GetSplashView().GetPage0().IsVisible());
     EXPECT_FALSE(Splash()->GetSplashView().GetPage1().IsVisible());
 
@@ -56,7 +66,9 @@ TEST_F(SplashScreenTest, PagesCompleteAfterTwoAndFourSecondsWithoutATap)
     EXPECT_TRUE(Splash()->GetSplashView().GetLoadingText().IsVisible());
 
     const std::vector<uint32_t> loading = Capture("splash_page1.png");
-    EXPECT_TRUE(test::CloseColour(loading[10 * 1024 + 10], LoadingPageColour)) << std::hex << loading[10 * 1024 + 10];
+    const uint32_t loadingPageColour = BackdropPixel("MENU_BG", "MENU_BG", 10, 10);
+    EXPECT_TRUE(test::CloseColour(loading[10 * 1024 + 10], loadingPageColour))
+        << std::hex << loading[10 * 1024 + 10] << " " << loadingPageColour;
     // The outlined loading text in its band at the bottom of the screen.
     int outline = 0;
     for (int y = 580; y < 660; ++y)

@@ -277,12 +277,21 @@ TEST_F(ResourceProxyTest, ComicGroups)
 {
     registerMakers({"ComicScene"});
     bundle.proxy().Load(Proxy::LOADING_GROUP_COMMON);
-    bundle.proxy().Load(Proxy::LOADING_GROUP_COMIC_END_1);
-    EXPECT_TRUE(sheetHeld("COMIC_CH1_END.dat"));
-    EXPECT_FALSE(sheetHeld("COMIC_CH1.dat"));
-    bundle.proxy().Unload(Proxy::LOADING_GROUP_COMIC_END_1);
-    EXPECT_FALSE(sheetHeld("COMIC_CH1_END.dat"));
-    EXPECT_FALSE(sheetHeld("COMIC_CH1.dat"));
+    // Each comic group holds its own sheet and no other comic's.
+    const std::pair<Proxy::LoadingGroup, const char*> comics[] = {
+        {Proxy::LOADING_GROUP_COMIC_BEGIN_1, "COMIC_CH1.dat"},   {Proxy::LOADING_GROUP_COMIC_BEGIN_2, "COMIC_CH2.dat"},
+        {Proxy::LOADING_GROUP_COMIC_BEGIN_3, "COMIC_CH3.dat"},   {Proxy::LOADING_GROUP_COMIC_BEGIN_4, "COMIC_CH4.dat"},
+        {Proxy::LOADING_GROUP_COMIC_END_1, "COMIC_CH1_END.dat"}, {Proxy::LOADING_GROUP_COMIC_END_2, "COMIC_CH2_END.dat"},
+        {Proxy::LOADING_GROUP_COMIC_END_3, "COMIC_CH3_END.dat"}, {Proxy::LOADING_GROUP_COMIC_END_4, "COMIC_CH4_END.dat"}};
+    for (const auto& [group, sheet] : comics)
+    {
+        SCOPED_TRACE(sheet);
+        bundle.proxy().Load(group);
+        for (const auto& other : comics)
+            EXPECT_EQ(sheetHeld(other.second), other.second == sheet) << other.second;
+        bundle.proxy().Unload(group);
+        EXPECT_FALSE(sheetHeld(sheet));
+    }
 
     bundle.proxy().Load(Proxy::LOADING_GROUP_COMIC_BEGIN_1);
     UI::Scene* comic = UI::SceneManager::Instance()->GetScene("ComicScene");

@@ -1,0 +1,84 @@
+#ifndef CONTENTC_ITEMSHAPES_H
+#define CONTENTC_ITEMSHAPES_H
+
+// How well each item's picture matches its physics shape.
+//
+// An item is built with the game's own physics code, at the origin, in the
+// sizes its templates take from the item page's frame table. Its bodies'
+// fixtures (sensors left out) are laid on a grid of sprite pixels (the game
+// draws one sprite pixel per world pixel), and so are the frames the game
+// draws for it, where the game draws them, as opaque where their alpha is at
+// least half. The match is the intersection over union of the two.
+//
+// Frames drawn for no body (a balloon's string is part of its frame, but
+// bursting clouds, a lamp's light, sparkles, markers) are named in the mask
+// list and measured by no case; every other frame of the page belongs to one
+// case at least.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace contentc
+{
+
+/**
+ * One frame of an item's picture: where its centre lies from the item's
+ * origin (metres, y up) and how far it is turned about its centre (radians,
+ * counter-clockwise), as the game draws it.
+ */
+struct ItemPart
+{
+    int frame;
+    float x;
+    float y;
+    int body = -1; // with a body index: from that body's place and turn instead
+    float angle = 0.0f;
+};
+
+/** An item kind's picture in one state. */
+struct ItemShapeCase
+{
+    const char* name;
+    int kind;
+    std::vector<ItemPart> parts;
+};
+
+/** Every case the check measures. */
+const std::vector<ItemShapeCase>& ItemShapeCases();
+
+/** Frames of the item page drawn for no body of their own, by name prefix. */
+const std::vector<std::string>& ItemShapeMaskedPrefixes();
+
+/** The item page's pixels, straight RGBA rows top first, and its frame rectangles (x, y, w, h). */
+struct ItemPage
+{
+    int width = 0;
+    int height = 0;
+    const uint8_t* rgba = nullptr;
+    std::vector<std::vector<int>> frames;
+};
+
+/** Result of one case. */
+struct ItemShapeMatch
+{
+    double iou = 0.0;
+    int bodyPixels = 0;
+    int picturePixels = 0;
+};
+
+/**
+ * Sets the game's templates up from the frame table's rectangles (once a
+ * process); false when the table cannot size them.
+ */
+bool SetUpItemTemplates(const std::vector<std::vector<int>>& frames);
+
+/** Measures a case on the page; SetUpItemTemplates must have succeeded. */
+ItemShapeMatch MeasureItemShape(const ItemShapeCase& c, const ItemPage& page);
+
+/** The body mask of a case as a picture (white where bodies are), for looking at; w x h around the origin. */
+std::vector<uint8_t> ItemBodyMask(const ItemShapeCase& c, int width, int height);
+
+} // namespace contentc
+
+#endif
