@@ -20,38 +20,6 @@
 namespace testsupport
 {
 
-        auto i16 = [&]() -> int { return static_cast<int16_t>(u16()); };
-        auto utf = [&]() -> std::string {
-            const size_t n = static_cast<size_t>(u16());
-            if (at + n > b.size())
-                return std::string();
-            const std::string text(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + n));
-            at += n;
-            return text;
-        };
-        if (b.size() < 18 || std::string(b.begin(), b.begin() + 4) != "ZO3D" || std::string(b.begin() + 8, b.begin() + 12) != "SPRT")
-            return s;
-        at = 16;
-        if (u16() != 1)
-            return s;
-        const std::string image = utf();
-        const int count = u16();
-        for (int i = 0; i < count && at < b.size(); ++i)
-        {
-            const std::string sprite = utf();
-            const int x = i16(), y = i16(), w = i16(), h = i16(), px = i16(), py = i16();
-            if (sprite != name)
-                continue;
-            s.sheet = Picture::Read(bundle + "/1024X768/" + image);
-            s.x = x, s.y = y, s.w = w, s.h = h, s.pivotX = px, s.pivotY = py;
-            s.found = !s.sheet.pixels.empty() && x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= s.sheet.width &&
-                      y + h <= s.sheet.height;
-            break;
-        }
-        return s;
-    }
-};
-
 /**
  * Up to count probes of a sprite drawn unscaled with its top-left corner at
  * (left, top) of the frame, inside the screen box (bx0, by0)-(bx1, by1):

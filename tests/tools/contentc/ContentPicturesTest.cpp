@@ -353,7 +353,9 @@ TEST_F(ContentPictures, EveryNameOfTheLayoutsResolvesToADrawnPictureInEveryLangu
             const Picture& a = w.pictures.at(first);
             const Picture& b = w.pictures.at(other);
             if (hasWords || src != w.source(b.recipe, other))
+            {
                 EXPECT_NE(a.pixels->crop(a.rect), b.pixels->crop(b.rect)) << other << " is the picture of " << first;
+            }
         }
     }
 }
