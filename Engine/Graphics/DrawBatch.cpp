@@ -14,7 +14,11 @@ namespace gw
 namespace
 {
 
-void SetBlendingState(int mode)
+const float kByteToFloat = 255.0f;
+
+} // namespace
+
+void DrawBatch::ApplyBlending(BlendingType::Enum mode)
 {
     GLenum source = GL_ONE;
     GLenum destination = GL_ZERO;
@@ -35,7 +39,7 @@ void SetBlendingState(int mode)
     glBlendFunc(source, destination);
 }
 
-void SetEnvironmentState(const DrawBatch::Environment& e)
+void DrawBatch::ApplyEnvironment(const Environment& e)
 {
     if (!e.interpolate)
     {
@@ -57,10 +61,6 @@ void SetEnvironmentState(const DrawBatch::Environment& e)
     glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE);
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
 }
-
-const float kByteToFloat = 255.0f;
-
-} // namespace
 
 bool DrawBatch::Key::operator==(const Key& o) const
 {
@@ -283,9 +283,9 @@ void DrawBatch::ApplyKey(const Key& key, bool force)
     if (force || key.texture != m_glKey.texture)
         glBindTexture(GL_TEXTURE_2D, key.texture);
     if (force || key.blending != m_glKey.blending)
-        SetBlendingState(key.blending);
+        ApplyBlending(static_cast<BlendingType::Enum>(key.blending));
     if (force || key.environment != m_glKey.environment)
-        SetEnvironmentState(key.environment);
+        ApplyEnvironment(key.environment);
     if (force || key.scissor != m_glKey.scissor)
     {
         if (key.scissor)

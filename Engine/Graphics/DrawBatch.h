@@ -58,6 +58,11 @@ public:
         bool operator!=(const Environment& o) const { return !(*this == o); }
     };
 
+    // The fixed-function state of a blending mode and of a texture
+    // environment, set at once (the batch itself sets them only on change).
+    static void ApplyBlending(BlendingType::Enum mode);
+    static void ApplyEnvironment(const Environment& environment);
+
     // What the draws since ResetStats did: glDrawElements calls and distinct
     // textures drawn with.
     struct Stats

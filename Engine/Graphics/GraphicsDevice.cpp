@@ -1,6 +1,7 @@
 #include <Graphics/GraphicsDevice.h>
 
 #include <Graphics/ColorUtils.h>
+#include <Graphics/DrawBatch.h>
 #include <Graphics/Texture.h>
 
 #include <gr/ogles/EGL_Extensions.h>
@@ -153,39 +154,7 @@ void GraphicsDevice::SetViewport(const Rect& viewport)
 
 void GraphicsDevice::SetBlendingMode(BlendingType::Enum mode)
 {
-    GLenum source = GL_ONE;
-    GLenum destination = GL_ZERO;
-    switch (mode)
-    {
-    case BlendingType::Off:
-        glDisable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ZERO);
-        return;
-    case BlendingType::Alpha:
-        source = GL_SRC_ALPHA;
-        destination = GL_ONE_MINUS_SRC_ALPHA;
-        break;
-    case BlendingType::Additive:
-        source = GL_SRC_ALPHA;
-        destination = GL_ONE;
-        break;
-    case BlendingType::Screen:
-        source = GL_ONE;
-        destination = GL_ONE_MINUS_SRC_COLOR;
-        break;
-    case BlendingType::Premultiplied:
-        source = GL_ONE;
-        destination = GL_ONE_MINUS_SRC_ALPHA;
-        break;
-    case BlendingType::Multiply:
-        source = GL_DST_COLOR;
-        destination = GL_ZERO;
-        break;
-    default:
-        return;
-    }
-    glEnable(GL_BLEND);
-    glBlendFunc(source, destination);
+    DrawBatch::ApplyBlending(mode);
 }
 
 void GraphicsDevice::SetState(const GraphicsState& state)

@@ -17,6 +17,8 @@
 // Whatever the bytes, nothing asserts or crashes and what is accepted keeps
 // the readers' promises (stated at each check).
 
+#include <fuzz/FuzzAppData.h>
+
 #include <App/LaunchRecord.h>
 #include <DataDictionary/DataDictionary.h>
 #include <Sharing/GameCenterBackend.h>
@@ -34,10 +36,8 @@
 #include <Simulation/Storage/SerializationUtils.h>
 #include <Simulation/Storage/Settings.h>
 
-#include <io/AppData.h>
-#include <io/AppDataInputStream.h>
-#include <io/AppDataOutputStream.h>
 #include <lang/AESUtil.h>
+#include <pf/WebPageText.h>
 #include <pf/linux/LinuxPlatform.h>
 
 #include <cmath>
@@ -52,36 +52,15 @@
 namespace
 {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-std::string g_root;
-
-void RemoveRoot()
-{
-    const std::string cmd = "rm -rf '" + g_root + "'";
-    if (std::system(cmd.c_str()) != 0)
-        std::fprintf(stderr, "could not remove %s\n", g_root.c_str());
-}
+using fuzz::Check;
 
 const std::string& Root()
 {
-    static const std::string root = [] {
-        char pattern[] = "/tmp/zo_fuzz_files_XXXXXX";
-        Check(mkdtemp(pattern) != nullptr);
-        io::AppDataInputStream::setRootPath(pattern);
-        io::AppDataOutputStream::setRootPath(pattern);
-        gw::GameKeys::Setup();
-        Check(io::AppData::CreateDirectory("Solutions"));
-        Check(io::AppData::CreateDirectory("State/Profile0"));
+    static const std::string& root = [] () -> const std::string& {
+        const std::string& made = fuzz::AppDataRoot("zo_fuzz_files_", {"Solutions", "State/Profile0"});
         // The launch record's day never changes between runs.
         gw::LaunchRecord::SetClock([] { return static_cast<std::time_t>(1797000000); });
-        g_root = pattern;
-        std::atexit(RemoveRoot);
-        return g_root;
+        return made;
     }();
     return root;
 }
@@ -107,22 +86,6 @@ void WriteEnciphered(const std::string& name, const uint8_t* data, size_t size)
     lang::AESUtil aes(lang::AESUtil::KEYLENGTH_256BIT);
     aes.encrypt(gw::GameParams::CryptingKey, Bytes(data, size), cipher);
     WriteFile(Root() + "/" + name, cipher.data(), static_cast<size_t>(cipher.size()));
-}
-
-bool ValidUtf8(const std::string& s)
-{
-    for (size_t i = 0; i < s.size();)
-    {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-        if (length == 0 || i + length > s.size())
-            return false;
-        for (size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += length;
-    }
-    return true;
 }
 
 bool Trimmed(const std::string& s)
@@ -155,7 +118,7 @@ void FuzzDesktopSettings(const uint8_t* data, size_t size)
         if (settings.isString(k))
         {
             const std::string value = settings.getString(k).c_str();
-            Check(ValidUtf8(value) && value.find('\n') == std::string::npos && Trimmed(value));
+            Check(pf::validUTF8(value) && value.find('\n') == std::string::npos && Trimmed(value));
         }
         if (settings.isBoolean(k))
             settings.getBoolean(k);

@@ -4,15 +4,14 @@
 // key as the game stores it. Whatever the content, loading never asserts,
 // the records stay within their limits, and what is saved again loads back.
 
+#include <fuzz/FuzzAppData.h>
+
 #include <Simulation/Storage/AppConfig.h>
 #include <Simulation/Storage/GameKeys.h>
 #include <Simulation/GameParams.h>
 #include <Simulation/Storage/GameProgress.h>
 #include <Simulation/Storage/Settings.h>
 
-#include <io/AppData.h>
-#include <io/AppDataInputStream.h>
-#include <io/AppDataOutputStream.h>
 #include <lang/AESUtil.h>
 
 #include <cstdint>
@@ -25,34 +24,11 @@
 namespace
 {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-std::string g_root;
-
-void RemoveRoot()
-{
-    const std::string cmd = "rm -rf '" + g_root + "'";
-    if (std::system(cmd.c_str()) != 0)
-        std::fprintf(stderr, "could not remove %s\n", g_root.c_str());
-}
+using fuzz::Check;
 
 const std::string& Root()
 {
-    static const std::string root = [] {
-        char pattern[] = "/tmp/zo_fuzz_stored_XXXXXX";
-        Check(mkdtemp(pattern) != nullptr);
-        io::AppDataInputStream::setRootPath(pattern);
-        io::AppDataOutputStream::setRootPath(pattern);
-        gw::GameKeys::Setup();
-        Check(io::AppData::CreateDirectory("State/Profile0"));
-        g_root = pattern;
-        std::atexit(RemoveRoot);
-        return g_root;
-    }();
+    static const std::string& root = fuzz::AppDataRoot("zo_fuzz_stored_", {"State/Profile0"});
     return root;
 }
 

@@ -24,6 +24,7 @@
 #include <lang/AESUtil.h>
 #include <lang/Exception.h>
 #include <pf/TextInput.h>
+#include <pf/WebPageText.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -104,22 +105,6 @@ void FuzzLayout(const uint8_t* data, size_t size)
     Check(named);
 }
 
-bool ValidUtf8(const std::string& s)
-{
-    for (size_t i = 0; i < s.size();)
-    {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-        if (length == 0 || i + length > s.size())
-            return false;
-        for (size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += length;
-    }
-    return true;
-}
-
 // The field's text as code points (UTF-8 already checked).
 std::vector<unsigned> CodePoints(const std::string& s)
 {
@@ -169,7 +154,7 @@ void FuzzTyping(const uint8_t* data, size_t size)
             input.deleteBackward();
 
         const std::string text = input.text().c_str();
-        Check(ValidUtf8(text));
+        Check(pf::validUTF8(text));
         Check(static_cast<int>(text.size()) < maxCharacters);
         for (unsigned cp : CodePoints(text))
         {

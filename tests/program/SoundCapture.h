@@ -6,8 +6,7 @@
 // the bundle, decoded by the game's own reader, is looked for in it by
 // normalised cross-correlation.
 
-#include <audio/AudioReader.h>
-#include <io/FileInputStream.h>
+#include <support/Mp3Samples.h>
 
 #include <algorithm>
 #include <cmath>
@@ -69,59 +68,20 @@ inline std::vector<float> ReadCapture(const std::string& path)
 /** A sound file of the bundle decoded by the game's reader, as mono samples from -1 to 1. */
 inline std::vector<float> DecodeSound(const std::string& path)
 {
-    io::FileInputStream in(path.c_str());
-    audio::AudioReader reader(&in, io::FILEFORMAT_MP3);
-    const int channels = reader.channels();
-    std::vector<int16_t> samples;
-    std::vector<int16_t> buffer(1 << 15);
-    for (int position = 0;;)
-    {
-        const int n = reader.readData(buffer.data(), position, static_cast<int>(buffer.size() * 2));
-        if (n <= 0)
-            break;
-        position += n;
-        samples.insert(samples.end(), buffer.begin(), buffer.begin() + n / 2);
-    }
-    std::vector<float> mono(samples.size() / static_cast<size_t>(std::max(channels, 1)));
+    const test::Mp3Samples decoded = test::DecodeMp3Samples(path);
+    const int channels = std::max(decoded.channels, 1);
+    std::vector<float> mono(decoded.samples.size() / static_cast<size_t>(channels));
     for (size_t i = 0; i < mono.size(); ++i)
     {
         float sum = 0.0f;
         for (int c = 0; c < channels; ++c)
-            sum += samples[i * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+            sum += decoded.samples[i * static_cast<size_t>(channels) + static_cast<size_t>(c)];
         mono[i] = sum / (32768.0f * static_cast<float>(channels));
     }
     return mono;
 }
 
-inline void Fft(std::vector<std::complex<double>>& a, bool inverse)
-{
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i)
-    {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1)
-    {
-        const double angle = (inverse ? 2.0 : -2.0) * M_PI / static_cast<double>(len);
-        const std::complex<double> w(std::cos(angle), std::sin(angle));
-        for (size_t i = 0; i < n; i += len)
-        {
-            std::complex<double> wk(1.0, 0.0);
-            for (size_t k = 0; k < len / 2; ++k)
-            {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                wk *= w;
-            }
-        }
-    }
-}
+using test::Fft;
 
 /** The best match of a sound in a recording: where it starts and how alike the two are there. */
 struct SoundMatch

@@ -81,8 +81,8 @@ inline std::vector<Frame> WalkthroughFrames(bool sharing)
     const std::vector<Probe> level1 = {
         {"sky", 300, 300, 0x9cc7e7},
         {"ground", 300, 700, 0x6b9a42},
-        {"the ball on the ramp", 75, 277, 0xdeef42},
-        {"the ramp", 130, 345, 0x7365ad},
+        {"the ball on the ramp", 195, 292, 0xdeef42},
+        {"the ramp", 160, 320, 0x7365ad},
         {"the placed shelf", 250, 432, 0x847dbd},
         {"the placed shelf's top", 250, 410, 0xadcfce},
         {"the box on the lower shelf", 465, 460, 0x8c9aad},
@@ -90,8 +90,8 @@ inline std::vector<Frame> WalkthroughFrames(bool sharing)
     };
     std::vector<Probe> level1Results = results;
     level1Results.insert(level1Results.end(), {{"the placed shelf, unselected", 250, 432, 0x7365ad},
-                                               {"the ramp", 130, 345, 0x7365ad},
-                                               {"sky where the ball was", 75, 277, 0x9cc7e7}});
+                                               {"the ramp", 160, 320, 0x7365ad},
+                                               {"sky where the ball was", 195, 292, 0x9cc7e7}});
     return {
         {"walkthrough-1-menu.png", MainMenuProbes()},
         {"walkthrough-2-level0.png", level0},

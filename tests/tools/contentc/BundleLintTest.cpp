@@ -7,6 +7,7 @@
 #include "LevelReplay.h"
 
 #include <support/BundleApp.h>
+#include <support/Mp3Samples.h>
 
 #include <App/GameApp.h>
 #include <GameScreen/AudioId.h>
@@ -104,22 +105,11 @@ TEST_F(BundleLintTest, NoSolutionFileLiesInTheBundle)
 // The decoded samples of a sound, interleaved.
 std::vector<int16_t> decode(const test::fs::path& path, int& channels)
 {
-    io::FileInputStream in(path.string().c_str());
-    audio::AudioReader reader(&in, io::FILEFORMAT_MP3);
-    EXPECT_EQ(44100, reader.sampleRate());
-    EXPECT_EQ(16, reader.bitsPerSample());
-    channels = reader.channels();
-    std::vector<int16_t> samples;
-    std::vector<int16_t> buffer(1 << 15);
-    for (int position = 0;;)
-    {
-        const int n = reader.readData(buffer.data(), position, static_cast<int>(buffer.size() * 2));
-        if (n <= 0)
-            break;
-        position += n;
-        samples.insert(samples.end(), buffer.begin(), buffer.begin() + n / 2);
-    }
-    return samples;
+    test::Mp3Samples decoded = test::DecodeMp3Samples(path.string());
+    EXPECT_EQ(44100, decoded.rate);
+    EXPECT_EQ(16, decoded.bitsPerSample);
+    channels = decoded.channels;
+    return std::move(decoded.samples);
 }
 
 TEST_F(BundleLintTest, SoundsAreAudibleUnclippedAndLoopsJoinWithoutASeam)

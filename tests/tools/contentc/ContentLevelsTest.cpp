@@ -272,7 +272,7 @@ const test::BadSource kBadLevels[] = {
      [](std::string& t) { test::replace(t, "data=@truck", "data=@ball"); }, "levels/02_Room/Truck.level:12",
      "cannot link to a TennisBall"},
     {"PositionBeyond100Metres", "levels/00_Classroom/Ledge.level",
-     [](std::string& t) { test::replace(t, "item ball TennisBall 0.25 1.2", "item ball TennisBall 0.25 100.5"); },
+     [](std::string& t) { test::replace(t, "item ball TennisBall 0.65 1.143", "item ball TennisBall 0.65 100.5"); },
      "levels/00_Classroom/Ledge.level:6", "within 100"},
     {"KindRepeatedInTheTray", "levels/00_Classroom/Ledge.level",
      [](std::string& t) { test::replace(t, "tray Shelf 1\n", "tray Shelf 1\ntray Shelf 2\n"); },

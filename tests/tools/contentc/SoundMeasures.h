@@ -4,8 +4,7 @@
 // Measures of decoded sounds for the content tests: clipping, loudness
 // (libebur128), the seam of a loop and the log-mel distance of two sounds.
 
-#include <audio/AudioReader.h>
-#include <io/FileInputStream.h>
+#include <support/Mp3Samples.h>
 
 #include <ebur128.h>
 
@@ -41,25 +40,12 @@ struct Pcm
 /** An MP3 file decoded by the engine's audio reader (16-bit). */
 inline Pcm decodeMp3(const std::string& path)
 {
-    io::FileInputStream in(path.c_str());
-    audio::AudioReader reader(&in, io::FILEFORMAT_MP3);
+    const Mp3Samples decoded = DecodeMp3Samples(path);
     Pcm pcm;
-    pcm.channels = reader.channels();
-    std::vector<unsigned char> buffer(1 << 16);
-    std::vector<unsigned char> bytes;
-    for (;;)
-    {
-        const int n = reader.readData(buffer.data(), static_cast<int>(bytes.size()), static_cast<int>(buffer.size()));
-        if (n <= 0)
-            break;
-        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
-    }
-    pcm.samples.resize(bytes.size() / 2);
+    pcm.channels = decoded.channels;
+    pcm.samples.resize(decoded.samples.size());
     for (size_t i = 0; i < pcm.samples.size(); ++i)
-    {
-        const int16_t s = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-        pcm.samples[i] = static_cast<float>(s) / 32768.0f;
-    }
+        pcm.samples[i] = static_cast<float>(decoded.samples[i]) / 32768.0f;
     return pcm;
 }
 
@@ -132,35 +118,6 @@ inline double seamJump(const Pcm& pcm)
     return worst;
 }
 
-inline void fft(std::vector<std::complex<double>>& a)
-{
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i)
-    {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1)
-    {
-        const std::complex<double> w(std::cos(-2.0 * M_PI / len), std::sin(-2.0 * M_PI / len));
-        for (size_t i = 0; i < n; i += len)
-        {
-            std::complex<double> wk(1.0, 0.0);
-            for (size_t k = 0; k < len / 2; ++k)
-            {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                wk *= w;
-            }
-        }
-    }
-}
-
 constexpr int kMelBands = 40;
 constexpr int kMelSegments = 16;
 
@@ -201,7 +158,7 @@ inline std::vector<double> logMel(const std::vector<float>& x)
             const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / size);
             a[i] = start + i < x.size() ? w * x[start + i] : 0.0;
         }
-        fft(a);
+        Fft(a);
         std::vector<double> bands(kMelBands, 0.0);
         for (size_t k = 1; k < size / 2; ++k)
         {

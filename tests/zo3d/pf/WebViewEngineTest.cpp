@@ -15,6 +15,7 @@
 #include <support/TempAppData.h>
 #include <support/VirtualDisplay.h>
 #include <support/WaitUntil.h>
+#include <support/WebViewRecorder.h>
 
 #include <gtest/gtest.h>
 
@@ -28,41 +29,9 @@
 namespace
 {
 
-std::string S(const lang::String& s)
-{
-    return std::string(s.c_str(), static_cast<size_t>(s.length()));
-}
-
-lang::String L(const std::string& s)
-{
-    return lang::String(s.data(), static_cast<unsigned>(s.size()));
-}
-
-class RecordingObserver : public pf::WebViewObserver
-{
-public:
-    struct Load
-    {
-        bool success;
-        std::string title;
-        pf::WebView* view;
-    };
-    std::vector<Load> loads;
-    std::vector<std::string> links;
-    std::vector<std::string> calls;
-    int linkAnswer = LINK_LOAD;
-
-    void onUrlLoadCompleted(bool success, const lang::String& title, pf::WebView* view) override
-    {
-        loads.push_back({success, S(title), view});
-    }
-    int onLinkClicked(const lang::String& address, pf::WebView*) override
-    {
-        links.push_back(S(address));
-        return linkAnswer;
-    }
-    void callLuaFunction(const lang::String& text) override { calls.push_back(S(text)); }
-};
+using RecordingObserver = test::RecordingWebViewObserver;
+using test::LangString;
+using test::StdString;
 
 /** A page 200 x 100 with a block of the colour at x 50..149 (full height) and a link over x 0..49. */
 std::string BlockPage(const std::string& title, const std::string& colour, const std::string& link = "/next")
@@ -139,7 +108,7 @@ protected:
     static void Load(pf::WebView& view, RecordingObserver& observer, const std::string& address)
     {
         const size_t before = observer.loads.size();
-        view.loadUrl(L(address));
+        view.loadUrl(LangString(address));
         ASSERT_TRUE(RunUntil([&] { return observer.loads.size() > before; })) << address;
     }
 
@@ -180,7 +149,7 @@ TEST_F(WebViewEngineTest, TheEnginePaintsThePageAndReportsItsTitleWithItsProcess
     EXPECT_EQ(Pixel(image, 25, 50), 0x0000FFu);
     EXPECT_EQ(Pixel(image, 175, 50), 0xFFFFFFu);
     // The bridge was injected: its namespace, version and functions are there.
-    EXPECT_EQ(S(view->executeJavaScript("typeof callLuaFunction + ' ' + typeof callWebViewFunction + ' ' + "
+    EXPECT_EQ(StdString(view->executeJavaScript("typeof callLuaFunction + ' ' + typeof callWebViewFunction + ' ' + "
                                         "Zunda.Platform.WebView.version + ' ' + typeof Zunda.Platform.WebView.hide")),
               "function function 1 function");
     // A reload asks the server again and reports the page again.
@@ -222,7 +191,7 @@ TEST_F(WebViewEngineTest, BridgeCallsReachTheViewAndTheObserverAndNeverLoad)
     // None of it reached the network, no page was reported, the page is the same.
     EXPECT_EQ(server.RequestCount(), requests);
     EXPECT_EQ(observer.loads.size(), 1u);
-    EXPECT_EQ(S(view->executeJavaScript("document.title")), "bridge");
+    EXPECT_EQ(StdString(view->executeJavaScript("document.title")), "bridge");
 }
 
 TEST_F(WebViewEngineTest, AClickedLinkIsNotFollowedFollowedOrOpenedOutsideAsTheObserverAnswers)
@@ -255,7 +224,7 @@ TEST_F(WebViewEngineTest, AClickedLinkIsNotFollowedFollowedOrOpenedOutsideAsTheO
             ASSERT_TRUE(RunUntil([&] { return observer.loads.size() == 2; }));
         }
         // A round trip through the page: any navigation it would have begun has begun.
-        EXPECT_EQ(S(view->executeJavaScript("document.title")), row.title);
+        EXPECT_EQ(StdString(view->executeJavaScript("document.title")), row.title);
         framework::TaskQueue::main().drain();
         EXPECT_EQ(launched.Lines(),
                   row.launched ? std::vector<std::string>{server.Url("/next")} : std::vector<std::string>{});
@@ -346,18 +315,18 @@ TEST_F(WebViewEngineTest, BundleFilesLoadLocallyAndNoPageReadsAnyOtherFile)
     EXPECT_TRUE(observer.loads[0].success);
     EXPECT_EQ(observer.loads[0].title, "From the bundle");
     // Its style sheet came from the bundle too.
-    EXPECT_EQ(S(view->executeJavaScript("getComputedStyle(document.getElementById('b')).backgroundColor")),
+    EXPECT_EQ(StdString(view->executeJavaScript("getComputedStyle(document.getElementById('b')).backgroundColor")),
               "rgb(0, 128, 0)");
     const std::string readFile = "(function(u){try{var x=new XMLHttpRequest();x.open('GET',u,false);x.send();"
                                  "return 'read ' + x.status;}catch(e){return 'refused';}})";
-    EXPECT_EQ(S(view->executeJavaScript(L(readFile + "('file:///etc/hostname')"))), "refused");
-    EXPECT_EQ(S(view->executeJavaScript(L(readFile + "('bundle:///secret.html')"))), "refused");
+    EXPECT_EQ(StdString(view->executeJavaScript(LangString(readFile + "('file:///etc/hostname')"))), "refused");
+    EXPECT_EQ(StdString(view->executeJavaScript(LangString(readFile + "('bundle:///secret.html')"))), "refused");
 
     // A web page reads neither local files nor the bundle.
     server.SetReply("/page", testsupport::HttpReply::Status(200, "<title>web</title>"));
     ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url("/page")));
-    EXPECT_EQ(S(view->executeJavaScript(L(readFile + "('file:///etc/hostname')"))), "refused");
-    EXPECT_EQ(S(view->executeJavaScript(L(readFile + "('bundle:///news/local.html')"))), "refused");
+    EXPECT_EQ(StdString(view->executeJavaScript(LangString(readFile + "('file:///etc/hostname')"))), "refused");
+    EXPECT_EQ(StdString(view->executeJavaScript(LangString(readFile + "('bundle:///news/local.html')"))), "refused");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <support/LoopbackHttpServer.h>
 #include <support/TempAppData.h>
 #include <support/WaitUntil.h>
+#include <support/WebViewRecorder.h>
 
 #include <gtest/gtest.h>
 
@@ -26,41 +27,9 @@
 namespace
 {
 
-std::string S(const lang::String& s)
-{
-    return std::string(s.c_str(), static_cast<size_t>(s.length()));
-}
-
-lang::String L(const std::string& s)
-{
-    return lang::String(s.data(), static_cast<unsigned>(s.size()));
-}
-
-class RecordingObserver : public pf::WebViewObserver
-{
-public:
-    struct Load
-    {
-        bool success;
-        std::string title;
-        pf::WebView* view;
-    };
-    std::vector<Load> loads;
-    std::vector<std::string> links;
-    std::vector<std::string> calls;
-    int linkAnswer = LINK_LOAD;
-
-    void onUrlLoadCompleted(bool success, const lang::String& title, pf::WebView* view) override
-    {
-        loads.push_back({success, S(title), view});
-    }
-    int onLinkClicked(const lang::String& address, pf::WebView*) override
-    {
-        links.push_back(S(address));
-        return linkAnswer;
-    }
-    void callLuaFunction(const lang::String& text) override { calls.push_back(S(text)); }
-};
+using RecordingObserver = test::RecordingWebViewObserver;
+using test::LangString;
+using test::StdString;
 
 class WebViewTest : public ::testing::Test
 {
@@ -148,7 +117,7 @@ TEST_F(WebViewTest, TheNavigationDecisionRoutesBridgeCallsLinksAndOrdinaryLoads)
         RecordingObserver observer;
         observer.linkAnswer = row.linkAnswer;
         view->setObserver(&observer);
-        EXPECT_EQ(Controller(*view).navigate(L(row.address), row.type), row.allowed);
+        EXPECT_EQ(Controller(*view).navigate(LangString(row.address), row.type), row.allowed);
         EXPECT_EQ(observer.calls, row.calls);
         EXPECT_EQ(observer.links.size(), row.askedAboutLink ? 1u : 0u);
         EXPECT_EQ(launched.Lines(), row.launched ? std::vector<std::string>{row.address} : std::vector<std::string>{});
@@ -190,7 +159,7 @@ TEST_F(WebViewTest, ALongScriptCallArrivesWhole)
     text[5000] = ' ';
     std::string escaped = text;
     escaped.replace(5000, 1, "%20");
-    view->loadUrl(L("js-call:" + escaped));
+    view->loadUrl(LangString("js-call:" + escaped));
     ASSERT_EQ(observer.calls.size(), 1u);
     EXPECT_EQ(observer.calls[0], text);
     EXPECT_FALSE(Controller(*view).isLoading());
@@ -204,7 +173,7 @@ TEST_F(WebViewTest, AFinishedLoadInjectsTheBridgeAndReportsTheTitle)
     lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 10, 10);
     RecordingObserver observer;
     view->setObserver(&observer);
-    view->loadUrl(L(server.Url("/news")));
+    view->loadUrl(LangString(server.Url("/news")));
     ASSERT_TRUE(RunUntil([&] { return !observer.loads.empty(); }));
     ASSERT_EQ(observer.loads.size(), 1u);
     EXPECT_TRUE(observer.loads[0].success);
@@ -260,7 +229,7 @@ TEST_F(WebViewTest, FailedLoadsReportFalseAndAnEmptyTitle)
         lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 10, 10);
         RecordingObserver observer;
         view->setObserver(&observer);
-        view->loadUrl(L(row.address));
+        view->loadUrl(LangString(row.address));
         ASSERT_TRUE(RunUntil([&] { return !observer.loads.empty(); }));
         EXPECT_EQ(observer.loads[0].success, row.success);
         EXPECT_EQ(observer.loads[0].title, row.title);
@@ -302,7 +271,7 @@ TEST_F(WebViewTest, TheNamespaceScriptDeclaresOnlyMissingPrefixes)
     lang::Array<lang::String> functions;
     functions.add("show");
     functions.add("hide");
-    EXPECT_EQ(S(pf::assembleInjectionCode("Zunda.Platform.WebView", functions, 1)),
+    EXPECT_EQ(StdString(pf::assembleInjectionCode("Zunda.Platform.WebView", functions, 1)),
               "if (typeof(Zunda) == 'undefined') { Zunda = {}; };\n"
               "if (typeof(Zunda.Platform) == 'undefined') { Zunda.Platform = {}; };\n"
               "if (typeof(Zunda.Platform.WebView) == 'undefined') { Zunda.Platform.WebView = {}; };\n"
@@ -439,7 +408,7 @@ TEST_F(WebViewTest, RepliesOutlivingTheirViewAreDroppedAndASlowReplyDoesNotHoldT
         // Destroyed while the server still holds the reply back: the transfer is cancelled.
         lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 10, 10);
         view->setObserver(&observer);
-        view->loadUrl(L(server.Url("/slow")));
+        view->loadUrl(LangString(server.Url("/slow")));
         ASSERT_TRUE(server.WaitForRequests(1, 15000));
         EXPECT_TRUE(Controller(*view).isLoading());
     }
@@ -447,7 +416,7 @@ TEST_F(WebViewTest, RepliesOutlivingTheirViewAreDroppedAndASlowReplyDoesNotHoldT
         // The reply is already waiting in the main thread's queue when the view goes.
         lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 10, 10);
         view->setObserver(&observer);
-        view->loadUrl(L(server.Url("/fast")));
+        view->loadUrl(LangString(server.Url("/fast")));
         ASSERT_TRUE(testsupport::WaitUntil([] { return !framework::TaskQueue::main().empty(); }));
     }
     EXPECT_GE(framework::TaskQueue::main().drain(), 1);
@@ -466,11 +435,11 @@ TEST_F(WebViewTest, ANewerLoadCancelsTheRunningOneWhichReportsTheShownPage)
     lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 10, 10);
     RecordingObserver observer;
     view->setObserver(&observer);
-    view->loadUrl(L(server.Url("/first")));
+    view->loadUrl(LangString(server.Url("/first")));
     ASSERT_TRUE(RunUntil([&] { return observer.loads.size() == 1; }));
-    view->loadUrl(L(server.Url("/slow")));
+    view->loadUrl(LangString(server.Url("/slow")));
     ASSERT_TRUE(server.WaitForRequests(2, 15000));
-    view->loadUrl(L(server.Url("/next")));
+    view->loadUrl(LangString(server.Url("/next")));
     ASSERT_TRUE(RunUntil([&] { return observer.loads.size() == 3; }));
     // The cancelled load reports success with the title of the page still shown.
     EXPECT_TRUE(observer.loads[1].success);
