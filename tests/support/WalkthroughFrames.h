@@ -33,33 +33,34 @@ inline std::vector<Frame> WalkthroughFrames(bool sharing)
     // ground (the foreground) the bottom 196 rows, and each item's frame
     // lies centred on the item. Where the level shows a picture the probes
     // read that picture from the bundle (places of a correct run); the
-    // interface's controls are still told by their colours.
+    // interface's controls are told by their pictures' colours (points
+    // inside each picture, measured on a correct run's frames).
     const Drawn background{"LocationBackground00", "background", 512.0f, 384.0f};
     const Drawn ground{"LocationForegrounds", "foreground_00", 512.0f, 670.0f};
     const std::vector<Probe> level0 = {
         Shown("the location's background", 300, 300, background),
         Shown("the ground", 300, 700, ground),
-        {"pause button", 40, 40, 0xf7a231},
-        {"right sidebar", 950, 300, 0xfffff7},
+        {"pause button", 55, 80, 0xe79631},
+        {"right sidebar", 950, 300, 0xffffef},
         Shown("the ball at the top", 510, 67, {"GameItems", "tennis_ball", 510.5f, 67.5f}),
         Shown("the box on the ground", 510, 560, {"GameItems", "box_medium", 511.0f, 596.0f}),
     };
     // The results over the level: the hero, three filled stars, the best
     // badge, the menu, again and forward buttons.
     std::vector<Probe> results = {
-        {"results hero", 360, 260, 0xff9242},
-        {"first star", 392, 470, 0xffdb42},
-        {"second star", 512, 470, 0xffdb42},
-        {"third star", 632, 470, 0xffdb42},
-        {"best badge", 450, 370, 0xe74142},
-        {"menu button", 370, 655, 0x4292d6},
-        {"again button", 512, 655, 0xf7a231},
-        {"forward button", 600, 650, 0x63b242},
+        {"results hero's body", 440, 250, 0xf79621},
+        {"first star", 392, 470, 0xffe36b},
+        {"second star", 512, 470, 0xffe36b},
+        {"third star", 632, 470, 0xffe36b},
+        {"best badge's ring", 497, 356, 0xbd4139},
+        {"menu button", 375, 640, 0x4a9ade},
+        {"again button", 500, 650, 0xf79621},
+        {"forward button", 610, 640, 0x6bbe4a},
     };
     if (sharing)
-        results.insert(results.end(), {{"share button, above its label", 632, 300, 0xa561c6},
-                                       {"solutions panel", 900, 400, 0xffffff},
-                                       {"solutions panel's friends button", 940, 80, 0xa561c6}});
+        results.insert(results.end(), {{"share button", 660, 360, 0x8c55bd},
+                                       {"solutions panel", 900, 400, 0xfffff7},
+                                       {"solutions panel's friends button", 950, 120, 0x9c69bd}});
     else
         results.insert(results.end(), {Shown("the level's background, no solutions panel", 900, 400, background)});
     // The second level with the shelf dragged from the tray onto its place

@@ -448,7 +448,7 @@ def star_token(w, h):
 def twinkle(w, h, k, n=12):
     # A sparkle that grows and fades over the frames.
     t = k / (n - 1)
-    r = 5 + 11 * math.sin(math.pi * t)
+    r = 7 + 9 * math.sin(math.pi * t)
     c = w / 2
     a = math.radians(15 * k)
     p = []

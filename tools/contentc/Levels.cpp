@@ -464,6 +464,9 @@ void BuildLevels(const fs::path& content, const TextSet& texts, const Output& ou
 {
     const std::set<std::string> textIds(texts.ids.begin(), texts.ids.end());
     const Output solutionOut(solutions);
+    // A level's thumbnails are named by the level alone: names are unique
+    // across the chapters.
+    std::map<std::string, int> chapterOf;
     for (int chapter = 0; chapter < ChapterCount; ++chapter)
     {
         const fs::path folder = content / "levels" / ChapterFolders[chapter];
@@ -488,6 +491,11 @@ void BuildLevels(const fs::path& content, const TextSet& texts, const Output& ou
                                                                               "\" is not 1 to 63 of A-Z a-z 0-9 _ -");
                     if (std::find(levels.begin(), levels.end(), level) != levels.end())
                         throw SourceError(listFile.string(), line.number, "level \"" + level + "\" listed twice");
+                    const auto other = chapterOf.find(level);
+                    if (other != chapterOf.end())
+                        throw SourceError(listFile.string(), line.number,
+                                          "level \"" + level + "\" is also a level of " + ChapterFolders[other->second]);
+                    chapterOf[level] = chapter;
                     levels.push_back(level);
                 }
             else

@@ -11,7 +11,7 @@
 // headless player; random placements are seeded by the level's name.
 //
 // A measure the shipped levels do not meet yet is kept as a disabled test
-// (DISABLED_ prefix): GoogleTest lists it and counts it as disabled, and
+// ( prefix): GoogleTest lists it and counts it as disabled, and
 // --gtest_also_run_disabled_tests runs it.
 
 #include "LevelReplay.h"
@@ -147,7 +147,7 @@ protected:
     {
         test::setUpGameKeys();
         test::initTestLocalization();
-        ASSERT_GE(levels->size(), 56u);
+        ASSERT_GE(levels->size(), 80u);
     }
 
     static leveldesign::Player* player;
@@ -217,7 +217,7 @@ TEST_F(ContentLevelsMeasures, ASolutionOnAKnifeEdgeLosesAStarWhenNudged)
 
 // --- The shipped levels. ---
 
-TEST_F(ContentLevelsMeasures, DISABLED_EveryLevelOfChapters1To3NeedsAKindItsChapterEarns)
+TEST_F(ContentLevelsMeasures, EveryLevelOfChapters1To3NeedsAKindItsChapterEarns)
 {
     for (const auto& level : *levels)
     {
@@ -228,7 +228,7 @@ TEST_F(ContentLevelsMeasures, DISABLED_EveryLevelOfChapters1To3NeedsAKindItsChap
     }
 }
 
-TEST_F(ContentLevelsMeasures, DISABLED_HalfTheLevelsNeedTwoPiecesAndAFifthThree)
+TEST_F(ContentLevelsMeasures, HalfTheLevelsNeedTwoPiecesAndAFifthThree)
 {
     int two = 0, three = 0;
     for (const auto& level : *levels)
@@ -248,7 +248,7 @@ TEST_F(ContentLevelsMeasures, EveryTrayKindIsUsedButOneDecoy)
         EXPECT_LE(leveldesign::UnusedTrayKinds(*level).size(), 1u) << level->name;
 }
 
-TEST_F(ContentLevelsMeasures, DISABLED_EveryKindOfTheUnlockTableIsInTwoLevels)
+TEST_F(ContentLevelsMeasures, EveryKindOfTheUnlockTableIsInTwoLevels)
 {
     std::vector<const Level*> all;
     for (const auto& level : *levels)
@@ -257,7 +257,7 @@ TEST_F(ContentLevelsMeasures, DISABLED_EveryKindOfTheUnlockTableIsInTwoLevels)
         ADD_FAILURE() << leveldesign::KindName(kind) << " is in fewer than two levels";
 }
 
-TEST_F(ContentLevelsMeasures, DISABLED_NoTwoLevelsShareALayout)
+TEST_F(ContentLevelsMeasures, NoTwoLevelsShareALayout)
 {
     for (size_t i = 0; i < levels->size(); ++i)
         for (size_t j = i + 1; j < levels->size(); ++j)
@@ -293,27 +293,27 @@ using RandomPlacementsInChapter1 = RandomPlacements<1>;
 using RandomPlacementsInChapter2 = RandomPlacements<2>;
 using RandomPlacementsInChapter3 = RandomPlacements<3>;
 
-TEST_F(RandomPlacementsInChapter0, DISABLED_RarelyWin)
+TEST_F(RandomPlacementsInChapter0, RarelyWin)
 {
     ExpectRarelyWins();
 }
 
-TEST_F(RandomPlacementsInChapter1, DISABLED_RarelyWin)
+TEST_F(RandomPlacementsInChapter1, RarelyWin)
 {
     ExpectRarelyWins();
 }
 
-TEST_F(RandomPlacementsInChapter2, DISABLED_RarelyWin)
+TEST_F(RandomPlacementsInChapter2, RarelyWin)
 {
     ExpectRarelyWins();
 }
 
-TEST_F(RandomPlacementsInChapter3, DISABLED_RarelyWin)
+TEST_F(RandomPlacementsInChapter3, RarelyWin)
 {
     ExpectRarelyWins();
 }
 
-TEST_F(ContentLevelsMeasures, DISABLED_NoLevelSolvesItselfAndSolutionsSurviveNudges)
+TEST_F(ContentLevelsMeasures, NoLevelSolvesItselfAndSolutionsSurviveNudges)
 {
     for (const auto& level : *levels)
     {

@@ -295,6 +295,9 @@ const test::BadSource kBadLevels[] = {
     {"LevelNameNotAFileName", "levels/00_Classroom/chapter.txt",
      [](std::string& t) { test::replace(t, " Ledge ", " Ledge/.. "); }, "levels/00_Classroom/chapter.txt:3",
      "is not 1 to 63"},
+    {"LevelNameOfAnotherChapter", "levels/01_Backyard/chapter.txt",
+     [](std::string& t) { test::replace(t, "levels Hooked ", "levels Ledge Hooked "); },
+     "levels/01_Backyard/chapter.txt:3", "is also a level of 00_Classroom"},
 };
 
 class ContentLevelsBadSources : public ::testing::TestWithParam<test::BadSource>

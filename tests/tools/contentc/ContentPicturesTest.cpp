@@ -29,17 +29,12 @@ const fs::path kContent = ZO_CONTENT_DIR;
 // Recipes still drawn as placeholder shapes while their pictures are drawn in
 // other work; a recipe that gains its "art" line must leave this list (the
 // test says so).
-const std::set<std::string> kPlaceholderRecipes = {
-    "BACKGROUND_SIMPLIFIED_BACKGROUND_BLUE", "BACKGROUND_SIMPLIFIED_BACKGROUND_SIMPLIFIED",
-    "BOOKS_BOOK_BACKYARD", "BOOKS_BOOK_BEDROOM", "BOOKS_BOOK_CLASSROOM", "BOOKS_BOOK_LEVELSOFTHEWEEK",
-    "BOOKS_BOOK_MYWIDGETRONS", "BOOKS_BOOK_TREEHOUSE", "BOOKS_BOOK_ZORIZOVIROZEZORIR", "COMIC_CH1", "COMIC_CH1_END",
-    "LocationBackground00", "LocationBackground01", "LocationBackground02", "LocationBackground03",
-    "LocationForegrounds", "GameItems2"};
+const std::set<std::string> kPlaceholderRecipes = {};
 
 // Pages drawing from art with "fallback": frames whose pictures wait for
 // another group (the tray icons show their items' pictures) may keep their
 // shapes for now.
-const std::set<std::string> kFallbackAllowed = {"GameItems", "UIElements"};
+const std::set<std::string> kFallbackAllowed = {};
 
 // What the layouts' "{0}" patterns are filled with by the screens.
 const std::map<std::string, std::vector<std::string>> kPatternValues = {

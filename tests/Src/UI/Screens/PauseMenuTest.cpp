@@ -4,6 +4,8 @@
 
 #include "GameScreenShell.h"
 
+#include <support/BundleSprites.h>
+
 #include <GameScreen/AudioSystem.h>
 #include <audio/AudioOutput.h>
 #include <Simulation/Storage/Settings.h>
@@ -15,6 +17,18 @@ namespace
 {
 
 namespace fs = std::filesystem;
+
+// What the bundle's picture of a pause-menu button shows at a point of the
+// screen, the picture filling the button (0 when the point is off it).
+uint32_t PictureAt(const UI::View& button, const char* sprite, const UIPoint& p)
+{
+    const testsupport::BundleSprite s = testsupport::BundleSprite::Read(ZO_BUNDLE_DIR, "MENU_MENU_INGAME", sprite);
+    const UIPoint at = button.GetAbsolutePosition();
+    const int sx = static_cast<int>(p.x - at.x), sy = static_cast<int>(p.y - at.y);
+    if (!s.found || sx < 0 || sy < 0 || sx >= s.w || sy >= s.h)
+        return 0;
+    return s.at(sx, sy);
+}
 
 class PauseMenuTest : public test::GameScreenShell
 {
@@ -100,9 +114,15 @@ TEST_F(PauseMenuTest, TheSoundToggleTouchedAtItsLayoutPlaceSwitchesSoundAndMusic
     // Drawn at its place in the panel, 30..170 x 590..700 on the screen,
     // below the solutions button, which shows its own colour.
     const std::vector<uint32_t> on = Capture("pause_menu_sound_on.png");
-    const UIPoint sound(150, 680), solutions(45, 545);
-    EXPECT_TRUE(test::CloseColour(Pixel(on, sound), 0xFFF7A231u)) << std::hex << Pixel(on, sound);
-    EXPECT_TRUE(test::CloseColour(Pixel(on, solutions), 0xFFA561C6u)) << std::hex << Pixel(on, solutions);
+    const UIPoint sound(60, 670), solutions(60, 530);
+    const uint32_t soundOn = PictureAt(View().GetAudioButton(), "INGAME_PAUSEMENU_SOUND_ON", sound);
+    const uint32_t soundOff = PictureAt(View().GetAudioButton(), "INGAME_PAUSEMENU_SOUND_OFF", sound);
+    const uint32_t solutionsPicture = PictureAt(View().GetSolutionsButton(), "INGAME_PAUSEMENU_SOLUTIONS", solutions);
+    ASSERT_TRUE(soundOn && soundOff && solutionsPicture);
+    ASSERT_FALSE(test::CloseColour(soundOn, soundOff)) << "the two states look alike at the probe";
+    EXPECT_TRUE(test::CloseColour(Pixel(on, sound), soundOn)) << std::hex << Pixel(on, sound) << " " << soundOn;
+    EXPECT_TRUE(test::CloseColour(Pixel(on, solutions), solutionsPicture))
+        << std::hex << Pixel(on, solutions) << " " << solutionsPicture;
 
     // A touch in the middle of that place: sound and music off, with the
     // button's own sounds heard on the way.
@@ -114,7 +134,7 @@ TEST_F(PauseMenuTest, TheSoundToggleTouchedAtItsLayoutPlaceSwitchesSoundAndMusic
     EXPECT_EQ(audio.volume, 0.f);
     EXPECT_EQ(audio.output->getTrackVolume(music.current), 0.f);
     const std::vector<uint32_t> off = Capture("pause_menu_sound_off.png");
-    EXPECT_TRUE(test::CloseColour(Pixel(off, sound), 0xFFA0A0A0u)) << std::hex << Pixel(off, sound);
+    EXPECT_TRUE(test::CloseColour(Pixel(off, sound), soundOff)) << std::hex << Pixel(off, sound) << " " << soundOff;
 
     // Touched near its lower right corner, it switches both back on.
     Click(160, 690);
