@@ -17,6 +17,27 @@ float HalfHeight(float size)
     return 0.47454542f * size;
 }
 
+namespace
+{
+
+// The chassis keeps the mass and the turning inertia its shapes give it, but
+// carries that mass at the wheels' axle height midway between them, x along
+// the chassis. The wheels keep their size and drop while the chassis scales,
+// so on a small truck the shapes' own mass centre sits as high above the
+// ground as the wheels are apart: the grip of the driven or held wheels
+// would stand it on its tail when it starts and on its nose when it stops.
+void LowerMassCentre(b2Body* chassis, float x)
+{
+    b2MassData mass;
+    chassis->GetMassData(&mass);
+    const float aboutCentre = mass.I - mass.mass * b2Dot(mass.center, mass.center);
+    mass.center = b2Vec2(x, -WheelDrop);
+    mass.I = aboutCentre + mass.mass * b2Dot(mass.center, mass.center);
+    chassis->SetMassData(&mass);
+}
+
+} // namespace
+
 void CreatePhysics(Truck& truck, PhysicsObject& object, b2World& world, PhysicsMode::Enum mode)
 {
     const float s = object.size;
@@ -25,6 +46,8 @@ void CreatePhysics(Truck& truck, PhysicsObject& object, b2World& world, PhysicsM
     const float H = HalfHeight(s);
     const float W = 0.85f * s;
     const float Wd = W * d;
+
+    const float offsets[2] = {-0.6f * Wd, 0.58f * Wd};  // the wheels along the chassis
 
     b2Body* chassis = CreateBody(object, world, b2_dynamicBody);
     const FixtureValues values = Values(0.7f, 0.4f, 50.0f, 0, CollisionFilters::Dynamic);
@@ -43,10 +66,15 @@ void CreatePhysics(Truck& truck, PhysicsObject& object, b2World& world, PhysicsM
     }
     if (mode == PhysicsMode::Setup)
         AddBox(chassis, W, H, Values(0.2f, 0.0f, 0.0f, 1, CollisionFilters::Selection));
+    LowerMassCentre(chassis, offsets[0] * 0.5f + offsets[1] * 0.5f);
 
-    const FixtureValues wheelValues = Values(1.0f, 0.4f, 8.0f, 0, CollisionFilters::Dynamic);
+    // The wheels keep their size while the chassis scales: on a small truck
+    // they overlap, and touching each other they would push apart along
+    // their springs and tip the chassis onto its tail. Wheels never touch
+    // wheels; everything else they meet as any dynamic part does.
+    const FixtureValues wheelValues =
+        Values(1.0f, 0.4f, 8.0f, 0, WithGroup(CollisionFilters::Dynamic, WheelGroup));
     const Vec2 down = Rotate(a, Vec2{0.0f, -1.0f});
-    const float offsets[2] = {-0.6f * Wd, 0.58f * Wd};
     b2WheelJoint* joints[2] = {};
     for (int i = 0; i < 2; ++i)
     {

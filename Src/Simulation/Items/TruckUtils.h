@@ -7,13 +7,17 @@
 
 #include <box2d/box2d.h>
 
+#include <cstdint>
+
 namespace gw
 {
 
 // A sprung car body (body 0) on a rear and a front wheel (bodies 1 and 2)
 // with motors, which its radio controller drives. The chassis scales with
-// the size; the wheels and their drop below it do not. A truck taken from
-// the tray carries its controller as body 3 until its first drag ends.
+// the size; the wheels and their drop below it do not, and the chassis
+// carries its mass at the axles' height midway between the wheels so that a
+// small truck stays on its wheels when it starts and stops. A truck taken
+// from the tray carries its controller as body 3 until its first drag ends.
 namespace TruckUtils
 {
 
@@ -23,6 +27,9 @@ constexpr float MotorTorque = 5.0f;
 constexpr float SuspensionFrequency = 25.0f;
 constexpr float SuspensionDampingRatio = 0.8f;
 constexpr int CarriedController = 3;
+// The collision group of the wheels: wheels do not collide with each other
+// (no other part uses this group).
+constexpr int16_t WheelGroup = -3;
 
 // Half the chassis's height for the size.
 float HalfHeight(float size);
