@@ -41,13 +41,10 @@ SheetPicture loadSheet(const std::string& name)
 {
     SheetPicture picture;
     picture.sheet = test::readSheet(test::profile() / (name + ".dat"));
-    io::FileInputStream in((test::profile() / picture.sheet.image).string().c_str());
-    img::ImageReader reader(&in, io::FILEFORMAT_PNG);
-    picture.width = reader.surfaceWidth();
-    picture.height = reader.surfaceHeight();
-    picture.rgba.resize(static_cast<size_t>(picture.width) * picture.height * 4);
-    reader.readSurface(picture.rgba.data(), picture.width * 4, picture.width, picture.height,
-                       gr::SurfaceFormat::SURFACE_A8B8G8R8, nullptr, gr::SurfaceFormat());
+    test::RgbaPicture read = test::readRgba(test::profile() / picture.sheet.image, io::FILEFORMAT_PNG);
+    picture.width = read.width;
+    picture.height = read.height;
+    picture.rgba = std::move(read.rgba);
     return picture;
 }
 

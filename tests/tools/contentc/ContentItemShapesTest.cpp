@@ -39,14 +39,10 @@ void loadItemPage(LoadedPage& page)
         page.frames.push_back({static_cast<int>(r.left), static_cast<int>(r.bottom), static_cast<int>(r.right - r.left),
                                static_cast<int>(r.top - r.bottom)});
     }
-    const std::string path = (test::bundleDir() / "Common/Game/GameItems.pvr").string();
-    io::FileInputStream in(path.c_str());
-    img::ImageReader reader(&in, io::FILEFORMAT_PVR);
-    page.width = reader.surfaceWidth();
-    page.height = reader.surfaceHeight();
-    page.rgba.resize(static_cast<size_t>(page.width) * page.height * 4);
-    reader.readSurface(page.rgba.data(), page.width * 4, page.width, page.height,
-                       gr::SurfaceFormat::SURFACE_A8B8G8R8, nullptr, gr::SurfaceFormat());
+    test::RgbaPicture read = test::readRgba(test::bundleDir() / "Common/Game/GameItems.pvr", io::FILEFORMAT_PVR);
+    page.width = read.width;
+    page.height = read.height;
+    page.rgba = std::move(read.rgba);
 }
 
 TEST(ContentItemShapes, EachItemsPictureOverlapsItsBodyByAnIntersectionOverUnionOf85Percent)

@@ -76,14 +76,11 @@ struct Pixels
 
 Pixels readPicture(const fs::path& path, int format)
 {
+    test::RgbaPicture read = test::readRgba(path, static_cast<io::FileFormat>(format));
     Pixels p;
-    io::FileInputStream in(path.string().c_str());
-    img::ImageReader reader(&in, static_cast<io::FileFormat>(format));
-    p.w = reader.surfaceWidth();
-    p.h = reader.surfaceHeight();
-    p.rgba.resize(static_cast<size_t>(p.w) * p.h * 4);
-    reader.readSurface(p.rgba.data(), p.w * 4, p.w, p.h, gr::SurfaceFormat::SURFACE_A8B8G8R8, nullptr,
-                       gr::SurfaceFormat());
+    p.w = read.width;
+    p.h = read.height;
+    p.rgba = std::move(read.rgba);
     return p;
 }
 

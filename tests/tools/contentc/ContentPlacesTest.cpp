@@ -29,14 +29,11 @@ struct Picture
 
 Picture readPicture(const test::fs::path& path, io::FileFormat format)
 {
+    test::RgbaPicture read = test::readRgba(path, format);
     Picture p;
-    io::FileInputStream in(path.string().c_str());
-    img::ImageReader reader(&in, format);
-    p.w = reader.surfaceWidth();
-    p.h = reader.surfaceHeight();
-    p.rgba.resize(static_cast<size_t>(p.w) * p.h * 4);
-    reader.readSurface(p.rgba.data(), p.w * 4, p.w, p.h, gr::SurfaceFormat::SURFACE_A8B8G8R8, nullptr,
-                       gr::SurfaceFormat());
+    p.w = read.width;
+    p.h = read.height;
+    p.rgba = std::move(read.rgba);
     return p;
 }
 

@@ -6,6 +6,10 @@
 
 #include <Simulation/Storage/GameKeys.h>
 
+#include <gr/SurfaceFormat.h>
+#include <img/ImageReader.h>
+#include <io/FileInputStream.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -85,6 +89,27 @@ public:
 private:
     fs::path m_path;
 };
+
+/** A picture of the bundle decoded by the game's own reader, as RGBA bytes. */
+struct RgbaPicture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+inline RgbaPicture readRgba(const fs::path& path, io::FileFormat format)
+{
+    RgbaPicture p;
+    io::FileInputStream in(path.string().c_str());
+    img::ImageReader reader(&in, format);
+    p.width = reader.surfaceWidth();
+    p.height = reader.surfaceHeight();
+    p.rgba.resize(static_cast<size_t>(p.width) * p.height * 4);
+    reader.readSurface(p.rgba.data(), p.width * 4, p.width, p.height, gr::SurfaceFormat::SURFACE_A8B8G8R8, nullptr,
+                       gr::SurfaceFormat());
+    return p;
+}
 
 /** Exit code and error output of one run of the tool. */
 struct ToolRun
