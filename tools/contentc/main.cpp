@@ -126,6 +126,10 @@ void Build(const Options& options, const fs::path& folder, const fs::path& solut
     const SoundSources sounds = ReadSounds(options.content);
     // Levels first: their checks are the ones a content author trips most.
     BuildLevels(options.content, texts, out, solutions);
+    // Then the quick checks of layouts and templates, before the pictures,
+    // the longest step but the sounds.
+    BuildLayouts(options.content, out);
+    BuildTemplates(options.content, out);
     BuildFonts(options.content, options.fonts, TextCharacters(texts), out);
     SetSvgWordFontFolder(options.fonts);
     std::vector<Preview> contact;
@@ -134,8 +138,6 @@ void Build(const Options& options, const fs::path& folder, const fs::path& solut
     // Every page and sheet on one picture, to look the art over.
     if (!options.previews.empty())
         Output(options.previews).write("contact-sheet.png", ContactSheet(contact, 512).encodePng());
-    BuildLayouts(options.content, out);
-    BuildTemplates(options.content, out);
     BuildSounds(sounds, out);
 }
 
