@@ -326,6 +326,9 @@ void FeaturedLevelsView::ShowIndicator()
 
 void FeaturedLevelsView::PackArrived()
 {
+    // The rebuild is asked for here, on the main thread, so the tiles never
+    // show the new pack while the indicator still spins.
+    _refreshPending = true;
     _indicator.SetVisible(false);
     HideDialogs();
 }
@@ -349,7 +352,6 @@ void FeaturedLevelsView::FeaturedLevelDownloadCompleted(const DownloadOperation*
 
 void FeaturedLevelsView::FeaturedLevelsPackDownloadCompleted(const DownloadOperation*)
 {
-    _refreshPending = true;
     Post(&FeaturedLevelsView::PackArrived);
 }
 

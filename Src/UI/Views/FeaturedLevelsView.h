@@ -36,8 +36,8 @@ namespace UI
  *
  * The view is a download delegate of the sharing manager for its whole
  * life. The pack callbacks arrive on network threads (the begin notice on
- * the thread that asked): they set the atomic refresh flag and post their
- * indicator and dialog changes to the main thread's task queue.
+ * the thread that asked): they post their rebuild, indicator and dialog
+ * changes to the main thread's task queue.
  */
 class FeaturedLevelsView : public View,
                            public ButtonDelegate,
