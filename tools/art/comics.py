@@ -994,12 +994,12 @@ def main():
             name = f'{sheet}_PANEL_{k}'
             write(os.path.join(ART, name + '.svg'), panel_svg(w, h, d, body))
             for lang in ('EN', 'DE'):
-                lines.append(f'sprite {name}_{lang} {w} {h} rect #ffffff')
+                lines.append(f'sprite {name}_{lang} {w} {h}')
             frames.append(f'      {{"LocalizedImage": "{name}", "AutoResize": true, "X": {x}, "Y": {y}}}')
         write(os.path.join(ART, f'{sheet}_BG.svg'), page_background(base, accent))
         write(os.path.join(ART, f'{sheet}_NEXT.svg'), next_button(accent))
-        lines.append(f'sprite {sheet}_BG {BG_W} {BG_H} rect #ffffff')
-        lines.append(f'sprite {sheet}_NEXT {NEXT} {NEXT} rect #ffffff pivot {NEXT // 2} {NEXT // 2}')
+        lines.append(f'sprite {sheet}_BG {BG_W} {BG_H}')
+        lines.append(f'sprite {sheet}_NEXT {NEXT} {NEXT} pivot {NEXT // 2} {NEXT // 2}')
         write(os.path.join(SHEETS, sheet + '.sheet'), '\n'.join(lines) + '\n')
         chapter = sheet[8]
         key = f'ComicView{"End" if end else "Begin"}{chapter}'

@@ -20,38 +20,6 @@ float Clamp01(float v)
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
-// Signed distance from a point to the shape's edge (negative inside), the
-// shape filling the box centred at the origin with half sizes hx, hy.
-float ShapeDistance(Shape shape, float px, float py, float hx, float hy)
-{
-    const float ax = std::fabs(px);
-    const float ay = std::fabs(py);
-    switch (shape)
-    {
-    case Shape::Rect:
-    case Shape::Round:
-    {
-        const float radius = shape == Shape::Round ? std::min(hx, hy) * 0.35f : 0.0f;
-        const float qx = ax - (hx - radius);
-        const float qy = ay - (hy - radius);
-        const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-        return outside + std::min(std::max(qx, qy), 0.0f) - radius;
-    }
-    case Shape::Ellipse:
-    {
-        // Distance scaled by the smaller radius: exact for circles, close enough near the edge of an ellipse.
-        const float k = std::hypot(ax / hx, ay / hy);
-        return (k - 1.0f) * std::min(hx, hy);
-    }
-    case Shape::Diamond:
-    {
-        const float k = ax / hx + ay / hy;
-        return (k - 1.0f) * (hx * hy) / std::hypot(hx, hy);
-    }
-    }
-    return 0.0f;
-}
-
 } // namespace
 
 Color ParseColor(const fs::path& file, int line, const std::string& word)
@@ -72,19 +40,6 @@ Color ParseColor(const fs::path& file, int line, const std::string& word)
                          static_cast<uint8_t>(values[2]), static_cast<uint8_t>(values[3])};
     }
     throw SourceError(file.string(), line, "a colour is #rrggbb or #rrggbbaa, not \"" + word + "\"");
-}
-
-Shape ParseShape(const fs::path& file, int line, const std::string& word)
-{
-    if (word == "rect")
-        return Shape::Rect;
-    if (word == "round")
-        return Shape::Round;
-    if (word == "ellipse")
-        return Shape::Ellipse;
-    if (word == "diamond")
-        return Shape::Diamond;
-    throw SourceError(file.string(), line, "unknown shape \"" + word + "\" (rect, round, ellipse or diamond)");
 }
 
 Canvas::Canvas(int width, int height)
@@ -115,28 +70,6 @@ void Canvas::blend(int x, int y, Color color, float coverage)
         p[i] = static_cast<uint8_t>(std::lround(std::min(255.0f, c)));
     }
     p[3] = static_cast<uint8_t>(std::lround(oa * 255.0f));
-}
-
-void Canvas::drawShape(Shape shape, int x, int y, int w, int h, Color fill, Color outline, float outlineWidth)
-{
-    if (w <= 0 || h <= 0)
-        return;
-    const float hx = w * 0.5f;
-    const float hy = h * 0.5f;
-    for (int j = 0; j < h; ++j)
-    {
-        for (int i = 0; i < w; ++i)
-        {
-            const float d = ShapeDistance(shape, i + 0.5f - hx, j + 0.5f - hy, hx, hy);
-            // Half a pixel of edge on either side of the exact border.
-            blend(x + i, y + j, fill, 0.5f - d);
-            if (outlineWidth > 0.0f)
-            {
-                const float band = std::fabs(d + outlineWidth * 0.5f) - outlineWidth * 0.5f;
-                blend(x + i, y + j, outline, 0.5f - band);
-            }
-        }
-    }
 }
 
 void Canvas::drawMask(int x, int y, const uint8_t* mask, int maskWidth, int maskHeight, int maskPitch, Color color)

@@ -22,18 +22,6 @@ struct Color
 /** "#rrggbb" or "#rrggbbaa"; anything else is a SourceError. */
 Color ParseColor(const fs::path& file, int line, const std::string& word);
 
-/** Shapes of the recipes. */
-enum class Shape
-{
-    Rect,
-    Round,
-    Ellipse,
-    Diamond
-};
-
-/** "rect", "round", "ellipse" or "diamond"; anything else is a SourceError. */
-Shape ParseShape(const fs::path& file, int line, const std::string& word);
-
 /** Width x height pixels of straight (not premultiplied) R, G, B, A bytes, rows top first; transparent at start. */
 class Canvas
 {
@@ -47,12 +35,6 @@ public:
 
     /** Lays colour over the pixel with the given coverage (0 to 1), "over" blending; outside the canvas nothing. */
     void blend(int x, int y, Color color, float coverage);
-
-    /**
-     * Fills the shape inside the rectangle (x, y, w, h) and, with a width
-     * above 0, draws its outline of that width just inside its edge.
-     */
-    void drawShape(Shape shape, int x, int y, int w, int h, Color fill, Color outline, float outlineWidth);
 
     /** Lays an 8-bit coverage mask (rows top first) at (x, y) in one colour. */
     void drawMask(int x, int y, const uint8_t* mask, int maskWidth, int maskHeight, int maskPitch, Color color);

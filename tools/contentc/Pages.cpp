@@ -20,15 +20,6 @@ namespace contentc
 namespace
 {
 
-struct Style
-{
-    Shape shape = Shape::Round;
-    bool autoFill = true;
-    Color fill;
-    Color outline{32, 48, 64, 255};
-    float outlineWidth = 2.0f;
-};
-
 struct PageRecipe
 {
     std::string page;
@@ -37,21 +28,9 @@ struct PageRecipe
     std::string format = "auto";
     fs::path frames;
     int framesLine = 0;
-    std::map<std::string, Style> styles;
     std::string art;
-    bool artFallback = false;
     bool checkItemShapes = false;
 };
-
-// A light colour of its own for each name (FNV-1a hash of the name).
-Color NameColor(const std::string& name)
-{
-    uint32_t h = 2166136261u;
-    for (char c : name)
-        h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-    return Color{static_cast<uint8_t>(96 + (h & 0x7F)), static_cast<uint8_t>(96 + ((h >> 8) & 0x7F)),
-                 static_cast<uint8_t>(96 + ((h >> 16) & 0x7F)), 255};
-}
 
 void Expect(const fs::path& file, const SourceLine& line, size_t count, const char* form)
 {
@@ -95,10 +74,8 @@ PageRecipe ReadPageRecipe(const fs::path& path)
         }
         else if (key == "art")
         {
-            if (line.words.size() != 2 && !(line.words.size() == 3 && line.words[2] == "fallback"))
-                throw SourceError(path.string(), line.number, "expected \"art GROUP [fallback]\"");
+            Expect(path, line, 2, "art GROUP");
             recipe.art = line.words[1];
-            recipe.artFallback = line.words.size() == 3;
             if (recipe.art.empty() || recipe.art.find("..") != std::string::npos || recipe.art.front() == '/')
                 throw SourceError(path.string(), line.number, "the art group must stay inside content/art");
         }
@@ -109,45 +86,14 @@ PageRecipe ReadPageRecipe(const fs::path& path)
                 throw SourceError(path.string(), line.number, "unknown check \"" + line.words[1] + "\" (item-shapes)");
             recipe.checkItemShapes = true;
         }
-        else if (key == "style")
-        {
-            Expect(path, line, 6, "style PREFIX SHAPE FILL OUTLINE WIDTH");
-            Style style;
-            style.shape = ParseShape(path, line.number, line.words[2]);
-            style.autoFill = line.words[3] == "auto";
-            if (!style.autoFill)
-                style.fill = ParseColor(path, line.number, line.words[3]);
-            style.outline = ParseColor(path, line.number, line.words[4]);
-            style.outlineWidth =
-                static_cast<float>(ParseNumber(path, line.number, line.words[5], 0.0, 16.0, "outline width"));
-            recipe.styles[line.words[1] == "*" ? std::string() : line.words[1]] = style;
-        }
         else
         {
             throw SourceError(path.string(), line.number, "unknown entry \"" + key + "\"");
         }
     }
-    if (recipe.page.empty() || recipe.width == 0 || recipe.frames.empty())
-        throw SourceError(path.string(), 0, "a page needs \"page\", \"size\" and \"frames\"");
+    if (recipe.page.empty() || recipe.width == 0 || recipe.frames.empty() || recipe.art.empty())
+        throw SourceError(path.string(), 0, "a page needs \"page\", \"size\", \"frames\" and \"art\"");
     return recipe;
-}
-
-const Style& StyleOf(const PageRecipe& recipe, const std::string& name)
-{
-    static const Style fallback;
-    const Style* best = &fallback;
-    size_t bestLength = 0;
-    bool found = false;
-    for (const auto& [prefix, style] : recipe.styles)
-    {
-        if (name.compare(0, prefix.size(), prefix) == 0 && (!found || prefix.size() > bestLength))
-        {
-            best = &style;
-            bestLength = prefix.size();
-            found = true;
-        }
-    }
-    return *best;
 }
 
 PvrType ChooseType(const fs::path& path, const PageRecipe& recipe)
@@ -172,12 +118,11 @@ PvrType ChooseType(const fs::path& path, const PageRecipe& recipe)
     return type;
 }
 
-// Each item's picture against its physics shape (ItemShapes.h): a case whose
-// frames are all drawn from art must overlap its bodies with an intersection
-// over union of 0.85 at least. The bodies' masks go with the previews.
+// Each item's picture against its physics shape (ItemShapes.h): every case
+// must overlap its bodies with an intersection over union of 0.85 at least.
+// The bodies' masks go with the previews.
 void CheckItemShapes(const fs::path& path, const PageRecipe& recipe, const gw::CountedArray<gw::Frame>& frames,
-                     const std::vector<std::string>& names, const ArtGroup* art, const Canvas& canvas,
-                     const fs::path& previews)
+                     const std::vector<std::string>& names, const Canvas& canvas, const fs::path& previews)
 {
     ItemPage page;
     page.width = canvas.width();
@@ -200,11 +145,11 @@ void CheckItemShapes(const fs::path& path, const PageRecipe& recipe, const gw::C
             mask.put(0, 0, ItemBodyMask(c, side, side).data(), side, side);
             Output(previews).write("item-bodies/" + std::string(c.name) + ".png", mask.encodePng());
         }
-        bool drawn = art != nullptr;
         for (const ItemPart& part : c.parts)
-            drawn = drawn && part.frame < frames.count && art->has(names[static_cast<size_t>(part.frame)]);
-        if (!drawn)
-            continue;
+            if (part.frame < 0 || part.frame >= frames.count)
+                throw SourceError(recipe.frames.string(), 0,
+                                  "the shape check of the " + std::string(c.name) + " names frame " +
+                                      std::to_string(part.frame) + ", which the table lacks");
         const ItemShapeMatch match = MeasureItemShape(c, page);
         if (match.iou < 0.85)
         {
@@ -256,13 +201,8 @@ void BuildPage(const fs::path& path, const fs::path& content, const TextSet& tex
             lines.push_back(number);
     }
 
-    std::unique_ptr<ArtGroup> art;
-    if (!recipe.art.empty())
-    {
-        art = std::make_unique<ArtGroup>(content, recipe.art, &texts);
-        if (!recipe.artFallback)
-            art->checkNames(recipe.frames, names, lines);
-    }
+    const std::unique_ptr<ArtGroup> art = std::make_unique<ArtGroup>(content, recipe.art, &texts);
+    art->checkNames(recipe.frames, names, lines);
 
     Canvas canvas(recipe.width, recipe.height);
     Containers::DataDictionary* frameList = new Containers::DataDictionary();
@@ -286,16 +226,7 @@ void BuildPage(const fs::path& path, const fs::path& content, const TextSet& tex
             throw SourceError(recipe.frames.string(), lines[static_cast<size_t>(i)],
                               "frame " + name + " lies outside its " + std::to_string(recipe.width) + " x " +
                                   std::to_string(recipe.height) + " page");
-        if (art && art->has(name))
-        {
-            art->draw(canvas, name, x, y, w, h);
-        }
-        else
-        {
-            const Style& style = StyleOf(recipe, name);
-            canvas.drawShape(style.shape, x, y, w, h, style.autoFill ? NameColor(name) : style.fill, style.outline,
-                             style.outlineWidth);
-        }
+        art->draw(canvas, name, x, y, w, h);
 
         Containers::DataDictionary* entry = new Containers::DataDictionary();
         entry->AddValueString("frame", lang::String(("{{" + std::to_string(x) + "," + std::to_string(y) + "},{" +
@@ -305,7 +236,7 @@ void BuildPage(const fs::path& path, const fs::path& content, const TextSet& tex
     }
 
     if (recipe.checkItemShapes)
-        CheckItemShapes(path, recipe, frames, names, art.get(), canvas, previews);
+        CheckItemShapes(path, recipe, frames, names, canvas, previews);
 
     out.write(recipe.page + ".pvr", EncodePvr(canvas, type));
     lang::Array<unsigned char> cipher;

@@ -8,18 +8,13 @@
 //   size 1024 2048                    # picture size in pixels
 //   format auto                       # auto, rgba8888, rgba4444 or rgb565
 //   frames ../GameItems.frames        # frame table, relative to the recipe
-//   style * round auto #203040 2      # name prefix (* any), shape, fill, outline, width
-//   style balloon ellipse #e04040 #701010 2
 //   art items                         # pictures from content/art/items/NAME.svg
+//   check item-shapes                 # pictures measured against the items' bodies
 //
-// "art GROUP fallback" is the form for a group still being drawn: names
-// without a source keep their placeholder shape instead of stopping the build.
-// With an "art" line each frame is its picture from the art group (Art.h),
-// rendered at the frame's size; without one, each frame is drawn inside its
-// rectangle in the style of the longest prefix of its name ("auto" fill: a
-// colour made from the name). "auto"
-// takes RGBA 8888 when the file fits the game's 4.5 MiB texture scratch,
-// else RGBA 4444; a page that fits in neither is refused.
+// Each frame is its picture from the art group (Art.h), rendered at the
+// frame's size; a frame without a source stops the build. "auto" takes
+// RGBA 8888 when the file fits the game's 4.5 MiB texture scratch, else
+// RGBA 4444; a page that fits in neither is refused.
 
 #include "Canvas.h"
 #include "Source.h"

@@ -18,22 +18,14 @@ namespace contentc
 namespace
 {
 
-const char* const LabelFace = "DejaVuSans-Bold.ttf";
-
 struct SpriteRecipe
 {
     std::string name;
     int line = 0;
     int width = 0;
     int height = 0;
-    Shape shape = Shape::Rect;
-    Color fill;
-    Color outline;
-    float outlineWidth = 0.0f;
     int pivotX = 0;
     int pivotY = 0;
-    std::vector<uint16_t> label;
-    Color labelColor;
 };
 
 bool IsName(const std::string& name)
@@ -51,7 +43,7 @@ std::vector<SpriteRecipe> ReadSheet(const fs::path& path, std::string& art)
 {
     std::vector<SpriteRecipe> sprites;
     std::set<std::string> names;
-    const char* form = "sprite NAME WIDTH HEIGHT SHAPE FILL [outline COLOR WIDTH] [pivot X Y] [label \"TEXT\" COLOR]";
+    const char* form = "sprite NAME WIDTH HEIGHT [pivot X Y]";
     for (const SourceLine& line : ReadRecipe(path))
     {
         const auto& w = line.words;
@@ -62,7 +54,7 @@ std::vector<SpriteRecipe> ReadSheet(const fs::path& path, std::string& art)
                 throw SourceError(path.string(), line.number, "the art group must stay inside content/art");
             continue;
         }
-        if (w[0] != "sprite" || w.size() < 6)
+        if (w[0] != "sprite" || (w.size() != 4 && w.size() != 7))
             throw SourceError(path.string(), line.number, std::string("expected \"") + form + "\"");
         SpriteRecipe s;
         s.name = w[1];
@@ -73,67 +65,22 @@ std::vector<SpriteRecipe> ReadSheet(const fs::path& path, std::string& art)
             throw SourceError(path.string(), line.number, "sprite name " + s.name + " used twice");
         s.width = ParseInt(path, line.number, w[2], 1, 2048, "width");
         s.height = ParseInt(path, line.number, w[3], 1, 2048, "height");
-        s.shape = ParseShape(path, line.number, w[4]);
-        s.fill = ParseColor(path, line.number, w[5]);
-        size_t i = 6;
-        while (i < w.size())
+        if (w.size() == 7)
         {
-            if (w[i] == "outline" && i + 2 < w.size())
-            {
-                s.outline = ParseColor(path, line.number, w[i + 1]);
-                s.outlineWidth = static_cast<float>(ParseNumber(path, line.number, w[i + 2], 0.0, 64.0, "outline width"));
-                i += 3;
-            }
-            else if (w[i] == "pivot" && i + 2 < w.size())
-            {
-                s.pivotX = ParseInt(path, line.number, w[i + 1], -4096, 4096, "pivot x");
-                s.pivotY = ParseInt(path, line.number, w[i + 2], -4096, 4096, "pivot y");
-                i += 3;
-            }
-            else if (w[i] == "label" && i + 2 < w.size())
-            {
-                if (!DecodeUtf8(w[i + 1], s.label))
-                    throw SourceError(path.string(), line.number, "a label is UTF-8 text within the Basic Multilingual Plane");
-                s.labelColor = ParseColor(path, line.number, w[i + 2]);
-                i += 3;
-            }
-            else
-            {
-                throw SourceError(path.string(), line.number, "unknown or incomplete option \"" + w[i] + "\"");
-            }
+            if (w[4] != "pivot")
+                throw SourceError(path.string(), line.number, "unknown option \"" + w[4] + "\"");
+            s.pivotX = ParseInt(path, line.number, w[5], -4096, 4096, "pivot x");
+            s.pivotY = ParseInt(path, line.number, w[6], -4096, 4096, "pivot y");
         }
         sprites.push_back(s);
     }
     if (sprites.empty())
         throw SourceError(path.string(), 0, "a sheet needs one sprite at least");
+    if (art.empty())
+        throw SourceError(path.string(), 0, "a sheet needs an \"art GROUP\" line: its sprites are drawn from content/art");
     if (!game::ContainerWriter::fitsI16(static_cast<long long>(sprites.size())))
         throw SourceError(path.string(), 0, "more than 32767 sprites");
     return sprites;
-}
-
-void DrawLabel(Canvas& canvas, const SpriteRecipe& s, int x, int y, const fs::path& fontFolder, const fs::path& path)
-{
-    const fs::path facePath = fontFolder / LabelFace;
-    std::error_code ec;
-    if (!fs::is_regular_file(facePath, ec))
-        throw SourceError(path.string(), s.line, "font file " + facePath.string() + " not found");
-    // The largest size, from half the height down, whose text fits the sprite with a margin.
-    for (int size = std::max(6, s.height / 2); size >= 6; --size)
-    {
-        GlyphFace face(facePath.string(), size);
-        int width = 0;
-        for (uint16_t code : s.label)
-        {
-            if (!face.has(code))
-                throw SourceError(path.string(), s.line, std::string(LabelFace) + " has no glyph of a label's character");
-            width += face.advance(code);
-        }
-        if (width <= s.width - 4 || size == 6)
-        {
-            face.drawCentred(canvas, s.label, x, y, s.width, s.height, s.labelColor);
-            return;
-        }
-    }
 }
 
 void BuildSheet(const fs::path& path, const fs::path& content, const TextSet& texts, const fs::path& fontFolder,
@@ -142,10 +89,8 @@ void BuildSheet(const fs::path& path, const fs::path& content, const TextSet& te
 {
     std::string artGroup;
     const std::vector<SpriteRecipe> sprites = ReadSheet(path, artGroup);
-    std::unique_ptr<ArtGroup> art;
-    if (!artGroup.empty())
+    ArtGroup art(content, artGroup, &texts, fontFolder);
     {
-        art = std::make_unique<ArtGroup>(content, artGroup, &texts, fontFolder);
         std::vector<std::string> names;
         std::vector<int> lines;
         for (const SpriteRecipe& s : sprites)
@@ -153,7 +98,7 @@ void BuildSheet(const fs::path& path, const fs::path& content, const TextSet& te
             names.push_back(s.name);
             lines.push_back(s.line);
         }
-        art->checkNames(path, names, lines);
+        art.checkNames(path, names, lines);
     }
     std::vector<PackItem> boxes;
     for (const SpriteRecipe& s : sprites)
@@ -170,17 +115,7 @@ void BuildSheet(const fs::path& path, const fs::path& content, const TextSet& te
 
     Canvas canvas(width, height);
     for (size_t i = 0; i < sprites.size(); ++i)
-    {
-        const SpriteRecipe& s = sprites[i];
-        if (art)
-        {
-            art->draw(canvas, s.name, boxes[i].x, boxes[i].y, s.width, s.height);
-            continue;
-        }
-        canvas.drawShape(s.shape, boxes[i].x, boxes[i].y, s.width, s.height, s.fill, s.outline, s.outlineWidth);
-        if (!s.label.empty())
-            DrawLabel(canvas, s, boxes[i].x, boxes[i].y, fontFolder, path);
-    }
+        art.draw(canvas, sprites[i].name, boxes[i].x, boxes[i].y, sprites[i].width, sprites[i].height);
 
     const std::string stem = path.stem().string();
     game::ContainerWriter w;

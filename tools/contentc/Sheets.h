@@ -6,14 +6,13 @@
 // A sheet "content/sprites/sheets/NAME.sheet" becomes "1024X768/NAME.dat"
 // with its picture "1024X768/NAME.png"; one sprite a line:
 //
-//   sprite NAME WIDTH HEIGHT SHAPE FILL [outline COLOR WIDTH] [pivot X Y] [label "TEXT" COLOR]
+//   art GROUP
+//   sprite NAME WIDTH HEIGHT [pivot X Y]
 //
-// SHAPE is rect, round, ellipse or diamond; the pivot is relative to the
-// sprite's top-left corner (0 0 when not given); a label is drawn centred in
-// DejaVu Sans Bold as large as fits. Sprites are shelf-packed onto the
-// smallest power-of-two picture that holds them. A line "art GROUP" draws
-// every sprite of the sheet from its SVG picture instead (Art.h), at the
-// sprite's size; shape, fill, outline and label are then not drawn.
+// Every sprite is its SVG picture from the art group (Art.h), drawn at the
+// sprite's size; the pivot is relative to the sprite's top-left corner (0 0
+// when not given). Sprites are shelf-packed onto the smallest power-of-two
+// picture that holds them.
 //
 // A set "content/sprites/NAME.comp" becomes "1024X768/NAME.dat":
 //

@@ -54,9 +54,8 @@ const BadSource kBadSources[] = {
     {"ScoreNoteOutsideTheInstrumentsRange", "music/Theme.score",
      [](std::string& t) { replace(t, "bass: C3:1 G2 C3 G2 |", "bass: C3:1 G2 C3 G5 |"); }, "music/Theme.score:17",
      "note G5 outside the range of bass"},
-    {"UnknownSpriteShape", "sprites/sheets/MENU_EDITOR.sheet",
-     [](std::string& t) { replace(t, "EDITOR_SAVE 110 110 round", "EDITOR_SAVE 110 110 star"); },
-     "sprites/sheets/MENU_EDITOR.sheet:5", "unknown shape \"star\""},
+    {"SheetWithoutArt", "sprites/sheets/MENU_EDITOR.sheet", [](std::string& t) { replace(t, "art ui\n", ""); },
+     "sprites/sheets/MENU_EDITOR.sheet", "needs an \"art GROUP\" line"},
     {"TemplateWithABareBrace", "email/EmailLevelShareBody_de.html",
      [](std::string& t) { replace(t, "<b>{2}</b>", "<b>{2}</b> {Gruss}"); }, "email/EmailLevelShareBody_de.html:4",
      "needs a backslash"},
@@ -66,9 +65,8 @@ const BadSource kBadSources[] = {
          replace(t, "<a href=\"{1}\">Open", "<a>Open");
      },
      "email/EmailLevelShareBody_en.html", "never uses {1}"},
-    {"UnknownPageShape", "sprites/pages/GameItems2.page",
-     [](std::string& t) { replace(t, "style marker_ring ellipse", "style marker_ring hexagon"); },
-     "sprites/pages/GameItems2.page:8", "unknown shape"},
+    {"PageWithoutArt", "sprites/pages/GameItems2.page", [](std::string& t) { replace(t, "art items\n", ""); },
+     "sprites/pages/GameItems2.page", "needs \"page\", \"size\", \"frames\" and \"art\""},
     {"LayoutKeyGivenTwice", "layouts/Dialogs.json",
      [](std::string& t) { replace(t, "\"X\": 80, \"Y\": 290", "\"X\": 80, \"X\": 81, \"Y\": 290"); },
      "layouts/Dialogs.json:12", "key \"X\" given twice"},
@@ -95,7 +93,7 @@ const BadSource kBadSources[] = {
      [](std::string& t) { replace(t, "art ui", "art items"); }, "sprites/sheets/LOGO_LOGO.sheet:5",
      "no picture source for LOGO"},
     {"LocalisedPictureWithoutItsGermanVariant", "sprites/sheets/LOGO_LOGO.sheet",
-     [](std::string& t) { t = "art items\nsprite tennis_ball_EN 39 39 round #ffffff\n"; },
+     [](std::string& t) { t = "art items\nsprite tennis_ball_EN 39 39\n"; },
      "sprites/sheets/LOGO_LOGO.sheet:2", "lacks its variant tennis_ball_DE"},
     // Words on pictures: drawn by the tool's own font code, from the texts.
     {"PictureWordsWithACharacterTheFontLacks", "art/ui/LOGO.svg",
@@ -126,7 +124,7 @@ const BadSource kBadSources[] = {
      [](std::string& t) { replace(t, "DejaVuSans-Bold.ttf 230 76", "DejaVuSans-Bold.ttf 230 0"); },
      "art/places/books/BOOK_BACKYARD_TITLE.svg", "box is WIDTH HEIGHT"},
     {"TitleOfAPictureOfNoLanguage", "sprites/sheets/BOOKS_BOOK_TREEHOUSE.sheet",
-     [](std::string& t) { t += "sprite BOOK_TREEHOUSE_TITLE 250 96 rect #808080\n"; },
+     [](std::string& t) { t += "sprite BOOK_TREEHOUSE_TITLE 250 96\n"; },
      "art/places/books/BOOK_TREEHOUSE_TITLE.svg", "names no language"},
 };
 

@@ -26,16 +26,6 @@ namespace fs = test::fs;
 
 const fs::path kContent = ZO_CONTENT_DIR;
 
-// Recipes still drawn as placeholder shapes while their pictures are drawn in
-// other work; a recipe that gains its "art" line must leave this list (the
-// test says so).
-const std::set<std::string> kPlaceholderRecipes = {};
-
-// Pages drawing from art with "fallback": frames whose pictures wait for
-// another group (the tray icons show their items' pictures) may keep their
-// shapes for now.
-const std::set<std::string> kFallbackAllowed = {};
-
 // What the layouts' "{0}" patterns are filled with by the screens.
 const std::map<std::string, std::vector<std::string>> kPatternValues = {
     {"CHAPTER_ITEMS_{0}", {"CLASSROOM", "BACKYARD", "BEDROOM", "TREEHOUSE"}},
@@ -84,21 +74,18 @@ Pixels readPicture(const fs::path& path, int format)
     return p;
 }
 
-// A recipe's art group and whether it may fall back ("" when it has none).
-std::string artLine(const fs::path& recipe, bool& fallback)
+// A recipe's art group.
+std::string artLine(const fs::path& recipe)
 {
     std::istringstream lines(test::readText(recipe));
     std::string line;
     while (std::getline(lines, line))
     {
         std::istringstream words(line);
-        std::string first, group, mode;
-        words >> first >> group >> mode;
+        std::string first, group;
+        words >> first >> group;
         if (first == "art")
-        {
-            fallback = mode == "fallback";
             return group;
-        }
     }
     return "";
 }
@@ -129,8 +116,7 @@ protected:
     {
         std::map<std::string, Picture> pictures;               // every sprite and frame by name
         std::map<std::string, std::unique_ptr<Pixels>> images; // by recipe
-        std::map<std::string, std::string> art;                // recipe -> art group ("" none)
-        std::map<std::string, bool> fallback;                  // recipe -> "fallback"
+        std::map<std::string, std::string> art;                // recipe -> art group
         std::map<std::string, fs::path> recipes;               // recipe -> file
         std::map<std::string, std::vector<std::string>> composites;
         std::vector<std::string> suffixes; // "_EN", "_DE"
@@ -165,11 +151,7 @@ protected:
                         for (const test::CompoPart& part : parts)
                             composites[name].push_back(part.sprite);
             for (const auto& [recipe, file] : recipes)
-            {
-                bool mayFall = false;
-                art[recipe] = artLine(file, mayFall);
-                fallback[recipe] = mayFall;
-            }
+                art[recipe] = artLine(file);
         }
 
         void add(const std::string& name, const std::string& recipe, const test::Rect16& rect)
@@ -248,13 +230,8 @@ protected:
         }
         const Picture& p = found->second;
         EXPECT_GT(p.pixels->ink(p.rect), 0.02) << where << ": " << name << " is blank on " << p.recipe;
-        if (kPlaceholderRecipes.count(p.recipe))
-            return;
-        const bool hasSource = !w.source(p.recipe, name).empty();
-        if (!hasSource && w.fallback.at(p.recipe) && kFallbackAllowed.count(p.recipe))
-            return;
-        EXPECT_TRUE(hasSource) << where << ": " << name << " of " << p.recipe
-                               << " is no SVG picture (its recipe draws a placeholder shape)";
+        EXPECT_FALSE(w.source(p.recipe, name).empty()) << where << ": " << name << " of " << p.recipe
+                                                        << " is no SVG picture";
     }
 
     static bool isImageKey(const std::string& key)
@@ -375,21 +352,6 @@ TEST_F(ContentPictures, EveryFrameOfTheFrameTablesAndEveryCompositePartIsDrawn)
     EXPECT_GT(frames, 200);
     for (const auto& [compo, parts] : s_world->composites)
         expectDrawn(compo, "composite " + compo);
-}
-
-TEST_F(ContentPictures, PlaceholderRecipesAreOnlyThoseStillWithoutArt)
-{
-    // Every recipe draws from SVG sources but the listed ones; a listed recipe
-    // that has its art now is to be taken off the list.
-    for (const auto& [recipe, group] : s_world->art)
-    {
-        if (kPlaceholderRecipes.count(recipe))
-            EXPECT_TRUE(group.empty()) << recipe << " draws from art now: take it off kPlaceholderRecipes";
-        else
-            EXPECT_FALSE(group.empty()) << recipe << " has no \"art\" line: its pictures are placeholder shapes";
-    }
-    for (const std::string& recipe : kPlaceholderRecipes)
-        EXPECT_TRUE(s_world->art.count(recipe)) << recipe << " is no recipe";
 }
 
 } // namespace content_pictures_test
