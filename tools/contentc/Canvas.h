@@ -54,8 +54,8 @@ public:
      */
     void drawShape(Shape shape, int x, int y, int w, int h, Color fill, Color outline, float outlineWidth);
 
-    /** Lays an 8-bit coverage mask (rows top first) at (x, y) in one colour. */
-    void drawMask(int x, int y, const uint8_t* mask, int maskWidth, int maskHeight, int maskPitch, Color color);
+    /** Lays width x height straight RGBA pixels (rows top first) over the canvas at (x, y), "over" blending. */
+    void over(int x, int y, const uint8_t* rgba, int width, int height);
 
     /** Copies width x height straight RGBA pixels (rows top first) to (x, y), clipped to the canvas. */
     void put(int x, int y, const uint8_t* rgba, int width, int height);

@@ -2,8 +2,8 @@
 
 #include "Art.h"
 #include "Canvas.h"
-#include "Glyphs.h"
 #include "Texts.h"
+#include "Words.h"
 
 #include <game/ContainerWriter.h>
 
@@ -32,7 +32,7 @@ struct SpriteRecipe
     float outlineWidth = 0.0f;
     int pivotX = 0;
     int pivotY = 0;
-    std::vector<uint16_t> label;
+    std::string label; // UTF-8
     Color labelColor;
 };
 
@@ -92,8 +92,10 @@ std::vector<SpriteRecipe> ReadSheet(const fs::path& path, std::string& art)
             }
             else if (w[i] == "label" && i + 2 < w.size())
             {
-                if (!DecodeUtf8(w[i + 1], s.label))
+                std::vector<uint16_t> units;
+                if (!DecodeUtf8(w[i + 1], units))
                     throw SourceError(path.string(), line.number, "a label is UTF-8 text within the Basic Multilingual Plane");
+                s.label = w[i + 1];
                 s.labelColor = ParseColor(path, line.number, w[i + 2]);
                 i += 3;
             }
@@ -111,28 +113,25 @@ std::vector<SpriteRecipe> ReadSheet(const fs::path& path, std::string& art)
     return sprites;
 }
 
+// The label in the words of the pictures: centred in the sprite with a
+// margin, at half its height or smaller.
 void DrawLabel(Canvas& canvas, const SpriteRecipe& s, int x, int y, const fs::path& fontFolder, const fs::path& path)
 {
-    const fs::path facePath = fontFolder / LabelFace;
-    std::error_code ec;
-    if (!fs::is_regular_file(facePath, ec))
-        throw SourceError(path.string(), s.line, "font file " + facePath.string() + " not found");
-    // The largest size, from half the height down, whose text fits the sprite with a margin.
-    for (int size = std::max(6, s.height / 2); size >= 6; --size)
+    char color[40];
+    std::snprintf(color, sizeof color, "fill=\"#%02x%02x%02x\" fill-opacity=\"%.3f\"", s.labelColor.r, s.labelColor.g,
+                  s.labelColor.b, s.labelColor.a / 255.0);
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + std::to_string(s.width) + " " +
+                            std::to_string(s.height) + "\"><text box=\"2 0 " + std::to_string(s.width - 4) + " " +
+                            std::to_string(s.height) + "\" font-size=\"" + std::to_string(s.height / 2) +
+                            "\" font-file=\"" + LabelFace + "\" " + color + ">" + EscapeXml(s.label) + "</text></svg>";
+    try
     {
-        GlyphFace face(facePath.string(), size);
-        int width = 0;
-        for (uint16_t code : s.label)
-        {
-            if (!face.has(code))
-                throw SourceError(path.string(), s.line, std::string(LabelFace) + " has no glyph of a label's character");
-            width += face.advance(code);
-        }
-        if (width <= s.width - 4 || size == 6)
-        {
-            face.drawCentred(canvas, s.label, x, y, s.width, s.height, s.labelColor);
-            return;
-        }
+        const std::vector<uint8_t> pixels = RenderSvg(path, WordsToPaths(path, svg, fontFolder), s.width, s.height);
+        canvas.over(x, y, pixels.data(), s.width, s.height);
+    }
+    catch (const SourceError& e)
+    {
+        throw SourceError(path.string(), s.line, "the label of " + s.name + ": " + e.reason());
     }
 }
 

@@ -10,10 +10,13 @@
 //
 // SHAPE is rect, round, ellipse or diamond; the pivot is relative to the
 // sprite's top-left corner (0 0 when not given); a label is drawn centred in
-// DejaVu Sans Bold as large as fits. Sprites are shelf-packed onto the
-// smallest power-of-two picture that holds them. A line "art GROUP" draws
-// every sprite of the sheet from its SVG picture instead (Art.h), at the
-// sprite's size; shape, fill, outline and label are then not drawn.
+// DejaVu Sans Bold like the pictures' words in a box (Words.h): at half the
+// sprite's height, or smaller and broken at spaces where it must be; a label
+// that does not fit at a quarter of the height stops the build. Sprites are
+// shelf-packed onto the smallest power-of-two picture that holds them. A line
+// "art GROUP" draws every sprite of the sheet from its SVG picture instead
+// (Art.h), at the sprite's size; shape, fill, outline and label are then not
+// drawn.
 //
 // A set "content/sprites/NAME.comp" becomes "1024X768/NAME.dat":
 //
