@@ -29,15 +29,6 @@ int LineAt(const std::string& text, size_t at)
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
 }
 
-double Number(const fs::path& file, const std::string& name, const std::string& value)
-{
-    char* end = nullptr;
-    const double v = std::strtod(value.c_str(), &end);
-    if (end == value.c_str() || *end != '\0' || !std::isfinite(v))
-        throw SourceError(file.string(), 0, "the attribute " + name + " is no number: " + value);
-    return v;
-}
-
 // The inside of an included picture's root element, its ids made unique with
 // the prefix, and the root's viewBox.
 std::string IncludedPicture(const fs::path& file, const fs::path& source, const std::string& prefix,
@@ -85,26 +76,30 @@ std::string Includes(const fs::path& file, const std::string& svg, const fs::pat
         const size_t open = svg.find("<include", at);
         if (open == std::string::npos)
             break;
+        const int line = LineAt(svg, open);
         const size_t end = svg.find("/>", open);
         if (end == std::string::npos)
-            throw SourceError(file.string(), 0, "an <include> is an empty element: <include .../>");
+            throw SourceError(file.string(), line, "an <include> is an empty element: <include .../>");
         std::string href, box;
-        for (const XmlAttribute& a : ParseXmlAttributes(file, 0, svg.substr(open + 8, end - open - 8)))
+        for (const XmlAttribute& a : ParseXmlAttributes(file, line, svg.substr(open + 8, end - open - 8)))
         {
             if (a.name == "href")
                 href = a.value;
             else if (a.name == "x" || a.name == "y" || a.name == "width" || a.name == "height")
-                box += " " + a.name + "=\"" + std::to_string(Number(file, a.name, a.value)) + "\"";
+            {
+                const double v = ParseNumber(file, line, a.value, -1e5, 1e5, a.name.c_str());
+                box += " " + a.name + "=\"" + std::to_string(v) + "\"";
+            }
             else
-                throw SourceError(file.string(), 0, "an <include> takes href, x, y, width and height, not " + a.name);
+                throw SourceError(file.string(), line, "an <include> takes href, x, y, width and height, not " + a.name);
         }
         if (href.empty() || href.find("..") != std::string::npos || href.front() == '/' ||
             std::count(href.begin(), href.end(), '/') != 1)
-            throw SourceError(file.string(), 0, "an <include> names a picture as GROUP/NAME: " + href);
+            throw SourceError(file.string(), line, "an <include> names a picture as GROUP/NAME: " + href);
         const fs::path source = artRoot / (href + ".svg");
         std::error_code ec;
         if (!fs::is_regular_file(source, ec))
-            throw SourceError(file.string(), 0, "the included picture " + href + " has no source (" + source.string() + ")");
+            throw SourceError(file.string(), line, "the included picture " + href + " has no source (" + source.string() + ")");
         std::string viewBox;
         const std::string inner = IncludedPicture(file, source, "inc" + std::to_string(++count) + "-", fonts, viewBox);
         out += svg.substr(at, open - at);

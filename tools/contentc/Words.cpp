@@ -143,8 +143,9 @@ Request ReadRequest(const fs::path& file, int line, const std::vector<XmlAttribu
                     ++end;
             }
             if (count != 4 || *p != '\0' || !(r.box[2] > 0.0) || !(r.box[3] > 0.0))
-                throw SourceError(where, line, "a <text> box is \"X Y WIDTH HEIGHT\" with a WIDTH and HEIGHT above 0, not \"" +
-                                                   a.value + "\"");
+                throw SourceError(where, line,
+                                  "a <text> box is \"X Y WIDTH HEIGHT\" with a WIDTH and HEIGHT above 0, not \"" +
+                                      a.value + "\"");
             r.inBox = true;
         }
         else if (a.name == "fit")
@@ -391,7 +392,9 @@ std::string WrapInBox(const fs::path& file, const Request& r, FontFace& face)
         const double height = static_cast<double>(lines.size()) * lineHeight;
         if (!fits || height > h)
             continue;
-        const auto aligned = [&](double width) { return (std::floor(x + r.align * (w - width * scale) + 1e-6) - x) / scale; };
+        const auto aligned = [&](double width) {
+            return (std::floor(x + r.align * (w - width * scale) + 1e-6) - x) / scale;
+        };
         const Layout layout = LayOut(spacing, lines, lineHeight / scale, aligned);
         const double top = std::floor(y + (h - height) / 2.0 + 1e-6);
         return PathData(layout, scale, x, top + face.pixelAscent());
@@ -483,7 +486,8 @@ std::string WordsToPaths(const fs::path& file, const std::string& svg, const fs:
             open = svg.find("<text", open + 5);
         if (open == std::string::npos)
             break;
-        line += static_cast<int>(std::count(svg.begin() + static_cast<long>(counted), svg.begin() + static_cast<long>(open), '\n'));
+        line += static_cast<int>(
+            std::count(svg.begin() + static_cast<long>(counted), svg.begin() + static_cast<long>(open), '\n'));
         counted = open;
         const size_t tagEnd = svg.find('>', open);
         if (tagEnd == std::string::npos)
