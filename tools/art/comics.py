@@ -4,7 +4,7 @@
 Eight comics, a begin and an end comic for each of the four chapters, each a
 page of four panels telling a small story of Welo, the game's hero, in the
 chapter's place with the items the chapter brings. Every panel speaks: its
-picture carries speech marks (content/art/comics, drawn by the content tool
+picture carries its speech as words (content/art/comics, drawn by the content tool
 in the picture's language from the texts COMIC_*), so the panels come in one
 variant per language. Written here:
 
@@ -636,14 +636,15 @@ def bubble(x, y, w, h, tail, text_id, size=21, shout=False):
                  f'stroke="{INK}" stroke-width="3"/>'
                  f'<path d="M {f(bx - 10)} {f(by - side * 2)} L {f(bx + 10)} {f(by - side * 2)}" stroke="#fff" stroke-width="5"/>')
         box = (x + 12, y + 8, w - 24, h - 16)
-    mark = (f'<g data-speech="{{{{{text_id}}}}}" data-box="{f(box[0])} {f(box[1])} {f(box[2])} {f(box[3])}" '
-            f'data-size="{size}" data-color="{INK}"/>')
+    mark = (f'<text box="{f(box[0])} {f(box[1])} {f(box[2])} {f(box[3])}" font-size="{size}" '
+            f'font-file="DejaVuSans-Bold.ttf" fill="{INK}">{{{{{text_id}}}}}</text>')
     return shape + mark
 
 
 def caption(x, y, w, h, text_id, size=19):
     return (f'<rect x="{x}" y="{y}" width="{w}" height="{h}" fill="#ffe27a" stroke="{INK}" stroke-width="3"/>'
-            f'<g data-speech="{{{{{text_id}}}}}" data-box="{x + 8} {y + 4} {w - 16} {h - 8}" data-size="{size}" data-color="{INK}"/>')
+            f'<text box="{x + 8} {y + 4} {w - 16} {h - 8}" font-size="{size}" font-file="DejaVuSans-Bold.ttf" '
+            f'fill="{INK}">{{{{{text_id}}}}}</text>')
 
 
 def motion(x, y, length=40, n=3, angle=0, gap=12):

@@ -13,8 +13,8 @@
   foreground stays nearly clear so that it hides no item on the floor.
 - backdrops/: the menus' backdrops (BACKGROUND_BLUE, BACKGROUND_SIMPLIFIED).
 - books/: the chapter selection's books, a cover and a spine each. A cover's
-  title is drawn from the texts by the content tool ("{{path ...}}", see
-  tools/contentc/TextPaths.h) on a picture of its own per language, which
+  title is drawn from the texts by the content tool (a <text> filling its box,
+  see tools/contentc/Words.h) on a picture of its own per language, which
   the books' composites lay over the plate at the top of the cover, clear of
   the lock that a closed book shows in the middle of its cover (one cover
   picture serves both languages, so a book's sheet keeps to 512 x 512).
@@ -692,9 +692,9 @@ def cover(base, dark, scene, defs=''):
 
 def title(dark, text_id):
     """The title over the cover's plate, one picture per language, outlined so that it reads on any plate."""
-    b = (f'<path transform="translate({TITLE_W / 2} {TITLE_H / 2})" '
-         f'd="{{{{path {text_id} {TITLE_FACE} {TITLE_W - 20} {TITLE_H - 20}}}}}" '
-         f'fill="{dark}" stroke="#ffffff" stroke-width="4" stroke-linejoin="round" paint-order="stroke"/>')
+    b = (f'<text box="10 10 {TITLE_W - 20} {TITLE_H - 20}" fit="fill" font-file="{TITLE_FACE}" '
+         f'fill="{dark}" stroke="#ffffff" stroke-width="4" stroke-linejoin="round" paint-order="stroke">'
+         f'{{{{{text_id}}}}}</text>')
     return svg(TITLE_W, TITLE_H, b)
 
 

@@ -14,29 +14,17 @@
 // upper-cased language part of each locale of content/texts/languages) is
 // drawn from "NAME_XX.svg" when that file exists, else from the common
 // source "NAME.svg" with every "{{TEXT_ID}}" replaced by that language's
-// text (XML-escaped). A recipe that names one variant names them all.
-// "{{path TEXT_ID FACE WIDTH HEIGHT}}" becomes that text drawn as path data
-// in a font of the fonts folder (TextPaths.h): words in pictures without SVG
-// <text>, which librsvg would lay out through fontconfig.
+// text (XML-escaped). A recipe that names one variant names them all, and a
+// picture of no language holds no "{{...}}".
 //
-// Words (<text> elements) are drawn as glyph outlines by the tool itself
-// (SvgWords.h), never through librsvg's text layout.
+// Words (<text> elements, with literal words or "{{TEXT_ID}}") are drawn as
+// glyph outlines by the tool itself (Words.h), never through librsvg's text
+// layout.
 //
-// Words in pictures: librsvg would draw SVG <text> through fontconfig, so a
-// picture carries its words as speech marks instead, drawn by the tool's
-// own glyph code over the rendered picture:
-//
-//   <g data-speech="{{TEXT_ID}}" data-box="X Y W H" data-size="22"
-//      data-color="#2b2233" data-face="DejaVuSans-Bold.ttf"/>
-//
-// The text is wrapped at spaces (and at "\n") to the box's width, set at the
-// largest size from data-size down to half of it at which all its lines fit
-// the box, and centred in it; box and size are in the drawing's viewBox
-// units. data-color (default #2b2233) and data-face (default DejaVu Sans
-// Bold, a file of the fonts folder) are optional. A mark is allowed in
-// localised pictures only (its text then comes in the picture's language);
-// a mark outside the drawing, text that does not fit its box at half size,
-// or a character the face lacks stops the build with the picture's file.
+// A picture may show another picture of the art folder, e.g. a tray icon
+// showing its item: <include href="items/balloon" x="4" y="4" width="64"
+// height="64"/> places content/art/items/balloon.svg in that box (its aspect
+// kept, centred; its ids made unique). A missing picture is a SourceError.
 
 #include "Canvas.h"
 #include "Source.h"
@@ -55,10 +43,9 @@ class ArtGroup
 public:
     /**
      * The group "content/art/<group>"; the texts fill the localised variants;
-     * text paths and speech marks take their faces from the fonts folder
-     * (none: a picture that needs one stops the build).
+     * words take their faces from the fonts folder.
      */
-    ArtGroup(const fs::path& content, const std::string& group, const TextSet* texts, const fs::path& fonts = {});
+    ArtGroup(const fs::path& content, const std::string& group, const TextSet* texts, const fs::path& fonts);
 
     const std::string& name() const { return m_group; }
 
@@ -90,8 +77,8 @@ private:
     // The language index of a name's suffix, or -1.
     int languageOf(const std::string& name, std::string& base) const;
 
-    // The value of a "{{...}}" placeholder in a language.
-    std::string fill(const fs::path& file, const std::string& placeholder, int language) const;
+    // The value of a "{{TEXT_ID}}" placeholder (at the line of the file) in a language.
+    std::string fill(const fs::path& file, int line, const std::string& id, int language) const;
 
     fs::path m_folder;
     fs::path m_fonts;
@@ -99,6 +86,9 @@ private:
     const TextSet* m_texts;
     std::vector<std::string> m_suffixes; // "_EN", "_DE", ... by language
 };
+
+/** Text with &, <, > and " written as XML entities. */
+std::string EscapeXml(const std::string& text);
 
 /**
  * Renders SVG text to straight RGBA pixels of width x height (the drawing

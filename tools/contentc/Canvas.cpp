@@ -72,11 +72,14 @@ void Canvas::blend(int x, int y, Color color, float coverage)
     p[3] = static_cast<uint8_t>(std::lround(oa * 255.0f));
 }
 
-void Canvas::drawMask(int x, int y, const uint8_t* mask, int maskWidth, int maskHeight, int maskPitch, Color color)
+void Canvas::over(int x, int y, const uint8_t* rgba, int width, int height)
 {
-    for (int j = 0; j < maskHeight; ++j)
-        for (int i = 0; i < maskWidth; ++i)
-            blend(x + i, y + j, color, mask[j * maskPitch + i] / 255.0f);
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i)
+        {
+            const uint8_t* p = rgba + (static_cast<size_t>(j) * width + i) * 4;
+            blend(x + i, y + j, Color{p[0], p[1], p[2], 255}, p[3] / 255.0f);
+        }
 }
 
 void Canvas::put(int x, int y, const uint8_t* rgba, int width, int height)

@@ -36,8 +36,8 @@ public:
     /** Lays colour over the pixel with the given coverage (0 to 1), "over" blending; outside the canvas nothing. */
     void blend(int x, int y, Color color, float coverage);
 
-    /** Lays an 8-bit coverage mask (rows top first) at (x, y) in one colour. */
-    void drawMask(int x, int y, const uint8_t* mask, int maskWidth, int maskHeight, int maskPitch, Color color);
+    /** Lays width x height straight RGBA pixels (rows top first) over the canvas at (x, y), "over" blending. */
+    void over(int x, int y, const uint8_t* rgba, int width, int height);
 
     /** Copies width x height straight RGBA pixels (rows top first) to (x, y), clipped to the canvas. */
     void put(int x, int y, const uint8_t* rgba, int width, int height);

@@ -1,7 +1,6 @@
 #include "Fonts.h"
 
 #include "Canvas.h"
-#include "Glyphs.h"
 #include "Texts.h"
 
 #include <DataDictionary/DataDictionary.h>
@@ -9,11 +8,225 @@
 
 #include <lang/Array.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
+#include FT_STROKER_H
+
 #include <map>
 #include <memory>
 
 namespace contentc
 {
+
+struct FontFace::FreeType
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+
+    ~FreeType()
+    {
+        if (face != nullptr)
+            FT_Done_Face(face);
+        if (library != nullptr)
+            FT_Done_FreeType(library);
+    }
+};
+
+FontFace::FontFace(const fs::path& file) : m_ft(new FreeType), m_path(file.string())
+{
+    if (FT_Init_FreeType(&m_ft->library) != 0)
+    {
+        delete m_ft;
+        throw std::runtime_error("cannot start FreeType");
+    }
+    if (FT_New_Face(m_ft->library, m_path.c_str(), 0, &m_ft->face) != 0 || !FT_IS_SCALABLE(m_ft->face))
+    {
+        delete m_ft;
+        throw std::runtime_error("cannot open the outline font " + m_path);
+    }
+}
+
+FontFace::~FontFace()
+{
+    delete m_ft;
+}
+
+bool FontFace::has(uint16_t code) const
+{
+    return FT_Get_Char_Index(m_ft->face, code) != 0;
+}
+
+int FontFace::unitsPerEm() const
+{
+    return m_ft->face->units_per_EM;
+}
+
+int FontFace::ascender() const
+{
+    return m_ft->face->ascender;
+}
+
+int FontFace::descender() const
+{
+    return -m_ft->face->descender;
+}
+
+long FontFace::advance(uint16_t code) const
+{
+    if (FT_Load_Char(m_ft->face, code, FT_LOAD_NO_SCALE) != 0)
+        throw std::runtime_error("cannot load a glyph of " + m_path);
+    return m_ft->face->glyph->advance.x;
+}
+
+long FontFace::kerning(uint16_t left, uint16_t right) const
+{
+    FT_Face face = m_ft->face;
+    FT_Vector kern{0, 0};
+    if (!FT_HAS_KERNING(face) ||
+        FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_UNSCALED,
+                       &kern) != 0)
+        return 0;
+    return kern.x;
+}
+
+namespace
+{
+
+// Collects a glyph's outline commands with the pen added.
+struct OutlineSink
+{
+    std::vector<OutlineCommand>* out;
+    double x;
+    double y;
+    bool open = false;
+
+    void add(char op, std::initializer_list<const FT_Vector*> points)
+    {
+        OutlineCommand c{op, {0, 0, 0}, {0, 0, 0}};
+        int i = 0;
+        for (const FT_Vector* p : points)
+        {
+            c.x[i] = x + static_cast<double>(p->x);
+            c.y[i] = y + static_cast<double>(p->y);
+            ++i;
+        }
+        out->push_back(c);
+    }
+
+    static OutlineSink& of(void* user) { return *static_cast<OutlineSink*>(user); }
+
+    static int moveTo(const FT_Vector* to, void* user)
+    {
+        OutlineSink& s = of(user);
+        if (s.open)
+            s.add('Z', {});
+        s.add('M', {to});
+        s.open = true;
+        return 0;
+    }
+    static int lineTo(const FT_Vector* to, void* user)
+    {
+        of(user).add('L', {to});
+        return 0;
+    }
+    static int conicTo(const FT_Vector* control, const FT_Vector* to, void* user)
+    {
+        of(user).add('Q', {control, to});
+        return 0;
+    }
+    static int cubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user)
+    {
+        of(user).add('C', {control1, control2, to});
+        return 0;
+    }
+};
+
+int Ceil26(long v)
+{
+    return static_cast<int>((v + 63) >> 6);
+}
+
+} // namespace
+
+void FontFace::outline(uint16_t code, double x, double y, std::vector<OutlineCommand>& out) const
+{
+    FT_Face face = m_ft->face;
+    if (FT_Load_Char(face, code, FT_LOAD_NO_SCALE) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        throw std::runtime_error("cannot load the outline of a glyph of " + m_path);
+    static const FT_Outline_Funcs funcs{OutlineSink::moveTo, OutlineSink::lineTo, OutlineSink::conicTo,
+                                        OutlineSink::cubicTo, 0, 0};
+    OutlineSink sink{&out, x, y};
+    if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink) != 0)
+        throw std::runtime_error("cannot read the outline of a glyph of " + m_path);
+    if (sink.open)
+        sink.add('Z', {});
+}
+
+void FontFace::setPixelSize(int pixels)
+{
+    FT_Face face = m_ft->face;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0)
+        throw std::runtime_error("cannot set the size of the font " + m_path);
+    m_pixelAscent = Ceil26(face->size->metrics.ascender);
+    m_pixelDescent = Ceil26(-face->size->metrics.descender);
+}
+
+int FontFace::pixelAdvance(uint16_t code) const
+{
+    FT_Face face = m_ft->face;
+    if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) != 0)
+        throw std::runtime_error("cannot load a glyph of " + m_path);
+    return static_cast<int>((face->glyph->advance.x + 32) >> 6);
+}
+
+GlyphImage FontFace::render(uint16_t code, int outlineRadius) const
+{
+    FT_Face face = m_ft->face;
+    if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) != 0)
+        throw std::runtime_error("cannot load a glyph of " + m_path);
+    GlyphImage image;
+    image.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+
+    FT_Glyph glyph = nullptr;
+    if (FT_Get_Glyph(face->glyph, &glyph) != 0)
+        throw std::runtime_error("cannot copy a glyph of " + m_path);
+    FT_Stroker stroker = nullptr;
+    bool ok = true;
+    if (outlineRadius > 0 && glyph->format == FT_GLYPH_FORMAT_OUTLINE &&
+        reinterpret_cast<FT_OutlineGlyph>(glyph)->outline.n_points > 0)
+    {
+        ok = FT_Stroker_New(m_ft->library, &stroker) == 0;
+        if (ok)
+        {
+            FT_Stroker_Set(stroker, static_cast<FT_Fixed>(outlineRadius) * 64, FT_STROKER_LINECAP_ROUND,
+                           FT_STROKER_LINEJOIN_ROUND, 0);
+            ok = FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1) == 0;
+        }
+    }
+    if (ok)
+        ok = FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0;
+    if (ok)
+    {
+        const FT_BitmapGlyph bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
+        const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
+        image.left = bitmapGlyph->left;
+        image.top = bitmapGlyph->top;
+        image.width = static_cast<int>(bitmap.width);
+        image.height = static_cast<int>(bitmap.rows);
+        image.mask.resize(static_cast<size_t>(image.width) * image.height);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                image.mask[static_cast<size_t>(y) * image.width + x] = bitmap.buffer[y * bitmap.pitch + x];
+    }
+    if (stroker)
+        FT_Stroker_Done(stroker);
+    FT_Done_Glyph(glyph);
+    if (!ok)
+        throw std::runtime_error("cannot render a glyph of " + m_path);
+    return image;
+}
 
 namespace
 {
@@ -103,7 +316,7 @@ std::vector<FontRecipe> ReadFontRecipes(const fs::path& path)
     return fonts;
 }
 
-std::unique_ptr<GlyphFace> OpenFace(const fs::path& recipePath, const FontRecipe& font, const fs::path& fontFolder)
+std::unique_ptr<FontFace> OpenFace(const fs::path& recipePath, const FontRecipe& font, const fs::path& fontFolder)
 {
     const fs::path facePath = fontFolder / font.face;
     std::error_code ec;
@@ -111,7 +324,9 @@ std::unique_ptr<GlyphFace> OpenFace(const fs::path& recipePath, const FontRecipe
         throw SourceError(recipePath.string(), font.line, "font file " + facePath.string() + " not found");
     try
     {
-        return std::make_unique<GlyphFace>(facePath.string(), font.size);
+        auto face = std::make_unique<FontFace>(facePath);
+        face->setPixelSize(font.size);
+        return face;
     }
     catch (const std::runtime_error& e)
     {
@@ -145,10 +360,10 @@ struct Cell
 void BuildFont(const fs::path& recipePath, const FontRecipe& font, const fs::path& fontFolder,
                const std::set<uint16_t>& textCharacters, const Output& out)
 {
-    const std::unique_ptr<GlyphFace> face = OpenFace(recipePath, font, fontFolder);
+    const std::unique_ptr<FontFace> face = OpenFace(recipePath, font, fontFolder);
     const int r = font.radius;
-    const int ascent = face->ascent() + r;
-    const int cellHeight = face->ascent() + face->descent() + 2 * r;
+    const int ascent = face->pixelAscent() + r;
+    const int cellHeight = face->pixelAscent() + face->pixelDescent() + 2 * r;
 
     std::vector<Cell> cells;
     std::vector<PackItem> boxes;
@@ -191,7 +406,7 @@ void BuildFont(const fs::path& recipePath, const FontRecipe& font, const fs::pat
         // Clip the glyph to its cell: ink beyond the advance is cut.
         for (int y = 0; y < g.height; ++y)
         {
-            const int cy = r + face->ascent() - g.top + y;
+            const int cy = r + face->pixelAscent() - g.top + y;
             if (cy < 0 || cy >= cellHeight)
                 continue;
             for (int x = 0; x < g.width; ++x)
@@ -206,7 +421,7 @@ void BuildFont(const fs::path& recipePath, const FontRecipe& font, const fs::pat
 
     const std::string stem = font.file.substr(0, font.file.size() - 4);
     const std::string image = stem + ".png";
-    const int leading = font.leading >= 0 ? font.leading : face->ascent() + face->descent();
+    const int leading = font.leading >= 0 ? font.leading : face->pixelAscent() + face->pixelDescent();
     game::ContainerWriter w;
     w.beginContainer();
     w.beginChunk("FONT").i16(1).utf(image).i16(leading).i16(font.tracking).i16(static_cast<int>(cells.size()));
@@ -253,15 +468,15 @@ Measure MeasureText(const fs::path& content, const fs::path& fontFolder, const s
     {
         if (font.file != fontName)
             continue;
-        const std::unique_ptr<GlyphFace> face = OpenFace(recipePath, font, fontFolder);
+        const std::unique_ptr<FontFace> face = OpenFace(recipePath, font, fontFolder);
         std::vector<uint16_t> units;
         if (!DecodeUtf8(utf8, units))
             throw std::runtime_error("the text to measure is not UTF-8");
         Measure m;
         m.tracking = font.tracking;
-        m.ascent = face->ascent() + font.radius;
+        m.ascent = face->pixelAscent() + font.radius;
         for (uint16_t code : units)
-            m.width += face->advance(code) + 2 * font.radius;
+            m.width += face->pixelAdvance(code) + 2 * font.radius;
         m.width += font.tracking * (static_cast<int>(units.size()) - 1);
         return m;
     }

@@ -163,8 +163,8 @@ void CheckItemShapes(const fs::path& path, const PageRecipe& recipe, const gw::C
     }
 }
 
-void BuildPage(const fs::path& path, const fs::path& content, const TextSet& texts, const Output& out,
-               const fs::path& previews, std::vector<Preview>& contact)
+void BuildPage(const fs::path& path, const fs::path& content, const TextSet& texts, const fs::path& fontFolder,
+               const Output& out, const fs::path& previews, std::vector<Preview>& contact)
 {
     const PageRecipe recipe = ReadPageRecipe(path);
     const PvrType type = ChooseType(path, recipe);
@@ -201,7 +201,7 @@ void BuildPage(const fs::path& path, const fs::path& content, const TextSet& tex
             lines.push_back(number);
     }
 
-    const std::unique_ptr<ArtGroup> art = std::make_unique<ArtGroup>(content, recipe.art, &texts);
+    const std::unique_ptr<ArtGroup> art = std::make_unique<ArtGroup>(content, recipe.art, &texts, fontFolder);
     art->checkNames(recipe.frames, names, lines);
 
     Canvas canvas(recipe.width, recipe.height);
@@ -249,11 +249,11 @@ void BuildPage(const fs::path& path, const fs::path& content, const TextSet& tex
 
 } // namespace
 
-void BuildPages(const fs::path& content, const TextSet& texts, const Output& out, const fs::path& previews,
-                std::vector<Preview>& contact)
+void BuildPages(const fs::path& content, const TextSet& texts, const fs::path& fontFolder, const Output& out,
+                const fs::path& previews, std::vector<Preview>& contact)
 {
     for (const fs::path& recipe : SortedFiles(content / "sprites" / "pages", ".page"))
-        BuildPage(recipe, content, texts, out, previews, contact);
+        BuildPage(recipe, content, texts, fontFolder, out, previews, contact);
 }
 
 } // namespace contentc

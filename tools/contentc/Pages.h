@@ -36,8 +36,8 @@ struct TextSet;
  * Builds every page; previews (PNG pictures of the pages) go below previews
  * when it is not empty, and every page's picture is added to contact.
  */
-void BuildPages(const fs::path& content, const TextSet& texts, const Output& out, const fs::path& previews,
-                std::vector<Preview>& contact);
+void BuildPages(const fs::path& content, const TextSet& texts, const fs::path& fontFolder, const Output& out,
+                const fs::path& previews, std::vector<Preview>& contact);
 
 } // namespace contentc
 

@@ -2,7 +2,6 @@
 
 #include "Art.h"
 #include "Canvas.h"
-#include "Glyphs.h"
 #include "Texts.h"
 
 #include <game/ContainerWriter.h>

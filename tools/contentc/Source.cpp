@@ -23,7 +23,7 @@ std::string Where(const std::string& file, int line)
 } // namespace
 
 SourceError::SourceError(const std::string& file, int line, const std::string& reason)
-    : std::runtime_error(Where(file, line) + ": " + reason)
+    : std::runtime_error(Where(file, line) + ": " + reason), m_reason(reason)
 {
 }
 
@@ -160,6 +160,42 @@ double ParseNumber(const fs::path& file, int line, const std::string& word, doub
         throw SourceError(file.string(), line, reason.str());
     }
     return value;
+}
+
+std::vector<XmlAttribute> ParseXmlAttributes(const fs::path& file, int line, const std::string& tag)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::vector<XmlAttribute> out;
+    size_t i = 0;
+    for (;;)
+    {
+        while (i < tag.size() && blank(tag[i]))
+            ++i;
+        if (i >= tag.size() || tag[i] == '/')
+            break;
+        const size_t nameStart = i;
+        while (i < tag.size() && tag[i] != '=' && !blank(tag[i]))
+            ++i;
+        XmlAttribute a;
+        a.name = tag.substr(nameStart, i - nameStart);
+        while (i < tag.size() && blank(tag[i]))
+            ++i;
+        if (i >= tag.size() || tag[i] != '=')
+            throw SourceError(file.string(), line, "an attribute without a value: " + a.name);
+        ++i;
+        while (i < tag.size() && blank(tag[i]))
+            ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\''))
+            throw SourceError(file.string(), line, "an attribute without quotes: " + a.name);
+        const char quote = tag[i++];
+        const size_t end = tag.find(quote, i);
+        if (end == std::string::npos)
+            throw SourceError(file.string(), line, "an unclosed attribute: " + a.name);
+        a.value = tag.substr(i, end - i);
+        i = end + 1;
+        out.push_back(a);
+    }
+    return out;
 }
 
 void ReplaceFolder(const fs::path& built, const fs::path& target)

@@ -22,6 +22,12 @@ class SourceError : public std::runtime_error
 {
 public:
     SourceError(const std::string& file, int line, const std::string& reason);
+
+    /** The reason alone, without the file and the line. */
+    const std::string& reason() const { return m_reason; }
+
+private:
+    std::string m_reason;
 };
 
 /** One line of a recipe: its number and its words. */
@@ -62,6 +68,20 @@ int ParseInt(const fs::path& file, int line, const std::string& word, int min, i
 
 /** A number (decimal text, C locale), or a SourceError naming what it is. */
 double ParseNumber(const fs::path& file, int line, const std::string& word, double min, double max, const char* what);
+
+/** An attribute of an XML start tag, its value as written (entities left in). */
+struct XmlAttribute
+{
+    std::string name;
+    std::string value;
+};
+
+/**
+ * The attributes of an XML start tag, from the text after the element's name
+ * up to (not including) its '>' or "/>". An attribute without a quoted value
+ * is a SourceError at the line.
+ */
+std::vector<XmlAttribute> ParseXmlAttributes(const fs::path& file, int line, const std::string& tag);
 
 /**
  * Puts a finished folder in the place of target (which may not exist yet).

@@ -25,7 +25,6 @@
 #include "Sheets.h"
 #include "Sounds.h"
 #include "Source.h"
-#include "SvgWords.h"
 #include "Templates.h"
 #include "Texts.h"
 
@@ -131,10 +130,9 @@ void Build(const Options& options, const fs::path& folder, const fs::path& solut
     BuildLayouts(options.content, out);
     BuildTemplates(options.content, out);
     BuildFonts(options.content, options.fonts, TextCharacters(texts), out);
-    SetSvgWordFontFolder(options.fonts);
     std::vector<Preview> contact;
     BuildSheetsAndSets(options.content, texts, options.fonts, out, options.previews, contact);
-    BuildPages(options.content, texts, out, options.previews, contact);
+    BuildPages(options.content, texts, options.fonts, out, options.previews, contact);
     // Every page and sheet on one picture, to look the art over.
     if (!options.previews.empty())
         Output(options.previews).write("contact-sheet.png", ContactSheet(contact, 512).encodePng());

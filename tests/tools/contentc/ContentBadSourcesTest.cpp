@@ -97,7 +97,7 @@ const BadSource kBadSources[] = {
      "sprites/sheets/LOGO_LOGO.sheet:2", "lacks its variant tennis_ball_DE"},
     // Words on pictures: drawn by the tool's own font code, from the texts.
     {"PictureWordsWithACharacterTheFontLacks", "art/ui/LOGO.svg",
-     [](std::string& t) { replace(t, ">Widgetron</text>", ">Widgetron \xE4\xB8\xAD</text>"); }, "art/ui/LOGO.svg",
+     [](std::string& t) { replace(t, ">Widgetron</text>", ">Widgetron \xE4\xB8\xAD</text>"); }, "art/ui/LOGO.svg:7",
      "has no glyph of the character U+4E2D"},
     {"PictureIncludingAMissingPicture", "art/ui/icon_balloon.svg",
      [](std::string& t) { replace(t, "items/balloon", "items/no_such_item"); }, "art/ui/icon_balloon.svg",
@@ -107,25 +107,27 @@ const BadSource kBadSources[] = {
          replace(t, "COMIC_CH2_END_1 = Zack!",
                  "COMIC_CH2_END_1 = Zack! Der Boxhandschuh trifft die Billardkugel mitten auf die Acht");
      },
-     "art/comics/COMIC_CH2_END_PANEL_1.svg", "does not fit its box"},
+     "art/comics/COMIC_CH2_END_PANEL_1.svg:3", "does not fit its box"},
     {"ComicSpeechInAPictureOfNoLanguage", "art/comics/COMIC_CH1_BG.svg",
-     [](std::string& t) { replace(t, "</svg>", "<g data-speech=\"Hello\" data-box=\"0 0 200 100\" data-size=\"20\"/></svg>"); },
-     "art/comics/COMIC_CH1_BG.svg", "a picture of no language"},
+     [](std::string& t) {
+         replace(t, "</svg>", "<text box=\"0 0 200 100\" font-size=\"20\">{{COMIC_CH1_1}}</text></svg>");
+     },
+     "art/comics/COMIC_CH1_BG.svg:4", "a picture of no language"},
     {"ItemPictureFailingTheShapeCheck", "art/items/soccer_ball.svg",
      [](std::string& t) { replace(t, "viewBox=\"0 0 54 54\"", "viewBox=\"0 0 160 160\""); },
      "art/items/soccer_ball.svg", "fails the shape check"},
     {"TitleOfATextTheTextsLack", "art/places/books/BOOK_CLASSROOM_TITLE.svg",
-     [](std::string& t) { replace(t, "path CHAPTER_CLASSROOM ", "path CHAPTER_NOWHERE "); },
-     "art/places/books/BOOK_CLASSROOM_TITLE.svg", "no text CHAPTER_NOWHERE"},
+     [](std::string& t) { replace(t, "{{CHAPTER_CLASSROOM}}", "{{CHAPTER_NOWHERE}}"); },
+     "art/places/books/BOOK_CLASSROOM_TITLE.svg:3", "no text CHAPTER_NOWHERE"},
     {"TitleInAFontTheFontsFolderLacks", "art/places/books/BOOK_BEDROOM_TITLE.svg",
-     [](std::string& t) { replace(t, "CHAPTER_BEDROOM DejaVuSans-Bold.ttf", "CHAPTER_BEDROOM NoSuchFace.ttf"); },
-     "art/places/books/BOOK_BEDROOM_TITLE.svg", "cannot open the outline font"},
+     [](std::string& t) { replace(t, "font-file=\"DejaVuSans-Bold.ttf\"", "font-file=\"NoSuchFace.ttf\""); },
+     "art/places/books/BOOK_BEDROOM_TITLE.svg:3", "cannot open the outline font"},
     {"TitleInABoxWithoutArea", "art/places/books/BOOK_BACKYARD_TITLE.svg",
-     [](std::string& t) { replace(t, "DejaVuSans-Bold.ttf 230 76", "DejaVuSans-Bold.ttf 230 0"); },
-     "art/places/books/BOOK_BACKYARD_TITLE.svg", "box is WIDTH HEIGHT"},
+     [](std::string& t) { replace(t, "box=\"10 10 230 76\"", "box=\"10 10 230 0\""); },
+     "art/places/books/BOOK_BACKYARD_TITLE.svg:3", "box is \"X Y WIDTH HEIGHT\" with a WIDTH and HEIGHT above 0"},
     {"TitleOfAPictureOfNoLanguage", "sprites/sheets/BOOKS_BOOK_TREEHOUSE.sheet",
      [](std::string& t) { t += "sprite BOOK_TREEHOUSE_TITLE 250 96\n"; },
-     "art/places/books/BOOK_TREEHOUSE_TITLE.svg", "names no language"},
+     "art/places/books/BOOK_TREEHOUSE_TITLE.svg:3", "names no language"},
 };
 
 class ContentBadSources : public ::testing::TestWithParam<BadSource>
