@@ -21,6 +21,8 @@ import math
 import os
 import re
 
+from hero import welo
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'content')
 ART = os.path.join(ROOT, 'art', 'comics')
 SHEETS = os.path.join(ROOT, 'sprites', 'sheets')
@@ -382,70 +384,6 @@ def target(d):
             f'<circle r="10" fill="#fff"/><circle r="4" fill="#e8323c"/>')
 
 
-# ---------------------------------------------------------------- Welo, the hero
-
-ARMS = {
-    'down': ((-50, -40), (50, -40)),
-    'up': ((-56, -128), (56, -128)),
-    'wave': ((-50, -40), (58, -122)),
-    'point': ((-50, -40), (80, -84)),
-    'hold': ((-34, -58), (34, -58)),
-    'out': ((-66, -76), (66, -76)),
-    'carry': ((-40, -122), (40, -122)),
-    'hang': ((-20, -146), (20, -146)),
-}
-
-
-def welo(d, pose='down', mood='smile', look=(0.3, 0.0), legs='stand'):
-    """Welo: a round orange tinkerer with an antenna, feet at (0, 0), 150 units tall, facing right."""
-    body = d.ball('#ffc890', '#ff8a30', '#c9561a')
-    out = []
-    if legs == 'run':
-        leg_feet = ((-30, -6), (22, 0))
-    elif legs == 'sit':
-        leg_feet = ((-8, -18), (30, -16))
-    elif legs == 'dangle':
-        leg_feet = ((-16, 4), (16, 6))
-    else:
-        leg_feet = ((-20, 0), (20, 0))
-    for (hx, hy), sx in zip(leg_feet, (-16, 16)):
-        out.append(f'<path d="M {sx} -34 L {hx} {hy - 6}" stroke="{INK}" stroke-width="14" stroke-linecap="round"/>'
-                   f'<path d="M {sx} -34 L {hx} {hy - 6}" stroke="#e07a2e" stroke-width="9" stroke-linecap="round"/>'
-                   f'<ellipse cx="{hx + 4}" cy="{hy - 4}" rx="15" ry="8" fill="#3d6fd1" stroke="{INK}" stroke-width="2.5"/>')
-    arms = ARMS[pose]
-    arm_svg = ''
-    for (hx, hy), sx in zip(arms, (-38, 38)):
-        arm_svg += (f'<path d="M {sx} -74 L {hx} {hy}" stroke="{INK}" stroke-width="15" stroke-linecap="round"/>'
-                    f'<path d="M {sx} -74 L {hx} {hy}" stroke="#ff9a40" stroke-width="10" stroke-linecap="round"/>'
-                    f'<circle cx="{hx}" cy="{hy}" r="9" fill="#ffb070" stroke="{INK}" stroke-width="2.5"/>')
-    out.append(f'<path d="M 0 -116 Q 2 -132 10 -142" fill="none" stroke="{INK}" stroke-width="3.5"/>'
-               f'<circle cx="11" cy="-145" r="8" fill="{d.ball("#fffbd0", "#ffd840", "#c89a10")}" stroke="{INK}" stroke-width="2.5"/>')
-    out.append(f'<ellipse cy="-72" rx="46" ry="47" fill="{body}" stroke="{INK}" stroke-width="3"/>'
-               f'<ellipse cx="4" cy="-54" rx="25" ry="19" fill="#ffe2c4" opacity="0.9"/>'
-               f'<path d="M -30 -110 Q -22 -118 -10 -116" fill="none" stroke="#fff" stroke-width="4" stroke-linecap="round" opacity="0.7"/>')
-    lx, ly = look
-    for ex in (-15, 15):
-        if mood == 'sleepy':
-            out.append(f'<path d="M {ex - 10} -88 Q {ex} -80 {ex + 10} -88" fill="none" stroke="{INK}" stroke-width="3" stroke-linecap="round"/>')
-            continue
-        out.append(f'<ellipse cx="{ex}" cy="-88" rx="12" ry="15" fill="#fff" stroke="{INK}" stroke-width="2.5"/>'
-                   f'<circle cx="{f(ex + lx * 5)}" cy="{f(-88 + ly * 6)}" r="6.5" fill="{INK}"/>'
-                   f'<circle cx="{f(ex + lx * 5 - 2)}" cy="{f(-88 + ly * 6 - 2.5)}" r="2.2" fill="#fff"/>')
-    out.append('<ellipse cx="-29" cy="-68" rx="7" ry="4.5" fill="#ff5a6a" opacity="0.45"/>'
-               '<ellipse cx="29" cy="-68" rx="7" ry="4.5" fill="#ff5a6a" opacity="0.45"/>')
-    if mood == 'grin':
-        out.append(f'<path d="M -17 -68 Q 0 -40 17 -68 Z" fill="#8a1e2a" stroke="{INK}" stroke-width="2.5" stroke-linejoin="round"/>'
-                   '<path d="M -9 -50 Q 0 -46 9 -50 Q 0 -56 -9 -50 Z" fill="#ff7a8a"/>')
-    elif mood == 'o':
-        out.append(f'<ellipse cy="-60" rx="7" ry="9" fill="#8a1e2a" stroke="{INK}" stroke-width="2.5"/>')
-    elif mood == 'sleepy':
-        out.append(f'<ellipse cy="-60" rx="8" ry="6" fill="#8a1e2a" stroke="{INK}" stroke-width="2.5"/>')
-    else:
-        out.append(f'<path d="M -13 -66 Q 0 -54 13 -66" fill="none" stroke="{INK}" stroke-width="3" stroke-linecap="round"/>')
-    out.append(arm_svg)
-    return ''.join(out)
-
-
 # ---------------------------------------------------------------- places (w x h panels, camera shift sx)
 
 def classroom(d, w, h, sx=0, view='day'):
@@ -696,7 +634,8 @@ def it(fn, x, y, s=1.0, rot=0.0, flip=False, **kw):
 
 
 def hero(x, y, s=0.8, flip=False, **kw):
-    return lambda d: place(welo(d, **kw), x, y, s, 0, flip)
+    """Welo (hero.py), placed with his feet at (x, y)."""
+    return lambda d: place(welo(d.ball, **kw), x, y, s, 0, flip)
 
 
 def raw(text):
