@@ -8,8 +8,8 @@ picture carries speech marks (content/art/comics, drawn by the content tool
 in the picture's language from the texts COMIC_*), so the panels come in one
 variant per language. Written here:
 
-  content/art/comics/COMIC_CHn[_END]_{PANEL_k,BG,NEXT}.svg
-  content/sprites/sheets/COMIC_CHn[_END].sheet
+  content/art/comics/COMIC_CHn[_END]_PANEL_k.svg, COMIC_CHn_{BG,NEXT}.svg
+  content/sprites/sheets/COMIC_CHn.sheet (both comics of chapter n)
   content/layouts/ComicScene.json
 
 The drawings share the item pictures' style: a dark plum outline, light from
@@ -856,15 +856,15 @@ def ch4_end():
     return [p1, p2, p3, p4]
 
 
-COMICS = [
-    ('COMIC_CH1', ch1_begin, '#4a7ac8', '#ffd23a'),
-    ('COMIC_CH1_END', ch1_end, '#4a7ac8', '#ffd23a'),
-    ('COMIC_CH2', ch2_begin, '#3a9a4a', '#ffb040'),
-    ('COMIC_CH2_END', ch2_end, '#3a9a4a', '#ffb040'),
-    ('COMIC_CH3', ch3_begin, '#8a5ac8', '#ff8ab0'),
-    ('COMIC_CH3_END', ch3_end, '#8a5ac8', '#ff8ab0'),
-    ('COMIC_CH4', ch4_begin, '#b0682a', '#7ad06a'),
-    ('COMIC_CH4_END', ch4_end, '#b0682a', '#7ad06a'),
+# The chapters' comics and colours. Both comics of a chapter share one sheet (the
+# begin comic's group and the end comic's group load the same file), so only one
+# chapter's comics are in memory at a time and the bundle keeps its page budget;
+# they also share the page background and next button.
+CHAPTERS = [
+    (1, ch1_begin, ch1_end, '#4a7ac8', '#ffd23a'),
+    (2, ch2_begin, ch2_end, '#3a9a4a', '#ffb040'),
+    (3, ch3_begin, ch3_end, '#8a5ac8', '#ff8ab0'),
+    (4, ch4_begin, ch4_end, '#b0682a', '#7ad06a'),
 ]
 
 
@@ -916,36 +916,37 @@ def write(path, text):
 def main():
     os.makedirs(ART, exist_ok=True)
     layout = ['// The chapter comics: a background, the panels in the order they appear (twenty at',
-              '// most) and the next button. Written by tools/art/comics.py; each comic has a sheet',
-              '// of its own, and its panels speak the player\'s language ("LocalizedImage").', '{']
+              '// most) and the next button. Written by tools/art/comics.py; both comics of a chapter',
+              '// share its sheet, and their panels speak the player\'s language ("LocalizedImage").', '{']
     entries = []
-    for sheet, story, base, accent in COMICS:
-        end = sheet.endswith('_END')
-        panels = story()
-        boxes = panel_boxes(end)
-        assert len(panels) == len(boxes)
-        lines = [f'# {"End" if end else "Begin"} comic of chapter {sheet[8]}: drawn from content/art/comics '
+    for chapter, begin_story, end_story, base, accent in CHAPTERS:
+        sheet = f'COMIC_CH{chapter}'
+        lines = [f'# The begin and end comics of chapter {chapter}: drawn from content/art/comics '
                  '(tools/art/comics.py), one panel picture per language.', 'art comics']
-        frames = []
-        for k, ((scene, options, layers, speech), (x, y, w, h)) in enumerate(zip(panels, boxes), 1):
-            d = Defs()
-            body = scene(d, w, h, **options) + ''.join(layer(d) for layer in layers) + ''.join(speech)
-            name = f'{sheet}_PANEL_{k}'
-            write(os.path.join(ART, name + '.svg'), panel_svg(w, h, d, body))
-            for lang in ('EN', 'DE'):
-                lines.append(f'sprite {name}_{lang} {w} {h} rect #ffffff')
-            frames.append(f'      {{"LocalizedImage": "{name}", "AutoResize": true, "X": {x}, "Y": {y}}}')
+        for end, story in ((False, begin_story), (True, end_story)):
+            comic = sheet + ('_END' if end else '')
+            panels = story()
+            boxes = panel_boxes(end)
+            assert len(panels) == len(boxes)
+            frames = []
+            for k, ((scene, options, layers, speech), (x, y, w, h)) in enumerate(zip(panels, boxes), 1):
+                d = Defs()
+                body = scene(d, w, h, **options) + ''.join(layer(d) for layer in layers) + ''.join(speech)
+                name = f'{comic}_PANEL_{k}'
+                write(os.path.join(ART, name + '.svg'), panel_svg(w, h, d, body))
+                for lang in ('EN', 'DE'):
+                    lines.append(f'sprite {name}_{lang} {w} {h} rect #ffffff')
+                frames.append(f'      {{"LocalizedImage": "{name}", "AutoResize": true, "X": {x}, "Y": {y}}}')
+            key = f'ComicView{"End" if end else "Begin"}{chapter}'
+            entries.append(f'  "{key}": {{\n'
+                           f'    "Background": "{sheet}_BG",\n'
+                           f'    "ButtonNext": {{"ImageStateNormal": "{sheet}_NEXT", "X": {NEXT_X}, "Y": {NEXT_Y}}},\n'
+                           f'    "Frames": [\n' + ',\n'.join(frames) + '\n    ]\n  }')
         write(os.path.join(ART, f'{sheet}_BG.svg'), page_background(base, accent))
         write(os.path.join(ART, f'{sheet}_NEXT.svg'), next_button(accent))
         lines.append(f'sprite {sheet}_BG {BG_W} {BG_H} rect #ffffff')
         lines.append(f'sprite {sheet}_NEXT {NEXT} {NEXT} rect #ffffff pivot {NEXT // 2} {NEXT // 2}')
         write(os.path.join(SHEETS, sheet + '.sheet'), '\n'.join(lines) + '\n')
-        chapter = sheet[8]
-        key = f'ComicView{"End" if end else "Begin"}{chapter}'
-        entries.append(f'  "{key}": {{\n'
-                       f'    "Background": "{sheet}_BG",\n'
-                       f'    "ButtonNext": {{"ImageStateNormal": "{sheet}_NEXT", "X": {NEXT_X}, "Y": {NEXT_Y}}},\n'
-                       f'    "Frames": [\n' + ',\n'.join(frames) + '\n    ]\n  }')
     layout.append(',\n'.join(entries))
     layout.append('}')
     write(LAYOUT, '\n'.join(layout) + '\n')
