@@ -62,14 +62,13 @@ const char* const GameSheets[] = {"MENU_MENU_INGAME.dat", "MENU_MENU_RESULTS.dat
 const char* const GameScenes[] = {"GameScene", "SandboxScene"};
 const char* const CompletionScenes[] = {"ChapterCompleteScene", "ChapterComplete3StarsScene"};
 
-// Each comic has a sheet of its own: the begin comics of chapters 1 to 4, then their end comics.
+// Both comics of a chapter share one sheet: the begin comic's group (5 + chapter
+// index) and the end comic's group (9 + chapter index) load the same file.
 const char* ComicSheet(int group)
 {
-    static const char* const sheets[] = {"COMIC_CH1.dat",     "COMIC_CH2.dat",     "COMIC_CH3.dat",
-                                         "COMIC_CH4.dat",     "COMIC_CH1_END.dat", "COMIC_CH2_END.dat",
-                                         "COMIC_CH3_END.dat", "COMIC_CH4_END.dat"};
+    static const char* const sheets[] = {"COMIC_CH1.dat", "COMIC_CH2.dat", "COMIC_CH3.dat", "COMIC_CH4.dat"};
     ZO_ASSERT(group >= ResourceProxy::LOADING_GROUP_COMIC_BEGIN_1 && group <= ResourceProxy::LOADING_GROUP_COMIC_END_4);
-    return sheets[group - ResourceProxy::LOADING_GROUP_COMIC_BEGIN_1];
+    return sheets[(group - ResourceProxy::LOADING_GROUP_COMIC_BEGIN_1) % 4];
 }
 
 } // namespace

@@ -78,11 +78,7 @@ inline std::vector<std::string> GroupSheets()
             "COMIC_CH1.dat",
             "COMIC_CH2.dat",
             "COMIC_CH3.dat",
-            "COMIC_CH4.dat",
-            "COMIC_CH1_END.dat",
-            "COMIC_CH2_END.dat",
-            "COMIC_CH3_END.dat",
-            "COMIC_CH4_END.dat"};
+            "COMIC_CH4.dat"};
 }
 
 /** The sprite each group sheet defines: its base name followed by "_S". */

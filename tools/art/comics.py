@@ -8,8 +8,8 @@ picture carries its speech as words (content/art/comics, drawn by the content to
 in the picture's language from the texts COMIC_*), so the panels come in one
 variant per language. Written here:
 
-  content/art/comics/COMIC_CHn[_END]_{PANEL_k,BG,NEXT}.svg
-  content/sprites/sheets/COMIC_CHn[_END].sheet
+  content/art/comics/COMIC_CHn[_END]_PANEL_k.svg, COMIC_CHn_{BG,NEXT}.svg
+  content/sprites/sheets/COMIC_CHn.sheet (both comics of chapter n)
   content/layouts/ComicScene.json
 
 The drawings share the item pictures' style: a dark plum outline, light from
@@ -20,6 +20,8 @@ content/texts (the comic lines are listed here only to name them).
 import math
 import os
 import re
+
+from hero import welo
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'content')
 ART = os.path.join(ROOT, 'art', 'comics')
@@ -382,70 +384,6 @@ def target(d):
             f'<circle r="10" fill="#fff"/><circle r="4" fill="#e8323c"/>')
 
 
-# ---------------------------------------------------------------- Welo, the hero
-
-ARMS = {
-    'down': ((-50, -40), (50, -40)),
-    'up': ((-56, -128), (56, -128)),
-    'wave': ((-50, -40), (58, -122)),
-    'point': ((-50, -40), (80, -84)),
-    'hold': ((-34, -58), (34, -58)),
-    'out': ((-66, -76), (66, -76)),
-    'carry': ((-40, -122), (40, -122)),
-    'hang': ((-20, -146), (20, -146)),
-}
-
-
-def welo(d, pose='down', mood='smile', look=(0.3, 0.0), legs='stand'):
-    """Welo: a round orange tinkerer with an antenna, feet at (0, 0), 150 units tall, facing right."""
-    body = d.ball('#ffc890', '#ff8a30', '#c9561a')
-    out = []
-    if legs == 'run':
-        leg_feet = ((-30, -6), (22, 0))
-    elif legs == 'sit':
-        leg_feet = ((-8, -18), (30, -16))
-    elif legs == 'dangle':
-        leg_feet = ((-16, 4), (16, 6))
-    else:
-        leg_feet = ((-20, 0), (20, 0))
-    for (hx, hy), sx in zip(leg_feet, (-16, 16)):
-        out.append(f'<path d="M {sx} -34 L {hx} {hy - 6}" stroke="{INK}" stroke-width="14" stroke-linecap="round"/>'
-                   f'<path d="M {sx} -34 L {hx} {hy - 6}" stroke="#e07a2e" stroke-width="9" stroke-linecap="round"/>'
-                   f'<ellipse cx="{hx + 4}" cy="{hy - 4}" rx="15" ry="8" fill="#3d6fd1" stroke="{INK}" stroke-width="2.5"/>')
-    arms = ARMS[pose]
-    arm_svg = ''
-    for (hx, hy), sx in zip(arms, (-38, 38)):
-        arm_svg += (f'<path d="M {sx} -74 L {hx} {hy}" stroke="{INK}" stroke-width="15" stroke-linecap="round"/>'
-                    f'<path d="M {sx} -74 L {hx} {hy}" stroke="#ff9a40" stroke-width="10" stroke-linecap="round"/>'
-                    f'<circle cx="{hx}" cy="{hy}" r="9" fill="#ffb070" stroke="{INK}" stroke-width="2.5"/>')
-    out.append(f'<path d="M 0 -116 Q 2 -132 10 -142" fill="none" stroke="{INK}" stroke-width="3.5"/>'
-               f'<circle cx="11" cy="-145" r="8" fill="{d.ball("#fffbd0", "#ffd840", "#c89a10")}" stroke="{INK}" stroke-width="2.5"/>')
-    out.append(f'<ellipse cy="-72" rx="46" ry="47" fill="{body}" stroke="{INK}" stroke-width="3"/>'
-               f'<ellipse cx="4" cy="-54" rx="25" ry="19" fill="#ffe2c4" opacity="0.9"/>'
-               f'<path d="M -30 -110 Q -22 -118 -10 -116" fill="none" stroke="#fff" stroke-width="4" stroke-linecap="round" opacity="0.7"/>')
-    lx, ly = look
-    for ex in (-15, 15):
-        if mood == 'sleepy':
-            out.append(f'<path d="M {ex - 10} -88 Q {ex} -80 {ex + 10} -88" fill="none" stroke="{INK}" stroke-width="3" stroke-linecap="round"/>')
-            continue
-        out.append(f'<ellipse cx="{ex}" cy="-88" rx="12" ry="15" fill="#fff" stroke="{INK}" stroke-width="2.5"/>'
-                   f'<circle cx="{f(ex + lx * 5)}" cy="{f(-88 + ly * 6)}" r="6.5" fill="{INK}"/>'
-                   f'<circle cx="{f(ex + lx * 5 - 2)}" cy="{f(-88 + ly * 6 - 2.5)}" r="2.2" fill="#fff"/>')
-    out.append('<ellipse cx="-29" cy="-68" rx="7" ry="4.5" fill="#ff5a6a" opacity="0.45"/>'
-               '<ellipse cx="29" cy="-68" rx="7" ry="4.5" fill="#ff5a6a" opacity="0.45"/>')
-    if mood == 'grin':
-        out.append(f'<path d="M -17 -68 Q 0 -40 17 -68 Z" fill="#8a1e2a" stroke="{INK}" stroke-width="2.5" stroke-linejoin="round"/>'
-                   '<path d="M -9 -50 Q 0 -46 9 -50 Q 0 -56 -9 -50 Z" fill="#ff7a8a"/>')
-    elif mood == 'o':
-        out.append(f'<ellipse cy="-60" rx="7" ry="9" fill="#8a1e2a" stroke="{INK}" stroke-width="2.5"/>')
-    elif mood == 'sleepy':
-        out.append(f'<ellipse cy="-60" rx="8" ry="6" fill="#8a1e2a" stroke="{INK}" stroke-width="2.5"/>')
-    else:
-        out.append(f'<path d="M -13 -66 Q 0 -54 13 -66" fill="none" stroke="{INK}" stroke-width="3" stroke-linecap="round"/>')
-    out.append(arm_svg)
-    return ''.join(out)
-
-
 # ---------------------------------------------------------------- places (w x h panels, camera shift sx)
 
 def classroom(d, w, h, sx=0, view='day'):
@@ -697,7 +635,8 @@ def it(fn, x, y, s=1.0, rot=0.0, flip=False, **kw):
 
 
 def hero(x, y, s=0.8, flip=False, **kw):
-    return lambda d: place(welo(d, **kw), x, y, s, 0, flip)
+    """Welo (hero.py), placed with his feet at (x, y)."""
+    return lambda d: place(welo(d.ball, **kw), x, y, s, 0, flip)
 
 
 def raw(text):
@@ -918,15 +857,15 @@ def ch4_end():
     return [p1, p2, p3, p4]
 
 
-COMICS = [
-    ('COMIC_CH1', ch1_begin, '#4a7ac8', '#ffd23a'),
-    ('COMIC_CH1_END', ch1_end, '#4a7ac8', '#ffd23a'),
-    ('COMIC_CH2', ch2_begin, '#3a9a4a', '#ffb040'),
-    ('COMIC_CH2_END', ch2_end, '#3a9a4a', '#ffb040'),
-    ('COMIC_CH3', ch3_begin, '#8a5ac8', '#ff8ab0'),
-    ('COMIC_CH3_END', ch3_end, '#8a5ac8', '#ff8ab0'),
-    ('COMIC_CH4', ch4_begin, '#b0682a', '#7ad06a'),
-    ('COMIC_CH4_END', ch4_end, '#b0682a', '#7ad06a'),
+# The chapters' comics and colours. Both comics of a chapter share one sheet (the
+# begin comic's group and the end comic's group load the same file), so only one
+# chapter's comics are in memory at a time and the bundle keeps its page budget;
+# they also share the page background and next button.
+CHAPTERS = [
+    (1, ch1_begin, ch1_end, '#4a7ac8', '#ffd23a'),
+    (2, ch2_begin, ch2_end, '#3a9a4a', '#ffb040'),
+    (3, ch3_begin, ch3_end, '#8a5ac8', '#ff8ab0'),
+    (4, ch4_begin, ch4_end, '#b0682a', '#7ad06a'),
 ]
 
 
@@ -978,36 +917,37 @@ def write(path, text):
 def main():
     os.makedirs(ART, exist_ok=True)
     layout = ['// The chapter comics: a background, the panels in the order they appear (twenty at',
-              '// most) and the next button. Written by tools/art/comics.py; each comic has a sheet',
-              '// of its own, and its panels speak the player\'s language ("LocalizedImage").', '{']
+              '// most) and the next button. Written by tools/art/comics.py; both comics of a chapter',
+              '// share its sheet, and their panels speak the player\'s language ("LocalizedImage").', '{']
     entries = []
-    for sheet, story, base, accent in COMICS:
-        end = sheet.endswith('_END')
-        panels = story()
-        boxes = panel_boxes(end)
-        assert len(panels) == len(boxes)
-        lines = [f'# {"End" if end else "Begin"} comic of chapter {sheet[8]}: drawn from content/art/comics '
+    for chapter, begin_story, end_story, base, accent in CHAPTERS:
+        sheet = f'COMIC_CH{chapter}'
+        lines = [f'# The begin and end comics of chapter {chapter}: drawn from content/art/comics '
                  '(tools/art/comics.py), one panel picture per language.', 'art comics']
-        frames = []
-        for k, ((scene, options, layers, speech), (x, y, w, h)) in enumerate(zip(panels, boxes), 1):
-            d = Defs()
-            body = scene(d, w, h, **options) + ''.join(layer(d) for layer in layers) + ''.join(speech)
-            name = f'{sheet}_PANEL_{k}'
-            write(os.path.join(ART, name + '.svg'), panel_svg(w, h, d, body))
-            for lang in ('EN', 'DE'):
-                lines.append(f'sprite {name}_{lang} {w} {h}')
-            frames.append(f'      {{"LocalizedImage": "{name}", "AutoResize": true, "X": {x}, "Y": {y}}}')
+        for end, story in ((False, begin_story), (True, end_story)):
+            comic = sheet + ('_END' if end else '')
+            panels = story()
+            boxes = panel_boxes(end)
+            assert len(panels) == len(boxes)
+            frames = []
+            for k, ((scene, options, layers, speech), (x, y, w, h)) in enumerate(zip(panels, boxes), 1):
+                d = Defs()
+                body = scene(d, w, h, **options) + ''.join(layer(d) for layer in layers) + ''.join(speech)
+                name = f'{comic}_PANEL_{k}'
+                write(os.path.join(ART, name + '.svg'), panel_svg(w, h, d, body))
+                for lang in ('EN', 'DE'):
+                    lines.append(f'sprite {name}_{lang} {w} {h}')
+                frames.append(f'      {{"LocalizedImage": "{name}", "AutoResize": true, "X": {x}, "Y": {y}}}')
+            key = f'ComicView{"End" if end else "Begin"}{chapter}'
+            entries.append(f'  "{key}": {{\n'
+                           f'    "Background": "{sheet}_BG",\n'
+                           f'    "ButtonNext": {{"ImageStateNormal": "{sheet}_NEXT", "X": {NEXT_X}, "Y": {NEXT_Y}}},\n'
+                           f'    "Frames": [\n' + ',\n'.join(frames) + '\n    ]\n  }')
         write(os.path.join(ART, f'{sheet}_BG.svg'), page_background(base, accent))
         write(os.path.join(ART, f'{sheet}_NEXT.svg'), next_button(accent))
         lines.append(f'sprite {sheet}_BG {BG_W} {BG_H}')
         lines.append(f'sprite {sheet}_NEXT {NEXT} {NEXT} pivot {NEXT // 2} {NEXT // 2}')
         write(os.path.join(SHEETS, sheet + '.sheet'), '\n'.join(lines) + '\n')
-        chapter = sheet[8]
-        key = f'ComicView{"End" if end else "Begin"}{chapter}'
-        entries.append(f'  "{key}": {{\n'
-                       f'    "Background": "{sheet}_BG",\n'
-                       f'    "ButtonNext": {{"ImageStateNormal": "{sheet}_NEXT", "X": {NEXT_X}, "Y": {NEXT_Y}}},\n'
-                       f'    "Frames": [\n' + ',\n'.join(frames) + '\n    ]\n  }')
     layout.append(',\n'.join(entries))
     layout.append('}')
     write(LAYOUT, '\n'.join(layout) + '\n')

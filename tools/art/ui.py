@@ -19,6 +19,8 @@ import math
 import os
 import sys
 
+from hero import welo
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT = os.path.join(ROOT, "content", "art", "ui")
 ITEMS = os.path.join(ROOT, "content", "art", "items")
@@ -382,51 +384,28 @@ def logo(name, w, h):
 
 
 def hero(name, w, h):
-    """Welo, the game's hero: a small round robot-inventor, cheering."""
+    """Welo, the game's hero (hero.py, the comics' own drawing), cheering among confetti."""
     p = Pic(w, h)
-    cx, cy = w / 2, h * 0.56
-    r = h * 0.3
-    body = p.radial([(0, "#ffd27a", None), (0.6, ORANGE, None), (1, "#c8661a", None)], 0.38, 0.3, 0.8)
-    # confetti
+    # He stands on the picture's floor, about nine tenths of its height tall, centred.
+    s = h * 0.9 / 158.0
+    cx, feet = w / 2, h - 6 * s
+    # confetti behind him
     cols = [RED, BLUE, GREEN, YELLOW, PURPLE, TEAL]
     for k in range(18):
         a = k * 2.4
-        x = cx + math.cos(a) * (r * 1.9 + (k % 3) * 10)
-        y = h * 0.45 + math.sin(a) * r * 1.3
+        x = cx + math.cos(a) * (h * 0.57 + (k % 3) * 10)
+        y = h * 0.45 + math.sin(a) * h * 0.39
+        if abs(x - cx) < 60 * s and y > h * 0.5:
+            continue  # hidden by him, or stuck between his legs
         p.add('<rect x="%s" y="%s" width="12" height="7" rx="2" fill="%s" stroke="%s" stroke-width="1.5" transform="rotate(%d %s %s)"/>' % (
             f(x), f(y), cols[k % 6], INK, (k * 37) % 180, f(x), f(y)))
-    # arms up
-    for s in (-1, 1):
-        p.add('<path d="M %s %s Q %s %s %s %s" fill="none" stroke="%s" stroke-width="16" stroke-linecap="round"/>' % (
-            f(cx + s * r * 0.8), f(cy), f(cx + s * r * 1.5), f(cy - r * 0.2), f(cx + s * r * 1.4), f(cy - r * 1.05), INK))
-        p.add('<path d="M %s %s Q %s %s %s %s" fill="none" stroke="%s" stroke-width="9" stroke-linecap="round"/>' % (
-            f(cx + s * r * 0.8), f(cy), f(cx + s * r * 1.5), f(cy - r * 0.2), f(cx + s * r * 1.4), f(cy - r * 1.05), "#c0c4cc"))
-        p.add('<circle cx="%s" cy="%s" r="%s" fill="%s" stroke="%s" stroke-width="4"/>' % (
-            f(cx + s * r * 1.4), f(cy - r * 1.1), f(r * 0.2), light(BLUE, 0.2), INK))
-    # legs
-    for s in (-1, 1):
-        p.add('<rect x="%s" y="%s" width="%s" height="%s" rx="6" fill="#c0c4cc" stroke="%s" stroke-width="4"/>' % (
-            f(cx + s * r * 0.45 - 9), f(cy + r * 0.7), 18, f(r * 0.55), INK))
-        p.add('<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="%s" stroke="%s" stroke-width="4"/>' % (
-            f(cx + s * r * 0.5), f(cy + r * 1.28), f(r * 0.32), f(r * 0.14), light(BLUE, 0.2), INK))
-    # antenna
-    p.add('<path d="M %s %s L %s %s" stroke="%s" stroke-width="5"/>' % (f(cx), f(cy - r), f(cx + 8), f(cy - r * 1.45), INK))
-    p.add('<circle cx="%s" cy="%s" r="%s" fill="%s" stroke="%s" stroke-width="4"/>' % (f(cx + 8), f(cy - r * 1.5), f(r * 0.13), RED, INK))
-    # body
-    p.add('<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="%s" opacity="0.3"/>' % (f(cx), f(cy + r * 1.45), f(r * 1.1), f(r * 0.12), INK))
-    p.add('<circle cx="%s" cy="%s" r="%s" fill="%s" stroke="%s" stroke-width="5"/>' % (f(cx), f(cy), f(r), body, INK))
-    # face plate, eyes, smile
-    p.add('<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="#fff6e0" stroke="%s" stroke-width="4"/>' % (
-        f(cx - r * 0.68), f(cy - r * 0.62), f(r * 1.36), f(r * 0.9), f(r * 0.3), INK))
-    for s in (-1, 1):
-        p.add('<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="%s"/>' % (f(cx + s * r * 0.3), f(cy - r * 0.25), f(r * 0.12), f(r * 0.17), INK))
-        p.add('<circle cx="%s" cy="%s" r="%s" fill="#ffffff"/>' % (f(cx + s * r * 0.3 + 3), f(cy - r * 0.32), f(r * 0.05)))
-    p.add('<path d="M %s %s Q %s %s %s %s Z" fill="%s" stroke="%s" stroke-width="3.5" stroke-linejoin="round"/>' % (
-        f(cx - r * 0.32), f(cy + r * 0.02), f(cx), f(cy + r * 0.4), f(cx + r * 0.32), f(cy + r * 0.02), RED, INK))
-    # belly dial
-    p.add('<circle cx="%s" cy="%s" r="%s" fill="%s" stroke="%s" stroke-width="3.5"/>' % (f(cx), f(cy + r * 0.6), f(r * 0.16), YELLOW, INK))
-    p.add('<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="#ffffff" opacity="0.35" transform="rotate(-30 %s %s)"/>' % (
-        f(cx - r * 0.55), f(cy - r * 0.55), f(r * 0.25), f(r * 0.12), f(cx - r * 0.55), f(cy - r * 0.55)))
+    p.add('<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="%s" opacity="0.3"/>' % (f(cx), f(feet + 2 * s), f(52 * s), f(6 * s), INK))
+
+    def ball(lit, base, shade):
+        return p.radial([(0, lit, None), (0.55, base, None), (1, shade, None)], 0.36, 0.3, 0.8)
+
+    p.add('<g transform="translate(%s %s) scale(%s)">%s</g>' % (
+        f(cx), f(feet), f(s), welo(ball, pose="cheer", mood="grin", look=(0.0, -0.2))))
     save(name, p)
 
 

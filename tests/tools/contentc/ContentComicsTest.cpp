@@ -1,5 +1,5 @@
 // The eight chapter comics as the game reads them: each layout entry of the
-// comic screen shows panels of its own comic's sheet, every panel speaks in
+// comic screen shows panels of its own chapter's sheet, every panel speaks in
 // both languages (one picture per language, the same drawing with other
 // words), and no comic repeats another's pictures.
 
@@ -81,15 +81,16 @@ TEST(ContentComics, EachComicShowsItsOwnSpeakingPanelsInEveryLanguage)
     std::map<uint64_t, std::string> seen; // every panel picture by its hash, to find repeats
     for (int chapter = 1; chapter <= 4; ++chapter)
     {
+        // Both comics of a chapter come from the chapter's sheet.
+        const std::string sheetName = "COMIC_CH" + std::to_string(chapter);
+        const SheetPicture sheet = loadSheet(sheetName);
+        const auto& sprites = sheet.sheet.sprites;
         for (const bool end : {false, true})
         {
             const std::string entry = std::string(end ? "ComicViewEnd" : "ComicViewBegin") + std::to_string(chapter);
-            const std::string sheetName = "COMIC_CH" + std::to_string(chapter) + (end ? "_END" : "");
             SCOPED_TRACE(entry);
             const Containers::DataDictionary* comic = layout.GetValueDictionary(entry.c_str());
             ASSERT_NE(comic, nullptr);
-            const SheetPicture sheet = loadSheet(sheetName);
-            const auto& sprites = sheet.sheet.sprites;
 
             EXPECT_TRUE(sprites.count(test::str(comic->GetValueString("Background"))));
             const Containers::DataDictionary* next = comic->GetValueDictionary("ButtonNext");

@@ -36,10 +36,10 @@ const Group kGroups[] = {
     {6, {"COMIC_CH2"}, nullptr},
     {7, {"COMIC_CH3"}, nullptr},
     {8, {"COMIC_CH4"}, nullptr},
-    {9, {"COMIC_CH1_END"}, nullptr},
-    {10, {"COMIC_CH2_END"}, nullptr},
-    {11, {"COMIC_CH3_END"}, nullptr},
-    {12, {"COMIC_CH4_END"}, nullptr},
+    {9, {"COMIC_CH1"}, nullptr},
+    {10, {"COMIC_CH2"}, nullptr},
+    {11, {"COMIC_CH3"}, nullptr},
+    {12, {"COMIC_CH4"}, nullptr},
 };
 
 TEST(ContentSheets, EveryGroupSheetHoldsSpritesOnItsPicture)

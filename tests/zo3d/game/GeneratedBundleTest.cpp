@@ -98,10 +98,6 @@ const std::vector<std::pair<Kind, const char*>> GROUPS = {
     {Kind::SHEET, "COMIC_CH2.dat"},
     {Kind::SHEET, "COMIC_CH3.dat"},
     {Kind::SHEET, "COMIC_CH4.dat"},
-    {Kind::SHEET, "COMIC_CH1_END.dat"},
-    {Kind::SHEET, "COMIC_CH2_END.dat"},
-    {Kind::SHEET, "COMIC_CH3_END.dat"},
-    {Kind::SHEET, "COMIC_CH4_END.dat"},
 };
 
 TEST(ResourcesGeneratedBundleTest, OneRegistryLoadsEveryGroupInOrder)

@@ -65,8 +65,7 @@ protected:
     static bool Held(const char* sprite) { return Proxy::Instance()->GetSprite(sprite) != nullptr; }
     static bool AnyComicSheetHeld()
     {
-        for (const char* sheet : {"COMIC_CH1", "COMIC_CH2", "COMIC_CH3", "COMIC_CH4", "COMIC_CH1_END", "COMIC_CH2_END",
-                                  "COMIC_CH3_END", "COMIC_CH4_END"})
+        for (const char* sheet : {"COMIC_CH1", "COMIC_CH2", "COMIC_CH3", "COMIC_CH4"})
             if (Held((std::string(sheet) + "_BG").c_str()))
                 return true;
         return false;
@@ -215,9 +214,10 @@ TEST_F(ChapterComic, BeginComicIsShownOnceAndMarksTheChapterVisited)
     EXPECT_TRUE(shell->state().locationState.visited);
     EXPECT_TRUE(Stored().visited);
     EXPECT_FALSE(Stored().finished);
-    // A second request: false, and nothing more is loaded or pushed.
+    // A second request: false, and nothing more is pushed.
+    const auto depth = shell->manager()->GetSceneStack().size();
     EXPECT_FALSE(UI::showChapterComic(ChapterComicType::BEGIN_COMIC));
-    EXPECT_FALSE(Held("COMIC_CH1_END_BG"));
+    EXPECT_EQ(shell->manager()->GetSceneStack().size(), depth);
     EXPECT_FALSE(UI::showChapterComic(static_cast<ChapterComicType::Enum>(2)));
     // The back key pops a begin comic; the comic's sheets go when it has left.
     UI::Event key;
@@ -235,7 +235,7 @@ TEST_F(ChapterComic, EndComicLoadsTheMenusAndLeavesBackKeysToTheSceneManager)
     Proxy::Instance()->Unload(Proxy::LOADING_GROUP_MENUS);
     ASSERT_FALSE(Held("MAINMENU_CREDITS"));
     EXPECT_TRUE(UI::showChapterComic(ChapterComicType::END_COMIC));
-    EXPECT_TRUE(Held("COMIC_CH1_END_BG"));
+    EXPECT_TRUE(Held("COMIC_CH1_END_PANEL_1_EN"));
     EXPECT_TRUE(Held("MAINMENU_CREDITS"));
     shell->settle();
     ComicView* view = Comic()->GetComicView();

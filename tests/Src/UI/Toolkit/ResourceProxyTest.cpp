@@ -277,18 +277,20 @@ TEST_F(ResourceProxyTest, ComicGroups)
 {
     registerMakers({"ComicScene"});
     bundle.proxy().Load(Proxy::LOADING_GROUP_COMMON);
-    // Each comic group holds its own sheet and no other comic's.
+    // Each comic group holds its chapter's sheet, which the chapter's begin and
+    // end comics share, and no other chapter's.
+    const char* const sheets[] = {"COMIC_CH1.dat", "COMIC_CH2.dat", "COMIC_CH3.dat", "COMIC_CH4.dat"};
     const std::pair<Proxy::LoadingGroup, const char*> comics[] = {
-        {Proxy::LOADING_GROUP_COMIC_BEGIN_1, "COMIC_CH1.dat"},   {Proxy::LOADING_GROUP_COMIC_BEGIN_2, "COMIC_CH2.dat"},
-        {Proxy::LOADING_GROUP_COMIC_BEGIN_3, "COMIC_CH3.dat"},   {Proxy::LOADING_GROUP_COMIC_BEGIN_4, "COMIC_CH4.dat"},
-        {Proxy::LOADING_GROUP_COMIC_END_1, "COMIC_CH1_END.dat"}, {Proxy::LOADING_GROUP_COMIC_END_2, "COMIC_CH2_END.dat"},
-        {Proxy::LOADING_GROUP_COMIC_END_3, "COMIC_CH3_END.dat"}, {Proxy::LOADING_GROUP_COMIC_END_4, "COMIC_CH4_END.dat"}};
+        {Proxy::LOADING_GROUP_COMIC_BEGIN_1, sheets[0]}, {Proxy::LOADING_GROUP_COMIC_BEGIN_2, sheets[1]},
+        {Proxy::LOADING_GROUP_COMIC_BEGIN_3, sheets[2]}, {Proxy::LOADING_GROUP_COMIC_BEGIN_4, sheets[3]},
+        {Proxy::LOADING_GROUP_COMIC_END_1, sheets[0]},   {Proxy::LOADING_GROUP_COMIC_END_2, sheets[1]},
+        {Proxy::LOADING_GROUP_COMIC_END_3, sheets[2]},   {Proxy::LOADING_GROUP_COMIC_END_4, sheets[3]}};
     for (const auto& [group, sheet] : comics)
     {
-        SCOPED_TRACE(sheet);
+        SCOPED_TRACE(group);
         bundle.proxy().Load(group);
-        for (const auto& other : comics)
-            EXPECT_EQ(sheetHeld(other.second), other.second == sheet) << other.second;
+        for (const char* other : sheets)
+            EXPECT_EQ(sheetHeld(other), std::string(other) == sheet) << other;
         bundle.proxy().Unload(group);
         EXPECT_FALSE(sheetHeld(sheet));
     }
