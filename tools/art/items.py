@@ -881,6 +881,29 @@ def plank(w, h, fill1='#e8b070', fill2='#a0642a'):
                + f'<line x1="4" y1="{h / 2}" x2="{w - 4}" y2="{h / 2}" stroke="#8a5020" stroke-width="0.8"/>', defs)
 
 
+def spring_whole(s):
+    # The whole spring at rest, as the tray shows it: the coil between the
+    # plates of the spring of size s (metres).
+    pw, ph = 1.8 * s / P, 0.06 / P
+    gap = 2 * (s - 0.007) / P
+    w, h = pw + 2, gap + ph + 2
+    cw = 1.2 * s / P
+    coil_h = gap
+    x0, x1 = (w - cw) / 2 + 2.4, (w + cw) / 2 - 2.4
+    turns = 6
+    step = coil_h / turns
+    top = (h - coil_h) / 2
+    strands = ''
+    for j in range(turns):
+        y = top + j * step
+        strands += (f'<line x1="{x1:.2f}" y1="{y + step / 2:.2f}" x2="{x0:.2f}" y2="{y + step:.2f}" stroke="#4a4e5a" stroke-width="4.6" stroke-linecap="round"/>'
+                    f'<line x1="{x0:.2f}" y1="{y:.2f}" x2="{x1:.2f}" y2="{y + step / 2:.2f}" stroke="{INK}" stroke-width="4.8" stroke-linecap="round"/>'
+                    f'<line x1="{x0:.2f}" y1="{y:.2f}" x2="{x1:.2f}" y2="{y + step / 2:.2f}" stroke="#d8dce6" stroke-width="2.6" stroke-linecap="round"/>')
+    plates = ''.join(rrect(1.75, cy - ph / 2 + 0.75, pw - 1.5, ph - 1.5, 3, 'url(#g)', 1.5)
+                     for cy in (h / 2 - gap / 2, h / 2 + gap / 2))
+    return svg(round(w), round(h), strands + plates, linear('g', '#f0f2f6', '#6a707c'))
+
+
 def lever_stick(w, h, sw):
     # The lever's stick, sw wide like its box, from its top end down across
     # the frame (its foot passes behind the base): a steel bar, a red grip.
@@ -1127,6 +1150,8 @@ def main():
         # The spring of size s = 48 U: the coil 1.2s wide, plates 1.8s x 0.06 m.
         'spring': spring_coil(40, 50, 1.2 * 48 * U / P),
         'spring_cap': spring_plate(46, 20, 1.8 * 48 * U / P, 0.06 / P),
+        # No frame of the page: the tray's icon of the spring.
+        'spring_whole': spring_whole(48 * U),
         # The trapdoor of size s = 180 U: posts 0.32s x 0.24s, doors 0.6s x
         # 0.08s; the lever's stick 0.04 m wide, its base 0.16 x 0.08 m.
         'trapdoor_hinge': hinge_pin(32, 14),
