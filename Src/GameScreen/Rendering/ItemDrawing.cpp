@@ -158,6 +158,16 @@ Pose BodyLocal(const PhysicsObject& object, int i)
     return Pose{Vec2{d.x * sign, d.y}, (object.bodies[i]->GetAngle() - object.angle) * sign};
 }
 
+// A point of body i, given in the body's own frame, in the object's frame.
+Vec2 BodyPointLocal(const PhysicsObject& object, int i, const Vec2& inBody)
+{
+    if (i < 0 || i >= object.bodyCount || object.bodies[i] == nullptr)
+        return Vec2{0.0f, 0.0f};
+    const b2Vec2 p = object.bodies[i]->GetWorldPoint(b2Vec2(inBody.x, inBody.y));
+    const Vec2 d = Rotate(-object.angle, Vec2{p.x - object.pos.x, p.y - object.pos.y});
+    return Vec2{d.x * MirrorSign(object), d.y};
+}
+
 // Body i relative to body `base`, in base's frame.
 Vec2 RelativeTo(const PhysicsObject& object, int i, int base)
 {
@@ -462,9 +472,14 @@ void AddTrapdoor(const Quads& q, const PhysicsObject& object, const HandleManage
     const int frames[2] = {144, 145};
     for (int side = 0; side < 2; ++side)
     {
-        const float outward = side == 0 ? -1.0f : 1.0f;
-        const Pose door = BodyLocalOr(object, 1 + side, Pose{Vec2{outward * 2.09f * doorLength, 0.0f}, 0.0f});
-        q.TurnedCentred(frames[side], door.at + Rotate(door.angle, Vec2{-outward * doorLength, 0.0f}), door.angle);
+        // The box's centre in the door's own frame, towards the middle.
+        const int body = 1 + side;
+        const float inward = side == 0 ? 1.0f : -1.0f;
+        if (body < object.bodyCount && object.bodies[body] != nullptr)
+            q.TurnedCentred(frames[side], BodyPointLocal(object, body, Vec2{inward * doorLength, 0.0f}),
+                            BodyLocal(object, body).angle);
+        else
+            q.At(frames[side], Vec2{-inward * 1.09f * doorLength, 0.0f});
     }
     q.At(140, Vec2{-hingeX, -0.03f});
     q.At(140, Vec2{hingeX, -0.03f});

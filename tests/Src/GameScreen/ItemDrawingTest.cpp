@@ -115,6 +115,8 @@ TEST_F(ItemDrawingTest, ItemStatesByProbedColour)
         static_cast<TrapdoorLever&>(lever).trapdoor = self;
         static_cast<Trapdoor*>(t.World().handles.Get(self))->lever = lever.handle;
     };
+    // Flipped: the trapdoor keeps its bodies, the drawing mirrors.
+    const Setup mirrored = [](ItemDrawingTest&, GameItem&, PhysicsObject& o) { o.scale.x = -o.scale.x; };
     const Setup none = [](ItemDrawingTest&, GameItem&, PhysicsObject&) {};
     const Vec2 o{0.0f, 0.0f};
     const Vec2 balloonCentre{0.0f, -0.07f};
@@ -154,6 +156,7 @@ TEST_F(ItemDrawingTest, ItemStatesByProbedColour)
         // them with their boxes' centres 0.098 m out, the pins below the posts.
         {"trapdoor left door", ItemType::Trapdoor, none, Vec2{-0.098f, 0.0f}, 144},
         {"trapdoor right door", ItemType::Trapdoor, none, Vec2{0.098f, 0.0f}, 145},
+        {"flipped trapdoor's left door", ItemType::Trapdoor, mirrored, Vec2{-0.098f, 0.0f}, 144},
         {"trapdoor left post", ItemType::Trapdoor, none, Vec2{-0.24f, 0.02f}, 143},
         {"trapdoor right post", ItemType::Trapdoor, none, Vec2{0.24f, 0.02f}, 143},
         {"trapdoor hinge pin", ItemType::Trapdoor, none, Vec2{0.205f, -0.03f}, 140},
