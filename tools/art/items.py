@@ -593,17 +593,31 @@ def shadow(w, h):
 
 
 def book(w, h, standing=False):
+    # The tray's book: a standing book seen from its cover.
     defs = linear('g', '#6a9cff', '#2a4ab0', 1, 0)
-    if standing:
-        body = (rrect(6, 2, w - 12, h - 4, 2, 'url(#g)')
-                + rrect(6, 2, 8, h - 4, 2, '#1e3890')
-                + f'<rect x="{w / 2 - 4}" y="14" width="{w / 2 - 4}" height="4" fill="#ffd860"/>'
-                + f'<rect x="{w / 2 - 4}" y="{h - 18}" width="{w / 2 - 4}" height="4" fill="#ffd860"/>')
-    else:
-        body = (f'<rect x="4" y="{h - 24}" width="{w - 8}" height="18" rx="2" fill="#fff8e8" stroke="{INK}" stroke-width="1.5"/>'
-                + ''.join(f'<line x1="8" y1="{h - 24 + y}" x2="{w - 4}" y2="{h - 24 + y}" stroke="#c8b898" stroke-width="0.8"/>' for y in (5, 9, 13))
-                + rrect(2, h - 28, w - 4, 8, 2, 'url(#g)') + rrect(2, h - 8, w - 4, 6, 2, '#1e3890')
-                + f'<rect x="{w / 2 - 10}" y="{h - 26}" width="20" height="3" fill="#ffd860"/>')
+    body = (rrect(6, 2, w - 12, h - 4, 2, 'url(#g)')
+            + rrect(6, 2, 8, h - 4, 2, '#1e3890')
+            + f'<rect x="{w / 2 - 4}" y="14" width="{w / 2 - 4}" height="4" fill="#ffd860"/>'
+            + f'<rect x="{w / 2 - 4}" y="{h - 18}" width="{w / 2 - 4}" height="4" fill="#ffd860"/>')
+    return svg(w, h, body, defs)
+
+
+def book_spine(w, h, bw, bh):
+    # A book standing on end with its spine towards us, bw x bh like the
+    # largest book's box (the game scales the picture to the smaller books):
+    # gilt bands near both ends and a title label between them.
+    x0, y0 = (w - bw) / 2, (h - bh) / 2
+    defs = linear('g', '#7aa8ff', '#1e3890', 1, 0)
+    body = (f'<rect x="{x0 + 0.75:.2f}" y="{y0 + 0.75:.2f}" width="{bw - 1.5:.2f}" height="{bh - 1.5:.2f}" rx="2" '
+            f'fill="url(#g)" stroke="{INK}" stroke-width="1.5"/>'
+            + ''.join(f'<rect x="{x0 + 2:.2f}" y="{y:.2f}" width="{bw - 4:.2f}" height="2.5" fill="#ffd860"/>'
+                      for y in (y0 + 7, y0 + 11, y0 + bh - 13.5, y0 + bh - 9.5))
+            + f'<rect x="{x0 + 3:.2f}" y="{y0 + bh * 0.3:.2f}" width="{bw - 6:.2f}" height="{bh * 0.26:.2f}" rx="1" '
+              f'fill="#fff4d8" stroke="#8a6a30" stroke-width="0.8"/>'
+            + ''.join(f'<line x1="{w / 2:.2f}" y1="{y0 + bh * f:.2f}" x2="{w / 2:.2f}" y2="{y0 + bh * (f + 0.07):.2f}" '
+                      f'stroke="#3a2a20" stroke-width="1.6" stroke-linecap="round"/>' for f in (0.33, 0.45))
+            + f'<line x1="{x0 + 2.5:.2f}" y1="{y0 + 4:.2f}" x2="{x0 + 2.5:.2f}" y2="{y0 + bh - 4:.2f}" stroke="#ffffff" '
+              f'stroke-opacity="0.45" stroke-width="1.2"/>')
     return svg(w, h, body, defs)
 
 
@@ -611,15 +625,21 @@ def bucket_inside(w, h):
     return svg(w, h, f'<ellipse cx="{w / 2}" cy="{h / 2}" rx="{w / 2 - 2}" ry="{h / 2 - 3}" fill="#1f4f88"/>')
 
 
-def bumper(w, h, hit=False):
-    defs = linear('g', '#ff9a9a' if not hit else '#ffe080', '#c01818' if not hit else '#e08000')
-    body = (rrect(2, h / 2 - 9, w - 4, 18, 9, 'url(#g)', 2)
-            + f'<line x1="10" y1="{h / 2 - 4}" x2="{w - 10}" y2="{h / 2 - 4}" stroke="#ffffff" stroke-opacity="0.6" stroke-width="2" stroke-linecap="round"/>'
-            + ''.join(f'<circle cx="{x}" cy="{h / 2 + 2}" r="2" fill="#ffffff" opacity="0.8"/>' for x in (14, w / 2, w - 14)))
+def bumper(w, h, r, hit=False):
+    # A round kicker as large as its circle: a red rim, a white ring and a
+    # domed cap; lit yellow with a star on the cap while it kicks.
+    cx, cy = w / 2, h / 2
+    rim = ('#ffe890', '#ffb020', '#b05a00') if hit else ('#ff9090', '#d82020', '#7a0c0c')
+    cap = ('#ffffff', '#fff4a0', '#ffc828') if hit else ('#ffffff', '#ffd0d0', '#e07070')
+    defs = ball_gradient('g', *rim) + ball_gradient('c', *cap)
+    body = (f'<circle cx="{cx}" cy="{cy}" r="{r - STROKE / 2:.2f}" fill="url(#g)" stroke="{INK}" stroke-width="{STROKE}"/>'
+            f'<circle cx="{cx}" cy="{cy}" r="{r * 0.7:.2f}" fill="none" stroke="#ffffff" stroke-width="2.5" stroke-opacity="0.9"/>'
+            f'<circle cx="{cx}" cy="{cy}" r="{r * 0.48:.2f}" fill="url(#c)" stroke="{INK}" stroke-width="1.4"/>')
     if hit:
-        body += ''.join(f'<line x1="{x}" y1="{y1}" x2="{x + dx}" y2="{y2}" stroke="#ffe040" stroke-width="2" stroke-linecap="round"/>'
-                        for x, y1, dx, y2 in ((8, 4, -5, 0), (w / 2, 4, 0, 0), (w - 8, 4, 5, 0)))
-    return svg(w, h, body, defs)
+        star = ' '.join(f'{cx + math.cos(math.radians(-90 + 36 * k)) * r * (0.36 if k % 2 == 0 else 0.15):.2f},'
+                        f'{cy + math.sin(math.radians(-90 + 36 * k)) * r * (0.36 if k % 2 == 0 else 0.15):.2f}' for k in range(10))
+        body += f'<polygon points="{star}" fill="#ff7a10" stroke="#b04000" stroke-width="0.8" stroke-linejoin="round"/>'
+    return svg(w, h, body + shine(cx, cy, r), defs)
 
 
 def billboard(w, h, lit):
@@ -824,9 +844,35 @@ def pocket(w, h):
     return svg(w, h, f'<path d="M 2 4 Q {w / 2} {h + 2} {w - 2} 4 Q {w / 2} 10 2 4 Z" fill="#8a4a20" stroke="{INK}" stroke-width="1.4"/>')
 
 
-def spring_cap(w, h):
-    defs = linear('g', '#e0e4ec', '#7a808c')
-    return svg(w, h, rrect(1, 2, w - 2, h - 4, 3, 'url(#g)', 1.5), defs)
+def spring_coil(w, h, cw, turns=7):
+    # The spring's coil, cw wide like its body, over the frame's whole height:
+    # the game stretches it between the plates, behind which its ends pass.
+    # The back strands run dark against the front ones, thick enough that
+    # the coil reads as one spring.
+    x0, x1 = (w - cw) / 2 + 2.4, (w + cw) / 2 - 2.4
+    step = h / turns
+    back = front = ''
+    for j in range(-1, turns + 1):
+        y = j * step
+        back += (f'<line x1="{x1:.2f}" y1="{y + step / 2:.2f}" x2="{x0:.2f}" y2="{y + step:.2f}" stroke="#4a4e5a" '
+                 f'stroke-width="4.6" stroke-linecap="round"/>')
+        front += (f'<line x1="{x0:.2f}" y1="{y:.2f}" x2="{x1:.2f}" y2="{y + step / 2:.2f}" stroke="{INK}" '
+                  f'stroke-width="4.8" stroke-linecap="round"/>'
+                  f'<line x1="{x0:.2f}" y1="{y:.2f}" x2="{x1:.2f}" y2="{y + step / 2:.2f}" stroke="#d8dce6" '
+                  f'stroke-width="2.6" stroke-linecap="round"/>')
+    clip = f'<clipPath id="k"><rect x="0" y="0" width="{w}" height="{h}"/></clipPath>'
+    return svg(w, h, f'<g clip-path="url(#k)">{back}{front}</g>', clip)
+
+
+def spring_plate(w, h, pw, ph):
+    # One of the spring's plates, pw x ph like its body.
+    x0, y0 = (w - pw) / 2, (h - ph) / 2
+    defs = linear('g', '#f0f2f6', '#6a707c')
+    return svg(w, h, rrect(x0 + 0.75, y0 + 0.75, pw - 1.5, ph - 1.5, 3, 'url(#g)', 1.5)
+               + f'<line x1="{x0 + 4:.2f}" y1="{y0 + 4:.2f}" x2="{x0 + pw - 4:.2f}" y2="{y0 + 4:.2f}" stroke="#ffffff" '
+                 f'stroke-opacity="0.7" stroke-width="1.2"/>'
+               + ''.join(f'<circle cx="{x:.2f}" cy="{h / 2:.2f}" r="1.6" fill="#50545e"/>' for x in (x0 + 6, x0 + pw - 6)),
+               defs)
 
 
 def plank(w, h, fill1='#e8b070', fill2='#a0642a'):
@@ -835,21 +881,97 @@ def plank(w, h, fill1='#e8b070', fill2='#a0642a'):
                + f'<line x1="4" y1="{h / 2}" x2="{w - 4}" y2="{h / 2}" stroke="#8a5020" stroke-width="0.8"/>', defs)
 
 
-def lever(w, h):
-    defs = linear('g', '#d0d4dc', '#7a808c', 1, 0)
-    return svg(w, h, rrect(w / 2 - 3, 8, 6, h - 10, 3, 'url(#g)', 1.2)
-               + f'<circle cx="{w / 2}" cy="7" r="{w / 2 - 1}" fill="#e02020" stroke="{INK}" stroke-width="1.4"/>', defs)
+def spring_whole(s):
+    # The whole spring at rest, as the tray shows it: the coil between the
+    # plates of the spring of size s (metres).
+    pw, ph = 1.8 * s / P, 0.06 / P
+    gap = 2 * (s - 0.007) / P
+    w, h = pw + 2, gap + ph + 2
+    cw = 1.2 * s / P
+    coil_h = gap
+    x0, x1 = (w - cw) / 2 + 2.4, (w + cw) / 2 - 2.4
+    turns = 6
+    step = coil_h / turns
+    top = (h - coil_h) / 2
+    strands = ''
+    for j in range(turns):
+        y = top + j * step
+        strands += (f'<line x1="{x1:.2f}" y1="{y + step / 2:.2f}" x2="{x0:.2f}" y2="{y + step:.2f}" stroke="#4a4e5a" stroke-width="4.6" stroke-linecap="round"/>'
+                    f'<line x1="{x0:.2f}" y1="{y:.2f}" x2="{x1:.2f}" y2="{y + step / 2:.2f}" stroke="{INK}" stroke-width="4.8" stroke-linecap="round"/>'
+                    f'<line x1="{x0:.2f}" y1="{y:.2f}" x2="{x1:.2f}" y2="{y + step / 2:.2f}" stroke="#d8dce6" stroke-width="2.6" stroke-linecap="round"/>')
+    plates = ''.join(rrect(1.75, cy - ph / 2 + 0.75, pw - 1.5, ph - 1.5, 3, 'url(#g)', 1.5)
+                     for cy in (h / 2 - gap / 2, h / 2 + gap / 2))
+    return svg(round(w), round(h), strands + plates, linear('g', '#f0f2f6', '#6a707c'))
 
 
-def lever_base(w, h):
-    defs = linear('g', '#9aa0aa', '#50545e')
-    return svg(w, h, f'<path d="M 2 {h - 1} L 6 4 Q {w / 2} -2 {w - 6} 4 L {w - 2} {h - 1} Z" fill="url(#g)" stroke="{INK}" stroke-width="1.5"/>', defs)
+def lever_stick(w, h, sw):
+    # The lever's stick, sw wide like its box, from its top end down across
+    # the frame (its foot passes behind the base): a steel bar, a red grip.
+    x0 = (w - sw) / 2
+    defs = linear('g', '#e0e4ec', '#7a808c', 1, 0) + linear('r', '#ff7a6a', '#b01010', 1, 0)
+    return svg(w, h, rrect(x0 + 0.7, 0.7, sw - 1.4, h, 2, 'url(#g)', 1.4)
+               + rrect(x0 + 0.7, 0.7, sw - 1.4, 18, 3, 'url(#r)', 1.4)
+               + ''.join(f'<line x1="{x0 + 2.5:.2f}" y1="{y}" x2="{x0 + sw - 2.5:.2f}" y2="{y}" stroke="#7a0c0c" stroke-width="1"/>'
+                         for y in (6, 10, 14)), defs)
 
 
-def hinge(w, h, left):
-    defs = linear('g', '#d0d4dc', '#7a808c')
-    x = 4 if left else w - 16
-    return svg(w, h, rrect(2, h / 2 - 4, w - 4, 8, 2, '#8a5020', 1.2) + rrect(x, 2, 12, h - 4, 3, 'url(#g)', 1.4), defs)
+def lever_base(w, h, bw, bh):
+    # The lever's base, bw x bh like its box: a steel block with a slot for the stick.
+    x0, y0 = (w - bw) / 2, (h - bh) / 2
+    defs = linear('g', '#b0b6c0', '#50545e')
+    return svg(w, h, rrect(x0 + 0.75, y0 + 0.75, bw - 1.5, bh - 1.5, 3, 'url(#g)', 1.5)
+               + f'<rect x="{w / 2 - 5:.2f}" y="{y0 + 2.5:.2f}" width="10" height="5" rx="2" fill="#2e3038"/>'
+               + ''.join(f'<circle cx="{x:.2f}" cy="{y0 + bh * 0.6:.2f}" r="2" fill="#e0e4ec" stroke="{INK}" stroke-width="0.8"/>'
+                         for x in (x0 + 6, x0 + bw - 6)), defs)
+
+
+def trapdoor_post_shape(cx, cy, pw, ph, gid):
+    # One post of the trapdoor's frame, pw x ph, centred at (cx, cy): a wooden block with a bolt.
+    x0, y0 = cx - pw / 2, cy - ph / 2
+    return (rrect(x0 + 0.75, y0 + 0.75, pw - 1.5, ph - 1.5, 2.5, f'url(#{gid})', 1.5)
+            + ''.join(f'<path d="M {x0 + 3:.2f} {y0 + ph * f:.2f} q {pw * 0.3:.2f} -1.5 {pw - 6:.2f} 0" fill="none" '
+                      f'stroke="#6a4420" stroke-width="0.8"/>' for f in (0.3, 0.72))
+            + f'<circle cx="{cx:.2f}" cy="{cy:.2f}" r="2.2" fill="#c0c4cc" stroke="{INK}" stroke-width="0.8"/>')
+
+
+def trapdoor_door_shape(cx, cy, dw, dh, left, gid):
+    # One door, dw x dh, centred at (cx, cy): a plank with an iron strap at its hinged (outer) end.
+    x0, y0 = cx - dw / 2, cy - dh / 2
+    strap = x0 + 2 if left else x0 + dw - 12
+    return (rrect(x0 + 0.6, y0 + 0.6, dw - 1.2, dh - 1.2, 1.5, f'url(#{gid})', 1.2)
+            + f'<rect x="{strap:.2f}" y="{y0 + 1.2:.2f}" width="10" height="{dh - 2.4:.2f}" fill="#50545e"/>'
+            + f'<line x1="{x0 + 14:.2f}" y1="{cy:.2f}" x2="{x0 + dw - 14:.2f}" y2="{cy:.2f}" stroke="#8a5020" stroke-width="0.7"/>')
+
+
+def trapdoor_post(w, h, pw, ph):
+    return svg(w, h, trapdoor_post_shape(w / 2, h / 2, pw, ph, 'g'), linear('g', '#c89058', '#6a4420'))
+
+
+def trapdoor_door(w, h, dw, dh, left):
+    return svg(w, h, trapdoor_door_shape(w / 2, h / 2, dw, dh, left, 'g'), linear('g', '#f0c080', '#a0642a'))
+
+
+def hinge_pin(w, h):
+    # The pin a door turns on (a joint, no body of its own).
+    defs = ball_gradient('g', '#ffffff', '#b0b6c0', '#50545e')
+    return svg(w, h, f'<circle cx="{w / 2}" cy="{h / 2}" r="3.6" fill="url(#g)" stroke="{INK}" stroke-width="1.2"/>', defs)
+
+
+def trapdoor_whole(s):
+    # The whole trapdoor shut, as the tray shows it: posts, doors and pins as
+    # the trapdoor of size s (metres) lays them out.
+    L = 0.3 * s
+    post_w, post_h = 0.32 * s / P, 0.24 * s / P
+    w, h = 2 * (0.8 * s / P + post_w / 2) + 4, post_h + 12
+    cx, cy = w / 2, h / 2 - 3
+    defs = linear('p', '#c89058', '#6a4420') + linear('d', '#f0c080', '#a0642a') + ball_gradient('h', '#ffffff', '#b0b6c0', '#50545e')
+    body = ''
+    for side in (-1, 1):
+        body += trapdoor_post_shape(cx + side * 0.8 * s / P, cy - 0.01 / P, post_w, post_h, 'p')
+        body += trapdoor_door_shape(cx + side * 1.09 * L / P, cy, 2 * L / P, 0.08 * s / P, side < 0, 'd')
+        body += (f'<circle cx="{cx + side * (2 * L + 0.025) / P:.2f}" cy="{cy + 0.03 / P:.2f}" r="3.6" fill="url(#h)" '
+                 f'stroke="{INK}" stroke-width="1.2"/>')
+    return svg(round(w), round(h), body, defs)
 
 
 def flip_marker(w, h):
@@ -973,11 +1095,13 @@ def main():
         'spark': spark(32, 32),
         'box_medium_shadow': shadow(104, 24),
         'box_small_shadow': shadow(72, 18),
-        'book': book(70, 62),
+        # The largest book's box; the game scales the picture to the others.
+        'book': book_spine(20, 106, 2 * 26 * 0.0009990236 / P, 2 * 108 * 0.0015817871 / P),
         'book_standing': book(40, 62, standing=True),
         'bucket_inside': bucket_inside(70, 20),
-        'bumper': bumper(62, 24),
-        'bumper_hit': bumper(62, 30, hit=True),
+        # The bumper's circle in the simulation: 0.95 of its size (60 U).
+        'bumper': bumper(62, 62, 0.95 * 60 * U / P),
+        'bumper_hit': bumper(62, 62, 0.95 * 60 * U / P, hit=True),
         'billboard_sign_lit': billboard(150, 100, True),
         'billboard_sign_dark': billboard(150, 100, False),
         **{f'glove_{k}': glove(56, 50, k) for k in range(3)},
@@ -1023,14 +1147,21 @@ def main():
         'slingshot': slingshot(64, 122),
         'slingshot_pocket_back': pocket(28, 20),
         'slingshot_pocket': pocket(28, 20),
-        'spring': coil(40, 50, 5),
-        'spring_cap': spring_cap(44, 12),
-        'trapdoor_door': plank(32, 14),
-        'trapdoor_lever': lever(14, 74),
-        'trapdoor_lever_base': lever_base(30, 20),
-        'trapdoor_frame': plank(92, 20, '#b07a40', '#6a4420'),
-        'trapdoor_hinge_left': hinge(62, 20, True),
-        'trapdoor_hinge_right': hinge(62, 20, False),
+        # The spring of size s = 48 U: the coil 1.2s wide, plates 1.8s x 0.06 m.
+        'spring': spring_coil(40, 50, 1.2 * 48 * U / P),
+        'spring_cap': spring_plate(46, 20, 1.8 * 48 * U / P, 0.06 / P),
+        # No frame of the page: the tray's icon of the spring.
+        'spring_whole': spring_whole(48 * U),
+        # The trapdoor of size s = 180 U: posts 0.32s x 0.24s, doors 0.6s x
+        # 0.08s; the lever's stick 0.04 m wide, its base 0.16 x 0.08 m.
+        'trapdoor_hinge': hinge_pin(32, 14),
+        'trapdoor_lever': lever_stick(14, 74, 0.04 / P),
+        'trapdoor_lever_base': lever_base(52, 28, 0.16 / P, 0.08 / P),
+        'trapdoor_frame': trapdoor_post(32, 24, 0.32 * 180 * U / P, 0.24 * 180 * U / P),
+        'trapdoor_door_left': trapdoor_door(62, 20, 0.6 * 180 * U / P, 0.08 * 180 * U / P, True),
+        'trapdoor_door_right': trapdoor_door(62, 20, 0.6 * 180 * U / P, 0.08 * 180 * U / P, False),
+        # No frame of the page: the tray's icon of the trapdoor.
+        'trapdoor': trapdoor_whole(180 * U),
         'flip_marker': flip_marker(48, 48),
         'rotation_handle': rotation_handle(28, 28),
         **{f'marker_pointer_{k}': marker_pointer(k) for k in range(6)},

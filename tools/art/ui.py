@@ -799,6 +799,7 @@ def item_picture(item):
 ITEM_PICTURES = {
     "billboard": ["billboard_sign_lit", "billboard"],
     "book": ["book_standing", "book"],
+    "spring": ["spring_whole", "spring"],
     "boxing_glove": ["glove_0", "glove_box_front"],
     "glove": ["glove_0", "glove_box_front"],
     "medium_box": ["box_medium"],

@@ -110,9 +110,32 @@ std::vector<b2Vec2> Hull(std::vector<b2Vec2> p)
     return h;
 }
 
+// The pixels inside the convex hull of the points.
+void FillHull(const std::vector<b2Vec2>& points, Mask& mask)
+{
+    const std::vector<b2Vec2> hull = Hull(points);
+    if (hull.size() < 3)
+        return;
+    for (int j = 0; j < Grid; ++j)
+        for (int i = 0; i < Grid; ++i)
+        {
+            const b2Vec2 q = PixelCentre(i, j);
+            bool inside = true;
+            for (size_t k = 0; k < hull.size() && inside; ++k)
+            {
+                const b2Vec2& a = hull[k];
+                const b2Vec2& e = hull[(k + 1) % hull.size()];
+                inside = (e.x - a.x) * (q.y - a.y) - (e.y - a.y) * (q.x - a.x) >= 0.0f;
+            }
+            if (inside)
+                mask.at(i, j) = 1;
+        }
+}
+
 // Each body's outline is the convex hull of its solid fixtures: what a
 // bucket's walls and rim enclose belongs to the bucket. A body of sensors
-// alone (a goal star) is outlined by its sensors.
+// alone (a goal star) is outlined by its sensors. A case that asks for it
+// outlines each solid fixture on its own.
 void BodyMask(const ItemShapeCase& c, Mask& mask)
 {
     Built built(c.kind);
@@ -124,27 +147,20 @@ void BodyMask(const ItemShapeCase& c, Mask& mask)
         std::vector<b2Vec2> points;
         for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
             if (!f->IsSensor())
+            {
                 OutlinePoints(f, body->GetTransform(), points);
+                if (c.eachFixture)
+                {
+                    FillHull(points, mask);
+                    points.clear();
+                }
+            }
+        if (c.eachFixture)
+            continue;
         if (points.empty())
             for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
                 OutlinePoints(f, body->GetTransform(), points);
-        const std::vector<b2Vec2> hull = Hull(points);
-        if (hull.size() < 3)
-            continue;
-        for (int j = 0; j < Grid; ++j)
-            for (int i = 0; i < Grid; ++i)
-            {
-                const b2Vec2 q = PixelCentre(i, j);
-                bool inside = true;
-                for (size_t k = 0; k < hull.size() && inside; ++k)
-                {
-                    const b2Vec2& a = hull[k];
-                    const b2Vec2& e = hull[(k + 1) % hull.size()];
-                    inside = (e.x - a.x) * (q.y - a.y) - (e.y - a.y) * (q.x - a.x) >= 0.0f;
-                }
-                if (inside)
-                    mask.at(i, j) = 1;
-            }
+        FillHull(points, mask);
     }
 }
 
@@ -197,6 +213,21 @@ const std::vector<ItemShapeCase>& ItemShapeCases()
         {"basket", ItemType::Basket, {{60, 0.0f, 0.0f}, {61, 0.0f, 0.0f}}},
         // Each half drawn on its body, turned with it.
         {"scissors", ItemType::Scissors, {{106, 0.0f, 0.0f, 1}, {107, 0.0f, 0.0f, 0}}},
+        // A new item's book is the largest (its handle's index is 0), drawn unscaled.
+        {"book", ItemType::Book, {{8, 0.0f, 0.0f}}},
+        {"bumper", ItemType::Bumper, {{28, 0.0f, 0.0f}}},
+        {"bumper kicking", ItemType::Bumper, {{29, 0.0f, 0.0f}}},
+        // The coil unstretched at rest, a plate on each plate body.
+        {"spring", ItemType::Spring, {{123, 0.0f, 0.0f}, {124, 0.0f, 0.0f, 1}, {124, 0.0f, 0.0f, 2}}},
+        // The trapdoor (size 90 sprite pixels): a post at each end of the
+        // frame, each door's box 27 pixels in from its body towards the middle.
+        // The frame's posts are outlined apart: the doors lie between them.
+        {"trapdoor",
+         ItemType::Trapdoor,
+         {{143, -Pixels(72), 0.01f}, {143, Pixels(72), 0.01f}, {144, Pixels(27), 0.0f, 1}, {145, -Pixels(27), 0.0f, 2}},
+         true},
+        // The stick's picture ends at the top of its box, 0.28 m above the hinge.
+        {"trapdoor lever", ItemType::TrapdoorLever, {{141, 0.0f, 0.28f - Pixels(37), 1}, {142, 0.0f, 0.0f, 0}}},
     };
     return cases;
 }
@@ -229,6 +260,7 @@ const std::vector<std::string>& ItemShapeMaskedPrefixes()
         "pipe_rim_",      // the pipe's mouths, seen behind it
         "pulley_wheel_back", // the fork behind the wheel
         "pulley_axle",    // where the pulley hangs
+        "trapdoor_hinge", // the pins the doors turn on are joints
     };
     return prefixes;
 }

@@ -42,6 +42,9 @@ struct ItemShapeCase
     const char* name;
     int kind;
     std::vector<ItemPart> parts;
+    // Each solid fixture outlined on its own instead of its body's hull, for
+    // a body whose fixtures stand apart around other bodies.
+    bool eachFixture = false;
 };
 
 /** Every case the check measures. */

@@ -6,6 +6,7 @@
 #include "Simulation/Items/Balloon.h"
 #include "Simulation/Items/Billboard.h"
 #include "Simulation/Items/BoxingGlove.h"
+#include "Simulation/Items/BookUtils.h"
 #include "Simulation/Items/Bumper.h"
 #include "Simulation/Items/Dart.h"
 #include "Simulation/Items/Helicopter.h"
@@ -16,8 +17,10 @@
 #include "Simulation/Items/Scissors.h"
 #include "Simulation/Items/ScissorsUtils.h"
 #include "Simulation/Items/Slingshot.h"
+#include "Simulation/Items/SpringUtils.h"
 #include "Simulation/Items/Trapdoor.h"
 #include "Simulation/Items/TrapdoorLever.h"
+#include "Simulation/Items/TrapdoorUtils.h"
 #include "Simulation/Items/Truck.h"
 #include "Simulation/Items/ZipLine.h"
 #include "Simulation/Items/ZipLineUtils.h"
@@ -153,6 +156,16 @@ Pose BodyLocal(const PhysicsObject& object, int i)
     const Vec2 d = Rotate(-object.angle, Vec2{p.x - object.pos.x, p.y - object.pos.y});
     const float sign = MirrorSign(object);
     return Pose{Vec2{d.x * sign, d.y}, (object.bodies[i]->GetAngle() - object.angle) * sign};
+}
+
+// A point of body i, given in the body's own frame, in the object's frame.
+Vec2 BodyPointLocal(const PhysicsObject& object, int i, const Vec2& inBody)
+{
+    if (i < 0 || i >= object.bodyCount || object.bodies[i] == nullptr)
+        return Vec2{0.0f, 0.0f};
+    const b2Vec2 p = object.bodies[i]->GetWorldPoint(b2Vec2(inBody.x, inBody.y));
+    const Vec2 d = Rotate(-object.angle, Vec2{p.x - object.pos.x, p.y - object.pos.y});
+    return Vec2{d.x * MirrorSign(object), d.y};
 }
 
 // Body i relative to body `base`, in base's frame.
@@ -398,6 +411,86 @@ void RenderZipLine(const ZipLine* zipLine, const PhysicsObject& object, Graphics
     Flush(object, resources, device, state);
 }
 
+// Body i's pose in the object's frame, or `fallback` when the object lacks it.
+Pose BodyLocalOr(const PhysicsObject& object, int i, const Pose& fallback)
+{
+    return i < object.bodyCount && object.bodies[i] != nullptr ? BodyLocal(object, i) : fallback;
+}
+
+// A book's picture is the largest book's (variant 0); the others are drawn
+// to their own boxes from it.
+void AddBook(const Quads& q, const PhysicsObject& object, const HandleManager& handles)
+{
+    const Book* book = RecordOf<Book>(object, handles);
+    int variant = book != nullptr ? book->variant : 0;
+    if (variant < 0 || variant >= BookUtils::VariantCount)
+        variant = 0;
+    const b2Vec2 size = BookUtils::GetHalfExtents(variant);
+    const b2Vec2 largest = BookUtils::GetHalfExtents(0);
+    q.Scaled(8, Vec2{0.0f, 0.0f}, Vec2{size.x / largest.x, size.y / largest.y});
+}
+
+// The spring: the coil stretched along the line between the plates (its
+// picture spans them at rest, its ends behind them), then each plate on its
+// body.
+void AddSpring(const Quads& q, const PhysicsObject& object)
+{
+    const float inset = object.size - SpringUtils::PlateInset;
+    const Pose bottom = BodyLocalOr(object, 1, Pose{Vec2{0.0f, -inset}, 0.0f});
+    const Pose top = BodyLocalOr(object, 2, Pose{Vec2{0.0f, inset}, 0.0f});
+    const Vec2 d = top.at - bottom.at;
+    const float distance = Length(d);
+    const float rest = 2.0f * inset;
+    if (distance > Epsilon && rest > Epsilon)
+        q.Turned(123, q.Centre(123), (bottom.at + top.at) * 0.5f, std::atan2(d.y, d.x) - Pi / 2.0f,
+                 Vec2{1.0f, distance / rest});
+    q.TurnedCentred(124, bottom.at, bottom.angle);
+    q.TurnedCentred(124, top.at, top.angle);
+}
+
+// A trapdoor lever whose hinge lies at `hinge`: the stick turned about the
+// hinge, its top end where its box ends and its foot behind the base.
+void AddLever(const Quads& q, const Vec2& hinge, float baseAngle, float stickAngle)
+{
+    const Vec2 size = q.Size(141);
+    const float top = TrapdoorShapes::StickCentreY + TrapdoorShapes::StickHalfHeight;
+    const float foot = q.factor > 0.0f ? (top - size.y * q.factor) / q.factor : 0.0f;
+    q.Turned(141, Vec2{size.x * 0.5f, -foot}, hinge, stickAngle, Vec2{1.0f, 1.0f});
+    q.TurnedCentred(142, hinge, baseAngle);
+}
+
+// The trapdoor: a post at each end of its frame, each door on its body (its
+// box reaches from the body's origin towards the middle) and the pins the
+// doors turn on; while it carries its lever, the lever on that body.
+void AddTrapdoor(const Quads& q, const PhysicsObject& object, const HandleManager& handles)
+{
+    const float s = object.size;
+    const float doorLength = 0.3f * s;
+    const float hingeX = 2.0f * doorLength + 0.025f;
+    q.At(143, Vec2{-0.8f * s, 0.01f});
+    q.Scaled(143, Vec2{0.8f * s, 0.01f}, Vec2{-1.0f, 1.0f});
+    const int frames[2] = {144, 145};
+    for (int side = 0; side < 2; ++side)
+    {
+        // The box's centre in the door's own frame, towards the middle.
+        const int body = 1 + side;
+        const float inward = side == 0 ? 1.0f : -1.0f;
+        if (body < object.bodyCount && object.bodies[body] != nullptr)
+            q.TurnedCentred(frames[side], BodyPointLocal(object, body, Vec2{inward * doorLength, 0.0f}),
+                            BodyLocal(object, body).angle);
+        else
+            q.At(frames[side], Vec2{-inward * 1.09f * doorLength, 0.0f});
+    }
+    q.At(140, Vec2{-hingeX, -0.03f});
+    q.At(140, Vec2{hingeX, -0.03f});
+    const Trapdoor* trapdoor = RecordOf<Trapdoor>(object, handles);
+    if (trapdoor != nullptr && trapdoor->needsLever && object.bodyCount > 3 && object.bodies[3] != nullptr)
+    {
+        const Pose lever = BodyLocal(object, 3);
+        AddLever(q, lever.at, lever.angle, lever.angle);
+    }
+}
+
 // The front layer of a kind with plain sprites; false for kinds drawn by a
 // function of their own or without a front layer.
 void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleManager& handles,
@@ -487,7 +580,7 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
         q.Anchored(17, q.Centre(17), Vec2{-0.06f, 0.1f}, Vec2{springScale, 1.0f});
         break;
     }
-    case ItemType::Book: q.At(8, origin); break;
+    case ItemType::Book: AddBook(q, object, handles); break;
     case ItemType::BilliardsBall: q.At(0, origin); break;
     case ItemType::Pipe: q.At(79, origin); break;
     case ItemType::Pipe90: q.At(80, origin); break;
@@ -545,33 +638,7 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
     }
     case ItemType::Pinball: q.At(78, origin); break;
     case ItemType::Plane: q.At(73, origin); break;
-    case ItemType::Spring:
-    {
-        const Vec2 a = BodyLocal(object, 0).at;
-        const Vec2 b = object.bodyCount < 2 ? Vec2{0.0f, 2.0f * object.size} : BodyLocal(object, 1).at;
-        const Vec2 d = b - a;
-        const float distance = std::max(Length(d) - 0.03f, 0.0f);
-        const Vec2 middle = (a + b) * 0.5f;
-        const Vec2 size = q.Size(123);
-        const float natural = size.y * q.factor;
-        if (distance <= natural)
-        {
-            // Compressed: the coil's top part, as much of it as fits.
-            const Rect& r = q.page.frames[123].rect;
-            const float texels = natural > 0.0f ? size.y * distance / natural : 0.0f;
-            const Rect source = {r.bottom + texels, r.bottom, r.left, r.right};
-            if (q.Has(123))
-                SpriteRenderer::AddQuadCenteredAtWithSrcRect(vertices, indices, 123, middle, source, q.page,
-                                                             q.factor);
-        }
-        else
-        {
-            q.Scaled(123, middle, Vec2{1.0f, natural > 0.0f ? distance / natural : 1.0f});
-        }
-        q.At(124, a);
-        q.Scaled(124, b, Vec2{-1.0f, 1.0f});
-        break;
-    }
+    case ItemType::Spring: AddSpring(q, object); break;
     case ItemType::Dart:
     {
         q.At(33, Vec2{0.007f, 0.0f});
@@ -605,27 +672,12 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
         q.At(icon, Vec2{0.0f, 0.15f});
         break;
     }
-    case ItemType::Trapdoor:
-    {
-        const Trapdoor* trapdoor = RecordOf<Trapdoor>(object, handles);
-        const Pose door = BodyLocal(object, 1);
-        q.TurnedCentred(140, door.at, door.angle);
-        if (trapdoor != nullptr && Resolves(trapdoor->lever, handles))
-        {
-            q.Anchored(141, q.Centre(141), Vec2{-0.01f, 0.0f}, Vec2{1.0f, 1.0f});
-            q.At(142, origin);
-        }
-        q.At(143, origin);
-        q.At(144, Vec2{-0.8f, 0.0f});
-        q.At(145, Vec2{0.8f, 0.0f});
-        break;
-    }
+    case ItemType::Trapdoor: AddTrapdoor(q, object, handles); break;
     case ItemType::TrapdoorLever:
     {
-        const Pose stick = BodyLocal(object, 1);
-        const Vec2 size = q.Size(141);
-        q.Turned(141, Vec2{size.x * 0.5f, 0.0f}, Vec2{-0.01f, 0.0f}, stick.angle, Vec2{1.0f, 1.0f});
-        q.At(142, origin);
+        const Pose base = BodyLocalOr(object, 0, Pose{origin, 0.0f});
+        const Pose stick = BodyLocalOr(object, 1, base);
+        AddLever(q, base.at, base.angle, stick.angle);
         break;
     }
     case ItemType::Helicopter:

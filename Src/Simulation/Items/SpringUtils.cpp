@@ -26,8 +26,6 @@ constexpr float kCoilFriction = 1.0f;
 constexpr float kCoilDensity = 0.5f;
 constexpr float kPlateFriction = 0.6f;
 constexpr float kPlateDensity = 10.0f;
-// The plates' centres sit this far inside the size from the centre.
-constexpr float kPlateInset = 0.007f;
 // Plates move apart faster than this (along their offset) when opening.
 constexpr double kOpeningSpeed = 0.0001;
 // A spring below this frequency is relaxed and may stiffen.
@@ -136,7 +134,7 @@ void CreatePhysics(PhysicsObject& object, b2World& world, PhysicsMode::Enum mode
     if (!simulation)
         AddBox(coil, 0.8f * s, 1.3f * s, kCoilFriction, kCoilDensity, 1, CollisionFilters::Selection);
 
-    const Vec2 offset = Rotate(object.angle, Vec2{0.0f, s - kPlateInset});
+    const Vec2 offset = Rotate(object.angle, Vec2{0.0f, s - PlateInset});
     b2Body* bottom = AddBody(object, world, b2_dynamicBody, Vec2{object.pos.x - offset.x, object.pos.y - offset.y});
     b2Body* top = AddBody(object, world, b2_dynamicBody, Vec2{object.pos.x + offset.x, object.pos.y + offset.y});
     for (b2Body* plate : {bottom, top})

@@ -37,6 +37,8 @@ constexpr float MinCompression = 0.01f;
 // Plate half-thickness and the coil's margin to the plates, not scaled.
 constexpr float PlateHalfThickness = 0.03f;
 constexpr float CoilMargin = 0.06f;
+// The plates' centres sit this far inside the size from the spring's centre.
+constexpr float PlateInset = 0.007f;
 // Below this height the spring has fallen out of the level: it stays silent.
 constexpr float SilentBelowY = -1.0f;
 constexpr float MaxVolume = 1.0f;

@@ -2,12 +2,17 @@
 
 #include <Simulation/Items/Balloon.h>
 #include <Simulation/Items/Billboard.h>
+#include <Simulation/Items/Book.h>
 #include <Simulation/Items/Bumper.h>
 #include <Simulation/Items/Helicopter.h>
 #include <Simulation/Items/Magnet.h>
 #include <Simulation/Items/PiggyBank.h>
 #include <Simulation/Items/RadioController.h>
+#include <Simulation/Items/Trapdoor.h>
+#include <Simulation/Items/TrapdoorLever.h>
 #include <Simulation/Items/ZipLine.h>
+
+#include <Math/MathConstants.h>
 
 #include <functional>
 
@@ -100,6 +105,18 @@ TEST_F(ItemDrawingTest, ItemStatesByProbedColour)
     auto rotor = [](float phase) -> Setup {
         return [=](ItemDrawingTest&, GameItem& r, PhysicsObject&) { static_cast<Helicopter&>(r).mainRotorAngle = phase; };
     };
+    auto book = [](int variant) -> Setup {
+        return [=](ItemDrawingTest&, GameItem& r, PhysicsObject&) { static_cast<Book&>(r).variant = variant; };
+    };
+    // A trapdoor linked to a lever of its own, placed apart.
+    const Setup linkedLever = [](ItemDrawingTest& t, GameItem& r, PhysicsObject&) {
+        const Handle self = r.handle;
+        GameItem& lever = t.Add(ItemType::TrapdoorLever, Vec2{0.5f, 1.8f});
+        static_cast<TrapdoorLever&>(lever).trapdoor = self;
+        static_cast<Trapdoor*>(t.World().handles.Get(self))->lever = lever.handle;
+    };
+    // Flipped: the trapdoor keeps its bodies, the drawing mirrors.
+    const Setup mirrored = [](ItemDrawingTest&, GameItem&, PhysicsObject& o) { o.scale.x = -o.scale.x; };
     const Setup none = [](ItemDrawingTest&, GameItem&, PhysicsObject&) {};
     const Vec2 o{0.0f, 0.0f};
     const Vec2 balloonCentre{0.0f, -0.07f};
@@ -121,8 +138,33 @@ TEST_F(ItemDrawingTest, ItemStatesByProbedColour)
         {"billboard 3", ItemType::Billboard, billboard(3), o, 6},
         {"billboard 5", ItemType::Billboard, billboard(5), o, -1},
         {"billboard 0x12 reads its low bits", ItemType::Billboard, billboard(0x12), o, 110},
-        {"bumper resting", ItemType::Bumper, bumper(0), o, 28},
-        {"bumper kicked", ItemType::Bumper, bumper(1), o, 29},
+        // The bumper's disc reaches 0.095 m from its centre.
+        {"bumper resting", ItemType::Bumper, bumper(0), Vec2{0.0f, 0.07f}, 28},
+        {"bumper kicked", ItemType::Bumper, bumper(1), Vec2{-0.07f, 0.0f}, 29},
+        // A book stands: 0.342 m tall and 0.052 m wide at its largest
+        // (variant 0), 0.278 m tall at its smallest (variant 2).
+        {"book standing", ItemType::Book, book(0), Vec2{0.0f, 0.13f}, 8},
+        {"book narrow", ItemType::Book, book(0), Vec2{0.05f, 0.0f}, -1},
+        {"largest book's top", ItemType::Book, book(0), Vec2{0.0f, 0.16f}, 8},
+        {"smallest book's top", ItemType::Book, book(2), Vec2{0.0f, 0.16f}, -1},
+        {"book of a variant a level file cannot hold", ItemType::Book, book(7), Vec2{0.0f, 0.16f}, 8},
+        // The spring's plates lie 0.073 m above and below its centre.
+        {"spring coil between the plates", ItemType::Spring, none, o, 123},
+        {"spring top plate", ItemType::Spring, none, Vec2{0.0f, 0.073f}, 124},
+        {"spring bottom plate", ItemType::Spring, none, Vec2{0.02f, -0.073f}, 124},
+        // The trapdoor's posts 0.24 m out from its centre, the doors between
+        // them with their boxes' centres 0.098 m out, the pins below the posts.
+        {"trapdoor left door", ItemType::Trapdoor, none, Vec2{-0.098f, 0.0f}, 144},
+        {"trapdoor right door", ItemType::Trapdoor, none, Vec2{0.098f, 0.0f}, 145},
+        {"flipped trapdoor's left door", ItemType::Trapdoor, mirrored, Vec2{-0.098f, 0.0f}, 144},
+        {"trapdoor left post", ItemType::Trapdoor, none, Vec2{-0.24f, 0.02f}, 143},
+        {"trapdoor right post", ItemType::Trapdoor, none, Vec2{0.24f, 0.02f}, 143},
+        {"trapdoor hinge pin", ItemType::Trapdoor, none, Vec2{0.205f, -0.03f}, 140},
+        {"trapdoor linked to a lever shows no lever of its own", ItemType::Trapdoor, linkedLever, Vec2{0.0f, 0.1f},
+         -1},
+        // The lever's stick reaches 0.28 m above its hinge; its base is 0.16 m wide.
+        {"lever stick's top", ItemType::TrapdoorLever, none, Vec2{0.0f, 0.26f}, 141},
+        {"lever base", ItemType::TrapdoorLever, none, Vec2{0.07f, 0.0f}, 142},
         {"star", ItemType::Star, star(-1), o, 137},
         {"star twinkling", ItemType::Star, star(7), o, 132},
         {"magnet on", ItemType::Magnet, magnet(true, 2), Vec2{0.0f, 0.19f}, 65},
@@ -140,15 +182,95 @@ TEST_F(ItemDrawingTest, ItemStatesByProbedColour)
     };
     for (const Case& c : cases)
     {
-        Open();
+        ClearWorld();
         GameItem& record = Add(c.kind, at);
         PhysicsObject& object = ObjectOf(record);
         object.flags &= static_cast<uint8_t>(~PhysicsObjectFlags::Fixed);
         c.setup(*this, record, object);
         Render();
         const uint32_t expected = c.frame < 0 ? rendertest::kClear : Item(c.frame);
-        EXPECT_TRUE(SameColour(Probe(at + c.probe), expected)) << c.name;
+        // Exact: neighbouring frames' colours differ by one step.
+        EXPECT_TRUE(SameColour(Probe(at + c.probe), expected, 0)) << c.name;
     }
+}
+
+// Bodies moved as the simulation moves them: each part's picture goes with
+// its body, and leaves the place the body left.
+TEST_F(ItemDrawingTest, PartsFollowTheirBodies)
+{
+    const Vec2 at{1.6f, 1.0f};
+    // Body `body` turned by `angle` about the object's point `pivot` (object
+    // frame), then moved by `shift`.
+    struct Move
+    {
+        int body;
+        Vec2 pivot;
+        float angle;
+        Vec2 shift;
+    };
+    struct Look
+    {
+        Vec2 offset;
+        int frame;
+    };
+    struct Case
+    {
+        const char* name;
+        ItemType::Enum kind;
+        Move move;
+        Look looks[2];
+    };
+    const Case cases[] = {
+        // The left door swung down by 90 degrees about its hinge (-0.205, -0.03): its box hangs below the hinge.
+        {"open trapdoor door",
+         ItemType::Trapdoor,
+         {1, Vec2{-0.2048f, -0.03f}, -Pi / 2.0f, Vec2{0.0f, 0.0f}},
+         {{Vec2{-0.175f, -0.13f}, 144}, {Vec2{-0.098f, 0.0f}, -1}}},
+        // The top plate pushed down to 0.04 m: the plate there, the coil shortened below it.
+        {"compressed spring",
+         ItemType::Spring,
+         {2, Vec2{0.0f, 0.0f}, 0.0f, Vec2{0.0f, -0.033f}},
+         {{Vec2{0.0f, 0.04f}, 124}, {Vec2{0.0f, 0.09f}, -1}}},
+        // The stick thrown over by 36 degrees about its hinge.
+        {"thrown lever",
+         ItemType::TrapdoorLever,
+         {1, Vec2{0.0f, 0.0f}, 0.2f * Pi, Vec2{0.0f, 0.0f}},
+         {{Vec2{-0.15f, 0.21f}, 141}, {Vec2{0.0f, 0.26f}, -1}}},
+    };
+    for (const Case& c : cases)
+    {
+        ClearWorld();
+        PhysicsObject& object = ObjectOf(Add(c.kind, at));
+        object.flags &= static_cast<uint8_t>(~PhysicsObjectFlags::Fixed);
+        b2Body* body = object.bodies[c.move.body];
+        const Vec2 pivot = at + c.move.pivot;
+        const b2Vec2 p = body->GetPosition();
+        const Vec2 turned = pivot + Rotate(c.move.angle, Vec2{p.x, p.y} - pivot) + c.move.shift;
+        body->SetTransform(b2Vec2(turned.x, turned.y), body->GetAngle() + c.move.angle);
+        Render();
+        for (const Look& look : c.looks)
+        {
+            const uint32_t expected = look.frame < 0 ? rendertest::kClear : Item(look.frame);
+            EXPECT_TRUE(SameColour(Probe(at + look.offset), expected, 0))
+                << c.name << " at " << look.offset.x << ", " << look.offset.y;
+        }
+    }
+}
+
+// A trapdoor taken from the tray carries its lever (its fourth body, 0.5 m
+// to its left) until its first drag ends.
+TEST_F(ItemDrawingTest, TrapdoorFromTheTrayShowsTheLeverItCarries)
+{
+    const Vec2 at{1.6f, 1.0f};
+    GameItem* record = WorldStateUtils::AddNewItem(World(), ItemType::Trapdoor, at, 0.0f, true);
+    ASSERT_NE(record, nullptr);
+    PhysicsObject& object = ObjectOf(*record);
+    object.flags &= static_cast<uint8_t>(~PhysicsObjectFlags::Fixed);
+    PhysicsObjectUtils::CreatePhysics(object, *level->physics, World().handles, PhysicsMode::Setup);
+    ASSERT_EQ(4, object.bodyCount);
+    Render();
+    EXPECT_TRUE(SameColour(Probe(at + Vec2{-0.5f, 0.26f}), Item(141), 0));
+    EXPECT_TRUE(SameColour(Probe(at + Vec2{-0.43f, 0.0f}), Item(142), 0));
 }
 
 TEST_F(ItemDrawingTest, MagnetOffShowsNoField)
@@ -179,7 +301,7 @@ TEST_F(ItemDrawingTest, EveryKindDrawsWithinTheBatch)
         // Never drawn; a billboard in its first state is invisible.
         if (kind == ItemType::WorldBound || kind == ItemType::ReturnItemArea || kind == ItemType::Billboard)
             continue;
-        Open();
+        ClearWorld();
         Add(kind, Vec2{1.7f, 1.0f});
         Render();
         int drawn = 0;

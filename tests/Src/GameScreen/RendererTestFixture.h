@@ -72,6 +72,16 @@ public:
         state = test::WholeWorldState();
     }
 
+    // An empty world again on the open context and pages: cheaper than
+    // Open() where a test draws one world after another.
+    void ClearWorld()
+    {
+        level.reset();
+        level.reset(new test::BusyLevel);
+        level->world->physicsWorld = level->physics.get();
+        state = test::WholeWorldState();
+    }
+
     void TearDown() override
     {
         level.reset();
