@@ -42,6 +42,10 @@ struct ItemShapeCase
     const char* name;
     int kind;
     std::vector<ItemPart> parts;
+    // Outline each fixture on its own instead of each body's hull: for bodies
+    // whose fixtures stand apart (a rotor above a cabin, a deck's upturned
+    // ends), where the hull would take in the empty space between them.
+    bool eachFixture = false;
 };
 
 /** Every case the check measures. */
