@@ -719,34 +719,93 @@ def doll_part(w, h, part):
 
 
 def helicopter(w, h):
-    defs = linear('g', '#ffe070', '#e0a010')
-    body = (f'<path d="M 20 {h / 2 + 8} C 20 18 50 12 80 14 C 110 16 120 30 122 {h / 2 + 6} L 122 {h - 30} C 110 {h - 20} 40 {h - 20} 20 {h / 2 + 8} Z" fill="url(#g)" stroke="{INK}" stroke-width="2"/>'
-            f'<path d="M 84 20 C 104 22 116 32 118 {h / 2 + 2} L 90 {h / 2 + 2} Z" fill="#bfe6ff" stroke="{INK}" stroke-width="1.6"/>'
-            f'<rect x="56" y="6" width="12" height="10" fill="#888894" stroke="{INK}" stroke-width="1.4"/>'
-            f'<path d="M 30 {h - 8} L 120 {h - 8} M 50 {h - 22} L 46 {h - 8} M 100 {h - 22} L 104 {h - 8}" fill="none" stroke="{INK}" stroke-width="3" stroke-linecap="round"/>')
-    return svg(w, h, body, defs)
+    # The helicopter's body as its fixtures lie (frame centred on the body's
+    # origin, nose to the left): the cabin's bubble over its box, the skid
+    # below it, the boom to the tail and the mast up to the rotor.
+    s, d = 0.225, 1.0
+    H = 0.25 * s
+    cx, cy = w / 2, h / 2
+
+    def px(x, y):
+        return cx + x / P, cy - y / P
+
+    x0, y0 = px(-0.4 * s - 0.65 * s, H)
+    x1, y1 = px(-0.4 * s + 0.65 * s, -H)
+    sx0, sy0 = px(-0.43 * s - 0.53 * s, -1.4 * H + 0.4 * H)
+    sx1, sy1 = px(-0.43 * s + 0.53 * s, -1.4 * H - 0.4 * H)
+    bx1, by0 = px(0.57 * s + 0.32 * s, 0.28 * H + 0.3 * H)
+    _, by1 = px(0.0, 0.28 * H - 0.3 * H)
+    mx, my = px(-0.36 * s, 1.9 * H - 0.2 * H)
+    defs = linear('g', '#ffe070', '#e0a010') + linear('m', '#c0c4cc', '#70747c', 1, 0)
+    e = 1.0
+    cabin = (f'<path d="M {x0 + 17:.2f} {y0 + e:.2f} L {x1 - 8:.2f} {y0 + e:.2f} Q {x1 - e:.2f} {y0 + e:.2f} {x1 - e:.2f} {y0 + 8:.2f} '
+             f'L {x1 - e:.2f} {y1 - 4:.2f} Q {x1 - e:.2f} {y1 - e:.2f} {x1 - 5:.2f} {y1 - e:.2f} L {x0 + 12:.2f} {y1 - e:.2f} '
+             f'Q {x0 + e:.2f} {y1 - e:.2f} {x0 + e:.2f} {(y0 + y1) / 2 + 4:.2f} L {x0 + e:.2f} {(y0 + y1) / 2 - 2:.2f} '
+             f'Q {x0 + e:.2f} {y0 + e:.2f} {x0 + 17:.2f} {y0 + e:.2f} Z" fill="url(#g)" stroke="{INK}" stroke-width="2"/>')
+    window = (f'<path d="M {x0 + 5:.2f} {(y0 + y1) / 2 - 1:.2f} Q {x0 + 6:.2f} {y0 + 5:.2f} {x0 + 19:.2f} {y0 + 5:.2f} '
+              f'L {x0 + 34:.2f} {y0 + 5:.2f} L {x0 + 34:.2f} {(y0 + y1) / 2 - 1:.2f} Z" fill="#bfe6ff" stroke="{INK}" stroke-width="1.5"/>'
+              f'<path d="M {x0 + 10:.2f} {(y0 + y1) / 2 - 4:.2f} Q {x0 + 12:.2f} {y0 + 9:.2f} {x0 + 20:.2f} {y0 + 8:.2f}" fill="none" stroke="#ffffff" stroke-width="2" stroke-linecap="round" opacity="0.8"/>'
+              f'<path d="M {x0 + 44:.2f} {y0 + 6:.2f} L {x0 + 44:.2f} {y1 - 6:.2f}" stroke="#b07808" stroke-width="1.4"/>')
+    # The skid: a rail along the box's bottom, turned up at the front, on two
+    # broad struts under the cabin.
+    rail = rrect(sx0 + e, sy1 - 7, sx1 - sx0 - 2 * e, 6, 3, '#606070', 1.5)
+    struts = ''.join(f'<path d="M {x - 5:.2f} {sy0 - 1:.2f} L {x + 5:.2f} {sy0 - 1:.2f} L {x + 7:.2f} {sy1 - 6:.2f} L {x - 7:.2f} {sy1 - 6:.2f} Z" '
+                     f'fill="#888894" stroke="{INK}" stroke-width="1.4"/>' for x in (sx0 + 16, sx1 - 16))
+    plate = rrect(sx0 + 8, sy0 - 2, sx1 - sx0 - 16, 6, 2, '#888894', 1.4)
+    boom = (f'<path d="M {x1 - 6:.2f} {by0 + e:.2f} L {bx1 - e:.2f} {by0 + 2:.2f} L {bx1 - e:.2f} {by1 - 2:.2f} L {x1 - 6:.2f} {by1 - e:.2f} Z" '
+            f'fill="url(#g)" stroke="{INK}" stroke-width="1.6" stroke-linejoin="round"/>')
+    mast = rrect(mx - 3.5, my - 1, 7, y0 - my + 3, 1.5, 'url(#m)', 1.4)
+    return svg(w, h, plate + struts + rail + boom + mast + cabin + window, defs)
 
 
 def rotor(w, h, k, n=10):
-    # The spinning blades seen edge on: they shorten and lengthen as they turn.
+    # The main rotor's blades turning edge on, across the whole span of its
+    # fixture: the turning blade (shortening and lengthening) over the blur
+    # of its sweep, and the hub.
     t = abs(math.cos(math.pi * k / n))
-    half = (w / 2 - 2) * (0.25 + 0.75 * t)
-    return svg(w, h, f'<rect x="{w / 2 - half:.2f}" y="{h / 2 - 2.5}" width="{2 * half:.2f}" height="5" rx="2.5" fill="#50505e" stroke="{INK}" stroke-width="1"/>'
-                     f'<rect x="{w / 2 - 5}" y="{h / 2 - 4}" width="10" height="8" rx="2" fill="#888894" stroke="{INK}" stroke-width="1"/>')
+    span = 2.475 * 0.225 / P
+    x0 = w / 2 - span / 2 + 0.8
+    blade = (span / 2 - 6) * (0.2 + 0.8 * t)
+    return svg(w, h, f'<rect x="{x0:.2f}" y="{h / 2 - 3}" width="{span - 1.6:.2f}" height="6" rx="3" fill="#8a8a98" fill-opacity="0.75" stroke="{INK}" stroke-opacity="0.6" stroke-width="0.8"/>'
+                     f'<rect x="{w / 2 - blade:.2f}" y="{h / 2 - 2.5}" width="{2 * blade:.2f}" height="5" rx="2.5" fill="#3a3a46" stroke="{INK}" stroke-width="1"/>'
+                     f'<rect x="{w / 2 - 5}" y="{h / 2 - 4}" width="10" height="8" rx="2" fill="#c0c4cc" stroke="{INK}" stroke-width="1"/>')
 
 
 def heli_tail(w, h):
-    defs = linear('g', '#ffe070', '#e0a010')
-    return svg(w, h, f'<path d="M 0 {h / 2 - 4} L {w - 10} {h / 2 - 2} L {w - 10} {h / 2 + 2} L 0 {h / 2 + 5} Z" fill="url(#g)" stroke="{INK}" stroke-width="1.5"/>'
-                     f'<circle cx="{w - 8}" cy="{h / 2}" r="7" fill="#c8ccd8" fill-opacity="0.8" stroke="{INK}" stroke-width="1.2"/>', defs)
+    # The tail rotor's box at the boom's end: an upright fin with the small
+    # rotor's blurred disc and hub on it.
+    defs = linear('g', '#ffe070', '#e0a010', 1, 0)
+    fw, fh = 0.24 * 0.225 / P, 2.4 * 0.25 * 0.225 / P
+    x0, y0 = (w - fw) / 2 + 0.8, (h - fh) / 2 + 0.8
+    return svg(w, h, f'<path d="M {x0 + 4:.2f} {y0:.2f} L {x0 + fw - 1.6:.2f} {y0 + 2:.2f} L {x0 + fw - 1.6:.2f} {y0 + fh - 1.6:.2f} '
+                     f'L {x0:.2f} {y0 + fh - 1.6:.2f} L {x0:.2f} {y0 + 6:.2f} Q {x0:.2f} {y0:.2f} {x0 + 4:.2f} {y0:.2f} Z" fill="url(#g)" stroke="{INK}" stroke-width="1.6" stroke-linejoin="round"/>'
+                     f'<circle cx="{w / 2:.2f}" cy="{h * 0.38:.2f}" r="{fw / 2 + 3:.2f}" fill="#c8ccd8" fill-opacity="0.45" stroke="{INK}" stroke-opacity="0.5" stroke-width="0.8"/>'
+                     f'<circle cx="{w / 2:.2f}" cy="{h * 0.38:.2f}" r="2.5" fill="#70747c" stroke="{INK}" stroke-width="1"/>', defs)
 
 
 def truck(w, h):
+    # The truck's chassis as its fixtures lie, the frame's centre 0.04 m above
+    # the chassis origin (front to the right): the bed behind, the cab box in
+    # front with the windscreen's slope over it. The chassis is 4 pixels wider
+    # than the frame, which keeps its width (the truck's size comes from it):
+    # the ends fall 2 pixels short.
+    s = (w - 2) * U + 0.03996094
+    W, H = 0.85 * s, 0.47454542 * s
+    cx, cy = w / 2, h / 2 + 0.04 / P
+
+    def px(x, y):
+        return f'{min(max(cx + x / P, 1.0), w - 1.0):.2f} {cy - y / P:.2f}'
+
     defs = linear('g', '#7ad0ff', '#1a70c0') + linear('c', '#ffb060', '#e05a10')
-    body = (rrect(2, 14, w * 0.58, h - 26, 3, 'url(#g)', 2)
-            + f'<path d="M {w * 0.6} 20 L {w - 14} 20 L {w - 3} {h / 2} L {w - 3} {h - 12} L {w * 0.6} {h - 12} Z" fill="url(#c)" stroke="{INK}" stroke-width="2" stroke-linejoin="round"/>'
-            + f'<path d="M {w * 0.66} 24 L {w - 16} 24 L {w - 9} {h / 2} L {w * 0.66} {h / 2} Z" fill="#d8f2ff" stroke="{INK}" stroke-width="1.2"/>')
-    return svg(w, h, body, defs)
+    bed = (f'<path d="M {px(-0.94 * W, 0.0)} L {px(0.0, 0.0)} L {px(0.0, -0.4 * H)} L {px(-0.94 * W, -0.4 * H)} Z" '
+           f'fill="url(#g)" stroke="{INK}" stroke-width="2" stroke-linejoin="round"/>'
+           f'<path d="M {px(-0.9 * W, -0.2 * H)} L {px(-0.05 * W, -0.2 * H)}" stroke="#1a5090" stroke-width="1.2"/>')
+    cab = (f'<path d="M {px(0.0, 0.98 * H)} L {px(0.6 * W, 0.4 * H)} L {px(0.94 * W, 0.4 * H)} L {px(0.94 * W, -0.4 * H)} '
+           f'L {px(0.0, -0.4 * H)} Z" fill="url(#c)" stroke="{INK}" stroke-width="2" stroke-linejoin="round"/>'
+           f'<path d="M {px(0.05 * W, 0.85 * H)} L {px(0.45 * W, 0.45 * H)} L {px(0.05 * W, 0.45 * H)} Z" fill="#d8f2ff" stroke="{INK}" stroke-width="1.2"/>'
+           f'<path d="M {px(0.5 * W, 0.3 * H)} L {px(0.5 * W, -0.3 * H)}" stroke="#a04008" stroke-width="1.2"/>'
+           f'<circle cx="{px(0.86 * W, 0.15 * H).split()[0]}" cy="{px(0.86 * W, 0.15 * H).split()[1]}" r="2.2" fill="#fff6b0" stroke="{INK}" stroke-width="1"/>')
+    return svg(w, h, bed + cab, defs)
 
 
 def wheel(w, h, tyre='#303038', hub='#d0d4dc'):
@@ -770,17 +829,26 @@ def radio_icon(w, h, what):
 
 
 def radio_button(w, h):
+    # The button's box (0.1 x 0.076 m): a red cap over a grey collar, which
+    # sinks into the controller's base when the button is pressed.
+    bw, bh = 0.1 / P, 0.076 / P
+    x0, y0 = (w - bw) / 2 + 0.7, (h - bh) / 2 + 0.7
     defs = ball_gradient('g', '#ff9a8a', '#e02020', '#8a1010')
-    return svg(w, h, rrect(1, h / 2, w - 2, h / 2 - 1, 2, '#60606c', 1.2) + f'<ellipse cx="{w / 2}" cy="{h / 2}" rx="{w / 2 - 4}" ry="{h / 2 - 2}" fill="url(#g)" stroke="{INK}" stroke-width="1.4"/>', defs)
+    return svg(w, h, rrect(x0 + 2, y0 + bh * 0.45, bw - 5.4, bh * 0.55 - 1.4, 1.5, '#60606c', 1.2)
+               + f'<path d="M {x0:.2f} {y0 + bh * 0.6:.2f} L {x0:.2f} {y0 + bh * 0.35:.2f} Q {x0:.2f} {y0:.2f} {w / 2:.2f} {y0:.2f} '
+                 f'Q {x0 + bw - 1.4:.2f} {y0:.2f} {x0 + bw - 1.4:.2f} {y0 + bh * 0.35:.2f} L {x0 + bw - 1.4:.2f} {y0 + bh * 0.6:.2f} Z" '
+                 f'fill="url(#g)" stroke="{INK}" stroke-width="1.4"/>', defs)
 
 
 def radio_controller(w, h):
+    # The controller's base box (0.2 x 0.08 m): a grey case with a light and
+    # a grille; the button stands out of its top.
+    bw, bh = 0.2 / P, 0.08 / P
+    x0, y0 = (w - bw) / 2 + 0.8, (h - bh) / 2 + 0.8
     defs = linear('g', '#8a8a9a', '#4a4a58')
-    body = (f'<line x1="{w - 12}" y1="2" x2="{w - 12}" y2="24" stroke="{INK}" stroke-width="2.5"/><circle cx="{w - 12}" cy="3" r="2.5" fill="#e02020"/>'
-            + rrect(3, 22, w - 6, h - 24, 6, 'url(#g)', 2)
-            + f'<circle cx="{w / 2 - 10}" cy="{h / 2 + 12}" r="7" fill="#30303a" stroke="{INK}" stroke-width="1.2"/>'
-            + f'<circle cx="{w / 2 + 12}" cy="{h / 2 + 12}" r="7" fill="#30303a" stroke="{INK}" stroke-width="1.2"/>'
-            + f'<rect x="{w / 2 - 8}" y="30" width="16" height="6" rx="2" fill="#7ae060"/>')
+    body = (rrect(x0, y0, bw - 1.6, bh - 1.6, 4, 'url(#g)', 1.6)
+            + f'<circle cx="{x0 + 8:.2f}" cy="{h / 2:.2f}" r="3" fill="#7ae060" stroke="{INK}" stroke-width="1"/>'
+            + ''.join(f'<line x1="{x0 + bw - 24 + 5 * k:.2f}" y1="{y0 + 7:.2f}" x2="{x0 + bw - 24 + 5 * k:.2f}" y2="{y0 + bh - 8:.2f}" stroke="#30303a" stroke-width="2" stroke-linecap="round"/>' for k in range(4)))
     return svg(w, h, body, defs)
 
 
@@ -819,13 +887,63 @@ def bracket(w, h):
 
 
 def skateboard(w, h):
+    # The deck as its three boxes lie, the frame's centre 5 pixels above the
+    # deck's origin (its nose to the right): the board, the tail turned up
+    # at the left, the nose turned up at the right.
+    s = (w - 2) * U
+    t = 0.014
+    cx, cy = w / 2, h / 2 + 5
+
+    def box(x, y, hx, angle):
+        c, sn = math.cos(angle), math.sin(angle)
+        pts = []
+        for ux, uy in ((-hx, -t), (hx, -t), (hx, t), (-hx, t)):
+            pts.append((cx + (x + c * ux - sn * uy) / P, cy - (y + sn * ux + c * uy) / P))
+        return pts
+
+    board = box(-0.02, 0.0, 0.67 * s, 0.0)
+    tail = box(-0.81 * s, 0.025, 0.15 * s, -(2 / 11) * math.pi)
+    nose = box(0.78 * s, 0.025, 0.19 * s, (2 / 17) * math.pi)
     defs = linear('g', '#ff7ab0', '#c02a70')
-    body = (f'<path d="M 2 3 Q 6 {h - 6} 14 {h - 7} L {w - 14} {h - 7} Q {w - 6} {h - 6} {w - 2} 3" fill="none" stroke="{INK}" stroke-width="6" stroke-linecap="round"/>'
-            f'<path d="M 2 3 Q 6 {h - 6} 14 {h - 7} L {w - 14} {h - 7} Q {w - 6} {h - 6} {w - 2} 3" fill="none" stroke="url(#g)" stroke-width="3.5" stroke-linecap="round"/>'
-            f'<rect x="22" y="{h - 5}" width="8" height="4" fill="#888894"/><rect x="{w - 30}" y="{h - 5}" width="8" height="4" fill="#888894"/>')
-    return svg(w, h, body, defs)
+
+    def poly(pts, shrink=0.8):
+        mx = sum(p[0] for p in pts) / 4
+        my = sum(p[1] for p in pts) / 4
+        q = []
+        for x, y in pts:
+            dx, dy = mx - x, my - y
+            n = math.hypot(dx, dy)
+            q.append(f'{x + dx / n * shrink:.2f} {y + dy / n * shrink:.2f}')
+        return 'M ' + ' L '.join(q) + ' Z'
+
+    outline = ''.join(f'<path d="{poly(p)}" fill="url(#g)" stroke="{INK}" stroke-width="1.6" stroke-linejoin="round"/>'
+                      for p in (tail, nose, board))
+    # The joints between board and kicks, drawn over the outlines.
+    joints = ''.join(f'<path d="{poly(p, 1.8)}" fill="url(#g)"/>' for p in (
+        [board[3], board[0], tail[1], tail[2]], [board[1], board[2], nose[3], nose[0]]))
+    grip = f'<line x1="{board[3][0] + 3:.2f}" y1="{board[3][1] + 2:.2f}" x2="{board[2][0] - 3:.2f}" y2="{board[2][1] + 2:.2f}" stroke="#3a2a40" stroke-width="2"/>'
+    return svg(w, h, outline + joints + grip, defs)
 
 
+def bolted_wheel(w, h, tyre, hub, bolts):
+    # A wheel of radius r (the frame's half width less a pixel); bolts on
+    # the hub show it turn.
+    c = w / 2
+    r = c - 1
+    body = (f'<circle cx="{c}" cy="{h / 2}" r="{r - 0.7:.2f}" fill="{tyre}" stroke="{INK}" stroke-width="1.4"/>'
+            f'<circle cx="{c}" cy="{h / 2}" r="{r * 0.5:.2f}" fill="{hub}" stroke="{INK}" stroke-width="1"/>'
+            f'<circle cx="{c}" cy="{h / 2}" r="{max(r * 0.12, 1):.2f}" fill="{INK}"/>')
+    for k in range(bolts):
+        a = 2 * math.pi * k / bolts
+        body += f'<circle cx="{c + r * 0.3 * math.cos(a):.2f}" cy="{h / 2 + r * 0.3 * math.sin(a):.2f}" r="{max(r * 0.06, 0.9):.2f}" fill="{INK}"/>'
+    return svg(w, h, body)
+
+
+def skateboard_hanger(w, h):
+    # The metal hanger that holds a wheel's axle under the deck.
+    defs = linear('g', '#d0d4dc', '#7a808c', 1, 0)
+    return svg(w, h, rrect(1, 1, w - 2, 4, 1, '#9aa0aa', 1.2)
+               + f'<path d="M {w / 2 - 4} 4 L {w / 2 + 4} 4 L {w / 2 + 2} {h - 2} L {w / 2 - 2} {h - 2} Z" fill="url(#g)" stroke="{INK}" stroke-width="1.2"/>', defs)
 def band(w, h):
     return svg(w, h, f'<rect x="0" y="{h / 2 - 2}" width="{w}" height="4" rx="2" fill="#8a3a20"/>')
 
@@ -1120,18 +1238,18 @@ def main():
         'doll_leg_right': doll_part(14, 40, 'leg'),
         'doll_hair': doll_part(14, 20, 'hair'),
         'doll_hand_knot': knot(12, 12),
-        'helicopter': helicopter(150, 96),
-        **{f'helicopter_rotor_{k}': rotor(130, 12, k) for k in range(10)},
-        'helicopter_tail': heli_tail(60, 24),
+        'helicopter': helicopter(144, 62),
+        **{f'helicopter_rotor_{k}': rotor(152, 10, k) for k in range(10)},
+        'helicopter_tail': heli_tail(20, 44),
         'pulley_arm': pulley_arm(16, 60),
         'radio_icon_truck': radio_icon(38, 24, 'truck'),
         'radio_icon_helicopter': radio_icon(38, 24, 'helicopter'),
         'radio_icon_none': radio_icon(38, 24, 'none'),
-        'radio_button': radio_button(30, 18),
-        'radio_controller': radio_controller(60, 80),
+        'radio_button': radio_button(32, 24),
+        'radio_controller': radio_controller(62, 26),
         'radio_wave': radio_wave(24, 40),
         'truck': truck(68, 48),
-        'truck_wheel': wheel(22, 22),
+        'truck_wheel': bolted_wheel(54, 54, '#303038', '#d0d4dc', 5),
         'rope_knot': knot(14, 14),
         'rope': rope(8, 32),
         'zip_line_handle': zip_handle(30, 50),
@@ -1140,7 +1258,8 @@ def main():
         'zip_line_trolley': plank(40, 30, '#d0d4dc', '#7a808c'),
         'shelf_bracket': bracket(180, 30),
         'skateboard': skateboard(92, 20),
-        'skateboard_wheel': wheel(14, 14, '#f0e060', '#ffffff'),
+        'skateboard_wheel': bolted_wheel(26, 26, '#f0e060', '#ffffff', 3),
+        'skateboard_hanger': skateboard_hanger(16, 22),
         'slingshot_band_back': band(32, 8),
         'slingshot_band_front': band(32, 8),
         'slingshot_back': slingshot(60, 100, back=True),

@@ -135,7 +135,7 @@ void FillHull(const std::vector<b2Vec2>& points, Mask& mask)
 // Each body's outline is the convex hull of its solid fixtures: what a
 // bucket's walls and rim enclose belongs to the bucket. A body of sensors
 // alone (a goal star) is outlined by its sensors. A case that asks for it
-// outlines each solid fixture on its own.
+// outlines each fixture on its own.
 void BodyMask(const ItemShapeCase& c, Mask& mask)
 {
     Built built(c.kind);
@@ -144,22 +144,21 @@ void BodyMask(const ItemShapeCase& c, Mask& mask)
         const b2Body* body = built.object->bodies[b];
         if (body == nullptr)
             continue;
+        bool solid = false;
+        for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
+            solid = solid || !f->IsSensor();
         std::vector<b2Vec2> points;
         for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
-            if (!f->IsSensor())
+        {
+            if (solid && f->IsSensor())
+                continue;
+            OutlinePoints(f, body->GetTransform(), points);
+            if (c.eachFixture)
             {
-                OutlinePoints(f, body->GetTransform(), points);
-                if (c.eachFixture)
-                {
-                    FillHull(points, mask);
-                    points.clear();
-                }
+                FillHull(points, mask);
+                points.clear();
             }
-        if (c.eachFixture)
-            continue;
-        if (points.empty())
-            for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
-                OutlinePoints(f, body->GetTransform(), points);
+        }
         FillHull(points, mask);
     }
 }
@@ -228,6 +227,29 @@ const std::vector<ItemShapeCase>& ItemShapeCases()
          true},
         // The stick's picture ends at the top of its box, 0.28 m above the hinge.
         {"trapdoor lever", ItemType::TrapdoorLever, {{141, 0.0f, 0.28f - Pixels(37), 1}, {142, 0.0f, 0.0f, 0}}},
+        // The chassis frame 0.04 m above the chassis, each wheel on its wheel;
+        // outlined by fixtures, so that the empty space over the bed is not
+        // counted as the truck's.
+        {"truck", ItemType::Truck, {{94, 0.0f, 0.04f}, {95, 0.0f, 0.0f, 1}, {95, 0.0f, 0.0f, 2}}, true},
+        // The deck frame 5 pixels above the deck (its ends turn up), each
+        // wheel on its wheel; by fixtures, as the hull would fill the space
+        // between the upturned ends.
+        {"skateboard", ItemType::Skateboard, {{113, 0.0f, Pixels(5)}, {114, 0.0f, 0.0f, 1}, {114, 0.0f, 0.0f, 2}}, true},
+        // The base on the base body, the button on the button body.
+        {"radio controller", ItemType::RadioController, {{93, 0.0f, 0.0f, 0}, {91, 0.0f, 0.0f, 1}}},
+        // The tail fin on the tail rotor's box, the body with cabin, boom and
+        // skid, and each frame of the turning main rotor on the rotor's box;
+        // by fixtures, as the rotor stands apart from the cabin.
+        {"helicopter, rotor frame 0", ItemType::Helicopter, {{56, 0.225f, 0.0225f}, {45, 0.0f, 0.0f}, {46, -0.081f, 0.106875f}}, true},
+        {"helicopter, rotor frame 1", ItemType::Helicopter, {{56, 0.225f, 0.0225f}, {45, 0.0f, 0.0f}, {47, -0.081f, 0.106875f}}, true},
+        {"helicopter, rotor frame 2", ItemType::Helicopter, {{56, 0.225f, 0.0225f}, {45, 0.0f, 0.0f}, {48, -0.081f, 0.106875f}}, true},
+        {"helicopter, rotor frame 3", ItemType::Helicopter, {{56, 0.225f, 0.0225f}, {45, 0.0f, 0.0f}, {49, -0.081f, 0.106875f}}, true},
+        {"helicopter, rotor frame 4", ItemType::Helicopter, {{56, 0.225f, 0.0225f}, {45, 0.0f, 0.0f}, {50, -0.081f, 0.106875f}}, true},
+        {"helicopter, rotor frame 5", ItemType::Helicopter, {{56, 0.225f, 0.0225f}, {45, 0.0f, 0.0f}, {51, -0.081f, 0.106875f}}, true},
+        {"helicopter, rotor frame 6", ItemType::Helicopter, {{56, 0.225f, 0.0225f}, {45, 0.0f, 0.0f}, {52, -0.081f, 0.106875f}}, true},
+        {"helicopter, rotor frame 7", ItemType::Helicopter, {{56, 0.225f, 0.0225f}, {45, 0.0f, 0.0f}, {53, -0.081f, 0.106875f}}, true},
+        {"helicopter, rotor frame 8", ItemType::Helicopter, {{56, 0.225f, 0.0225f}, {45, 0.0f, 0.0f}, {54, -0.081f, 0.106875f}}, true},
+        {"helicopter, rotor frame 9", ItemType::Helicopter, {{56, 0.225f, 0.0225f}, {45, 0.0f, 0.0f}, {55, -0.081f, 0.106875f}}, true},
     };
     return cases;
 }
@@ -261,6 +283,7 @@ const std::vector<std::string>& ItemShapeMaskedPrefixes()
         "pulley_wheel_back", // the fork behind the wheel
         "pulley_axle",    // where the pulley hangs
         "trapdoor_hinge", // the pins the doors turn on are joints
+        "skateboard_hanger", // holds a wheel's axle under the deck; the suspension has no body
     };
     return prefixes;
 }

@@ -42,8 +42,9 @@ struct ItemShapeCase
     const char* name;
     int kind;
     std::vector<ItemPart> parts;
-    // Each solid fixture outlined on its own instead of its body's hull, for
-    // a body whose fixtures stand apart around other bodies.
+    // Outline each fixture on its own instead of each body's hull: for bodies
+    // whose fixtures stand apart (a rotor above a cabin, a deck's upturned
+    // ends), where the hull would take in the empty space between them.
     bool eachFixture = false;
 };
 

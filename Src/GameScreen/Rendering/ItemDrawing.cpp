@@ -337,35 +337,40 @@ void RenderSlingshot(const Slingshot* slingshot, const PhysicsObject& object, Gr
     Flush(object, resources, device, state);
 }
 
-// The radio button and its icon on a vehicle, from its carried button body.
-void AddCarriedButton(const Quads& q, const PhysicsObject& object, int buttonBody, int icon)
+// A radio controller: the button on its body (it sinks into the base when
+// pressed, so the base is drawn over it), the base on its body, and above
+// them the sign of the vehicle it drives.
+void AddRadioController(const Quads& q, const Pose& base, const Pose& button, int icon)
 {
-    const Vec2 button = RelativeTo(object, buttonBody, 0) + RCParams::ButtonOffset;
-    q.At(91, button);
-    q.At(icon, button + Vec2{0.0f, 0.15f});
+    q.TurnedCentred(91, button.at, button.angle);
+    q.TurnedCentred(93, base.at, base.angle);
+    q.TurnedCentred(icon, base.at + Rotate(base.angle, Vec2{0.0f, 0.15f}), base.angle);
 }
 
-void RenderTruck(const Truck* truck, const PhysicsObject& object, const HandleManager& handles,
-                 GraphicsDevice& device, const GameResources& resources, const GameRenderState& state,
-                 DepthType::Enum depth)
+// The controller a vehicle taken from the tray carries until it is placed
+// (one body, where the controller's base will stand): drawn as the
+// controller will stand there, its button at rest.
+void AddCarriedController(const Quads& q, const PhysicsObject& object, int body, int icon)
 {
-    const Quads q{resources.itemsPage, state.pixelToMeters};
+    const Pose base = BodyLocal(object, body);
+    AddRadioController(q, base, Pose{base.at + Rotate(base.angle, RCParams::ButtonOffset), base.angle}, icon);
+}
+
+void RenderTruck(const Truck* truck, const PhysicsObject& object, GraphicsDevice& device,
+                 const GameResources& resources, const GameRenderState& state, DepthType::Enum depth)
+{
+    // Everything in front: the chassis, then the wheels over its bottom.
     if (depth == DepthType::Back)
+        return;
+    const Quads q{resources.itemsPage, state.pixelToMeters};
+    q.At(94, Vec2{0.0f, 0.04f});
+    for (int wheel = 1; wheel <= 2; ++wheel)
     {
-        q.At(93, Vec2{-0.354f, -0.005f});
+        const Pose wheelPose = BodyLocal(object, wheel);
+        q.TurnedCentred(95, wheelPose.at, wheelPose.angle);
     }
-    else
-    {
-        if (truck != nullptr && Resolves(truck->controller, handles))
-            AddCarriedButton(q, object, object.bodyCount - 1, 90);
-        q.Anchored(89, q.Centre(89), Vec2{-0.26f, 0.1f}, Vec2{1.0f, 1.0f});
-        q.At(94, Vec2{0.0f, 0.04f});
-        for (int wheel = 1; wheel <= 2; ++wheel)
-        {
-            const Pose wheelPose = BodyLocal(object, wheel);
-            q.TurnedCentred(95, wheelPose.at, wheelPose.angle);
-        }
-    }
+    if (truck != nullptr && truck->needsController && object.bodyCount > 3)
+        AddCarriedController(q, object, 3, 90);
     Flush(object, resources, device, state);
 }
 
@@ -601,7 +606,15 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
     }
     case ItemType::Skateboard:
     {
-        q.Scaled(113, origin, Vec2{1.0f, 1.0f});
+        // The deck's frame a little above its body, as its ends turn up; a
+        // hanger under the deck above each wheel, then the wheels over them.
+        q.Scaled(113, Vec2{0.0f, 5.0f * q.factor}, Vec2{1.0f, 1.0f});
+        const float deckBottom = -0.014f;
+        for (int wheel = 1; wheel <= 2; ++wheel)
+        {
+            const Vec2 hanger = q.Size(151) * q.factor;
+            q.At(151, Vec2{BodyLocal(object, wheel).at.x, deckBottom - hanger.y * 0.5f});
+        }
         for (int wheel = 1; wheel <= 2; ++wheel)
         {
             const Pose wheelPose = BodyLocal(object, wheel);
@@ -659,8 +672,6 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
     case ItemType::RadioController:
     {
         const RadioController* rc = RecordOf<RadioController>(object, handles);
-        const Vec2 button = RelativeTo(object, 1, 0) + RCParams::ButtonOffset;
-        q.At(91, button);
         int icon = 150;
         if (rc != nullptr && Resolves(rc->target, handles))
         {
@@ -669,7 +680,11 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
             else if (rc->target.Type() == ItemType::Helicopter)
                 icon = 92;
         }
-        q.At(icon, Vec2{0.0f, 0.15f});
+        const Pose base = BodyLocal(object, 0);
+        const Pose button = object.bodyCount > 1 && object.bodies[1] != nullptr
+                                ? BodyLocal(object, 1)
+                                : Pose{base.at + Rotate(base.angle, RCParams::ButtonOffset), base.angle};
+        AddRadioController(q, base, button, icon);
         break;
     }
     case ItemType::Trapdoor: AddTrapdoor(q, object, handles); break;
@@ -682,17 +697,19 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
     }
     case ItemType::Helicopter:
     {
+        // One body: the cabin with boom and skid, the tail fin on the tail
+        // rotor's box, and the turning main rotor on the rotor's box (their
+        // places scale with the size, as the boxes do).
         const Helicopter* heli = RecordOf<Helicopter>(object, handles);
-        if (heli != nullptr && Resolves(heli->controller, handles))
-            AddCarriedButton(q, object, object.bodyCount - 1, 92);
-        const Pose tail = BodyLocal(object, 1);
-        const Vec2 size = q.Size(56);
-        q.Turned(56, Vec2{0.0f, size.y * 0.5f}, tail.at, tail.angle, Vec2{1.0f, 1.0f});
+        const float s = object.size;
         q.At(45, origin);
+        q.At(56, Vec2{s, 0.1f * s});
         const float phase = heli != nullptr ? heli->mainRotorAngle : 0.0f;
         int frame = static_cast<int>(std::fmod(std::fabs(phase) * 10.0f, 10.0f));
         frame = std::min(std::max(frame, 0), 9);
-        q.At(46 + frame, Vec2{-0.34f, 0.51f});
+        q.At(46 + frame, Vec2{-0.36f * s, 0.475f * s});
+        if (heli != nullptr && heli->needsController && object.bodyCount > 1)
+            AddCarriedController(q, object, 1, 92);
         break;
     }
     case ItemType::BouncyBall: q.At(11, origin); break;
@@ -779,7 +796,7 @@ void RenderGameItem(const PhysicsObject& object, DepthType::Enum depth, const Ha
         RenderSlingshot(RecordOf<Slingshot>(object, handles), object, device, resources, state, depth);
         return;
     case ItemType::Truck:
-        RenderTruck(RecordOf<Truck>(object, handles), object, handles, device, resources, state, depth);
+        RenderTruck(RecordOf<Truck>(object, handles), object, device, resources, state, depth);
         return;
     case ItemType::ZipLine:
         RenderZipLine(RecordOf<ZipLine>(object, handles), object, device, resources, state, depth);

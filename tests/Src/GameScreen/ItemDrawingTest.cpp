@@ -8,9 +8,11 @@
 #include <Simulation/Items/Magnet.h>
 #include <Simulation/Items/PiggyBank.h>
 #include <Simulation/Items/RadioController.h>
+#include <Simulation/Items/Truck.h>
 #include <Simulation/Items/Trapdoor.h>
 #include <Simulation/Items/TrapdoorLever.h>
 #include <Simulation/Items/ZipLine.h>
+#include <Simulation/Physics/PhysicsObjectUtils.h>
 
 #include <Math/MathConstants.h>
 
@@ -102,9 +104,6 @@ TEST_F(ItemDrawingTest, ItemStatesByProbedColour)
             static_cast<RadioController*>(t.World().handles.Get(self))->target = target;
         };
     };
-    auto rotor = [](float phase) -> Setup {
-        return [=](ItemDrawingTest&, GameItem& r, PhysicsObject&) { static_cast<Helicopter&>(r).mainRotorAngle = phase; };
-    };
     auto book = [](int variant) -> Setup {
         return [=](ItemDrawingTest&, GameItem& r, PhysicsObject&) { static_cast<Book&>(r).variant = variant; };
     };
@@ -176,7 +175,6 @@ TEST_F(ItemDrawingTest, ItemStatesByProbedColour)
          90},
         {"radio controller of a helicopter", ItemType::RadioController, radioTarget(ItemType::Helicopter),
          Vec2{0.0f, 0.15f}, 92},
-        {"helicopter rotor", ItemType::Helicopter, rotor(0.35f), Vec2{-0.34f, 0.51f}, 49},
         {"slingshot front", ItemType::Slingshot, none, o, 118},
         {"seesaw plank over its box", ItemType::Seesaw, none, Vec2{-0.3f, 0.024f}, 108},
     };
@@ -191,6 +189,95 @@ TEST_F(ItemDrawingTest, ItemStatesByProbedColour)
         const uint32_t expected = c.frame < 0 ? rendertest::kClear : Item(c.frame);
         // Exact: neighbouring frames' colours differ by one step.
         EXPECT_TRUE(SameColour(Probe(at + c.probe), expected, 0)) << c.name;
+    }
+}
+
+// Vehicles and their controllers are drawn where their bodies are: each
+// case probes a point of one body (its centre plus an offset), where the
+// given frame must show, or the clear colour (-1).
+TEST_F(ItemDrawingTest, VehiclesAndControllersAreDrawnOnTheirBodies)
+{
+    const Vec2 at{1.6f, 1.0f};
+    using Setup = std::function<void(ItemDrawingTest&, GameItem&, PhysicsObject&)>;
+    struct Case
+    {
+        const char* name;
+        ItemType::Enum kind;
+        Setup setup;
+        int body;
+        Vec2 offset;
+        int frame;
+    };
+    // The bodies built again after the record or the mirror changed.
+    auto rebuild = [](ItemDrawingTest& t, PhysicsObject& o) {
+        PhysicsObjectUtils::DestroyPhysics(o);
+        PhysicsObjectUtils::CreatePhysics(o, *t.World().physicsWorld, t.World().handles, PhysicsMode::Setup);
+    };
+    const Setup none = [](ItemDrawingTest&, GameItem&, PhysicsObject&) {};
+    const Setup mirrored = [=](ItemDrawingTest& t, GameItem&, PhysicsObject& o) {
+        o.scale.x = -1.0f;
+        rebuild(t, o);
+    };
+    const Setup truckFromTray = [=](ItemDrawingTest& t, GameItem& r, PhysicsObject& o) {
+        static_cast<Truck&>(r).needsController = true;
+        rebuild(t, o);
+    };
+    const Setup mirroredFromTray = [=](ItemDrawingTest& t, GameItem& r, PhysicsObject& o) {
+        static_cast<Truck&>(r).needsController = true;
+        o.scale.x = -1.0f;
+        rebuild(t, o);
+    };
+    const Setup helicopterFromTray = [=](ItemDrawingTest& t, GameItem& r, PhysicsObject& o) {
+        static_cast<Helicopter&>(r).needsController = true;
+        rebuild(t, o);
+    };
+    const Setup linkedHelicopter = [](ItemDrawingTest& t, GameItem& r, PhysicsObject&) {
+        const Handle self = r.handle;
+        GameItem& controller = t.Add(ItemType::RadioController, Vec2{0.4f, 1.8f});
+        static_cast<RadioController&>(controller).target = self;
+        static_cast<Helicopter*>(t.World().handles.Get(self))->controller = controller.handle;
+    };
+    auto rotor = [](float phase) -> Setup {
+        return [=](ItemDrawingTest&, GameItem& r, PhysicsObject&) { static_cast<Helicopter&>(r).mainRotorAngle = phase; };
+    };
+    // The button pressed all the way into the base.
+    const Setup pressed = [](ItemDrawingTest&, GameItem&, PhysicsObject& o) {
+        const b2Vec2 p = o.bodies[1]->GetPosition();
+        o.bodies[1]->SetTransform(b2Vec2(p.x, p.y - 0.04f), 0.0f);
+    };
+    const Case cases[] = {
+        // The wheels are 0.085 m across their centre; the chassis lies above them.
+        {"truck, rear wheel's rim", ItemType::Truck, none, 1, Vec2{0.0f, 0.07f}, 95},
+        {"truck, front wheel's rim", ItemType::Truck, none, 2, Vec2{0.0f, -0.07f}, 95},
+        {"mirrored truck, rear wheel's rim", ItemType::Truck, mirrored, 1, Vec2{0.0f, 0.07f}, 95},
+        {"truck from the tray, its controller to be", ItemType::Truck, truckFromTray, 3, Vec2{0.08f, 0.0f}, 93},
+        // The carried body stays 0.5 m to the left whichever way the truck faces.
+        {"mirrored truck from the tray, its controller to be", ItemType::Truck, mirroredFromTray, 3,
+         Vec2{0.08f, 0.0f}, 93},
+        {"skateboard, rear wheel's rim", ItemType::Skateboard, none, 1, Vec2{0.0f, 0.033f}, 114},
+        {"skateboard, hanger over the front wheel", ItemType::Skateboard, none, 2, Vec2{0.0f, 0.055f}, 151},
+        {"skateboard, nose turned up", ItemType::Skateboard, none, 0, Vec2{0.13f, 0.042f}, 113},
+        {"helicopter, rotor's blade", ItemType::Helicopter, rotor(0.35f), 0, Vec2{-0.3f, 0.107f}, 49},
+        {"helicopter, tail fin", ItemType::Helicopter, none, 0, Vec2{0.225f, 0.06f}, 56},
+        {"linked helicopter, nothing over its rotor", ItemType::Helicopter, linkedHelicopter, 0, Vec2{0.0f, 0.2f}, -1},
+        {"helicopter from the tray, its controller to be", ItemType::Helicopter, helicopterFromTray, 1,
+         Vec2{-0.08f, 0.0f}, 93},
+        {"radio controller, base", ItemType::RadioController, none, 0, Vec2{0.08f, 0.0f}, 93},
+        {"radio controller, button up", ItemType::RadioController, none, 1, Vec2{0.0f, 0.03f}, 91},
+        {"radio controller, button pressed in", ItemType::RadioController, pressed, 0, Vec2{0.0f, 0.1f}, -1},
+    };
+    for (const Case& c : cases)
+    {
+        ClearWorld();
+        GameItem& record = Add(c.kind, at);
+        PhysicsObject& object = ObjectOf(record);
+        object.flags &= static_cast<uint8_t>(~PhysicsObjectFlags::Fixed);
+        c.setup(*this, record, object);
+        ASSERT_LT(c.body, object.bodyCount) << c.name;
+        const b2Vec2 body = object.bodies[c.body]->GetPosition();
+        Render();
+        const uint32_t expected = c.frame < 0 ? rendertest::kClear : Item(c.frame);
+        EXPECT_TRUE(SameColour(Probe(Vec2{body.x, body.y} + c.offset), expected)) << c.name;
     }
 }
 
