@@ -623,11 +623,15 @@ def bumper(w, h, hit=False):
 
 
 def billboard(w, h, lit):
-    defs = linear('g', '#fff2a0' if lit else '#8a8a9a', '#ffc828' if lit else '#50505e')
-    body = (rrect(4, 4, w - 8, h - 24, 4, 'url(#g)', 2)
-            + f'<rect x="{w / 2 - 4}" y="{h - 21}" width="8" height="19" fill="#8a8a96" stroke="{INK}" stroke-width="1.5"/>'
-            + ''.join(f'<circle cx="{x}" cy="10" r="2.5" fill="{"#ffffff" if lit else "#707080"}"/>' for x in range(16, w - 8, 16))
-            + f'<path d="M {w / 2 - 30} {h / 2 - 10} l 20 -14 l 12 10 l 16 -12 l 12 16" fill="none" stroke="{"#e05a20" if lit else "#3a3a48"}" stroke-width="4" stroke-linecap="round"/>')
+    # A square board filling the billboard's touch area (0.4 m a side): a
+    # framed picture of hills under a sky, lit or dark, with bulbs along its top.
+    defs = (linear('g', '#fff2a0' if lit else '#8a8a9a', '#ffc828' if lit else '#50505e')
+            + linear('f', '#c88a4a', '#7a4a20'))
+    body = (rrect(1, 1, w - 2, h - 2, 5, 'url(#f)', 2)
+            + rrect(9, 9, w - 18, h - 18, 3, 'url(#g)', 1.5)
+            + ''.join(f'<circle cx="{x}" cy="5" r="2.5" fill="{"#ffffff" if lit else "#707080"}"/>' for x in range(14, w - 8, 16))
+            + f'<path d="M 10 {h - 30} l 28 -30 l 18 18 l 22 -26 l 32 38 L {w - 10} {h - 10} L 10 {h - 10} Z" fill="{"#60b040" if lit else "#3a4a40"}" stroke="{INK}" stroke-width="1.2" stroke-linejoin="round"/>'
+            + f'<circle cx="{w - 32}" cy="34" r="9" fill="{"#ff8a30" if lit else "#c8c8d0"}"/>')
     return svg(w, h, body, defs)
 
 
@@ -677,24 +681,37 @@ def bolt(w, h, fill='#c0c4cc'):
 
 
 def doll_part(w, h, part):
+    # Each part fills the shape of its own body, centred in its frame: the
+    # head a circle 0.14 m across, the torso a box 0.12 x 0.16 m, an arm
+    # 0.03 x 0.10 m, a leg 0.05 x 0.14 m.
     skin = ball_gradient('s', '#ffe8d0', '#f2c9a0', '#c08a60')
+    cx, cy = w / 2, h / 2
     if part == 'head':
-        body = (f'<ellipse cx="{w / 2}" cy="{h / 2}" rx="{w / 2 - 1.5}" ry="{h / 2 - 1.5}" fill="url(#s)" stroke="{INK}" stroke-width="1.6"/>'
-                f'<path d="M 3 {h / 2 - 4} C 4 2 {w - 4} 2 {w - 3} {h / 2 - 4} C {w - 8} 8 10 8 3 {h / 2 - 4} Z" fill="#b8642a" stroke="{INK}" stroke-width="1.2"/>'
-                f'<circle cx="{w / 2 - 6}" cy="{h / 2 + 2}" r="2" fill="{INK}"/><circle cx="{w / 2 + 6}" cy="{h / 2 + 2}" r="2" fill="{INK}"/>'
-                f'<path d="M {w / 2 - 5} {h / 2 + 9} Q {w / 2} {h / 2 + 13} {w / 2 + 5} {h / 2 + 9}" fill="none" stroke="#b03030" stroke-width="1.6" stroke-linecap="round"/>'
-                f'<circle cx="{w / 2 - 10}" cy="{h / 2 + 7}" r="2.5" fill="#ff9aa0" opacity="0.7"/><circle cx="{w / 2 + 10}" cy="{h / 2 + 7}" r="2.5" fill="#ff9aa0" opacity="0.7"/>')
+        r = 0.07 / P
+        body = (f'<circle cx="{cx}" cy="{cy}" r="{r - 0.8:.2f}" fill="url(#s)" stroke="{INK}" stroke-width="1.6"/>'
+                f'<path d="M {cx - r + 1.5:.2f} {cy - 2:.2f} C {cx - r + 2:.2f} {cy - r - 1:.2f} {cx + r - 2:.2f} {cy - r - 1:.2f} {cx + r - 1.5:.2f} {cy - 2:.2f} '
+                f'C {cx + r - 6:.2f} {cy - r + 8:.2f} {cx - r + 8:.2f} {cy - r + 8:.2f} {cx - r + 1.5:.2f} {cy - 2:.2f} Z" fill="#b8642a" stroke="{INK}" stroke-width="1.2"/>'
+                f'<circle cx="{cx - 7}" cy="{cy + 3}" r="2.2" fill="{INK}"/><circle cx="{cx + 7}" cy="{cy + 3}" r="2.2" fill="{INK}"/>'
+                f'<path d="M {cx - 6} {cy + 10} Q {cx} {cy + 15} {cx + 6} {cy + 10}" fill="none" stroke="#b03030" stroke-width="1.6" stroke-linecap="round"/>'
+                f'<circle cx="{cx - 12}" cy="{cy + 8}" r="2.8" fill="#ff9aa0" opacity="0.7"/><circle cx="{cx + 12}" cy="{cy + 8}" r="2.8" fill="#ff9aa0" opacity="0.7"/>')
         return svg(w, h, body, skin)
     if part == 'torso':
+        bw, bh = 0.12 / P, 0.16 / P
+        x0, y0 = cx - bw / 2, cy - bh / 2
         defs = linear('d', '#ff9ad0', '#d0408a')
-        body = (f'<path d="M {w / 2 - 8} 2 L {w / 2 + 8} 2 L {w - 2} {h - 2} L 2 {h - 2} Z" fill="url(#d)" stroke="{INK}" stroke-width="1.6" stroke-linejoin="round"/>'
-                f'<circle cx="{w / 2}" cy="12" r="2" fill="#ffffff"/><circle cx="{w / 2}" cy="20" r="2" fill="#ffffff"/>')
+        body = (rrect(x0 + 0.8, y0 + 0.8, bw - 1.6, bh - 1.6, 5, 'url(#d)', 1.6)
+                + f'<path d="M {x0 + 2:.2f} {y0 + bh * 0.62:.2f} L {x0 + bw - 2:.2f} {y0 + bh * 0.62:.2f}" stroke="#a02a6a" stroke-width="1.4"/>'
+                + f'<path d="M {cx - 7:.2f} {y0 + 1.5:.2f} Q {cx:.2f} {y0 + 8:.2f} {cx + 7:.2f} {y0 + 1.5:.2f}" fill="#ffffff" stroke="{INK}" stroke-width="1"/>'
+                + f'<circle cx="{cx}" cy="{y0 + 15:.2f}" r="2" fill="#ffffff"/><circle cx="{cx}" cy="{y0 + 23:.2f}" r="2" fill="#ffffff"/>')
         return svg(w, h, body, defs)
     if part == 'hair':
         return svg(w, h, f'<path d="M {w / 2} 1 C {w - 1} 4 {w - 1} {h - 4} {w / 2} {h - 1} C 1 {h - 4} 1 4 {w / 2} 1 Z" fill="#b8642a" stroke="{INK}" stroke-width="1.2"/>')
+    bw, bh = (0.03 / P, 0.10 / P) if part == 'arm' else (0.05 / P, 0.14 / P)
+    x0, y0 = cx - bw / 2, cy - bh / 2
     colour = 'url(#s)' if part == 'arm' else '#5a78d8'
-    body = (rrect(2, 1, w - 4, h - 2, (w - 4) / 2, colour, 1.4)
-            + (f'<rect x="2" y="{h - 9}" width="{w - 4}" height="8" rx="3" fill="#6a3a20" stroke="{INK}" stroke-width="1.2"/>' if part == 'leg' else ''))
+    body = rrect(x0 + 0.6, y0 + 0.6, bw - 1.2, bh - 1.2, 2.5, colour, 1.2)
+    if part == 'leg':
+        body += f'<rect x="{x0 + 0.6:.2f}" y="{y0 + bh - 10:.2f}" width="{bw - 1.2:.2f}" height="9.4" rx="2.5" fill="#6a3a20" stroke="{INK}" stroke-width="1.2"/>'
     return svg(w, h, body, skin)
 
 
@@ -978,8 +995,8 @@ def main():
         'bucket_inside': bucket_inside(70, 20),
         'bumper': bumper(62, 24),
         'bumper_hit': bumper(62, 30, hit=True),
-        'billboard_sign_lit': billboard(150, 100, True),
-        'billboard_sign_dark': billboard(150, 100, False),
+        'billboard_sign_lit': billboard(120, 120, True),
+        'billboard_sign_dark': billboard(120, 120, False),
         **{f'glove_{k}': glove(56, 50, k) for k in range(3)},
         'glove_box_front': glove_box(70, 56, True),
         'glove_box_back': glove_box(76, 60, False),
@@ -988,12 +1005,12 @@ def main():
         'glove_arm_link_short': link(30, 10),
         'glove_arm_joint': bolt(12, 12),
         'glove_arm_mount': bolt(24, 24, '#9aa0aa'),
-        'doll_head': doll_part(36, 40, 'head'),
-        'doll_torso': doll_part(36, 40, 'torso'),
+        'doll_head': doll_part(44, 44, 'head'),
+        'doll_torso': doll_part(38, 50, 'torso'),
         'doll_arm_left': doll_part(14, 40, 'arm'),
         'doll_arm_right': doll_part(14, 40, 'arm'),
-        'doll_leg_left': doll_part(14, 40, 'leg'),
-        'doll_leg_right': doll_part(14, 40, 'leg'),
+        'doll_leg_left': doll_part(18, 46, 'leg'),
+        'doll_leg_right': doll_part(18, 46, 'leg'),
         'doll_hair': doll_part(14, 20, 'hair'),
         'doll_hand_knot': knot(12, 12),
         'helicopter': helicopter(150, 96),

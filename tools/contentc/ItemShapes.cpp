@@ -197,6 +197,14 @@ const std::vector<ItemShapeCase>& ItemShapeCases()
         {"basket", ItemType::Basket, {{60, 0.0f, 0.0f}, {61, 0.0f, 0.0f}}},
         // Each half drawn on its body, turned with it.
         {"scissors", ItemType::Scissors, {{106, 0.0f, 0.0f, 1}, {107, 0.0f, 0.0f, 0}}},
+        // The board, dark or lit, over its touch area.
+        {"billboard", ItemType::Billboard, {{110, 0.0f, 0.0f}}},
+        {"billboard lit", ItemType::Billboard, {{6, 0.0f, 0.0f}}},
+        // Every part on its own body; the torso's box hangs 0.015 m below its body's place.
+        {"doll",
+         ItemType::Doll,
+         {{38, 0.0f, 0.0f, 4}, {39, 0.0f, 0.0f, 5}, {35, 0.0f, -0.015f, 0}, {36, 0.0f, 0.0f, 2}, {37, 0.0f, 0.0f, 3},
+          {34, 0.0f, 0.0f, 1}}},
     };
     return cases;
 }
@@ -215,14 +223,14 @@ const std::vector<std::string>& ItemShapeMaskedPrefixes()
         "coin_",          // the piggy's burst of coins
         "radio_icon_",    // the controlled vehicle's sign
         "radio_wave",     // signal waves
-        "billboard_sign_",
         "box_medium_shadow",
         "box_small_shadow",
         "bucket_inside",  // drawn inside the bucket's outline
         "fish_bowl_water",
         "fish_bowl_fish",
         "shelf_bracket",  // holds the shelf up from the wall
-        "doll_hand_knot",
+        "doll_hair",      // a ponytail off the head's circle
+        "doll_hand_knot", // where a rope is tied
         "rope_knot",
         "rope",           // stretched along the rope's bodies
         "piggy_piece_",   // the broken piggy's shards

@@ -493,17 +493,24 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
     case ItemType::Pipe90: q.At(80, origin); break;
     case ItemType::Doll:
     {
-        const int turned[5] = {34, 35, 39, 38, 40};
-        for (int i = 0; i < 5; ++i)
-        {
-            const Pose part = BodyLocal(object, i);
-            q.TurnedCentred(turned[i], part.at, part.angle);
-        }
-        const Vec2 at = BodyLocal(object, 5).at;
-        q.At(36, at);
-        q.At(37, at);
+        // Every part on its own body, turned with it: the legs and the torso
+        // (its box hangs 0.015 m below the body's place), the arms, then the
+        // head with its ponytail behind it.
+        const Pose torso = BodyLocal(object, 0);
+        const Pose head = BodyLocal(object, 1);
+        q.TurnedCentred(38, BodyLocal(object, 4).at, BodyLocal(object, 4).angle);
+        q.TurnedCentred(39, BodyLocal(object, 5).at, BodyLocal(object, 5).angle);
+        q.TurnedCentred(35, torso.at + Rotate(torso.angle, Vec2{0.0f, -0.015f}), torso.angle);
+        q.TurnedCentred(36, BodyLocal(object, 2).at, BodyLocal(object, 2).angle);
+        q.TurnedCentred(37, BodyLocal(object, 3).at, BodyLocal(object, 3).angle);
+        q.TurnedCentred(40, head.at + Rotate(head.angle, Vec2{-0.07f, 0.0f}), head.angle + 0.5f);
+        q.TurnedCentred(34, head.at, head.angle);
+        // The knot where a rope is tied, on the torso.
         if (object.attachmentCount > 0 && object.attachments[0].state == AttachmentState::Attached)
-            q.At(96, Vec2{0.01f, -0.04f});
+        {
+            const AttachmentPoint& tie = object.attachments[0];
+            q.At(96, torso.at + Rotate(torso.angle, Vec2{tie.x, tie.y}));
+        }
         break;
     }
     case ItemType::Skateboard:

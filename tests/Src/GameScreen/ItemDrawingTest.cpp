@@ -121,6 +121,9 @@ TEST_F(ItemDrawingTest, ItemStatesByProbedColour)
         {"billboard 3", ItemType::Billboard, billboard(3), o, 6},
         {"billboard 5", ItemType::Billboard, billboard(5), o, -1},
         {"billboard 0x12 reads its low bits", ItemType::Billboard, billboard(0x12), o, 110},
+        // The board covers its square touch area, 0.2 m each way from its place.
+        {"billboard 2 to its corner", ItemType::Billboard, billboard(2), Vec2{0.18f, -0.18f}, 110},
+        {"billboard 3 to its corner", ItemType::Billboard, billboard(3), Vec2{-0.18f, 0.18f}, 6},
         {"bumper resting", ItemType::Bumper, bumper(0), o, 28},
         {"bumper kicked", ItemType::Bumper, bumper(1), o, 29},
         {"star", ItemType::Star, star(-1), o, 137},
@@ -148,6 +151,46 @@ TEST_F(ItemDrawingTest, ItemStatesByProbedColour)
         Render();
         const uint32_t expected = c.frame < 0 ? rendertest::kClear : Item(c.frame);
         EXPECT_TRUE(SameColour(Probe(at + c.probe), expected)) << c.name;
+    }
+}
+
+// Each of the doll's parts is drawn on its own body, where that body is and
+// turned with it, also after a part has swung away from its rest place.
+TEST_F(ItemDrawingTest, DollPartsLieOnTheirBodies)
+{
+    const Vec2 at{1.6f, 1.0f};
+    struct Part
+    {
+        const char* name;
+        int body;
+        Vec2 probe; // from the body's place, in its own frame
+        int frame;
+    };
+    const Part parts[] = {
+        {"torso", 0, Vec2{0.0f, -0.05f}, 35}, {"head", 1, Vec2{0.0f, 0.04f}, 34},
+        {"first arm", 2, Vec2{0.0f, -0.03f}, 36}, {"second arm", 3, Vec2{0.0f, -0.03f}, 37},
+        {"first leg", 4, Vec2{0.0f, -0.05f}, 38}, {"second leg", 5, Vec2{0.0f, -0.05f}, 39},
+    };
+    for (bool swung : {false, true})
+    {
+        Open();
+        PhysicsObject& doll = ObjectOf(Add(ItemType::Doll, at));
+        ASSERT_EQ(6, doll.bodyCount);
+        if (swung)
+        {
+            // The first leg kicked forward and the head tipped back.
+            const b2Vec2 hip = doll.bodies[0]->GetPosition() + b2Vec2(-0.04f, -0.05f);
+            doll.bodies[4]->SetTransform(hip + b2Vec2(0.09f, -0.04f), 1.2f);
+            doll.bodies[1]->SetTransform(doll.bodies[1]->GetPosition(), -0.6f);
+        }
+        Render();
+        for (const Part& part : parts)
+        {
+            const b2Body* body = doll.bodies[part.body];
+            const b2Vec2 p = body->GetWorldPoint(b2Vec2(part.probe.x, part.probe.y));
+            EXPECT_TRUE(SameColour(Probe(Vec2{p.x, p.y}), Item(part.frame)))
+                << part.name << (swung ? " (swung)" : "");
+        }
     }
 }
 
