@@ -828,13 +828,23 @@ def band(w, h):
 
 
 def slingshot(w, h, back=False):
+    # The frame's centre is the slingshot's place. The handle (front) is its
+    # one solid body, a box 0.04 x 0.12 m centred 0.05 m right of and below
+    # the place; the fork's arms (back, a frame centred at (0.04, 0.08)) rise
+    # from the handle's top to the band's two ends and hold no body.
     defs = linear('g', '#d89a5a', '#8a5a2a', 1, 0)
-    cx = w / 2
-    fork = (f'<path d="M {cx - 3} {h - 4} L {cx - 3} {h * 0.55} L {cx - 18} {h * 0.2} L {cx - 18} 6 M {cx + 3} {h * 0.55} L {cx + 18} {h * 0.2} L {cx + 18} 6" '
-            f'fill="none" stroke="{INK}" stroke-width="{12 if not back else 10}" stroke-linecap="round" stroke-linejoin="round"/>'
-            f'<path d="M {cx - 3} {h - 4} L {cx - 3} {h * 0.55} L {cx - 18} {h * 0.2} L {cx - 18} 6 M {cx + 3} {h * 0.55} L {cx + 18} {h * 0.2} L {cx + 18} 6" '
-            f'fill="none" stroke="url(#g)" stroke-width="{8.5 if not back else 6.5}" stroke-linecap="round" stroke-linejoin="round"/>')
-    return svg(w, h, fork, defs)
+    if not back:
+        hx, hy = w / 2 + 0.05 / P, h / 2 + 0.05 / P
+        bw, bh = 0.04 / P, 0.12 / P
+        return svg(w, h, rrect(hx - bw / 2 + 0.8, hy - bh / 2 + 0.8, bw - 1.6, bh - 1.6, 3, 'url(#g)', 1.6)
+                   + f'<line x1="{hx - bw / 2 + 2:.2f}" y1="{hy + bh / 4:.2f}" x2="{hx + bw / 2 - 2:.2f}" y2="{hy + bh / 4:.2f}" stroke="#6a3a18" stroke-width="1.2"/>', defs)
+    def at(x, y):
+        return (w / 2 + (x - 0.04) / P, h / 2 - (y - 0.08) / P)
+    crotch, tip_back, tip_front = at(0.05, 0.0), at(0.042, 0.1), at(-0.022, 0.062)
+    path = (f'M {crotch[0]:.2f} {crotch[1]:.2f} L {tip_back[0]:.2f} {tip_back[1]:.2f} '
+            f'M {crotch[0]:.2f} {crotch[1]:.2f} L {tip_front[0]:.2f} {tip_front[1]:.2f}')
+    return svg(w, h, f'<path d="{path}" fill="none" stroke="{INK}" stroke-width="9" stroke-linecap="round" stroke-linejoin="round"/>'
+                     f'<path d="{path}" fill="none" stroke="url(#g)" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>', defs)
 
 
 def pocket(w, h):

@@ -200,6 +200,8 @@ const std::vector<ItemShapeCase>& ItemShapeCases()
         // The board, dark or lit, over its touch area.
         {"billboard", ItemType::Billboard, {{110, 0.0f, 0.0f}}},
         {"billboard lit", ItemType::Billboard, {{6, 0.0f, 0.0f}}},
+        // The handle, the slingshot's one body in the run.
+        {"slingshot", ItemType::Slingshot, {{118, 0.0f, 0.0f}}},
         // Every part on its own body; the torso's box hangs 0.015 m below its body's place.
         {"doll",
          ItemType::Doll,
@@ -229,6 +231,9 @@ const std::vector<std::string>& ItemShapeMaskedPrefixes()
         "fish_bowl_water",
         "fish_bowl_fish",
         "shelf_bracket",  // holds the shelf up from the wall
+        "slingshot_back",  // the fork's arms: the stone rests in the band, which holds it
+        "slingshot_band_", // the band and its pocket, drawn from the slingshot's pouch
+        "slingshot_pocket",
         "doll_hair",      // a ponytail off the head's circle
         "doll_hand_knot", // where a rope is tied
         "rope_knot",
