@@ -636,24 +636,44 @@ def billboard(w, h, lit):
 
 
 def glove(w, h, k):
-    # The boxing glove, squashing a little over its frames as it punches.
-    sq = [0, 2, 4][k]
+    # The glove on the fist's body: the ball 0.2 m across, its centre 0.045 m
+    # right of the frame's centre, and the cuff over the wrist box (0.12 x
+    # 0.10 m, 0.13 m behind the ball's centre). It squashes a little over its
+    # frames as it punches.
+    sq = [0, 1.5, 3][k]
+    r = 0.1 / P
+    bx, by = w / 2 + 0.045 / P, h / 2
+    cuff = (bx - 0.19 / P, bx - 0.07 / P)
     defs = ball_gradient('g', '#ff9a8a', '#e02020', '#8a1010')
-    body = (f'<path d="M {6 + sq} 10 C {14 + sq} 0 {w - 4} 2 {w - 3} {h / 2} C {w - 4} {h - 2} {14 + sq} {h} {6 + sq} {h - 10} Z" fill="url(#g)" stroke="{INK}" stroke-width="2"/>'
-            f'<path d="M 2 14 L {10 + sq} 12 L {10 + sq} {h - 12} L 2 {h - 14} Z" fill="#ffffff" stroke="{INK}" stroke-width="1.5"/>'
-            f'<path d="M {w / 2} {h / 2 + 4} C {w / 2 + 8} {h / 2 + 2} {w / 2 + 10} {h / 2 + 10} {w / 2 + 2} {h - 8}" fill="none" stroke="#8a1010" stroke-width="1.6"/>'
-            f'<ellipse cx="{w / 2 + 6}" cy="13" rx="8" ry="4" fill="#ffffff" opacity="0.5"/>')
+    body = (rrect(cuff[0] + 0.8, by - 0.05 / P + 0.8, cuff[1] - cuff[0] + 6, 0.1 / P - 1.6, 3, '#f4f0e8', 1.5)
+            + f'<line x1="{cuff[0] + 8:.2f}" y1="{by - 12:.2f}" x2="{cuff[0] + 8:.2f}" y2="{by + 12:.2f}" stroke="#b0a898" stroke-width="1.4"/>'
+            + f'<ellipse cx="{bx:.2f}" cy="{by:.2f}" rx="{r - 0.8 - sq:.2f}" ry="{r - 0.8 + sq * 0.3:.2f}" fill="url(#g)" stroke="{INK}" stroke-width="1.6"/>'
+            + f'<path d="M {bx - 4:.2f} {by + 6:.2f} C {bx + 8:.2f} {by + 2:.2f} {bx + 12:.2f} {by + 14:.2f} {bx + 2:.2f} {by + 22:.2f}" fill="none" stroke="#8a1010" stroke-width="1.6"/>'
+            + f'<ellipse cx="{bx + 4:.2f}" cy="{by - r * 0.6:.2f}" rx="10" ry="4.5" fill="#ffffff" opacity="0.5"/>')
     return svg(w, h, body, defs)
 
 
 def glove_box(w, h, front):
-    defs = linear('g', '#ffd060' if front else '#c89030', '#d08a10' if front else '#8a5a10')
-    body = rrect(2, 2, w - 4, h - 4, 4, 'url(#g)', 2)
     if front:
-        body += (f'<circle cx="{w / 2}" cy="{h / 2}" r="{min(w, h) / 2 - 10}" fill="#e02020" stroke="{INK}" stroke-width="1.6"/>'
-                 f'<circle cx="{w / 2 - 3}" cy="{h / 2 - 3}" r="3" fill="#ffffff" opacity="0.6"/>')
-    else:
-        body += f'<rect x="8" y="8" width="{w - 16}" height="{h - 16}" rx="3" fill="#6a4008"/>'
+        # The trigger button: a dome 0.1 m across on top of the post.
+        r = 0.05 / P
+        defs = ball_gradient('g', '#ff9a8a', '#e02020', '#8a1010')
+        return svg(w, h, f'<circle cx="{w / 2}" cy="{h / 2}" r="{r - 0.8:.2f}" fill="url(#g)" stroke="{INK}" stroke-width="1.6"/>'
+                         f'<circle cx="{w / 2 - 4}" cy="{h / 2 - 5}" r="3.5" fill="#ffffff" opacity="0.6"/>', defs)
+    # The cabinet over the base's post (0.1 m wide, from -0.198 to 0.218 m)
+    # narrowing to the mouth (0.2 m high at x 0.1 m) the arm comes out of;
+    # the frame's centre lies at (-0.075, 0.04) from the glove's place.
+    def at(x, y):
+        return (w / 2 + (x + 0.075) / P, h / 2 - (y - 0.04) / P)
+    outline = [at(-0.25, -0.198), at(-0.15, -0.198), at(0.1, -0.1), at(0.1, 0.1), at(-0.15, 0.218), at(-0.25, 0.218)]
+    inset = [(x + (1 if i in (0, 1, 4, 5) and x < w / 2 else -1), y) for i, (x, y) in enumerate(outline)]
+    d = 'M ' + ' L '.join(f'{x:.2f} {y:.2f}' for x, y in inset) + ' Z'
+    defs = linear('g', '#ffd060', '#c07a10')
+    mouth = at(0.075, 0.08), at(0.1, -0.08)
+    body = (f'<path d="{d}" fill="url(#g)" stroke="{INK}" stroke-width="1.6" stroke-linejoin="round"/>'
+            + f'<rect x="{mouth[0][0]:.2f}" y="{mouth[0][1]:.2f}" width="{mouth[1][0] - mouth[0][0] - 1.5:.2f}" height="{mouth[1][1] - mouth[0][1]:.2f}" rx="2" fill="#5a3808" stroke="{INK}" stroke-width="1.2"/>'
+            + f'<line x1="{at(-0.15, 0)[0]:.2f}" y1="{at(0, 0.2)[1]:.2f}" x2="{at(-0.15, 0)[0]:.2f}" y2="{at(0, -0.18)[1]:.2f}" stroke="#a06008" stroke-width="1.4"/>'
+            + ''.join(f'<circle cx="{at(-0.2, y)[0]:.2f}" cy="{at(-0.2, y)[1]:.2f}" r="2.5" fill="#9aa0aa" stroke="{INK}" stroke-width="0.8"/>' for y in (0.17, -0.15)))
     return svg(w, h, body, defs)
 
 
@@ -1007,9 +1027,9 @@ def main():
         'bumper_hit': bumper(62, 30, hit=True),
         'billboard_sign_lit': billboard(120, 120, True),
         'billboard_sign_dark': billboard(120, 120, False),
-        **{f'glove_{k}': glove(56, 50, k) for k in range(3)},
-        'glove_box_front': glove_box(70, 56, True),
-        'glove_box_back': glove_box(76, 60, False),
+        **{f'glove_{k}': glove(92, 62, k) for k in range(3)},
+        'glove_box_front': glove_box(32, 32, True),
+        'glove_box_back': glove_box(108, 146, False),
         **{f'glove_spring_{k}': coil(20, 40, 4 + k % 2) for k in range(4)},
         'glove_arm_link_long': link(44, 10),
         'glove_arm_link_short': link(30, 10),

@@ -200,6 +200,11 @@ const std::vector<ItemShapeCase>& ItemShapeCases()
         // The board, dark or lit, over its touch area.
         {"billboard", ItemType::Billboard, {{110, 0.0f, 0.0f}}},
         {"billboard lit", ItemType::Billboard, {{6, 0.0f, 0.0f}}},
+        // The cabinet over the post narrowing to the arm's mouth, the trigger
+        // button on top, and the glove (in each of its frames) on the fist.
+        {"boxing glove", ItemType::BoxingGlove, {{14, -0.075f, 0.04f}, {13, -0.2f, 0.228f}, {23, -0.045f, 0.0f, 1}}},
+        {"boxing glove punching", ItemType::BoxingGlove, {{14, -0.075f, 0.04f}, {13, -0.2f, 0.228f}, {24, -0.045f, 0.0f, 1}}},
+        {"boxing glove far out", ItemType::BoxingGlove, {{14, -0.075f, 0.04f}, {13, -0.2f, 0.228f}, {25, -0.045f, 0.0f, 1}}},
         // The handle, the slingshot's one body in the run.
         {"slingshot", ItemType::Slingshot, {{118, 0.0f, 0.0f}}},
         // Every part on its own body; the torso's box hangs 0.015 m below its body's place.
@@ -231,6 +236,8 @@ const std::vector<std::string>& ItemShapeMaskedPrefixes()
         "fish_bowl_water",
         "fish_bowl_fish",
         "shelf_bracket",  // holds the shelf up from the wall
+        "glove_arm_",      // the folding arm and its spring come out of the cabinet's
+        "glove_spring_",   // mouth as the glove punches: at rest they lie inside it
         "slingshot_back",  // the fork's arms: the stone rests in the band, which holds it
         "slingshot_band_", // the band and its pocket, drawn from the slingshot's pouch
         "slingshot_pocket",

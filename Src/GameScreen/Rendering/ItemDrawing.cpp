@@ -6,6 +6,7 @@
 #include "Simulation/Items/Balloon.h"
 #include "Simulation/Items/Billboard.h"
 #include "Simulation/Items/BoxingGlove.h"
+#include "Simulation/Items/BoxingGloveUtils.h"
 #include "Simulation/Items/Bumper.h"
 #include "Simulation/Items/Dart.h"
 #include "Simulation/Items/Helicopter.h"
@@ -461,30 +462,38 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
     {
         const BoxingGlove* glove = RecordOf<BoxingGlove>(object, handles);
         const float armAngle = glove != nullptr ? glove->armAngle : 0.0f;
-        const Vec2 fist = BodyLocal(object, 1).at;
-        const float extension = std::max(0.0f, -fist.x);
-        const float button = glove != nullptr ? glove->buttonAnimation.value : 36.0f;
-        q.Scaled(14, Vec2{-0.16f, 0.2f}, Vec2{1.0f, 1.0f});
-        q.Scaled(13, Vec2{-0.03f, 0.2973f + (button - 36.0f) * q.factor}, Vec2{1.0f, 1.0f});
-        // The folding arm: links zig-zag between the box and the glove.
-        const Vec2 armStart{-0.16f, 0.2f};
-        const Vec2 armEnd = fist;
-        for (int i = 0; i < 10; ++i)
-        {
-            const float t = (static_cast<float>(i) + 0.5f) / 10.0f;
-            const Vec2 at = armStart + (armEnd - armStart) * t;
-            const float angle = (i % 2 == 0 ? armAngle : -armAngle);
-            q.TurnedCentred(i < 4 ? 19 : 20, at, angle);
-        }
+        const Pose fist = BodyLocal(object, 1);
+        // The arm runs from the cabinet's mouth to the back of the wrist; at
+        // rest it lies inside the cabinet.
+        const Vec2 mouth{0.1f, 0.0f};
+        const Vec2 wrist = fist.at + Rotate(fist.angle, Vec2{-0.19f, 0.0f});
+        const Vec2 reach = wrist - mouth;
+        const float extension = std::max(0.0f, reach.x);
         const Vec2 one{1.0f, 1.0f};
-        q.Anchored(25, q.Centre(25), fist, one);
-        q.Anchored(24, q.Centre(24), fist + Vec2{0.02f, 0.0f}, one);
-        q.Anchored(23, q.Centre(23), fist + Vec2{0.04f, 0.0f}, one);
-        const float springScale = 1.0f + extension;
-        q.Anchored(15, q.Centre(15), Vec2{-0.12f, 0.1f}, Vec2{springScale, 1.0f});
-        q.Anchored(16, q.Centre(16), Vec2{-0.1f, 0.1f}, Vec2{springScale, 1.0f});
-        q.Anchored(18, q.Centre(18), Vec2{-0.08f, 0.1f}, Vec2{springScale, 1.0f});
-        q.Anchored(17, q.Centre(17), Vec2{-0.06f, 0.1f}, Vec2{springScale, 1.0f});
+        if (extension > 0.0f)
+        {
+            // The spring coils stretched over the reach, behind the folding links.
+            const int springs[4] = {15, 16, 18, 17};
+            const Vec2 size = q.Size(15);
+            const float stretch = size.x > 0.0f ? extension / (4.0f * size.x * q.factor) : 1.0f;
+            for (int i = 0; i < 4; ++i)
+            {
+                const Vec2 at = mouth + reach * ((static_cast<float>(i) + 0.5f) / 4.0f);
+                q.Anchored(springs[i], q.Centre(springs[i]), at, Vec2{stretch, 1.0f});
+            }
+            for (int i = 0; i < 10; ++i)
+            {
+                const Vec2 at = mouth + reach * ((static_cast<float>(i) + 0.5f) / 10.0f);
+                q.TurnedCentred(i < 4 ? 19 : 20, at, i % 2 == 0 ? armAngle : -armAngle);
+            }
+        }
+        // The trigger button sinks into the post as it is pressed.
+        const float button = glove != nullptr ? glove->buttonAnimation.value : BoxingGloveUtils::ButtonUp;
+        q.Scaled(13, Vec2{-0.2f, 0.228f + (button - BoxingGloveUtils::ButtonUp) * q.factor}, one);
+        q.Scaled(14, Vec2{-0.075f, 0.04f}, one);
+        // The glove on the fist, squashed while the arm is out.
+        const int squash = extension > 0.2f ? 2 : (extension > 0.05f ? 1 : 0);
+        q.TurnedCentred(23 + squash, fist.at + Rotate(fist.angle, Vec2{-0.045f, 0.0f}), fist.angle);
         break;
     }
     case ItemType::Book: q.At(8, origin); break;

@@ -194,6 +194,37 @@ TEST_F(ItemDrawingTest, DollPartsLieOnTheirBodies)
     }
 }
 
+// The boxing glove's cabinet covers its post, the button sits on the
+// trigger and the glove on the fist's body; once the fist is out, the
+// folding arm fills the gap from the cabinet's mouth to the wrist.
+TEST_F(ItemDrawingTest, BoxingGlovePartsLieOnTheirBodies)
+{
+    const Vec2 at{1.2f, 1.0f};
+    for (bool out : {false, true})
+    {
+        Open();
+        PhysicsObject& glove = ObjectOf(Add(ItemType::BoxingGlove, at));
+        glove.flags &= static_cast<uint8_t>(~PhysicsObjectFlags::Fixed);
+        ASSERT_EQ(2, glove.bodyCount);
+        if (out)
+            glove.bodies[1]->SetTransform(b2Vec2(at.x + 0.7f, at.y + 0.01f), 0.0f);
+        Render();
+        const b2Vec2 fist = glove.bodies[1]->GetPosition();
+        const int gloveFrame = out ? 25 : 23;
+        const char* state = out ? " (out)" : " (at rest)";
+        EXPECT_TRUE(SameColour(Probe(at + Vec2{-0.2f, 0.0f}), Item(14))) << "post" << state;
+        EXPECT_TRUE(SameColour(Probe(at + Vec2{-0.2f, -0.17f}), Item(14))) << "post's foot" << state;
+        EXPECT_TRUE(SameColour(Probe(at + Vec2{-0.2f, 0.26f}), Item(13))) << "trigger" << state;
+        EXPECT_TRUE(SameColour(Probe(Vec2{fist.x, fist.y}), Item(gloveFrame))) << "fist" << state;
+        EXPECT_TRUE(SameColour(Probe(Vec2{fist.x - 0.15f, fist.y}), Item(gloveFrame))) << "wrist" << state;
+        if (out)
+        {
+            const uint32_t arm = Probe(at + Vec2{0.3f, 0.0f});
+            EXPECT_TRUE(SameColour(arm, Item(19)) || SameColour(arm, Item(20))) << "arm";
+        }
+    }
+}
+
 TEST_F(ItemDrawingTest, MagnetOffShowsNoField)
 {
     Magnet& magnet = Add<Magnet>(ItemType::Magnet, Vec2{1.6f, 1.0f});
