@@ -813,16 +813,35 @@ def knot(w, h):
 
 
 def rope(w, h):
-    # Fibres twisted along the rope, drawn along its length (the frame's height).
+    # Fibres twisted along the rope, drawn along its length (the frame's
+    # height); the frame's width is the rope's thickness, its links' diameter.
     body = f'<rect x="0.5" y="0" width="{w - 1}" height="{h}" fill="#d8b070"/>'
-    body += ''.join(f'<line x1="0.5" y1="{y}" x2="{w - 0.5}" y2="{y + 5}" stroke="#8a6030" stroke-width="1.3"/>' for y in range(-4, h, 5))
-    body += f'<line x1="0.5" y1="0" x2="0.5" y2="{h}" stroke="#6a4420"/><line x1="{w - 0.5}" y1="0" x2="{w - 0.5}" y2="{h}" stroke="#6a4420"/>'
+    body += ''.join(f'<line x1="0.5" y1="{y}" x2="{w - 0.5}" y2="{y + w * 0.6:.2f}" stroke="#8a6030" stroke-width="1.8"/>' for y in range(-w, h, 6))
+    body += f'<line x1="0.8" y1="0" x2="0.8" y2="{h}" stroke="#6a4420" stroke-width="1.6"/><line x1="{w - 0.8}" y1="0" x2="{w - 0.8}" y2="{h}" stroke="#6a4420" stroke-width="1.6"/>'
     return svg(w, h, body)
 
 
 def zip_handle(w, h):
     return svg(w, h, f'<path d="M {w / 2} 2 L {w / 2} {h - 16}" stroke="{INK}" stroke-width="2.5"/>'
                      + rrect(3, h - 16, w - 6, 9, 4.5, '#e05a20', 1.5))
+
+
+def zip_trolley(w, h):
+    # The hanger on the handle's body: a triangle from the cable (0.26 m
+    # wide, 0.04 m above the body's place) down to its tip 0.15 m below,
+    # with two wheels riding the cable; the frame's centre lies 0.055 m below
+    # the body's place.
+    def at(x, y):
+        return (w / 2 + x / P, h / 2 - (y + 0.055) / P)
+    corners = [at(-0.13, 0.04), at(0.13, 0.04), at(0.0, -0.15)]
+    d = 'M ' + ' L '.join(f'{x:.2f} {y:.2f}' for x, y in corners) + ' Z'
+    defs = linear('g', '#e0e4ec', '#7a808c')
+    inner = [at(-0.075, 0.015), at(0.075, 0.015), at(0.0, -0.09)]
+    hole = 'M ' + ' L '.join(f'{x:.2f} {y:.2f}' for x, y in inner) + ' Z'
+    body = (f'<path d="{d}" fill="url(#g)" stroke="{INK}" stroke-width="1.6" stroke-linejoin="round"/>'
+            + f'<path d="{hole}" fill="#5a5a66" stroke="{INK}" stroke-width="1.2" stroke-linejoin="round"/>'
+            + ''.join(f'<circle cx="{at(x, 0.02)[0]:.2f}" cy="{at(x, 0.02)[1]:.2f}" r="5" fill="#5a5a66" stroke="{INK}" stroke-width="1.2"/>' for x in (-0.06, 0.06)))
+    return svg(w, h, body, defs)
 
 
 def bracket(w, h):
@@ -1056,11 +1075,11 @@ def main():
         'truck': truck(68, 48),
         'truck_wheel': wheel(22, 22),
         'rope_knot': knot(14, 14),
-        'rope': rope(8, 32),
+        'rope': rope(20, 32),
         'zip_line_handle': zip_handle(30, 50),
         'zip_line_pulley': wheel(24, 24, '#9aa0aa', '#e0e4ec'),
-        'zip_line_anchor': bolt(20, 30, '#9aa0aa'),
-        'zip_line_trolley': plank(40, 30, '#d0d4dc', '#7a808c'),
+        'zip_line_anchor': bolt(14, 14, '#9aa0aa'),
+        'zip_line_trolley': zip_trolley(82, 62),
         'shelf_bracket': bracket(180, 30),
         'skateboard': skateboard(92, 20),
         'skateboard_wheel': wheel(14, 14, '#f0e060', '#ffffff'),

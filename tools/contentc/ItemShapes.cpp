@@ -205,6 +205,10 @@ const std::vector<ItemShapeCase>& ItemShapeCases()
         {"boxing glove", ItemType::BoxingGlove, {{14, -0.075f, 0.04f}, {13, -0.2f, 0.228f}, {23, -0.045f, 0.0f, 1}}},
         {"boxing glove punching", ItemType::BoxingGlove, {{14, -0.075f, 0.04f}, {13, -0.2f, 0.228f}, {24, -0.045f, 0.0f, 1}}},
         {"boxing glove far out", ItemType::BoxingGlove, {{14, -0.075f, 0.04f}, {13, -0.2f, 0.228f}, {25, -0.045f, 0.0f, 1}}},
+        // The two anchors on their bodies and the hanger on the handle's body,
+        // its centre 0.055 m below the body's place turned with the wire
+        // (-0.197 rad for a new zip line's wire).
+        {"zip line", ItemType::ZipLine, {{148, 0.0f, 0.0f, 0}, {148, 0.0f, 0.0f, 1}, {149, -0.01077f, -0.05393f, 2}}},
         // The handle, the slingshot's one body in the run.
         {"slingshot", ItemType::Slingshot, {{118, 0.0f, 0.0f}}},
         // Every part on its own body; the torso's box hangs 0.015 m below its body's place.
@@ -244,7 +248,9 @@ const std::vector<std::string>& ItemShapeMaskedPrefixes()
         "doll_hair",      // a ponytail off the head's circle
         "doll_hand_knot", // where a rope is tied
         "rope_knot",
-        "rope",           // stretched along the rope's bodies
+        "rope",           // a strip stretched along the rope's links, as wide as they are
+        "zip_line_pulley", // the wheels the cable turns over beside its anchors
+        "zip_line_handle", // the grip below the hanger's tip, drawn while something hangs there
         "piggy_piece_",   // the broken piggy's shards
         "pipe_rim_",      // the pipe's mouths, seen behind it
         "pulley_wheel_back", // the fork behind the wheel

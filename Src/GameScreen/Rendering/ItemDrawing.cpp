@@ -65,7 +65,11 @@ enum
     MaxRopeBodies = PhysicsObject::MaxBodies,
     MaxRopeSegments = MaxRopeBodies - 1,
     ZipLinePoints = 9,
+    ZipLineHandleBody = 2,
 };
+
+// The zip line's cable as thick as its wire body while it is set up.
+const float ZipLineCableHalfWidth = 0.02f;
 
 CountedArrayStorage<SpriteVertex, BatchVertexCount> vertices;
 CountedArrayStorage<unsigned short, BatchIndexCount> indices;
@@ -183,7 +187,7 @@ void Flush(const PhysicsObject& object, const GameResources& resources, Graphics
 // current (world) frame.
 void RenderRopeSegments(int pointCount, const Vec2* points, int indexCount, const unsigned short* ropeTriangles,
                         const SpritePage& page, int frame, const PhysicsObject& object, const GameRenderState& state,
-                        GraphicsDevice& device)
+                        GraphicsDevice& device, float halfWidthOverride = 0.0f)
 {
     if (pointCount < 2 || indexCount <= 0 || frame < 0 || frame >= page.frames.count || page.texture.width <= 0 ||
         page.texture.height <= 0)
@@ -192,7 +196,8 @@ void RenderRopeSegments(int pointCount, const Vec2* points, int indexCount, cons
     const float w = static_cast<float>(page.texture.width);
     const float h = static_cast<float>(page.texture.height);
     const Rect uv = {(r.top - 0.5f) / h, (r.bottom + 0.5f) / h, r.left / w, r.right / w};
-    const float halfWidth = std::fabs(r.right - r.left) * 0.5f * state.pixelToMeters;
+    const float halfWidth =
+        halfWidthOverride > 0.0f ? halfWidthOverride : std::fabs(r.right - r.left) * 0.5f * state.pixelToMeters;
     RopeRenderUtils::CalculateNormals(pointCount, points, ropeNormals);
     RopeRenderUtils::AddVertices(points, ropeNormals, pointCount, halfWidth, uv, ropeVertices);
 
@@ -380,22 +385,28 @@ void RenderZipLine(const ZipLine* zipLine, const PhysicsObject& object, Graphics
                 ropeIndices[count++] = index;
         }
         RenderRopeSegments(ZipLinePoints, ropePos, count, ropeIndices, resources.itemsPage, 98, object, state,
-                           device);
+                           device, ZipLineCableHalfWidth);
     }
     const Quads q{resources.itemsPage, state.pixelToMeters};
-    // Pulleys and trolley in the object's frame: the end anchor turned back.
+    // Pulleys, anchors and hanger in the object's frame: the end anchor turned back.
     const Vec2 localEnd = Rotate(-object.angle, end - start);
     const Vec2 localEndMirrored{localEnd.x * MirrorSign(object), localEnd.y};
     q.At(147, Vec2{0.06f, 0.0f});
     q.Scaled(147, localEndMirrored - Vec2{0.06f, 0.0f}, Vec2{-1.0f, 1.0f});
-    const Vec2 trolley =
-        ZipLineUtils::GetHandleBody(object) != nullptr ? BodyLocal(object, object.bodyCount - 1).at : Vec2{0.0f, 0.0f};
-    q.At(149, trolley + Vec2{0.0f, -0.044f});
-    bool hanging = false;
-    for (int i = 0; i < object.attachmentCount && i < PhysicsObject::MaxAttachments; ++i)
-        hanging = hanging || object.attachments[i].state == AttachmentState::Attached;
-    if (hanging)
-        q.At(99, trolley + Vec2{0.0f, -0.13f});
+    for (int anchor = 0; anchor < 2 && anchor < object.bodyCount; ++anchor)
+        q.At(148, BodyLocal(object, anchor).at);
+    if (ZipLineUtils::GetHandleBody(object) != nullptr)
+    {
+        // The hanger's frame centre lies 0.055 m below the handle body's place,
+        // the grip below its tip when something hangs from it.
+        const Pose handle = BodyLocal(object, ZipLineHandleBody);
+        q.TurnedCentred(149, handle.at + Rotate(handle.angle, Vec2{0.0f, -0.055f}), handle.angle);
+        bool hanging = false;
+        for (int i = 0; i < object.attachmentCount && i < PhysicsObject::MaxAttachments; ++i)
+            hanging = hanging || object.attachments[i].state == AttachmentState::Attached;
+        if (hanging)
+            q.TurnedCentred(99, handle.at + Rotate(handle.angle, Vec2{0.0f, -0.17f}), handle.angle);
+    }
     Flush(object, resources, device, state);
 }
 

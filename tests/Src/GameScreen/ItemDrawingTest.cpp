@@ -225,6 +225,53 @@ TEST_F(ItemDrawingTest, BoxingGlovePartsLieOnTheirBodies)
     }
 }
 
+// A rope's strip is as thick as its links (0.034 m each way from its line)
+// and no thicker; a new rope hangs straight down 0.6 m from its place.
+TEST_F(ItemDrawingTest, RopeStripIsAsWideAsItsLinks)
+{
+    const Vec2 at{1.6f, 1.5f};
+    Add(ItemType::Rope, at);
+    Render();
+    const struct
+    {
+        float across;
+        bool drawn;
+    } probes[] = {{0.0f, true}, {0.025f, true}, {-0.025f, true}, {0.045f, false}, {-0.045f, false}};
+    for (const auto& p : probes)
+    {
+        const uint32_t expected = p.drawn ? Item(98) : rendertest::kClear;
+        EXPECT_TRUE(SameColour(Probe(at + Vec2{p.across, -0.3f}), expected)) << p.across;
+    }
+}
+
+// The zip line's anchors lie on their bodies and its hanger on the handle's
+// body, wherever that body has slid along the wire.
+TEST_F(ItemDrawingTest, ZipLineAnchorsAndHangerLieOnTheirBodies)
+{
+    const Vec2 at{0.8f, 1.6f};
+    for (float slid : {0.0f, 0.5f})
+    {
+        Open();
+        PhysicsObject& zip = ObjectOf(Add(ItemType::ZipLine, at));
+        ASSERT_GE(zip.bodyCount, 3);
+        b2Body* handle = zip.bodies[2];
+        const b2Vec2 along = zip.bodies[1]->GetPosition() - zip.bodies[0]->GetPosition();
+        handle->SetTransform(handle->GetPosition() + (slid / along.Length()) * along, handle->GetAngle());
+        Render();
+        for (int anchor = 0; anchor < 2; ++anchor)
+        {
+            const b2Vec2 p = zip.bodies[anchor]->GetPosition();
+            EXPECT_TRUE(SameColour(Probe(Vec2{p.x, p.y}), Item(148))) << "anchor " << anchor << ", slid " << slid;
+        }
+        for (const b2Vec2& local : {b2Vec2(0.0f, -0.1f), b2Vec2(-0.1f, 0.02f), b2Vec2(0.1f, 0.02f)})
+        {
+            const b2Vec2 p = handle->GetWorldPoint(local);
+            EXPECT_TRUE(SameColour(Probe(Vec2{p.x, p.y}), Item(149)))
+                << "hanger at (" << local.x << ", " << local.y << "), slid " << slid;
+        }
+    }
+}
+
 TEST_F(ItemDrawingTest, MagnetOffShowsNoField)
 {
     Magnet& magnet = Add<Magnet>(ItemType::Magnet, Vec2{1.6f, 1.0f});
