@@ -643,33 +643,57 @@ def bumper(w, h, r, hit=False):
 
 
 def billboard(w, h, lit):
-    defs = linear('g', '#fff2a0' if lit else '#8a8a9a', '#ffc828' if lit else '#50505e')
-    body = (rrect(4, 4, w - 8, h - 24, 4, 'url(#g)', 2)
-            + f'<rect x="{w / 2 - 4}" y="{h - 21}" width="8" height="19" fill="#8a8a96" stroke="{INK}" stroke-width="1.5"/>'
-            + ''.join(f'<circle cx="{x}" cy="10" r="2.5" fill="{"#ffffff" if lit else "#707080"}"/>' for x in range(16, w - 8, 16))
-            + f'<path d="M {w / 2 - 30} {h / 2 - 10} l 20 -14 l 12 10 l 16 -12 l 12 16" fill="none" stroke="{"#e05a20" if lit else "#3a3a48"}" stroke-width="4" stroke-linecap="round"/>')
+    # A square board filling the billboard's touch area (0.4 m a side): a
+    # framed picture of hills under a sky, lit or dark, with bulbs along its top.
+    defs = (linear('g', '#fff2a0' if lit else '#8a8a9a', '#ffc828' if lit else '#50505e')
+            + linear('f', '#c88a4a', '#7a4a20'))
+    body = (rrect(1, 1, w - 2, h - 2, 5, 'url(#f)', 2)
+            + rrect(9, 9, w - 18, h - 18, 3, 'url(#g)', 1.5)
+            + ''.join(f'<circle cx="{x}" cy="5" r="2.5" fill="{"#ffffff" if lit else "#707080"}"/>' for x in range(14, w - 8, 16))
+            + f'<path d="M 10 {h - 30} l 28 -30 l 18 18 l 22 -26 l 32 38 L {w - 10} {h - 10} L 10 {h - 10} Z" fill="{"#60b040" if lit else "#3a4a40"}" stroke="{INK}" stroke-width="1.2" stroke-linejoin="round"/>'
+            + f'<circle cx="{w - 32}" cy="34" r="9" fill="{"#ff8a30" if lit else "#c8c8d0"}"/>')
     return svg(w, h, body, defs)
 
 
 def glove(w, h, k):
-    # The boxing glove, squashing a little over its frames as it punches.
-    sq = [0, 2, 4][k]
+    # The glove on the fist's body: the ball 0.2 m across, its centre 0.045 m
+    # right of the frame's centre, and the cuff over the wrist box (0.12 x
+    # 0.10 m, 0.13 m behind the ball's centre). It squashes a little over its
+    # frames as it punches.
+    sq = [0, 1.5, 3][k]
+    r = 0.1 / P
+    bx, by = w / 2 + 0.045 / P, h / 2
+    cuff = (bx - 0.19 / P, bx - 0.07 / P)
     defs = ball_gradient('g', '#ff9a8a', '#e02020', '#8a1010')
-    body = (f'<path d="M {6 + sq} 10 C {14 + sq} 0 {w - 4} 2 {w - 3} {h / 2} C {w - 4} {h - 2} {14 + sq} {h} {6 + sq} {h - 10} Z" fill="url(#g)" stroke="{INK}" stroke-width="2"/>'
-            f'<path d="M 2 14 L {10 + sq} 12 L {10 + sq} {h - 12} L 2 {h - 14} Z" fill="#ffffff" stroke="{INK}" stroke-width="1.5"/>'
-            f'<path d="M {w / 2} {h / 2 + 4} C {w / 2 + 8} {h / 2 + 2} {w / 2 + 10} {h / 2 + 10} {w / 2 + 2} {h - 8}" fill="none" stroke="#8a1010" stroke-width="1.6"/>'
-            f'<ellipse cx="{w / 2 + 6}" cy="13" rx="8" ry="4" fill="#ffffff" opacity="0.5"/>')
+    body = (rrect(cuff[0] + 0.8, by - 0.05 / P + 0.8, cuff[1] - cuff[0] + 6, 0.1 / P - 1.6, 3, '#f4f0e8', 1.5)
+            + f'<line x1="{cuff[0] + 8:.2f}" y1="{by - 12:.2f}" x2="{cuff[0] + 8:.2f}" y2="{by + 12:.2f}" stroke="#b0a898" stroke-width="1.4"/>'
+            + f'<ellipse cx="{bx:.2f}" cy="{by:.2f}" rx="{r - 0.8 - sq:.2f}" ry="{r - 0.8 + sq * 0.3:.2f}" fill="url(#g)" stroke="{INK}" stroke-width="1.6"/>'
+            + f'<path d="M {bx - 4:.2f} {by + 6:.2f} C {bx + 8:.2f} {by + 2:.2f} {bx + 12:.2f} {by + 14:.2f} {bx + 2:.2f} {by + 22:.2f}" fill="none" stroke="#8a1010" stroke-width="1.6"/>'
+            + f'<ellipse cx="{bx + 4:.2f}" cy="{by - r * 0.6:.2f}" rx="10" ry="4.5" fill="#ffffff" opacity="0.5"/>')
     return svg(w, h, body, defs)
 
 
 def glove_box(w, h, front):
-    defs = linear('g', '#ffd060' if front else '#c89030', '#d08a10' if front else '#8a5a10')
-    body = rrect(2, 2, w - 4, h - 4, 4, 'url(#g)', 2)
     if front:
-        body += (f'<circle cx="{w / 2}" cy="{h / 2}" r="{min(w, h) / 2 - 10}" fill="#e02020" stroke="{INK}" stroke-width="1.6"/>'
-                 f'<circle cx="{w / 2 - 3}" cy="{h / 2 - 3}" r="3" fill="#ffffff" opacity="0.6"/>')
-    else:
-        body += f'<rect x="8" y="8" width="{w - 16}" height="{h - 16}" rx="3" fill="#6a4008"/>'
+        # The trigger button: a dome 0.1 m across on top of the post.
+        r = 0.05 / P
+        defs = ball_gradient('g', '#ff9a8a', '#e02020', '#8a1010')
+        return svg(w, h, f'<circle cx="{w / 2}" cy="{h / 2}" r="{r - 0.8:.2f}" fill="url(#g)" stroke="{INK}" stroke-width="1.6"/>'
+                         f'<circle cx="{w / 2 - 4}" cy="{h / 2 - 5}" r="3.5" fill="#ffffff" opacity="0.6"/>', defs)
+    # The cabinet over the base's post (0.1 m wide, from -0.198 to 0.218 m)
+    # narrowing to the mouth (0.2 m high at x 0.1 m) the arm comes out of;
+    # the frame's centre lies at (-0.075, 0.04) from the glove's place.
+    def at(x, y):
+        return (w / 2 + (x + 0.075) / P, h / 2 - (y - 0.04) / P)
+    outline = [at(-0.25, -0.198), at(-0.15, -0.198), at(0.1, -0.1), at(0.1, 0.1), at(-0.15, 0.218), at(-0.25, 0.218)]
+    inset = [(x + (1 if i in (0, 1, 4, 5) and x < w / 2 else -1), y) for i, (x, y) in enumerate(outline)]
+    d = 'M ' + ' L '.join(f'{x:.2f} {y:.2f}' for x, y in inset) + ' Z'
+    defs = linear('g', '#ffd060', '#c07a10')
+    mouth = at(0.075, 0.08), at(0.1, -0.08)
+    body = (f'<path d="{d}" fill="url(#g)" stroke="{INK}" stroke-width="1.6" stroke-linejoin="round"/>'
+            + f'<rect x="{mouth[0][0]:.2f}" y="{mouth[0][1]:.2f}" width="{mouth[1][0] - mouth[0][0] - 1.5:.2f}" height="{mouth[1][1] - mouth[0][1]:.2f}" rx="2" fill="#5a3808" stroke="{INK}" stroke-width="1.2"/>'
+            + f'<line x1="{at(-0.15, 0)[0]:.2f}" y1="{at(0, 0.2)[1]:.2f}" x2="{at(-0.15, 0)[0]:.2f}" y2="{at(0, -0.18)[1]:.2f}" stroke="#a06008" stroke-width="1.4"/>'
+            + ''.join(f'<circle cx="{at(-0.2, y)[0]:.2f}" cy="{at(-0.2, y)[1]:.2f}" r="2.5" fill="#9aa0aa" stroke="{INK}" stroke-width="0.8"/>' for y in (0.17, -0.15)))
     return svg(w, h, body, defs)
 
 
@@ -697,24 +721,37 @@ def bolt(w, h, fill='#c0c4cc'):
 
 
 def doll_part(w, h, part):
+    # Each part fills the shape of its own body, centred in its frame: the
+    # head a circle 0.14 m across, the torso a box 0.12 x 0.16 m, an arm
+    # 0.03 x 0.10 m, a leg 0.05 x 0.14 m.
     skin = ball_gradient('s', '#ffe8d0', '#f2c9a0', '#c08a60')
+    cx, cy = w / 2, h / 2
     if part == 'head':
-        body = (f'<ellipse cx="{w / 2}" cy="{h / 2}" rx="{w / 2 - 1.5}" ry="{h / 2 - 1.5}" fill="url(#s)" stroke="{INK}" stroke-width="1.6"/>'
-                f'<path d="M 3 {h / 2 - 4} C 4 2 {w - 4} 2 {w - 3} {h / 2 - 4} C {w - 8} 8 10 8 3 {h / 2 - 4} Z" fill="#b8642a" stroke="{INK}" stroke-width="1.2"/>'
-                f'<circle cx="{w / 2 - 6}" cy="{h / 2 + 2}" r="2" fill="{INK}"/><circle cx="{w / 2 + 6}" cy="{h / 2 + 2}" r="2" fill="{INK}"/>'
-                f'<path d="M {w / 2 - 5} {h / 2 + 9} Q {w / 2} {h / 2 + 13} {w / 2 + 5} {h / 2 + 9}" fill="none" stroke="#b03030" stroke-width="1.6" stroke-linecap="round"/>'
-                f'<circle cx="{w / 2 - 10}" cy="{h / 2 + 7}" r="2.5" fill="#ff9aa0" opacity="0.7"/><circle cx="{w / 2 + 10}" cy="{h / 2 + 7}" r="2.5" fill="#ff9aa0" opacity="0.7"/>')
+        r = 0.07 / P
+        body = (f'<circle cx="{cx}" cy="{cy}" r="{r - 0.8:.2f}" fill="url(#s)" stroke="{INK}" stroke-width="1.6"/>'
+                f'<path d="M {cx - r + 1.5:.2f} {cy - 2:.2f} C {cx - r + 2:.2f} {cy - r - 1:.2f} {cx + r - 2:.2f} {cy - r - 1:.2f} {cx + r - 1.5:.2f} {cy - 2:.2f} '
+                f'C {cx + r - 6:.2f} {cy - r + 8:.2f} {cx - r + 8:.2f} {cy - r + 8:.2f} {cx - r + 1.5:.2f} {cy - 2:.2f} Z" fill="#b8642a" stroke="{INK}" stroke-width="1.2"/>'
+                f'<circle cx="{cx - 7}" cy="{cy + 3}" r="2.2" fill="{INK}"/><circle cx="{cx + 7}" cy="{cy + 3}" r="2.2" fill="{INK}"/>'
+                f'<path d="M {cx - 6} {cy + 10} Q {cx} {cy + 15} {cx + 6} {cy + 10}" fill="none" stroke="#b03030" stroke-width="1.6" stroke-linecap="round"/>'
+                f'<circle cx="{cx - 12}" cy="{cy + 8}" r="2.8" fill="#ff9aa0" opacity="0.7"/><circle cx="{cx + 12}" cy="{cy + 8}" r="2.8" fill="#ff9aa0" opacity="0.7"/>')
         return svg(w, h, body, skin)
     if part == 'torso':
+        bw, bh = 0.12 / P, 0.16 / P
+        x0, y0 = cx - bw / 2, cy - bh / 2
         defs = linear('d', '#ff9ad0', '#d0408a')
-        body = (f'<path d="M {w / 2 - 8} 2 L {w / 2 + 8} 2 L {w - 2} {h - 2} L 2 {h - 2} Z" fill="url(#d)" stroke="{INK}" stroke-width="1.6" stroke-linejoin="round"/>'
-                f'<circle cx="{w / 2}" cy="12" r="2" fill="#ffffff"/><circle cx="{w / 2}" cy="20" r="2" fill="#ffffff"/>')
+        body = (rrect(x0 + 0.8, y0 + 0.8, bw - 1.6, bh - 1.6, 5, 'url(#d)', 1.6)
+                + f'<path d="M {x0 + 2:.2f} {y0 + bh * 0.62:.2f} L {x0 + bw - 2:.2f} {y0 + bh * 0.62:.2f}" stroke="#a02a6a" stroke-width="1.4"/>'
+                + f'<path d="M {cx - 7:.2f} {y0 + 1.5:.2f} Q {cx:.2f} {y0 + 8:.2f} {cx + 7:.2f} {y0 + 1.5:.2f}" fill="#ffffff" stroke="{INK}" stroke-width="1"/>'
+                + f'<circle cx="{cx}" cy="{y0 + 15:.2f}" r="2" fill="#ffffff"/><circle cx="{cx}" cy="{y0 + 23:.2f}" r="2" fill="#ffffff"/>')
         return svg(w, h, body, defs)
     if part == 'hair':
         return svg(w, h, f'<path d="M {w / 2} 1 C {w - 1} 4 {w - 1} {h - 4} {w / 2} {h - 1} C 1 {h - 4} 1 4 {w / 2} 1 Z" fill="#b8642a" stroke="{INK}" stroke-width="1.2"/>')
+    bw, bh = (0.03 / P, 0.10 / P) if part == 'arm' else (0.05 / P, 0.14 / P)
+    x0, y0 = cx - bw / 2, cy - bh / 2
     colour = 'url(#s)' if part == 'arm' else '#5a78d8'
-    body = (rrect(2, 1, w - 4, h - 2, (w - 4) / 2, colour, 1.4)
-            + (f'<rect x="2" y="{h - 9}" width="{w - 4}" height="8" rx="3" fill="#6a3a20" stroke="{INK}" stroke-width="1.2"/>' if part == 'leg' else ''))
+    body = rrect(x0 + 0.6, y0 + 0.6, bw - 1.2, bh - 1.2, 2.5, colour, 1.2)
+    if part == 'leg':
+        body += f'<rect x="{x0 + 0.6:.2f}" y="{y0 + bh - 10:.2f}" width="{bw - 1.2:.2f}" height="9.4" rx="2.5" fill="#6a3a20" stroke="{INK}" stroke-width="1.2"/>'
     return svg(w, h, body, skin)
 
 
@@ -864,16 +901,35 @@ def knot(w, h):
 
 
 def rope(w, h):
-    # Fibres twisted along the rope, drawn along its length (the frame's height).
+    # Fibres twisted along the rope, drawn along its length (the frame's
+    # height); the frame's width is the rope's thickness, its links' diameter.
     body = f'<rect x="0.5" y="0" width="{w - 1}" height="{h}" fill="#d8b070"/>'
-    body += ''.join(f'<line x1="0.5" y1="{y}" x2="{w - 0.5}" y2="{y + 5}" stroke="#8a6030" stroke-width="1.3"/>' for y in range(-4, h, 5))
-    body += f'<line x1="0.5" y1="0" x2="0.5" y2="{h}" stroke="#6a4420"/><line x1="{w - 0.5}" y1="0" x2="{w - 0.5}" y2="{h}" stroke="#6a4420"/>'
+    body += ''.join(f'<line x1="0.5" y1="{y}" x2="{w - 0.5}" y2="{y + w * 0.6:.2f}" stroke="#8a6030" stroke-width="1.8"/>' for y in range(-w, h, 6))
+    body += f'<line x1="0.8" y1="0" x2="0.8" y2="{h}" stroke="#6a4420" stroke-width="1.6"/><line x1="{w - 0.8}" y1="0" x2="{w - 0.8}" y2="{h}" stroke="#6a4420" stroke-width="1.6"/>'
     return svg(w, h, body)
 
 
 def zip_handle(w, h):
     return svg(w, h, f'<path d="M {w / 2} 2 L {w / 2} {h - 16}" stroke="{INK}" stroke-width="2.5"/>'
                      + rrect(3, h - 16, w - 6, 9, 4.5, '#e05a20', 1.5))
+
+
+def zip_trolley(w, h):
+    # The hanger on the handle's body: a triangle from the cable (0.26 m
+    # wide, 0.04 m above the body's place) down to its tip 0.15 m below,
+    # with two wheels riding the cable; the frame's centre lies 0.055 m below
+    # the body's place.
+    def at(x, y):
+        return (w / 2 + x / P, h / 2 - (y + 0.055) / P)
+    corners = [at(-0.13, 0.04), at(0.13, 0.04), at(0.0, -0.15)]
+    d = 'M ' + ' L '.join(f'{x:.2f} {y:.2f}' for x, y in corners) + ' Z'
+    defs = linear('g', '#e0e4ec', '#7a808c')
+    inner = [at(-0.075, 0.015), at(0.075, 0.015), at(0.0, -0.09)]
+    hole = 'M ' + ' L '.join(f'{x:.2f} {y:.2f}' for x, y in inner) + ' Z'
+    body = (f'<path d="{d}" fill="url(#g)" stroke="{INK}" stroke-width="1.6" stroke-linejoin="round"/>'
+            + f'<path d="{hole}" fill="#5a5a66" stroke="{INK}" stroke-width="1.2" stroke-linejoin="round"/>'
+            + ''.join(f'<circle cx="{at(x, 0.02)[0]:.2f}" cy="{at(x, 0.02)[1]:.2f}" r="5" fill="#5a5a66" stroke="{INK}" stroke-width="1.2"/>' for x in (-0.06, 0.06)))
+    return svg(w, h, body, defs)
 
 
 def bracket(w, h):
@@ -949,13 +1005,23 @@ def band(w, h):
 
 
 def slingshot(w, h, back=False):
+    # The frame's centre is the slingshot's place. The handle (front) is its
+    # one solid body, a box 0.04 x 0.12 m centred 0.05 m right of and below
+    # the place; the fork's arms (back, a frame centred at (0.04, 0.08)) rise
+    # from the handle's top to the band's two ends and hold no body.
     defs = linear('g', '#d89a5a', '#8a5a2a', 1, 0)
-    cx = w / 2
-    fork = (f'<path d="M {cx - 3} {h - 4} L {cx - 3} {h * 0.55} L {cx - 18} {h * 0.2} L {cx - 18} 6 M {cx + 3} {h * 0.55} L {cx + 18} {h * 0.2} L {cx + 18} 6" '
-            f'fill="none" stroke="{INK}" stroke-width="{12 if not back else 10}" stroke-linecap="round" stroke-linejoin="round"/>'
-            f'<path d="M {cx - 3} {h - 4} L {cx - 3} {h * 0.55} L {cx - 18} {h * 0.2} L {cx - 18} 6 M {cx + 3} {h * 0.55} L {cx + 18} {h * 0.2} L {cx + 18} 6" '
-            f'fill="none" stroke="url(#g)" stroke-width="{8.5 if not back else 6.5}" stroke-linecap="round" stroke-linejoin="round"/>')
-    return svg(w, h, fork, defs)
+    if not back:
+        hx, hy = w / 2 + 0.05 / P, h / 2 + 0.05 / P
+        bw, bh = 0.04 / P, 0.12 / P
+        return svg(w, h, rrect(hx - bw / 2 + 0.8, hy - bh / 2 + 0.8, bw - 1.6, bh - 1.6, 3, 'url(#g)', 1.6)
+                   + f'<line x1="{hx - bw / 2 + 2:.2f}" y1="{hy + bh / 4:.2f}" x2="{hx + bw / 2 - 2:.2f}" y2="{hy + bh / 4:.2f}" stroke="#6a3a18" stroke-width="1.2"/>', defs)
+    def at(x, y):
+        return (w / 2 + (x - 0.04) / P, h / 2 - (y - 0.08) / P)
+    crotch, tip_back, tip_front = at(0.05, 0.0), at(0.042, 0.1), at(-0.022, 0.062)
+    path = (f'M {crotch[0]:.2f} {crotch[1]:.2f} L {tip_back[0]:.2f} {tip_back[1]:.2f} '
+            f'M {crotch[0]:.2f} {crotch[1]:.2f} L {tip_front[0]:.2f} {tip_front[1]:.2f}')
+    return svg(w, h, f'<path d="{path}" fill="none" stroke="{INK}" stroke-width="9" stroke-linecap="round" stroke-linejoin="round"/>'
+                     f'<path d="{path}" fill="none" stroke="url(#g)" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>', defs)
 
 
 def pocket(w, h):
@@ -1220,22 +1286,22 @@ def main():
         # The bumper's circle in the simulation: 0.95 of its size (60 U).
         'bumper': bumper(62, 62, 0.95 * 60 * U / P),
         'bumper_hit': bumper(62, 62, 0.95 * 60 * U / P, hit=True),
-        'billboard_sign_lit': billboard(150, 100, True),
-        'billboard_sign_dark': billboard(150, 100, False),
-        **{f'glove_{k}': glove(56, 50, k) for k in range(3)},
-        'glove_box_front': glove_box(70, 56, True),
-        'glove_box_back': glove_box(76, 60, False),
+        'billboard_sign_lit': billboard(120, 120, True),
+        'billboard_sign_dark': billboard(120, 120, False),
+        **{f'glove_{k}': glove(92, 62, k) for k in range(3)},
+        'glove_box_front': glove_box(32, 32, True),
+        'glove_box_back': glove_box(108, 146, False),
         **{f'glove_spring_{k}': coil(20, 40, 4 + k % 2) for k in range(4)},
         'glove_arm_link_long': link(44, 10),
         'glove_arm_link_short': link(30, 10),
         'glove_arm_joint': bolt(12, 12),
         'glove_arm_mount': bolt(24, 24, '#9aa0aa'),
-        'doll_head': doll_part(36, 40, 'head'),
-        'doll_torso': doll_part(36, 40, 'torso'),
+        'doll_head': doll_part(44, 44, 'head'),
+        'doll_torso': doll_part(38, 50, 'torso'),
         'doll_arm_left': doll_part(14, 40, 'arm'),
         'doll_arm_right': doll_part(14, 40, 'arm'),
-        'doll_leg_left': doll_part(14, 40, 'leg'),
-        'doll_leg_right': doll_part(14, 40, 'leg'),
+        'doll_leg_left': doll_part(18, 46, 'leg'),
+        'doll_leg_right': doll_part(18, 46, 'leg'),
         'doll_hair': doll_part(14, 20, 'hair'),
         'doll_hand_knot': knot(12, 12),
         'helicopter': helicopter(144, 62),
@@ -1251,11 +1317,11 @@ def main():
         'truck': truck(68, 48),
         'truck_wheel': bolted_wheel(54, 54, '#303038', '#d0d4dc', 5),
         'rope_knot': knot(14, 14),
-        'rope': rope(8, 32),
+        'rope': rope(20, 32),
         'zip_line_handle': zip_handle(30, 50),
         'zip_line_pulley': wheel(24, 24, '#9aa0aa', '#e0e4ec'),
-        'zip_line_anchor': bolt(20, 30, '#9aa0aa'),
-        'zip_line_trolley': plank(40, 30, '#d0d4dc', '#7a808c'),
+        'zip_line_anchor': bolt(14, 14, '#9aa0aa'),
+        'zip_line_trolley': zip_trolley(82, 62),
         'shelf_bracket': bracket(180, 30),
         'skateboard': skateboard(92, 20),
         'skateboard_wheel': bolted_wheel(26, 26, '#f0e060', '#ffffff', 3),

@@ -250,6 +250,25 @@ const std::vector<ItemShapeCase>& ItemShapeCases()
         {"helicopter, rotor frame 7", ItemType::Helicopter, {{56, 0.225f, 0.0225f}, {45, 0.0f, 0.0f}, {53, -0.081f, 0.106875f}}, true},
         {"helicopter, rotor frame 8", ItemType::Helicopter, {{56, 0.225f, 0.0225f}, {45, 0.0f, 0.0f}, {54, -0.081f, 0.106875f}}, true},
         {"helicopter, rotor frame 9", ItemType::Helicopter, {{56, 0.225f, 0.0225f}, {45, 0.0f, 0.0f}, {55, -0.081f, 0.106875f}}, true},
+        // The board, dark or lit, over its touch area.
+        {"billboard", ItemType::Billboard, {{110, 0.0f, 0.0f}}},
+        {"billboard lit", ItemType::Billboard, {{6, 0.0f, 0.0f}}},
+        // The cabinet over the post narrowing to the arm's mouth, the trigger
+        // button on top, and the glove (in each of its frames) on the fist.
+        {"boxing glove", ItemType::BoxingGlove, {{14, -0.075f, 0.04f}, {13, -0.2f, 0.228f}, {23, -0.045f, 0.0f, 1}}},
+        {"boxing glove punching", ItemType::BoxingGlove, {{14, -0.075f, 0.04f}, {13, -0.2f, 0.228f}, {24, -0.045f, 0.0f, 1}}},
+        {"boxing glove far out", ItemType::BoxingGlove, {{14, -0.075f, 0.04f}, {13, -0.2f, 0.228f}, {25, -0.045f, 0.0f, 1}}},
+        // The two anchors on their bodies and the hanger on the handle's body,
+        // its centre 0.055 m below the body's place turned with the wire
+        // (-0.197 rad for a new zip line's wire).
+        {"zip line", ItemType::ZipLine, {{148, 0.0f, 0.0f, 0}, {148, 0.0f, 0.0f, 1}, {149, -0.01077f, -0.05393f, 2}}},
+        // The handle, the slingshot's one body in the run.
+        {"slingshot", ItemType::Slingshot, {{118, 0.0f, 0.0f}}},
+        // Every part on its own body; the torso's box hangs 0.015 m below its body's place.
+        {"doll",
+         ItemType::Doll,
+         {{38, 0.0f, 0.0f, 4}, {39, 0.0f, 0.0f, 5}, {35, 0.0f, -0.015f, 0}, {36, 0.0f, 0.0f, 2}, {37, 0.0f, 0.0f, 3},
+          {34, 0.0f, 0.0f, 1}}},
     };
     return cases;
 }
@@ -268,16 +287,23 @@ const std::vector<std::string>& ItemShapeMaskedPrefixes()
         "coin_",          // the piggy's burst of coins
         "radio_icon_",    // the controlled vehicle's sign
         "radio_wave",     // signal waves
-        "billboard_sign_",
         "box_medium_shadow",
         "box_small_shadow",
         "bucket_inside",  // drawn inside the bucket's outline
         "fish_bowl_water",
         "fish_bowl_fish",
         "shelf_bracket",  // holds the shelf up from the wall
-        "doll_hand_knot",
+        "glove_arm_",      // the folding arm and its spring come out of the cabinet's
+        "glove_spring_",   // mouth as the glove punches: at rest they lie inside it
+        "slingshot_back",  // the fork's arms: the stone rests in the band, which holds it
+        "slingshot_band_", // the band and its pocket, drawn from the slingshot's pouch
+        "slingshot_pocket",
+        "doll_hair",      // a ponytail off the head's circle
+        "doll_hand_knot", // where a rope is tied
         "rope_knot",
-        "rope",           // stretched along the rope's bodies
+        "rope",           // a strip stretched along the rope's links, as wide as they are
+        "zip_line_pulley", // the wheels the cable turns over beside its anchors
+        "zip_line_handle", // the grip below the hanger's tip, drawn while something hangs there
         "piggy_piece_",   // the broken piggy's shards
         "pipe_rim_",      // the pipe's mouths, seen behind it
         "pulley_wheel_back", // the fork behind the wheel

@@ -226,6 +226,14 @@ void BuildPage(const fs::path& path, const fs::path& content, const TextSet& tex
             throw SourceError(recipe.frames.string(), lines[static_cast<size_t>(i)],
                               "frame " + name + " lies outside its " + std::to_string(recipe.width) + " x " +
                                   std::to_string(recipe.height) + " page");
+        // Two frames on the same pixels would draw over each other's picture.
+        for (int k = 0; k < i; ++k)
+        {
+            const gw::Rect& o = frames[k].rect;
+            if (x < o.right && o.left < x + w && y < o.top && o.bottom < y + h)
+                throw SourceError(recipe.frames.string(), lines[static_cast<size_t>(i)],
+                                  "frame " + name + " overlaps frame " + names[static_cast<size_t>(k)]);
+        }
         art->draw(canvas, name, x, y, w, h);
 
         Containers::DataDictionary* entry = new Containers::DataDictionary();

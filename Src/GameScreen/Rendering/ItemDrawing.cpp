@@ -7,6 +7,7 @@
 #include "Simulation/Items/Billboard.h"
 #include "Simulation/Items/BoxingGlove.h"
 #include "Simulation/Items/BookUtils.h"
+#include "Simulation/Items/BoxingGloveUtils.h"
 #include "Simulation/Items/Bumper.h"
 #include "Simulation/Items/Dart.h"
 #include "Simulation/Items/Helicopter.h"
@@ -67,7 +68,11 @@ enum
     MaxRopeBodies = PhysicsObject::MaxBodies,
     MaxRopeSegments = MaxRopeBodies - 1,
     ZipLinePoints = 9,
+    ZipLineHandleBody = 2,
 };
+
+// The zip line's cable as thick as its wire body while it is set up.
+const float ZipLineCableHalfWidth = 0.02f;
 
 CountedArrayStorage<SpriteVertex, BatchVertexCount> vertices;
 CountedArrayStorage<unsigned short, BatchIndexCount> indices;
@@ -195,7 +200,7 @@ void Flush(const PhysicsObject& object, const GameResources& resources, Graphics
 // current (world) frame.
 void RenderRopeSegments(int pointCount, const Vec2* points, int indexCount, const unsigned short* ropeTriangles,
                         const SpritePage& page, int frame, const PhysicsObject& object, const GameRenderState& state,
-                        GraphicsDevice& device)
+                        GraphicsDevice& device, float halfWidthOverride = 0.0f)
 {
     if (pointCount < 2 || indexCount <= 0 || frame < 0 || frame >= page.frames.count || page.texture.width <= 0 ||
         page.texture.height <= 0)
@@ -204,7 +209,8 @@ void RenderRopeSegments(int pointCount, const Vec2* points, int indexCount, cons
     const float w = static_cast<float>(page.texture.width);
     const float h = static_cast<float>(page.texture.height);
     const Rect uv = {(r.top - 0.5f) / h, (r.bottom + 0.5f) / h, r.left / w, r.right / w};
-    const float halfWidth = std::fabs(r.right - r.left) * 0.5f * state.pixelToMeters;
+    const float halfWidth =
+        halfWidthOverride > 0.0f ? halfWidthOverride : std::fabs(r.right - r.left) * 0.5f * state.pixelToMeters;
     RopeRenderUtils::CalculateNormals(pointCount, points, ropeNormals);
     RopeRenderUtils::AddVertices(points, ropeNormals, pointCount, halfWidth, uv, ropeVertices);
 
@@ -397,22 +403,28 @@ void RenderZipLine(const ZipLine* zipLine, const PhysicsObject& object, Graphics
                 ropeIndices[count++] = index;
         }
         RenderRopeSegments(ZipLinePoints, ropePos, count, ropeIndices, resources.itemsPage, 98, object, state,
-                           device);
+                           device, ZipLineCableHalfWidth);
     }
     const Quads q{resources.itemsPage, state.pixelToMeters};
-    // Pulleys and trolley in the object's frame: the end anchor turned back.
+    // Pulleys, anchors and hanger in the object's frame: the end anchor turned back.
     const Vec2 localEnd = Rotate(-object.angle, end - start);
     const Vec2 localEndMirrored{localEnd.x * MirrorSign(object), localEnd.y};
     q.At(147, Vec2{0.06f, 0.0f});
     q.Scaled(147, localEndMirrored - Vec2{0.06f, 0.0f}, Vec2{-1.0f, 1.0f});
-    const Vec2 trolley =
-        ZipLineUtils::GetHandleBody(object) != nullptr ? BodyLocal(object, object.bodyCount - 1).at : Vec2{0.0f, 0.0f};
-    q.At(149, trolley + Vec2{0.0f, -0.044f});
-    bool hanging = false;
-    for (int i = 0; i < object.attachmentCount && i < PhysicsObject::MaxAttachments; ++i)
-        hanging = hanging || object.attachments[i].state == AttachmentState::Attached;
-    if (hanging)
-        q.At(99, trolley + Vec2{0.0f, -0.13f});
+    for (int anchor = 0; anchor < 2 && anchor < object.bodyCount; ++anchor)
+        q.At(148, BodyLocal(object, anchor).at);
+    if (ZipLineUtils::GetHandleBody(object) != nullptr)
+    {
+        // The hanger's frame centre lies 0.055 m below the handle body's place,
+        // the grip below its tip when something hangs from it.
+        const Pose handle = BodyLocal(object, ZipLineHandleBody);
+        q.TurnedCentred(149, handle.at + Rotate(handle.angle, Vec2{0.0f, -0.055f}), handle.angle);
+        bool hanging = false;
+        for (int i = 0; i < object.attachmentCount && i < PhysicsObject::MaxAttachments; ++i)
+            hanging = hanging || object.attachments[i].state == AttachmentState::Attached;
+        if (hanging)
+            q.TurnedCentred(99, handle.at + Rotate(handle.angle, Vec2{0.0f, -0.17f}), handle.angle);
+    }
     Flush(object, resources, device, state);
 }
 
@@ -559,30 +571,38 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
     {
         const BoxingGlove* glove = RecordOf<BoxingGlove>(object, handles);
         const float armAngle = glove != nullptr ? glove->armAngle : 0.0f;
-        const Vec2 fist = BodyLocal(object, 1).at;
-        const float extension = std::max(0.0f, -fist.x);
-        const float button = glove != nullptr ? glove->buttonAnimation.value : 36.0f;
-        q.Scaled(14, Vec2{-0.16f, 0.2f}, Vec2{1.0f, 1.0f});
-        q.Scaled(13, Vec2{-0.03f, 0.2973f + (button - 36.0f) * q.factor}, Vec2{1.0f, 1.0f});
-        // The folding arm: links zig-zag between the box and the glove.
-        const Vec2 armStart{-0.16f, 0.2f};
-        const Vec2 armEnd = fist;
-        for (int i = 0; i < 10; ++i)
-        {
-            const float t = (static_cast<float>(i) + 0.5f) / 10.0f;
-            const Vec2 at = armStart + (armEnd - armStart) * t;
-            const float angle = (i % 2 == 0 ? armAngle : -armAngle);
-            q.TurnedCentred(i < 4 ? 19 : 20, at, angle);
-        }
+        const Pose fist = BodyLocal(object, 1);
+        // The arm runs from the cabinet's mouth to the back of the wrist; at
+        // rest it lies inside the cabinet.
+        const Vec2 mouth{0.1f, 0.0f};
+        const Vec2 wrist = fist.at + Rotate(fist.angle, Vec2{-0.19f, 0.0f});
+        const Vec2 reach = wrist - mouth;
+        const float extension = std::max(0.0f, reach.x);
         const Vec2 one{1.0f, 1.0f};
-        q.Anchored(25, q.Centre(25), fist, one);
-        q.Anchored(24, q.Centre(24), fist + Vec2{0.02f, 0.0f}, one);
-        q.Anchored(23, q.Centre(23), fist + Vec2{0.04f, 0.0f}, one);
-        const float springScale = 1.0f + extension;
-        q.Anchored(15, q.Centre(15), Vec2{-0.12f, 0.1f}, Vec2{springScale, 1.0f});
-        q.Anchored(16, q.Centre(16), Vec2{-0.1f, 0.1f}, Vec2{springScale, 1.0f});
-        q.Anchored(18, q.Centre(18), Vec2{-0.08f, 0.1f}, Vec2{springScale, 1.0f});
-        q.Anchored(17, q.Centre(17), Vec2{-0.06f, 0.1f}, Vec2{springScale, 1.0f});
+        if (extension > 0.0f)
+        {
+            // The spring coils stretched over the reach, behind the folding links.
+            const int springs[4] = {15, 16, 18, 17};
+            const Vec2 size = q.Size(15);
+            const float stretch = size.x > 0.0f ? extension / (4.0f * size.x * q.factor) : 1.0f;
+            for (int i = 0; i < 4; ++i)
+            {
+                const Vec2 at = mouth + reach * ((static_cast<float>(i) + 0.5f) / 4.0f);
+                q.Anchored(springs[i], q.Centre(springs[i]), at, Vec2{stretch, 1.0f});
+            }
+            for (int i = 0; i < 10; ++i)
+            {
+                const Vec2 at = mouth + reach * ((static_cast<float>(i) + 0.5f) / 10.0f);
+                q.TurnedCentred(i < 4 ? 19 : 20, at, i % 2 == 0 ? armAngle : -armAngle);
+            }
+        }
+        // The trigger button sinks into the post as it is pressed.
+        const float button = glove != nullptr ? glove->buttonAnimation.value : BoxingGloveUtils::ButtonUp;
+        q.Scaled(13, Vec2{-0.2f, 0.228f + (button - BoxingGloveUtils::ButtonUp) * q.factor}, one);
+        q.Scaled(14, Vec2{-0.075f, 0.04f}, one);
+        // The glove on the fist, squashed while the arm is out.
+        const int squash = extension > 0.2f ? 2 : (extension > 0.05f ? 1 : 0);
+        q.TurnedCentred(23 + squash, fist.at + Rotate(fist.angle, Vec2{-0.045f, 0.0f}), fist.angle);
         break;
     }
     case ItemType::Book: AddBook(q, object, handles); break;
@@ -591,17 +611,24 @@ void AddFrontSprites(const PhysicsObject& object, const Quads& q, const HandleMa
     case ItemType::Pipe90: q.At(80, origin); break;
     case ItemType::Doll:
     {
-        const int turned[5] = {34, 35, 39, 38, 40};
-        for (int i = 0; i < 5; ++i)
-        {
-            const Pose part = BodyLocal(object, i);
-            q.TurnedCentred(turned[i], part.at, part.angle);
-        }
-        const Vec2 at = BodyLocal(object, 5).at;
-        q.At(36, at);
-        q.At(37, at);
+        // Every part on its own body, turned with it: the legs and the torso
+        // (its box hangs 0.015 m below the body's place), the arms, then the
+        // head with its ponytail behind it.
+        const Pose torso = BodyLocal(object, 0);
+        const Pose head = BodyLocal(object, 1);
+        q.TurnedCentred(38, BodyLocal(object, 4).at, BodyLocal(object, 4).angle);
+        q.TurnedCentred(39, BodyLocal(object, 5).at, BodyLocal(object, 5).angle);
+        q.TurnedCentred(35, torso.at + Rotate(torso.angle, Vec2{0.0f, -0.015f}), torso.angle);
+        q.TurnedCentred(36, BodyLocal(object, 2).at, BodyLocal(object, 2).angle);
+        q.TurnedCentred(37, BodyLocal(object, 3).at, BodyLocal(object, 3).angle);
+        q.TurnedCentred(40, head.at + Rotate(head.angle, Vec2{-0.07f, 0.0f}), head.angle + 0.5f);
+        q.TurnedCentred(34, head.at, head.angle);
+        // The knot where a rope is tied, on the torso.
         if (object.attachmentCount > 0 && object.attachments[0].state == AttachmentState::Attached)
-            q.At(96, Vec2{0.01f, -0.04f});
+        {
+            const AttachmentPoint& tie = object.attachments[0];
+            q.At(96, torso.at + Rotate(torso.angle, Vec2{tie.x, tie.y}));
+        }
         break;
     }
     case ItemType::Skateboard:

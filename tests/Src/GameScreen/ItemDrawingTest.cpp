@@ -137,6 +137,9 @@ TEST_F(ItemDrawingTest, ItemStatesByProbedColour)
         {"billboard 3", ItemType::Billboard, billboard(3), o, 6},
         {"billboard 5", ItemType::Billboard, billboard(5), o, -1},
         {"billboard 0x12 reads its low bits", ItemType::Billboard, billboard(0x12), o, 110},
+        // The board covers its square touch area, 0.2 m each way from its place.
+        {"billboard 2 to its corner", ItemType::Billboard, billboard(2), Vec2{0.18f, -0.18f}, 110},
+        {"billboard 3 to its corner", ItemType::Billboard, billboard(3), Vec2{-0.18f, 0.18f}, 6},
         // The bumper's disc reaches 0.095 m from its centre.
         {"bumper resting", ItemType::Bumper, bumper(0), Vec2{0.0f, 0.07f}, 28},
         {"bumper kicked", ItemType::Bumper, bumper(1), Vec2{-0.07f, 0.0f}, 29},
@@ -358,6 +361,124 @@ TEST_F(ItemDrawingTest, TrapdoorFromTheTrayShowsTheLeverItCarries)
     Render();
     EXPECT_TRUE(SameColour(Probe(at + Vec2{-0.5f, 0.26f}), Item(141), 0));
     EXPECT_TRUE(SameColour(Probe(at + Vec2{-0.43f, 0.0f}), Item(142), 0));
+}
+
+// Each of the doll's parts is drawn on its own body, where that body is and
+// turned with it, also after a part has swung away from its rest place.
+TEST_F(ItemDrawingTest, DollPartsLieOnTheirBodies)
+{
+    const Vec2 at{1.6f, 1.0f};
+    struct Part
+    {
+        const char* name;
+        int body;
+        Vec2 probe; // from the body's place, in its own frame
+        int frame;
+    };
+    const Part parts[] = {
+        {"torso", 0, Vec2{0.0f, -0.05f}, 35}, {"head", 1, Vec2{0.0f, 0.04f}, 34},
+        {"first arm", 2, Vec2{0.0f, -0.03f}, 36}, {"second arm", 3, Vec2{0.0f, -0.03f}, 37},
+        {"first leg", 4, Vec2{0.0f, -0.05f}, 38}, {"second leg", 5, Vec2{0.0f, -0.05f}, 39},
+    };
+    for (bool swung : {false, true})
+    {
+        Open();
+        PhysicsObject& doll = ObjectOf(Add(ItemType::Doll, at));
+        ASSERT_EQ(6, doll.bodyCount);
+        if (swung)
+        {
+            // The first leg kicked forward and the head tipped back.
+            const b2Vec2 hip = doll.bodies[0]->GetPosition() + b2Vec2(-0.04f, -0.05f);
+            doll.bodies[4]->SetTransform(hip + b2Vec2(0.09f, -0.04f), 1.2f);
+            doll.bodies[1]->SetTransform(doll.bodies[1]->GetPosition(), -0.6f);
+        }
+        Render();
+        for (const Part& part : parts)
+        {
+            const b2Body* body = doll.bodies[part.body];
+            const b2Vec2 p = body->GetWorldPoint(b2Vec2(part.probe.x, part.probe.y));
+            EXPECT_TRUE(SameColour(Probe(Vec2{p.x, p.y}), Item(part.frame)))
+                << part.name << (swung ? " (swung)" : "");
+        }
+    }
+}
+
+// The boxing glove's cabinet covers its post, the button sits on the
+// trigger and the glove on the fist's body; once the fist is out, the
+// folding arm fills the gap from the cabinet's mouth to the wrist.
+TEST_F(ItemDrawingTest, BoxingGlovePartsLieOnTheirBodies)
+{
+    const Vec2 at{1.2f, 1.0f};
+    for (bool out : {false, true})
+    {
+        Open();
+        PhysicsObject& glove = ObjectOf(Add(ItemType::BoxingGlove, at));
+        glove.flags &= static_cast<uint8_t>(~PhysicsObjectFlags::Fixed);
+        ASSERT_EQ(2, glove.bodyCount);
+        if (out)
+            glove.bodies[1]->SetTransform(b2Vec2(at.x + 0.7f, at.y + 0.01f), 0.0f);
+        Render();
+        const b2Vec2 fist = glove.bodies[1]->GetPosition();
+        const int gloveFrame = out ? 25 : 23;
+        const char* state = out ? " (out)" : " (at rest)";
+        EXPECT_TRUE(SameColour(Probe(at + Vec2{-0.2f, 0.0f}), Item(14))) << "post" << state;
+        EXPECT_TRUE(SameColour(Probe(at + Vec2{-0.2f, -0.17f}), Item(14))) << "post's foot" << state;
+        EXPECT_TRUE(SameColour(Probe(at + Vec2{-0.2f, 0.26f}), Item(13))) << "trigger" << state;
+        EXPECT_TRUE(SameColour(Probe(Vec2{fist.x, fist.y}), Item(gloveFrame))) << "fist" << state;
+        EXPECT_TRUE(SameColour(Probe(Vec2{fist.x - 0.15f, fist.y}), Item(gloveFrame))) << "wrist" << state;
+        if (out)
+        {
+            const uint32_t arm = Probe(at + Vec2{0.3f, 0.0f});
+            EXPECT_TRUE(SameColour(arm, Item(19)) || SameColour(arm, Item(20))) << "arm";
+        }
+    }
+}
+
+// A rope's strip is as thick as its links (0.034 m each way from its line)
+// and no thicker; a new rope hangs straight down 0.6 m from its place.
+TEST_F(ItemDrawingTest, RopeStripIsAsWideAsItsLinks)
+{
+    const Vec2 at{1.6f, 1.5f};
+    Add(ItemType::Rope, at);
+    Render();
+    const struct
+    {
+        float across;
+        bool drawn;
+    } probes[] = {{0.0f, true}, {0.025f, true}, {-0.025f, true}, {0.045f, false}, {-0.045f, false}};
+    for (const auto& p : probes)
+    {
+        const uint32_t expected = p.drawn ? Item(98) : rendertest::kClear;
+        EXPECT_TRUE(SameColour(Probe(at + Vec2{p.across, -0.3f}), expected)) << p.across;
+    }
+}
+
+// The zip line's anchors lie on their bodies and its hanger on the handle's
+// body, wherever that body has slid along the wire.
+TEST_F(ItemDrawingTest, ZipLineAnchorsAndHangerLieOnTheirBodies)
+{
+    const Vec2 at{0.8f, 1.6f};
+    for (float slid : {0.0f, 0.5f})
+    {
+        Open();
+        PhysicsObject& zip = ObjectOf(Add(ItemType::ZipLine, at));
+        ASSERT_GE(zip.bodyCount, 3);
+        b2Body* handle = zip.bodies[2];
+        const b2Vec2 along = zip.bodies[1]->GetPosition() - zip.bodies[0]->GetPosition();
+        handle->SetTransform(handle->GetPosition() + (slid / along.Length()) * along, handle->GetAngle());
+        Render();
+        for (int anchor = 0; anchor < 2; ++anchor)
+        {
+            const b2Vec2 p = zip.bodies[anchor]->GetPosition();
+            EXPECT_TRUE(SameColour(Probe(Vec2{p.x, p.y}), Item(148))) << "anchor " << anchor << ", slid " << slid;
+        }
+        for (const b2Vec2& local : {b2Vec2(0.0f, -0.1f), b2Vec2(-0.1f, 0.02f), b2Vec2(0.1f, 0.02f)})
+        {
+            const b2Vec2 p = handle->GetWorldPoint(local);
+            EXPECT_TRUE(SameColour(Probe(Vec2{p.x, p.y}), Item(149)))
+                << "hanger at (" << local.x << ", " << local.y << "), slid " << slid;
+        }
+    }
 }
 
 TEST_F(ItemDrawingTest, MagnetOffShowsNoField)

@@ -20,6 +20,9 @@ const BadSource kBadSources[] = {
     {"FrameOutsideItsPage", "sprites/GameItems2.frames",
      [](std::string& t) { replace(t, "25 marker_cross_5 58 246 56 56", "25 marker_cross_5 480 246 56 56"); },
      "sprites/GameItems2.frames:29", "outside"},
+    {"FramesOnTheSamePixels", "sprites/GameItems2.frames",
+     [](std::string& t) { replace(t, "25 marker_cross_5 58 246 56 56", "25 marker_cross_5 30 246 56 56"); },
+     "sprites/GameItems2.frames:29", "frame marker_cross_5 overlaps frame marker_cross_4"},
     {"MoreThan256Frames", "sprites/GameItems2.frames",
      [](std::string& t) {
          for (int i = 26; i <= 256; ++i)
