@@ -54,8 +54,7 @@ ImageData CreateScreenshot(int frameBuffer, const Rect& rect, float height, Grap
     return picture;
 }
 
-ImageData CreateLevelThumbnail(int frameBuffer, const Rect& rect, float width, float height,
-                               GraphicsDevice& device, SequentialAllocator& allocator)
+Rect LevelThumbnailRect(const Rect& rect, float width, float height)
 {
     const int sourceWidth = static_cast<int>(std::fabs(rect.right - rect.left));
     const int sourceHeight = static_cast<int>(std::fabs(rect.top - rect.bottom));
@@ -63,7 +62,13 @@ ImageData CreateLevelThumbnail(int frameBuffer, const Rect& rect, float width, f
     Rect narrowed = rect;
     narrowed.left += static_cast<float>(crop);
     narrowed.right -= static_cast<float>(crop);
-    return CreateScreenshot(frameBuffer, narrowed, height, device, allocator);
+    return narrowed;
+}
+
+ImageData CreateLevelThumbnail(int frameBuffer, const Rect& rect, float width, float height,
+                               GraphicsDevice& device, SequentialAllocator& allocator)
+{
+    return CreateScreenshot(frameBuffer, LevelThumbnailRect(rect, width, height), height, device, allocator);
 }
 
 } // namespace ScreenshotUtils

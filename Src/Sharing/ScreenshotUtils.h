@@ -25,9 +25,13 @@ namespace ScreenshotUtils
 ImageData CreateScreenshot(int frameBuffer, const Rect& rect, float height, GraphicsDevice& device,
                            SequentialAllocator& allocator);
 
+// The part of the rectangle a picture of width : height proportions keeps:
+// the rectangle narrowed evenly on both sides by a whole number of pixels to
+// those proportions (a negative crop widens it); top and bottom stay.
+Rect LevelThumbnailRect(const Rect& rect, float width, float height);
+
 // The same for a picture of width : height proportions: the rectangle first
-// narrows evenly on both sides to those proportions (a negative crop widens
-// it), then it is scaled to the height.
+// narrows to LevelThumbnailRect, then it is scaled to the height.
 ImageData CreateLevelThumbnail(int frameBuffer, const Rect& rect, float width, float height,
                                GraphicsDevice& device, SequentialAllocator& allocator);
 

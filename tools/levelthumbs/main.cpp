@@ -1,7 +1,7 @@
 // levelthumbs: draws the thumbnail of every built-in chapter level into a
 // built data folder (the bundle), after the content tool has built it.
 //
-//   levelthumbs --bundle DIR
+//   levelthumbs --bundle DIR [--report FILE]
 //
 // Each level is loaded from the bundle the way the level selection loads it
 // and its set-up world drawn headless (OpenGL ES 1.1 on Mesa's surfaceless
@@ -15,6 +15,12 @@
 // its files are there. A level that cannot be read stops the tool with
 // "levelthumbs: <level file>: <reason>" and exit code 1, the old folders
 // kept.
+//
+// The thumbnail keeps a central square of the stage. The balls, goal items
+// and moving items a level starts outside it are reported, one warning line
+// each on the standard error ("levelthumbs: warning: <chapter>/<level>:
+// ..."), and, with --report FILE, written to that file (empty when every
+// level shows them all). The warnings never change the exit code.
 
 #include <App/GameApp.h>
 #include <GameScreen/GameResources.h>
@@ -38,6 +44,7 @@
 #include <Simulation/ThumbnailUtils.h>
 
 #include <contentc/Source.h>
+#include <levelthumbs/ThumbnailCrop.h>
 
 #include <WDLocalization.h>
 #include <framework/App.h>
@@ -51,6 +58,7 @@
 
 #include <EGL/egl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -71,12 +79,6 @@ namespace
 // ("1024X768"): the default 4:3 window and the 3:2 and 16:9 phone windows,
 // which take the same sprites with a smaller thumbnail edge.
 const int ShippedWindows[][2] = {{1024, 768}, {1136, 640}, {960, 640}};
-
-// The stage every thumbnail is drawn on: a 4:3 screen of 1024 x 768 pixels
-// with its floor strip, rendered into a render texture of 1024.
-const int StageWidth = 1024;
-const int StageHeight = 768;
-const float StageFloor = 130.0f;
 
 const int ScratchBytes = 16 * 1024 * 1024;
 
@@ -142,16 +144,8 @@ std::set<int> ThumbnailEdges()
         selectAssetProfile(window[0], window[1]);
         edges.insert(ThumbnailUtils::GetThumbnailSize(ThumbnailUtils::LevelThumbnail));
     }
-    selectAssetProfile(StageWidth, StageHeight);
+    selectAssetProfile(levelthumbs::StageWidth, levelthumbs::StageHeight);
     return edges;
-}
-
-// The part of the render texture the game's own level thumbnails show: the
-// 4:3 stage above the floor strip.
-gw::Rect PictureRect(int edge)
-{
-    const float s = static_cast<float>(edge);
-    return gw::Rect{0.75f * s, 0.119140625f * s, 0.0f, s};
 }
 
 lang::String BackgroundName(int index)
@@ -212,7 +206,7 @@ void WriteJpeg(const fs::path& file, const gw::ImageData& picture)
     contentc::Output(file.parent_path()).write(file.filename().string(), bytes.buffer().data(), bytes.size());
 }
 
-void Run(const fs::path& bundle)
+void Run(const fs::path& bundle, const fs::path& reportFile)
 {
     gw::GameKeys::Setup();
     const std::string texts = contentc::ReadSource(bundle / "Common" / "TEXTS_BASIC.dat");
@@ -227,9 +221,7 @@ void Run(const fs::path& bundle)
     ToolApp app(&os);
 
     const std::set<int> edges = ThumbnailEdges();
-    gw::GameParams::NativeScreenWidth = StageWidth;
-    gw::GameParams::NativeScreenHeight = StageHeight;
-    gw::GameParams::FloorHeightInPixels = StageFloor;
+    levelthumbs::SetStage();
 
     HeadlessContext context;
     std::unique_ptr<Drawing> drawing(new Drawing);
@@ -237,6 +229,8 @@ void Run(const fs::path& bundle)
     std::unique_ptr<gw::ActionQueue> actions(new gw::ActionQueue);
     std::unique_ptr<gw::LocationInfo> chapter(new gw::LocationInfo);
     std::unique_ptr<gw::VisualWorldState> noMarkers(new gw::VisualWorldState);
+
+    std::vector<std::string> report;
 
     // Per edge, the bundle's folder and the one it is written into first.
     std::vector<fs::path> targets;
@@ -274,15 +268,39 @@ void Run(const fs::path& bundle)
                 {
                     const float e = static_cast<float>(edge);
                     const gw::ImageData picture = gw::ScreenshotUtils::CreateLevelThumbnail(
-                        resources.renderFrameBuffer, PictureRect(resources.renderTextureSize), e, e, drawing->device,
-                        drawing->allocator);
+                        resources.renderFrameBuffer, gw::GameRenderer::PictureRect(resources.renderTextureSize), e, e,
+                        drawing->device, drawing->allocator);
                     WriteJpeg(folders[f++] / (name + "_" + std::to_string(edge) + ".jpg"), picture);
+                }
+                // What every edge's square keeps (their cuts differ by a
+                // pixel at most, through truncation).
+                const int size = resources.renderTextureSize;
+                gw::Rect kept = levelthumbs::KeptRect(size, *edges.begin());
+                for (int edge : edges)
+                {
+                    const gw::Rect square = levelthumbs::KeptRect(size, edge);
+                    kept.left = std::max(kept.left, square.left);
+                    kept.right = std::min(kept.right, square.right);
+                }
+                const std::string label = chapter->folder + std::string("/") + name;
+                for (const levelthumbs::LeftOut& item : levelthumbs::ItemsLeftOut(*state, *actions, kept, size))
+                {
+                    report.push_back(
+                        levelthumbs::WarningLine(label, item, levelthumbs::KeptWorldRect(*state, kept, size)));
+                    std::cerr << report.back() << "\n";
                 }
             }
         }
         gw::GamePhysicsUtils::DestroyWorld(state->world);
         for (size_t f = 0; f < folders.size(); ++f)
             contentc::ReplaceFolder(folders[f], targets[f]);
+        if (!reportFile.empty())
+        {
+            std::string text;
+            for (const std::string& line : report)
+                text += line + "\n";
+            contentc::Output(reportFile.parent_path()).write(reportFile.filename().string(), text.data(), text.size());
+        }
     }
     catch (...)
     {
@@ -300,9 +318,10 @@ void Run(const fs::path& bundle)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || std::string(argv[1]) != "--bundle")
+    const bool withReport = argc == 5 && std::string(argv[3]) == "--report";
+    if ((argc != 3 && !withReport) || std::string(argv[1]) != "--bundle")
     {
-        std::cerr << "usage: levelthumbs --bundle DIR\n";
+        std::cerr << "usage: levelthumbs --bundle DIR [--report FILE]\n";
         return 2;
     }
     // Software drawing without a display; no driver threads or shader cache.
@@ -312,7 +331,8 @@ int main(int argc, char** argv)
     setenv("EGL_PLATFORM", "surfaceless", 0);
     try
     {
-        Run(fs::absolute(argv[2]).lexically_normal());
+        Run(fs::absolute(argv[2]).lexically_normal(),
+            withReport ? fs::absolute(argv[4]).lexically_normal() : fs::path());
         return 0;
     }
     catch (const lang::Throwable& e)

@@ -28,14 +28,6 @@ using namespace GameScreenControllerSupport;
 namespace
 {
 
-// The picture rectangle of every saved and shared picture, in the render
-// texture's pixels with y upwards.
-Rect PictureRect(int edge)
-{
-    const float s = static_cast<float>(edge);
-    return Rect{0.75f * s, 0.119140625f * s, 0.0f, s};
-}
-
 lang::String CurrentFileName(const GameState& state)
 {
     const int level = state.levelInfo.index;
@@ -80,7 +72,7 @@ bool GameScreenController::saveThumbnail(const lang::String& path)
     GameRenderer::RenderWorldToFrameBuffer(m_renderWorld, none, resources.renderFrameBuffer, *m_device, resources);
     const float edge = static_cast<float>(ThumbnailUtils::GetThumbnailSize(ThumbnailUtils::LevelThumbnail));
     const ImageData picture = ScreenshotUtils::CreateLevelThumbnail(
-        resources.renderFrameBuffer, PictureRect(resources.renderTextureSize), edge, edge, *m_device,
+        resources.renderFrameBuffer, GameRenderer::PictureRect(resources.renderTextureSize), edge, edge, *m_device,
         *resources.allocator);
     try
     {
@@ -133,7 +125,7 @@ bool GameScreenController::shareLevel(bool isPublic)
                                      false))
         return false;
     LevelLayoutUtils::StripItemsOfType(m_scratchLayout2, m_scratchLayout, ItemType::Billboard);
-    Rect rect = PictureRect(resources.renderTextureSize);
+    Rect rect = GameRenderer::PictureRect(resources.renderTextureSize);
     if (!(DeviceParams::Platform == "ipad"))
     {
         rect.top += 15.0f;
@@ -154,7 +146,7 @@ void GameScreenController::shareSolution()
     if (!m_device || resources.renderFrameBuffer < 0 || !resources.allocator)
         return;
     const ImageData picture = ScreenshotUtils::CreateLevelThumbnail(
-        resources.renderFrameBuffer, PictureRect(resources.renderTextureSize), 175.0f, 175.0f, *m_device,
+        resources.renderFrameBuffer, GameRenderer::PictureRect(resources.renderTextureSize), 175.0f, 175.0f, *m_device,
         *resources.allocator);
     LevelLayoutUtils::StripItemsOfType(m_scratchLayout2, m_layoutBeforeSimulation, ItemType::Billboard);
     m_uploader->UploadSolution(picture, m_scratchLayout2, lang::String(state.locationInfo.name), CurrentFileName(state),

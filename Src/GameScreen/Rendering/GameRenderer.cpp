@@ -753,5 +753,24 @@ void RenderWorldToFrameBuffer(const WorldState& world, const VisualWorldState& v
     device.SetFrameBuffer(previous);
 }
 
+Rect PictureRect(int size)
+{
+    const float s = static_cast<float>(size);
+    return Rect{0.75f * s, 0.119140625f * s, 0.0f, s};
+}
+
+Vec2 WorldPointInFrameBuffer(const WorldState& world, const Vec2& point, float width)
+{
+    // SetWorldModelView about (512, 319) with the floor strip under the
+    // world, then the 1024 x 768 projection with y downwards over a viewport
+    // of width x 0.75 width.
+    const float zoom = world.camera.zoom;
+    const float p2m = WorldStateUtils::GetPixelToMetersFactor(world);
+    const float x = 512.0f + zoom * (point.x / p2m - world.camera.center.x);
+    const float y = 319.0f + zoom * (point.y / p2m - world.camera.center.y) + GameParams::FloorHeightInPixels;
+    const float scale = width / 1024.0f;
+    return Vec2{x * scale, (768.0f - y) * scale};
+}
+
 } // namespace GameRenderer
 } // namespace gw

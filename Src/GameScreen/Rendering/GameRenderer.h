@@ -4,6 +4,8 @@
 #include "GameScreen/Rendering/GameRenderState.h"
 
 #include <DataStructures/Queue.h>
+#include <Math/Rect.h>
+#include <Math/Vec2.h>
 
 namespace gw
 {
@@ -43,6 +45,19 @@ void RenderWorld(const GameRenderState& state, GraphicsDevice& device, const Wor
 // bound before is bound again (none bound before: the requested one stays).
 void RenderWorldToFrameBuffer(const WorldState& world, const VisualWorldState& visual, int frameBuffer,
                               GraphicsDevice& device, const GameResources& resources);
+
+// The rectangle of a render texture `size` pixels wide that saved and shared
+// pictures of RenderWorldToFrameBuffer's drawing are taken from (frame-buffer
+// pixels, y upwards). The drawing's rows come top first, so the pictures
+// show the stage without its top 122 of 768 rows, down to the foot of the
+// floor strip.
+Rect PictureRect(int size);
+
+// Where RenderWorldToFrameBuffer draws a world point (metres) in a frame
+// buffer whose viewport is `width` pixels wide: frame-buffer pixels, x to
+// the right, y up from the lowest row (glReadPixels' order), the world's
+// camera and floor strip applied as drawn.
+Vec2 WorldPointInFrameBuffer(const WorldState& world, const Vec2& point, float width);
 
 } // namespace GameRenderer
 

@@ -335,6 +335,12 @@ TEST_F(WorldRendererTest, OffScreenRenderClearsDrawsTopRowsFirstAndRebinds)
     const int readRow = 191 - row;
     ASSERT_LT(readRow, 20);
     EXPECT_TRUE(SameColour(pixel(static_cast<int>(at.x / kP2M / 4.0f), readRow), Item(138)));
+    // The renderer's own account of where a world point lands names the
+    // same pixel.
+    const Vec2 mapped = GameRenderer::WorldPointInFrameBuffer(World(), at, 256.0f);
+    EXPECT_NEAR(at.x / kP2M / 4.0f, mapped.x, 1.0f);
+    EXPECT_NEAR(static_cast<float>(readRow), mapped.y, 1.0f);
+    EXPECT_TRUE(SameColour(pixel(static_cast<int>(mapped.x), static_cast<int>(mapped.y)), Item(138)));
 
     device->SetFrameBuffer(0);
     device->DestroyFrameBuffer(slot);

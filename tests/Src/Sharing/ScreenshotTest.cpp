@@ -131,6 +131,12 @@ TEST_F(ScreenshotTest, ThumbnailCropsEvenlyToASquare)
     EXPECT_EQ(175, picture.height);
     for (int i = 0; i < picture.width * picture.height; ++i)
         ASSERT_EQ(0xFF808080u, picture.pixels[i]) << i;
+    // The kept part, as the reports of what a thumbnail leaves out read it.
+    const gw::Rect kept = gw::ScreenshotUtils::LevelThumbnailRect(rect, 175.f, 175.f);
+    EXPECT_EQ(128.f, kept.left);
+    EXPECT_EQ(896.f, kept.right);
+    EXPECT_EQ(768.f, kept.top);
+    EXPECT_EQ(0.f, kept.bottom);
 
     // A wider thumbnail than the rectangle widens it: the border shows.
     Fill([](int x, int) { return x < 512 ? 0x00FF00FFu : 0x808080FFu; });
