@@ -50,6 +50,7 @@
 #include <Simulation/Storage/SerializationUtils.h>
 #include <WDResourceProxy.h>
 
+#include <io/AppData.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <io/IOException.h>
@@ -82,7 +83,7 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-// Application data in a temporary folder, removed at the end of the run.
+// Application data in a temporary folder, removed when the program ends.
 struct TempAppData
 {
     std::string path;
@@ -96,6 +97,9 @@ struct TempAppData
         {
             io::AppDataInputStream::setRootPath(path.c_str());
             io::AppDataOutputStream::setRootPath(path.c_str());
+            // The profiles' folders, as the game makes them at launch.
+            for (int profile = 0; profile < 6; ++profile)
+                io::AppData::CreateDirectory(("State/Profile" + std::to_string(profile)).c_str());
         }
     }
 
@@ -108,7 +112,7 @@ struct TempAppData
 
 struct Game
 {
-    TempAppData appData;
+    const TempAppData& appData;
     test::EglTestContext egl{64, 64};
     std::unique_ptr<test::ControllerApp> app;
     lang::Array<unsigned char> scratch;
@@ -116,7 +120,7 @@ struct Game
     int chapter = -1;
     std::string error;
 
-    Game()
+    explicit Game(const TempAppData& data) : appData(data)
     {
         if (appData.path.empty())
         {
@@ -168,7 +172,9 @@ struct Game
         return s.locationInfo.count > 0;
     }
 
-    // The loading screen's work for a chapter level.
+    // The loading screen's work for a chapter level; false when the level
+    // cannot be read or a save fails (the game goes on after a failed save,
+    // but the start measured would not be the game's).
     bool Load(int level)
     {
         gw::GameState& s = state();
@@ -188,13 +194,13 @@ struct Game
         }
         catch (const io::IOException&)
         {
-            // Best effort, as in the game: the level starts all the same.
+            return false;
         }
         return true;
     }
 
     // One start; its time in seconds, or a negative value when the level
-    // could not be loaded.
+    // could not be loaded or its progress not saved.
     double Start(int level)
     {
         const Clock::time_point t0 = Clock::now();
@@ -224,7 +230,8 @@ struct Game
 
 Game& TheGame()
 {
-    static Game* game = new Game(); // one application per process
+    static const TempAppData appData; // removed at exit
+    static Game* game = new Game(appData); // one application per process, kept to the end
     return *game;
 }
 
@@ -270,7 +277,7 @@ void BM_LevelStart(benchmark::State& bench)
             const double seconds = game.Start(level.index);
             bench.PauseTiming();
             if (seconds < 0.0)
-                failure = level.name + " cannot be loaded";
+                failure = level.name + " cannot be loaded or its progress saved";
             else if (!game.Started())
                 failure = level.name + " did not start";
             level.seconds.push_back(seconds);
