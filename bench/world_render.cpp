@@ -3,9 +3,10 @@
 // confetti and the tray) at 1024 x 768 on headless Mesa, against bare
 // OpenGL drawing the very same triangles in one call.
 //
-// The bare side replays what the renderer uploaded in one frame (its
-// vertices, caught at glBufferSubData) with one glBufferSubData and one
-// glDrawArrays with the items page, after the same clear. Every frame of either side ends with glFinish, so the rasteriser's
+// The bare side replays what the renderer drew in one frame (its vertices,
+// caught at glDrawArrays from the arrays the renderer pointed OpenGL at)
+// with one glDrawArrays from a client array with the items page, after the
+// same clear, as the renderer draws. Every frame of either side ends with glFinish, so the rasteriser's
 // work is inside the time; the two sides take turns at going first, and the
 // medians of the per-frame times are reported.
 // Counters:
@@ -46,7 +47,7 @@
 extern "C" void __real_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
 extern "C" void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 
-extern "C" void __real_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
+extern "C" void __real_glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer);
 
 // Every allocation of the process, counted while g_countAllocations is set:
 // malloc and its kin are this program's own, forwarding to the C library's.
@@ -70,9 +71,11 @@ inline void CountAllocation()
         g_allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
-// One frame's uploads, caught while g_capture is set.
+// One frame's vertices, caught while g_capture is set: the position array
+// of the draws is the start of the batch's vertices.
 bool g_capture = false;
-std::vector<unsigned char> g_capturedVertices;
+const void* g_vertexArray = nullptr;
+std::vector<gw::DrawBatch::Vertex> g_capturedVertices;
 
 } // namespace
 
@@ -132,17 +135,19 @@ extern "C" void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
     ++g_drawCalls;
     g_vertices += count;
+    if (g_capture && g_vertexArray && mode == GL_TRIANGLES)
+    {
+        const gw::DrawBatch::Vertex* v = static_cast<const gw::DrawBatch::Vertex*>(g_vertexArray) + first;
+        g_capturedVertices.insert(g_capturedVertices.end(), v, v + count);
+    }
     __real_glDrawArrays(mode, first, count);
 }
 
-extern "C" void __wrap_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
+extern "C" void __wrap_glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
 {
-    if (g_capture && offset == 0 && data && target == GL_ARRAY_BUFFER)
-    {
-        const unsigned char* bytes = static_cast<const unsigned char*>(data);
-        g_capturedVertices.insert(g_capturedVertices.end(), bytes, bytes + size);
-    }
-    __real_glBufferSubData(target, offset, size, data);
+    if (g_capture && size == 2 && type == GL_FLOAT && stride == sizeof(gw::DrawBatch::Vertex))
+        g_vertexArray = pointer;
+    __real_glVertexPointer(size, type, stride, pointer);
 }
 
 namespace
@@ -206,35 +211,16 @@ struct Scene
     }
 };
 
-// The renderer's triangles of one frame in one draw call: uploaded as the
-// renderer uploads them, drawn with the items page, premultiplied.
+// The renderer's triangles of one frame in one draw call from a client
+// array, drawn with the items page, premultiplied.
 struct BareDraw
 {
-    GLuint buffer = 0;
-    int vertexCount = 0;
-
-    void Make()
-    {
-        glGenBuffers(1, &buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g_capturedVertices.size()), nullptr, GL_DYNAMIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        vertexCount = static_cast<int>(g_capturedVertices.size() / sizeof(gw::DrawBatch::Vertex));
-    }
-
-    ~BareDraw()
-    {
-        if (buffer)
-            glDeleteBuffers(1, &buffer);
-    }
-
     void Draw(Scene& scene)
     {
         scene.device->Clear(gw::Color{0.85f, 0.8f, 0.8f, 1.0f});
         typedef gw::DrawBatch::Vertex V;
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        __real_glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(g_capturedVertices.size()),
-                               g_capturedVertices.data());
+        const V* v = g_capturedVertices.data();
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, scene.pages->resources.itemsPage.texture.name);
@@ -243,14 +229,13 @@ struct BareDraw
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(2, GL_FLOAT, sizeof(V), reinterpret_cast<const void*>(offsetof(V, x)));
-        glTexCoordPointer(2, GL_FLOAT, sizeof(V), reinterpret_cast<const void*>(offsetof(V, u)));
-        glColorPointer(4, GL_FLOAT, sizeof(V), reinterpret_cast<const void*>(offsetof(V, r)));
-        __real_glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+        __real_glVertexPointer(2, GL_FLOAT, sizeof(V), &v->x);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(V), &v->u);
+        glColorPointer(4, GL_FLOAT, sizeof(V), &v->r);
+        __real_glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g_capturedVertices.size()));
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glDisableClientState(GL_COLOR_ARRAY);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
         glDisable(GL_TEXTURE_2D);
     }
@@ -290,6 +275,7 @@ void BM_WorldRender(benchmark::State& state)
     g_drawCalls = 0;
     g_vertices = 0;
     g_capturedVertices.clear();
+    g_vertexArray = nullptr;
     g_capture = true;
     scene.Render();
     g_capture = false;
@@ -297,13 +283,20 @@ void BM_WorldRender(benchmark::State& state)
     const long long calls = g_drawCalls;
     const gw::DrawBatch::Stats stats = scene.device->Batch().GetStats();
 
+    if (g_capturedVertices.empty())
+    {
+        state.SkipWithError("no vertices caught from the renderer's draws");
+        return;
+    }
     BareDraw bare;
-    bare.Make();
     bare.Draw(scene);
     glFinish();
 
     std::vector<double> renderTimes;
     std::vector<double> bareTimes;
+    // Sized beforehand: the count of allocations must not see them grow.
+    renderTimes.reserve(state.max_iterations);
+    bareTimes.reserve(state.max_iterations);
     long long allocations = 0;
     long renderFrames = 0;
     bool renderFirst = true;

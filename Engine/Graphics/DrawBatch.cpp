@@ -71,7 +71,7 @@ bool DrawBatch::Key::operator==(const Key& o) const
 DrawBatch::DrawBatch()
     : m_vertices(new Vertex[VertexCapacity]), m_indices(new unsigned short[IndexCapacity]), m_vertexCount(0),
       m_indexCount(0), m_runCount(0), m_depth(0), m_color{1.0f, 1.0f, 1.0f, 1.0f}, m_key(), m_glSet(false),
-      m_glKey(), m_buffers(), m_ring(0), m_active(false), m_stats(), m_texturesSeen()
+      m_glKey(), m_active(false), m_stats(), m_texturesSeen()
 {
     m_stack[0] = Affine{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
     m_key.blending = BlendingType::Premultiplied;
@@ -82,16 +82,6 @@ DrawBatch::~DrawBatch()
 {
     delete[] m_vertices;
     delete[] m_indices;
-}
-
-void DrawBatch::ReleaseBuffers()
-{
-    for (auto& pair : m_buffers)
-    {
-        if (pair[0] != 0)
-            glDeleteBuffers(1, pair);
-        pair[0] = pair[1] = 0;
-    }
 }
 
 void DrawBatch::Begin()
@@ -322,19 +312,11 @@ void DrawBatch::DrawRuns()
         m_vertexCount = m_indexCount = 0;
         return;
     }
-    unsigned int* pair = m_buffers[m_ring];
-    m_ring = (m_ring + 1) % RingSize;
-    const bool made = pair[0] == 0;
-    if (made)
-        glGenBuffers(1, pair);
-    glBindBuffer(GL_ARRAY_BUFFER, pair[0]);
-    if (made)
-    {
-        // Sized once for the whole capacity: later uploads only fill it.
-        glBufferData(GL_ARRAY_BUFFER, sizeof(Vertex) * VertexCapacity, nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Vertex) * m_vertexCount, m_vertices);
-
+    // The vertices are drawn from the batch's own array (client arrays): the
+    // driver reads them during the draw calls, so the array is free again
+    // when this returns. An upload into a buffer object would map the buffer,
+    // which Mesa's software driver does with an allocation per upload.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     const bool force = !m_glSet;
     if (force)
     {
@@ -348,9 +330,9 @@ void DrawBatch::DrawRuns()
         glEnableClientState(GL_COLOR_ARRAY);
         m_glSet = true;
     }
-    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    glColorPointer(4, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &m_vertices[0].x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &m_vertices[0].u);
+    glColorPointer(4, GL_FLOAT, sizeof(Vertex), &m_vertices[0].r);
     for (int i = 0; i < m_runCount; ++i)
     {
         const Run& run = m_runs[i];

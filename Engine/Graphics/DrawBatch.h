@@ -15,19 +15,19 @@ namespace gw
 // triangles that share a run key (texture, blending mode, texture
 // environment, scissor box) form one run.
 //
-// Nothing is drawn while a pass collects: Flush (and End) uploads the pass's
-// vertices once into a buffer object and draws every run with one
-// glDrawArrays (triangles unindexed), setting only the OpenGL state that changes from run to
-// run. The buffer objects are a small ring, so an upload never waits for the
-// draws of an earlier flush; they are sized once, so neither the batch nor
-// the driver allocates per frame. End then puts back the defaults the rest
-// of the game screen expects: no texture, no client arrays, buffers unbound,
-// modulation, blending as the last run left it, scissor test off, colour
-// white. Whoever changes OpenGL's matrices or target flushes the batch
-// first.
+// Nothing is drawn while a pass collects: Flush (and End) draws every run
+// with one glDrawArrays (triangles unindexed) straight from the batch's
+// vertex array (client arrays, no buffer object bound), setting only the
+// OpenGL state that changes from run to run. The driver has read the
+// vertices when the draw calls return, so the array is filled again at once;
+// nothing is uploaded or mapped, and the batch allocates nothing. End then
+// puts back the defaults the rest of the game screen expects: no texture, no
+// client arrays, buffers unbound, modulation, blending as the last run left
+// it, scissor test off, colour white. Whoever changes OpenGL's matrices or
+// target flushes the batch first.
 //
-// Main thread only; owned by the graphics device, whose OpenGL context holds
-// its buffers.
+// Main thread only; owned by the graphics device, whose OpenGL context it
+// draws with.
 class DrawBatch
 {
 public:
@@ -116,9 +116,6 @@ public:
     Stats GetStats() const { return m_stats; }
     void ResetStats();
 
-    // Deletes the buffer objects (with the OpenGL context still current).
-    void ReleaseBuffers();
-
 private:
     struct Affine
     {
@@ -146,7 +143,6 @@ private:
     enum
     {
         MaxRuns = 256,
-        RingSize = 8,
         MaxCountedTextures = 16
     };
 
@@ -172,8 +168,6 @@ private:
     bool m_glSet;
     Key m_glKey;
 
-    unsigned int m_buffers[RingSize][2];
-    int m_ring;
     bool m_active;
     Stats m_stats;
     unsigned int m_texturesSeen[MaxCountedTextures];

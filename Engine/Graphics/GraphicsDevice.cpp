@@ -46,7 +46,6 @@ GraphicsDevice::GraphicsDevice() : m_bound(-1), m_viewport{0.f, 0.f, 0.f, 0.f}
 
 GraphicsDevice::~GraphicsDevice()
 {
-    m_batch.ReleaseBuffers();
     for (int i = 0; i < SlotCount; ++i)
     {
         if (m_slots[i].used)

@@ -84,7 +84,28 @@ void Texture::Load(unsigned char* data, int length)
 {
     PvrFile::Plan plan;
     if (!PvrFile::ReadPlan(data, length, gr::EGL_hasExtension("GL_IMG_texture_compression_pvrtc"), plan))
+    {
+        Unload();
         return;
+    }
+    const unsigned char* pixels = data + PvrFile::HeaderSize;
+    if (name != 0 && !plan.compressed && plan.width == width && plan.height == height &&
+        plan.glFormat == format && plan.glType == type && plan.dataLength == size)
+    {
+        // The same kind of picture: new pixels into the storage the driver
+        // already has, which spares it allocating and clearing another.
+        const PvrFile::Level& level = plan.levels[0];
+        glBindTexture(GL_TEXTURE_2D, name);
+        GLint alignment = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, level.width, level.height, format, type, pixels + level.offset);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        SetFilters(GL_LINEAR, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
+    Unload();
 
     width = plan.width;
     height = plan.height;
@@ -94,7 +115,6 @@ void Texture::Load(unsigned char* data, int length)
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
 
-    const unsigned char* pixels = data + PvrFile::HeaderSize;
     if (plan.compressed)
     {
         for (int i = 0; i < plan.levelCount; ++i)

@@ -34,7 +34,10 @@ struct Texture
     // Uploads a PVR version 2 file held in memory (see PvrFile). A file
     // that cannot be uploaded whole, or whose pixel type OpenGL here cannot
     // take, leaves the texture empty and counts nothing; otherwise the
-    // header's data length is counted.
+    // header's data length is counted. A texture that already holds a
+    // picture is refilled: an uncompressed picture of the same size, format
+    // and type replaces the pixels of the same OpenGL texture, whose storage
+    // the driver keeps; any other picture replaces the texture.
     void Load(unsigned char* data, int length);
 
     // Deletes the OpenGL texture and uncounts it; every field becomes 0.

@@ -4,9 +4,9 @@
 // The application object with its game state, an audio system without
 // output, a graphics device, game-screen resources and the game-screen
 // controller it made, drawing off, for programs without GoogleTest (the
-// controller's fuzz target and benchmark). Made once per process: the
-// localisation gets the tiny test text set and the kinds' templates are sized
-// from the content.
+// controller's fuzz target and benchmarks), with an optional bundle folder.
+// Made once per process: the localisation gets the tiny test text set and
+// the kinds' templates are sized from the content.
 
 #include <support/ContentTemplates.h>
 #include <support/TestGameApp.h>
@@ -24,7 +24,8 @@ namespace test
 
 struct ControllerApp
 {
-    explicit ControllerApp(const char* who) : app((initTestLocalization(), std::string()))
+    explicit ControllerApp(const char* who, const std::string& bundle = std::string())
+        : app((initTestLocalization(), bundle))
     {
         InitTemplatesOrAbort(who);
         app.app().setGameParts(&audio, &device, &resources);

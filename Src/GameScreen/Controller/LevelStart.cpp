@@ -33,17 +33,22 @@ namespace
 // background page; the renderer slides from the previous one.
 void LoadNewBackgroundTexture(GameResources& resources, int index)
 {
-    resources.previousBackground.Unload();
+    // The current picture becomes the previous one; the texture of the one
+    // before is refilled with the new picture (the backgrounds share a size
+    // and format, so the driver keeps its storage and a level start neither
+    // allocates nor clears a new texture).
+    const Texture spare = resources.previousBackground;
     resources.previousBackground = resources.backgroundPage.texture;
-    resources.backgroundPage.texture = Texture();
-    resources.backgroundPage.Unload();
+    resources.backgroundPage.texture = spare;
+    resources.backgroundPage.frames.clear();
     const lang::String name = GameScreenControllerUtils::BackgroundName(index);
+    bool loaded = false;
     if (resources.allocator)
     {
         try
         {
-            resources.backgroundPage.Load(SerializationUtils::AllocPathFromBundleAssets(true, name),
-                                          *resources.allocator);
+            loaded = resources.backgroundPage.Load(SerializationUtils::AllocPathFromBundleAssets(true, name),
+                                                   *resources.allocator);
         }
         catch (const io::IOException&)
         {
@@ -51,6 +56,8 @@ void LoadNewBackgroundTexture(GameResources& resources, int index)
             // the plain sky.
         }
     }
+    if (!loaded)
+        resources.backgroundPage.Unload();
     resources.previousBackgroundIndex = resources.backgroundIndex;
     resources.backgroundIndex = index;
 }

@@ -130,6 +130,56 @@ TEST_F(GameTextureTest, RefusedFilesLeaveTheTextureEmpty)
     texture.Unload();
 }
 
+// Loading into a texture that holds a picture: the same kind of picture
+// refills the same OpenGL texture, another kind replaces it, a refused file
+// empties it; what is drawn and counted is always the last picture alone.
+TEST_F(GameTextureTest, LoadingAgainShowsOnlyTheNewPicture)
+{
+    gw::Texture texture;
+    test::LoadPvr(texture, MakePvr(0x12, 2, 2, Rgba({0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu})));
+    const unsigned int first = texture.name;
+    ASSERT_NE(0u, first);
+
+    struct Step
+    {
+        const char* name;
+        std::vector<unsigned char> file;
+        int width;
+        bool sameName;
+        std::vector<uint32_t> expected; // rows from the top
+    };
+    const Step steps[] = {
+        {"same size and format", MakePvr(0x12, 2, 2, Rgba({0xFF000000u, 0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu})), 2,
+         true, {0xFF000000u, 0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu}},
+        {"another size and format",
+         MakePvr(0x13, 3, 2, Shorts({0x001Fu, 0xF800u, 0x07E0u, 0x0000u, 0xFFFFu, 0x001Fu}), 0xFF), 3, false,
+         {0xFF0000FFu, 0xFFFF0000u, 0xFF00FF00u, 0xFF000000u, 0xFFFFFFFFu, 0xFF0000FFu}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        const unsigned int before = texture.name;
+        test::LoadPvr(texture, step.file);
+        ASSERT_NE(0u, texture.name);
+        if (step.sameName)
+        {
+            EXPECT_EQ(before, texture.name);
+        }
+        EXPECT_EQ(step.width, texture.width);
+        EXPECT_EQ(static_cast<int>(step.file.size()) - 52, texture.size);
+        EXPECT_EQ(heapAtStart + texture.size, gw::g_textureHeap.total);
+        test::UseNearest(texture);
+        for (int i = 0; i < static_cast<int>(step.expected.size()); ++i)
+            EXPECT_TRUE(test::nearColour(step.expected[i], Texel(texture, i % step.width, i / step.width), 1))
+                << "texel " << i;
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    }
+
+    test::LoadPvr(texture, MakePvr(0x12, 0, 2, Rgba({1, 2, 3, 4})));
+    EXPECT_EQ(0u, texture.name);
+    EXPECT_EQ(heapAtStart, gw::g_textureHeap.total);
+}
+
 TEST(GameTexturePvrPlan, PvrtcLevelsStopAtTheDataAndAtOnePixel)
 {
     struct Case
