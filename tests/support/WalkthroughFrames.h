@@ -48,7 +48,7 @@ inline std::vector<Frame> WalkthroughFrames(bool sharing)
     // The results over the level: the hero, three filled stars, the best
     // badge, the menu, again and forward buttons.
     std::vector<Probe> results = {
-        {"results hero's body", 440, 250, 0xf79621},
+        {"results hero's body", 460, 250, 0xf78229},
         {"first star", 392, 470, 0xffe36b},
         {"second star", 512, 470, 0xffe36b},
         {"third star", 632, 470, 0xffe36b},
