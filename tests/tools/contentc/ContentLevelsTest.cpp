@@ -70,7 +70,7 @@ TEST_F(ContentLevelsTest, EveryChapterCanBeOpenedWithTheStarsOfTheChaptersBefore
     }
 }
 
-TEST_F(ContentLevelsTest, EveryLevelHasThreeStarsItsChaptersBackgroundAndHandlesOfItsItems)
+TEST_F(ContentLevelsTest, EveryLevelHasThreeStarsItsChaptersBackgroundHandlesOfItsItemsAndSignsOnItsBillboards)
 {
     for (const Read& r : readAll())
     {
@@ -85,6 +85,11 @@ TEST_F(ContentLevelsTest, EveryLevelHasThreeStarsItsChaptersBackgroundAndHandles
             EXPECT_EQ(static_cast<uint32_t>(item.type), item.handle.Type()) << "item " << i;
             EXPECT_EQ(static_cast<uint32_t>(i), item.handle.Index()) << "item " << i;
             EXPECT_EQ(1u, item.handle.Counter()) << "item " << i;
+            // A billboard shows its sign only with a sign's setting (2 dark, 3 lit).
+            if (item.type == ItemType::Billboard)
+            {
+                EXPECT_TRUE((item.itemData & 0xF) == 2 || (item.itemData & 0xF) == 3) << "item " << i;
+            }
         }
         EXPECT_EQ(3, stars);
         EXPECT_NE(gw::GoalType::None, l.goal.type);
