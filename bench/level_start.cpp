@@ -55,6 +55,8 @@
 #include <io/AppDataOutputStream.h>
 #include <io/IOException.h>
 
+#include "Median.h"
+
 #include <benchmark/benchmark.h>
 
 #include <GLES/gl.h>
@@ -73,15 +75,6 @@ namespace
 {
 
 typedef std::chrono::steady_clock Clock;
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
 
 // Application data in a temporary folder, removed when the program ends.
 struct TempAppData
@@ -298,14 +291,14 @@ void BM_LevelStart(benchmark::State& bench)
     for (const Level& level : levels)
     {
         all.insert(all.end(), level.seconds.begin(), level.seconds.end());
-        const double median = Median(level.seconds);
+        const double median = benchstats::Median(level.seconds);
         if (median > worst)
         {
             worst = median;
             slowest = level.name;
         }
     }
-    bench.counters["median_ms"] = Median(all) * 1000.0;
+    bench.counters["median_ms"] = benchstats::Median(all) * 1000.0;
     bench.counters["worst_level_ms"] = worst * 1000.0;
     bench.counters["levels"] = static_cast<double>(levels.size());
     bench.SetLabel("slowest " + slowest);

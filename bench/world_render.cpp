@@ -29,6 +29,8 @@
 #include <GameScreen/SpriteRenderer.h>
 #include <Graphics/DrawBatch.h>
 
+#include "Median.h"
+
 #include <benchmark/benchmark.h>
 
 #include <GLES/gl.h>
@@ -249,15 +251,6 @@ double Seconds(const std::function<void()>& frame)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
 void BM_WorldRender(benchmark::State& state)
 {
     Scene scene;
@@ -323,8 +316,8 @@ void BM_WorldRender(benchmark::State& state)
         }
         renderFirst = !renderFirst;
     }
-    const double render = Median(renderTimes);
-    const double bareMedian = Median(bareTimes);
+    const double render = benchstats::Median(renderTimes);
+    const double bareMedian = benchstats::Median(bareTimes);
     state.counters["objects"] = scene.DrawnItems();
     state.counters["draw_calls_per_frame"] = static_cast<double>(calls);
     state.counters["texture_pages"] = stats.textures;
