@@ -193,24 +193,53 @@ TEST_F(LayoutOfTheMenusInGerman, DISABLED_EveryStateFits)
     Check("de_DE", MenuStates().size());
 }
 
-// A layout entry moved where a player would notice: the check names it.
-TEST(LayoutCheckFindsAMisplacedEntry, ThePlayButtonBelowTheScreen)
+/** Whether a fault line names the place, the check and every one of the views. */
+bool Names(const std::vector<std::string>& faults, const std::string& place, int check,
+           const std::vector<std::string>& views)
 {
-    test::LayoutShell shell("en_EN", {"MainMenuScene", [](Containers::DataDictionary& layout) {
+    for (const std::string& f : faults)
+    {
+        bool all = f.rfind(place + ": [" + std::to_string(check) + "]", 0) == 0;
+        for (const std::string& v : views)
+            all = all && f.find(v) != std::string::npos;
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+// Entries of a copy of the main menu's layout moved where a player would
+// notice: the check names each of them.
+TEST(LayoutCheckFindsAMisplacedEntry, EachMovedEntryIsNamed)
+{
+    test::LayoutShell shell("en_EN", {{"MainMenuScene", [](Containers::DataDictionary& layout) {
                                           // 150 above the bottom edge becomes 100 below it.
                                           layout.GetValueDictionaryAtPath("MainMenuView/ButtonPlay")
                                               ->AddValueInteger("Y", 100);
-                                      }});
+                                          // The links' slider moved from the left corner onto the settings'.
+                                          layout.GetValueDictionaryAtPath("MainMenuView/PanelTop/LinkSlider")
+                                              ->AddValueInteger("X", 900);
+                                      }},
+                                      {"Dialogs", [](Containers::DataDictionary& layout) {
+                                          // The exit dialog's title a sixth of its width: its text no longer fits.
+                                          layout.GetValueDictionaryAtPath("Dialogs/ExitDialog/Title")->AddValueInteger("W", 100);
+                                      }}});
     ASSERT_TRUE(shell.ok());
     shell.settle();
-    LayoutCheck check({"main menu", "play button moved", "en_EN"}, 1024, 768);
-    const std::vector<std::string> faults =
-        check.Run(*shell.top()->GetView(), {}, [&] { return shell.capture(); });
-    bool named = false;
-    for (const std::string& f : faults)
-        named = named || (f.find("[1]") != std::string::npos && f.find("ButtonPlay") != std::string::npos &&
-                          f.find("main menu, play button moved, en_EN") == 0);
-    EXPECT_TRUE(named) << LayoutCheck::Report(faults);
+    LayoutCheck menu({"main menu", "entries moved", "en_EN"}, 1024, 768);
+    const std::vector<std::string> faults = menu.Run(*shell.top()->GetView(), {}, [&] { return shell.capture(); });
+    const std::string place = "main menu, entries moved, en_EN";
+    EXPECT_TRUE(Names(faults, place, 1, {"MainMenuView/ButtonPlay"})) << LayoutCheck::Report(faults);
+    EXPECT_TRUE(Names(faults, place, 2, {"LinkSlider", "SettingsSlider"})) << LayoutCheck::Report(faults);
+
+    shell.key(SDLK_ESCAPE);
+    shell.settle();
+    ASSERT_TRUE(Menu(shell).GetExitDialog().IsVisible());
+    LayoutCheck dialog({"main menu", "narrow dialog title", "en_EN"}, 1024, 768);
+    const std::vector<std::string> dialogFaults =
+        dialog.Run(*shell.top()->GetView(), {}, [&] { return shell.capture(); });
+    EXPECT_TRUE(Names(dialogFaults, "main menu, narrow dialog title, en_EN", 3, {"ExitDialog", "Title"}))
+        << LayoutCheck::Report(dialogFaults);
 }
 
 TEST(LayoutCheckContrast, RatiosOfKnownColourPairs)

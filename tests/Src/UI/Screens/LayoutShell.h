@@ -43,7 +43,7 @@ public:
         std::function<void(Containers::DataDictionary&)> change;
     };
 
-    explicit LayoutShell(const std::string& locale, const LayoutChange& layoutChange = LayoutChange())
+    explicit LayoutShell(const std::string& locale, const std::vector<LayoutChange>& layoutChanges = {})
     {
         namespace fs = std::filesystem;
         char pattern[] = "/tmp/zo_layout_XXXXXX";
@@ -52,7 +52,9 @@ public:
             std::abort();
         m_root = made;
         const fs::path bundle = fs::path(m_root) / "bundle";
-        const std::string changed = layoutChange.layout.empty() ? "" : "Common/XML/" + layoutChange.layout + ".xml";
+        std::vector<std::string> changed;
+        for (const LayoutChange& c : layoutChanges)
+            changed.push_back("Common/XML/" + c.layout + ".xml");
         Mirror(ZO_BUNDLE_DIR, bundle, "", changed);
         shell::Options o;
         o.headless = true;
@@ -68,14 +70,14 @@ public:
         if (!m_launched)
             return;
         // The file key exists once the application does; the boot reads the layouts later.
-        if (!changed.empty())
+        for (size_t i = 0; i < layoutChanges.size(); ++i)
         {
             Containers::DataDictionary layout;
-            EXPECT_TRUE(layout.Load((std::string(ZO_BUNDLE_DIR "/") + changed).c_str(), true)) << changed;
-            layoutChange.change(layout);
+            EXPECT_TRUE(layout.Load((std::string(ZO_BUNDLE_DIR "/") + changed[i]).c_str(), true)) << changed[i];
+            layoutChanges[i].change(layout);
             lang::Array<unsigned char> cipher;
             layout.Encipher(cipher);
-            std::ofstream(bundle / changed, std::ios::binary)
+            std::ofstream(bundle / changed[i], std::ios::binary)
                 .write(reinterpret_cast<const char*>(cipher.data()), static_cast<std::streamsize>(cipher.size()));
         }
         for (int i = 0; i < 3000 && !(app().bootState() == GameApp::BOOT_RUNNING && !manager()->IsTransitionRunning());
@@ -145,20 +147,26 @@ private:
     bool m_launched = false;
 
     /**
-     * Links every entry of from into to, except the changed file (left out)
-     * and the folders on its way (made, and mirrored in turn).
+     * Links every entry of from into to, except the changed files (left out)
+     * and the folders on their way (made, and mirrored in turn).
      */
     static void Mirror(const std::filesystem::path& from, const std::filesystem::path& to, const std::string& at,
-                       const std::string& changed)
+                       const std::vector<std::string>& changed)
     {
         namespace fs = std::filesystem;
         fs::create_directories(to);
         for (const fs::directory_entry& e : fs::directory_iterator(from))
         {
             const std::string rel = at + e.path().filename().string();
-            if (rel == changed)
+            bool replaced = false, onTheWay = false;
+            for (const std::string& c : changed)
+            {
+                replaced = replaced || rel == c;
+                onTheWay = onTheWay || c.rfind(rel + "/", 0) == 0;
+            }
+            if (replaced)
                 continue;
-            if (!changed.empty() && changed.rfind(rel + "/", 0) == 0)
+            if (onTheWay)
                 Mirror(e.path(), to / e.path().filename(), rel + "/", changed);
             else
                 fs::create_symlink(e.path(), to / e.path().filename());
