@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <typeinfo>
 
@@ -497,7 +496,18 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
                 reached = Reaches(root, *v, box.x0 + (box.x1 - box.x0) * (i + 0.5f) / 5.0f,
                                   box.y0 + (box.y1 - box.y0) * (j + 0.5f) / 5.0f);
         if (reached)
+        {
             live.push_back({v, box});
+            continue;
+        }
+        // Never reached: under a modal cover, or under another control (the
+        // worst overlap, which the pairs below would miss).
+        const float cx = (box.x0 + box.x1) * 0.5f, cy = (box.y0 + box.y1) * 0.5f;
+        const UI::View* over = Hit(root, cx, cy);
+        while (over && !IsControl(*over))
+            over = over->GetParent();
+        if (over && over != v && !IsAncestor(*v, *over) && !IsAncestor(*over, *v))
+            Fault(2, Path(*v) + " lies under " + Path(*over) + ": no touch reaches it");
     }
 
     // 2: no two touchable controls overlap.

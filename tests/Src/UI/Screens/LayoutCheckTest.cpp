@@ -223,6 +223,11 @@ TEST(LayoutCheckFindsAMisplacedEntry, EachMovedEntryIsNamed)
                                       {"Dialogs", [](Containers::DataDictionary& layout) {
                                           // The exit dialog's title a sixth of its width: its text no longer fits.
                                           layout.GetValueDictionaryAtPath("Dialogs/ExitDialog/Title")->AddValueInteger("W", 100);
+                                      }},
+                                      {"ChapterSelectionScene", [](Containers::DataDictionary& layout) {
+                                          // Books a fifth of the screen apart: each covers the next.
+                                          layout.GetValueDictionaryAtPath("ChapterSelectionView/PanelRight")
+                                              ->AddValueFloat("BookWidth", 20.0f);
                                       }}});
     ASSERT_TRUE(shell.ok());
     shell.settle();
@@ -240,6 +245,19 @@ TEST(LayoutCheckFindsAMisplacedEntry, EachMovedEntryIsNamed)
         dialog.Run(*shell.top()->GetView(), {}, [&] { return shell.capture(); });
     EXPECT_TRUE(Names(dialogFaults, "main menu, narrow dialog title, en_EN", 3, {"ExitDialog", "Title"}))
         << LayoutCheck::Report(dialogFaults);
+
+    shell.manager()->PushScene("ChapterSelectionScene");
+    shell.settle();
+    auto* chapters = dynamic_cast<UI::ChapterSelectionScene*>(shell.manager()->GetScene("ChapterSelectionScene"));
+    ASSERT_NE(chapters, nullptr);
+    std::vector<UI::View*> books;
+    for (int i = 0; i < UI::ChapterSelectionView::BookCount; ++i)
+        books.push_back(&chapters->GetView().GetBook(i));
+    LayoutCheck strip({"chapter selection", "books close together", "en_EN"}, 1024, 768);
+    const std::vector<std::string> stripFaults =
+        strip.Run(*shell.top()->GetView(), books, [&] { return shell.capture(); });
+    EXPECT_TRUE(Names(stripFaults, "chapter selection, books close together, en_EN", 6, {"Button_0", "Button_1"}))
+        << LayoutCheck::Report(stripFaults);
 }
 
 TEST(LayoutCheckContrast, RatiosOfKnownColourPairs)
