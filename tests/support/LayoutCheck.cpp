@@ -603,6 +603,10 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
             hidden.push_back(t.label);
     if (hidden.empty())
         return m_faults;
+    // The screen before and after the frame without texts: pixels that
+    // change between those two move on their own (a pulse, a drift) and
+    // tell nothing of the texts.
+    const std::vector<uint32_t> before = capture();
     for (UI::LabelView* label : hidden)
         label->SetVisible(false);
     const std::vector<uint32_t> behind = capture();
@@ -610,11 +614,12 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
         label->SetVisible(true);
     const std::vector<uint32_t> frame = capture();
     const size_t pixels = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
-    if (behind.size() != pixels || frame.size() != pixels)
+    if (before.size() != pixels || behind.size() != pixels || frame.size() != pixels)
     {
         Fault(4, "no frame captured to measure the texts' contrast");
         return m_faults;
     }
+    auto still = [&](size_t i) { return ChannelDifference(before[i], frame[i]) < 24; };
     for (const Text& t : texts)
     {
         if (t.outline || t.visible.Empty())
@@ -627,7 +632,7 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
             for (int x = std::max(0, x0); x < std::min(m_width, x1); ++x)
             {
                 const size_t i = static_cast<size_t>(y) * m_width + x;
-                const int d = ChannelDifference(frame[i], behind[i]);
+                const int d = still(i) ? ChannelDifference(frame[i], behind[i]) : 0;
                 if (d > most)
                     most = d, strongest = i;
             }
@@ -651,7 +656,7 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
                 const size_t i = static_cast<size_t>(y) * m_width + x;
                 const bool stroke = ChannelDifference(frame[i], ink) <= 40 && ChannelDifference(frame[i], behind[i]) >= 24;
                 const bool lost = !outlined && ChannelDifference(frame[i], ink) <= 16 && ChannelDifference(behind[i], ink) <= 16;
-                if (stroke || lost)
+                if ((stroke || lost) && still(i))
                     ratios.push_back(ContrastRatio(ink, behind[i] & 0xFFFFFF));
             }
         std::sort(ratios.begin(), ratios.end());

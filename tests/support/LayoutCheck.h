@@ -9,8 +9,8 @@
 //   3. a label whose text does not fit its frame with its font (or is cut
 //      by a clipping view, or cut short with "..."),
 //   4. text whose contrast against the pixels behind it is below 4.5 : 1
-//      (3 : 1 for text over 24 pixels), measured on two rendered frames:
-//      one as the screen is, one with the texts hidden,
+//      (3 : 1 for text over 24 pixels), measured on rendered frames: as
+//      the screen is, and with the texts hidden,
 //   5. a button whose drawn picture leaves its touch area, or whose
 //      picture centre does not reach the button by a touch,
 //   6. books and tiles that do not each show their own picture (a picture
@@ -67,9 +67,10 @@ public:
     /**
      * Checks the tree below root (the scene's root view, at the screen's
      * origin). tiles are the books or tiles that must each show their own
-     * picture. capture renders a frame; it is called twice (with the texts
-     * hidden, then as the screen is), and the views are as before
-     * afterwards. Returns the faults found, one line each.
+     * picture. capture renders a frame; it is called three times when the
+     * screen shows text (as the screen is, with the texts hidden, as the
+     * screen is again), and the views are as before afterwards. Returns the
+     * faults found, one line each.
      */
     std::vector<std::string> Run(UI::View& root, const std::vector<UI::View*>& tiles, const Capture& capture);
 
