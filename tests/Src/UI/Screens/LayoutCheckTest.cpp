@@ -16,8 +16,11 @@
 #include <UI/Views/LevelSelectionView.h>
 #include <UI/Views/MainMenuView.h>
 
+#include <DataDictionary/DictionaryObject.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -193,6 +196,30 @@ TEST_F(LayoutOfTheMenusInGerman, DISABLED_EveryStateFits)
     Check("de_DE", MenuStates().size());
 }
 
+/**
+ * The layout's entry at the path ("A/B"); a failure, and a spare entry to
+ * change, when the layout has no such entry (its layout was rearranged).
+ */
+Containers::DataDictionary& Entry(Containers::DataDictionary& layout, const std::string& path)
+{
+    static Containers::DataDictionary spare;
+    Containers::DataDictionary* entry = &layout;
+    size_t from = 0;
+    while (from <= path.size())
+    {
+        const size_t slash = std::min(path.find('/', from), path.size());
+        const std::string key = path.substr(from, slash - from);
+        if (entry->GetValueType(key.c_str()) != Containers::OBJECT_TYPE_DICTIONARY)
+        {
+            ADD_FAILURE() << "the layout has no entry " << path;
+            return spare;
+        }
+        entry = entry->GetValueDictionary(key.c_str());
+        from = slash + 1;
+    }
+    return *entry;
+}
+
 /** Whether a fault line names the place, the check and every one of the views. */
 bool Names(const std::vector<std::string>& faults, const std::string& place, int check,
            const std::vector<std::string>& views)
@@ -214,20 +241,17 @@ TEST(LayoutCheckFindsAMisplacedEntry, EachMovedEntryIsNamed)
 {
     test::LayoutShell shell("en_EN", {{"MainMenuScene", [](Containers::DataDictionary& layout) {
                                           // 150 above the bottom edge becomes 100 below it.
-                                          layout.GetValueDictionaryAtPath("MainMenuView/ButtonPlay")
-                                              ->AddValueInteger("Y", 100);
+                                          Entry(layout, "MainMenuView/ButtonPlay").AddValueInteger("Y", 100);
                                           // The links' slider moved from the left corner onto the settings'.
-                                          layout.GetValueDictionaryAtPath("MainMenuView/PanelTop/LinkSlider")
-                                              ->AddValueInteger("X", 900);
+                                          Entry(layout, "MainMenuView/PanelTop/LinkSlider").AddValueInteger("X", 900);
                                       }},
                                       {"Dialogs", [](Containers::DataDictionary& layout) {
                                           // The exit dialog's title a sixth of its width: its text no longer fits.
-                                          layout.GetValueDictionaryAtPath("Dialogs/ExitDialog/Title")->AddValueInteger("W", 100);
+                                          Entry(layout, "Dialogs/ExitDialog/Title").AddValueInteger("W", 100);
                                       }},
                                       {"ChapterSelectionScene", [](Containers::DataDictionary& layout) {
                                           // Books a fifth of the screen apart: each covers the next.
-                                          layout.GetValueDictionaryAtPath("ChapterSelectionView/PanelRight")
-                                              ->AddValueFloat("BookWidth", 20.0f);
+                                          Entry(layout, "ChapterSelectionView/PanelRight").AddValueFloat("BookWidth", 20.0f);
                                       }}});
     ASSERT_TRUE(shell.ok());
     shell.settle();
