@@ -45,22 +45,24 @@ inline std::vector<Frame> WalkthroughFrames(bool sharing)
         Shown("the ball at the top", 510, 67, {"GameItems", "tennis_ball", 510.5f, 67.5f}),
         Shown("the box on the ground", 510, 560, {"GameItems", "box_medium", 511.0f, 596.0f}),
     };
-    // The results over the level: the hero, three filled stars, the best
-    // badge, the menu, again and forward buttons.
+    // The results over the level: the hero, the best badge beside it, the
+    // card with three filled stars and the menu, again and forward buttons.
     std::vector<Probe> results = {
         {"results hero's body", 460, 250, 0xf78229},
-        {"first star", 392, 470, 0xffe36b},
-        {"second star", 512, 470, 0xffe36b},
-        {"third star", 632, 470, 0xffe36b},
-        {"best badge's ring", 497, 356, 0xbd4139},
-        {"menu button", 375, 640, 0x4a9ade},
-        {"again button", 500, 650, 0xf79621},
-        {"forward button", 610, 640, 0x6bbe4a},
+        {"first star", 392, 395, 0xffe36b},
+        {"second star", 512, 395, 0xffe36b},
+        {"third star", 632, 395, 0xffe36b},
+        {"best badge's ring", 697, 246, 0xbd4139},
+        {"menu button", 375, 655, 0x4a9ade},
+        {"again button", 500, 665, 0xf79621},
+        {"forward button", 610, 655, 0x6bbe4a},
+        {"results card between the stars and the buttons", 420, 565, 0xfffbe7},
     };
     if (sharing)
-        results.insert(results.end(), {{"share button", 660, 360, 0x8c55bd},
-                                       {"solutions panel", 900, 400, 0xfffff7},
-                                       {"solutions panel's friends button", 950, 120, 0x9c69bd}});
+        results.insert(results.end(), {{"share button", 660, 535, 0x8c55bd},
+                                       {"solutions panel", 900, 400, 0xfff7e7},
+                                       {"solutions panel over the play button", 950, 700, 0xfff7e7},
+                                       {"solutions panel's friends button", 950, 80, 0x9c69bd}});
     else
         results.insert(results.end(), {Shown("the level's background, no solutions panel", 900, 400, background)});
     // The second level with the shelf dragged from the tray onto its place

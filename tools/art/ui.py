@@ -582,11 +582,11 @@ def build_ingame():
 
 
 def build_results():
-    save("RESULTS_PANEL", panel("RESULTS_PANEL", 560, 360))
+    save("RESULTS_PANEL", panel("RESULTS_PANEL", 360, 470))
     star_sprite("RESULTS_STAR", 120, 120, True)
     star_sprite("RESULTS_STAR_EMPTY", 120, 120, False)
     hero("RESULTS_WELO", 400, 300)
-    save("RESULTS_BOTTOM", panel("RESULTS_BOTTOM", 560, 60, color="#e0d0a0", sides="blr", bw=14))
+    save("RESULTS_BOTTOM", panel("RESULTS_BOTTOM", 360, 60, color="#e0d0a0", sides="blr", bw=14))
     # the new-best rosette
     p = Pic(160, 60)
     for s in (-1, 1):
@@ -602,7 +602,7 @@ def build_results():
     button_disc("RESULTS_RETRY", 120, 120, ORANGE, "restart")
     button_disc("RESULTS_FORWARD", 120, 120, GREEN, "next")
     button_disc("RESULTS_SHARE", 120, 120, PURPLE, "share")
-    save("RESULTS_SOLUTION_PANEL", panel("RESULTS_SOLUTION_PANEL", 220, 640, alpha=0.93))
+    save("RESULTS_SOLUTION_PANEL", panel("RESULTS_SOLUTION_PANEL", 220, 768))
     button_round("RESULTS_FRIENDS_ICON", 180, 90, PURPLE, "people", 0.78)
     button_round("RESULTS_LOGIN", 180, 80, GREEN, "login", 0.72)
 

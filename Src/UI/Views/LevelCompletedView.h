@@ -126,8 +126,9 @@ private:
     lang::Array<SolutionRecord*> _records;
     bool _levelImproved;
     View _resultPanel;
-    View _panelBackground;
-    View _backgroundBottom;
+    // The card behind the stars and buttons, and its footer: pictures.
+    ImageView _panelBackground;
+    ImageView _backgroundBottom;
     ImageView _panelHero;
     ImageView _flyingHero;
     Button _buttonMenu;
@@ -136,9 +137,11 @@ private:
     Button _buttonRetryWoW;
     Button _buttonForward;
     Button _buttonShare;
-    LabelView _labelShare;
-    LabelView _labelSharingSolution;
-    LabelView _labelSharingSolutionCompleted;
+    // The sharing labels lie on the panel's light card: outlined, like every
+    // other text the game draws over a picture.
+    OutlineLabelView _labelShare;
+    OutlineLabelView _labelSharingSolution;
+    OutlineLabelView _labelSharingSolutionCompleted;
     int _starAnimations[3];
     ImageView _emptyStars[3];
     ImageView _stars[3];

@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -126,6 +129,89 @@ TEST(ContentLayouts, ScreensFindTheirEntriesAndEveryNameResolves)
     const Containers::DataDictionary* slider = panel->GetValueDictionary("SettingsSlider");
     EXPECT_EQ(slider->GetValueInteger("X"), -20);
     EXPECT_EQ(slider->GetValueType("X"), Containers::OBJECT_TYPE_INTEGER);
+}
+
+
+/** A sheet source's sprite: its size and the point it is drawn from. */
+struct SpriteBox
+{
+    int w = 0, h = 0, pivotX = 0, pivotY = 0;
+};
+
+std::map<std::string, SpriteBox> spriteBoxes()
+{
+    std::map<std::string, SpriteBox> boxes;
+    for (const auto& entry : test::fs::directory_iterator(test::fs::path(ZO_CONTENT_DIR) / "sprites/sheets"))
+    {
+        if (entry.path().extension() != ".sheet")
+            continue;
+        std::istringstream lines(test::readText(entry.path()));
+        std::string line;
+        while (std::getline(lines, line))
+        {
+            std::istringstream words(line);
+            std::string lead, name, pivot;
+            SpriteBox box;
+            if (!(words >> lead >> name >> box.w >> box.h) || lead != "sprite")
+                continue;
+            if (words >> pivot && pivot == "pivot")
+                words >> box.pivotX >> box.pivotY;
+            boxes[name] = box;
+        }
+    }
+    return boxes;
+}
+
+/** Every button picture named below the dictionary, with the path it is named at. */
+void buttonPictures(const Containers::DataDictionary& d, const std::string& where,
+                    std::vector<std::pair<std::string, std::string>>& found)
+{
+    for (int i = 0; i < d.Size(); ++i)
+    {
+        const std::string key = d.GetKeys()[i].c_str();
+        if (d.GetValueType(key.c_str()) == Containers::OBJECT_TYPE_DICTIONARY)
+            buttonPictures(*d.GetValueDictionary(key.c_str()), where + "/" + key, found);
+        else if (d.GetValueType(key.c_str()) == Containers::OBJECT_TYPE_STRING)
+        {
+            const std::string value = d.GetValueString(key.c_str()).c_str();
+            if (key.rfind("ImageState", 0) == 0)
+                found.emplace_back(where + "/" + key, value);
+            else if (key.rfind("LocalizedImageState", 0) == 0)
+                for (const char* language : {"_EN", "_DE"})
+                    found.emplace_back(where + "/" + key, value + language);
+        }
+    }
+}
+
+// A button draws its picture with the sprite's pivot on the button's centre:
+// a picture whose pivot is not its centre is drawn away from where the
+// button takes touches (half its size down and right for a pivot at the
+// corner), so every button picture of every screen must be centred on its pivot.
+TEST(ContentLayouts, ButtonPicturesAreCentredOnTheirTouchAreas)
+{
+    test::setUpGameKeys();
+    const std::map<std::string, SpriteBox> boxes = spriteBoxes();
+    ASSERT_TRUE(boxes.count("RESULTS_MENU"));
+    int checked = 0;
+    for (const auto& entry : test::fs::directory_iterator(test::fs::path(ZO_CONTENT_DIR) / "layouts"))
+    {
+        const std::string name = entry.path().stem().string();
+        Containers::DataDictionary layout;
+        const test::fs::path file = test::bundleDir() / "Common/XML" / (name + ".xml");
+        ASSERT_TRUE(layout.Load(file.string().c_str(), true)) << file;
+        std::vector<std::pair<std::string, std::string>> pictures;
+        buttonPictures(layout, name, pictures);
+        for (const auto& picture : pictures)
+        {
+            const auto box = boxes.find(picture.second);
+            if (box == boxes.end())
+                continue; // an unknown name is the name check's finding
+            ++checked;
+            EXPECT_EQ(box->second.pivotX * 2, box->second.w) << picture.first << ": " << picture.second;
+            EXPECT_EQ(box->second.pivotY * 2, box->second.h) << picture.first << ": " << picture.second;
+        }
+    }
+    EXPECT_GT(checked, 20);
 }
 
 } // namespace
