@@ -1,19 +1,13 @@
-// The layout check over the menus as a player reaches them, in both
-// languages at 1024 x 768, and the check itself shown to find a misplaced
-// layout entry.
+// The layout check itself: shown to find misplaced entries of a layout, and
+// its contrast measure.
 
 #include "LayoutShell.h"
 
 #include <support/LayoutCheck.h>
 
-#include <Simulation/GameState.h>
-#include <Simulation/Levels/LocationInfoUtils.h>
-#include <Simulation/Levels/LocationStateUtils.h>
 #include <UI/Scenes/ChapterSelectionScene.h>
-#include <UI/Scenes/LevelSelectionScene.h>
 #include <UI/Scenes/MainMenuScene.h>
 #include <UI/Views/ChapterSelectionView.h>
-#include <UI/Views/LevelSelectionView.h>
 #include <UI/Views/MainMenuView.h>
 
 #include <DataDictionary/DictionaryObject.h>
@@ -32,168 +26,9 @@ namespace
 
 using testsupport::LayoutCheck;
 
-/** One state of the menus: how to reach it from the one before, and the books or tiles it shows. */
-struct MenuState
-{
-    const char* screen;
-    const char* state;
-    std::function<void(test::LayoutShell&)> reach;
-    std::function<std::vector<UI::View*>(test::LayoutShell&)> tiles;
-};
-
-std::vector<UI::View*> NoTiles(test::LayoutShell&)
-{
-    return {};
-}
-
-UI::MainMenuView& Menu(test::LayoutShell& shell)
+UI::MainMenuView& MainMenuOf(test::LayoutShell& shell)
 {
     return dynamic_cast<UI::MainMenuScene*>(shell.manager()->GetScene("MainMenuScene"))->GetMainMenuView();
-}
-
-/** The menus in the order a player meets them, each reached from the state before. */
-const std::vector<MenuState>& MenuStates()
-{
-    static const std::vector<MenuState> states = {
-        {"main menu", "as booted",
-         [](test::LayoutShell& shell) {
-             shell.manager()->SetRootScene("MainMenuScene");
-             Menu(shell).GetExitDialog().SetVisible(false);
-             shell.settle();
-         },
-         NoTiles},
-        {"chapter selection", "first chapter open, the rest locked",
-         [](test::LayoutShell& shell) {
-             shell.manager()->PushScene("ChapterSelectionScene");
-             shell.settle();
-         },
-         [](test::LayoutShell& shell) {
-             auto* scene = dynamic_cast<UI::ChapterSelectionScene*>(shell.manager()->GetScene("ChapterSelectionScene"));
-             std::vector<UI::View*> books;
-             for (int i = 0; i < UI::ChapterSelectionView::BookCount; ++i)
-                 books.push_back(&scene->GetView().GetBook(i));
-             return books;
-         }},
-        {"level selection", "first chapter, first page",
-         [](test::LayoutShell& shell) {
-             gw::GameState& state = shell.state();
-             gw::LocationInfoUtils::Load(state.locationInfo, 0);
-             gw::LocationStateUtils::Load(state.locationState, state.locationInfo, state.settings.activeProfile);
-             shell.manager()->PushScene("LevelSelectionScene");
-             shell.settle();
-         },
-         [](test::LayoutShell& shell) {
-             auto* scene = dynamic_cast<UI::LevelSelectionScene*>(shell.manager()->GetScene("LevelSelectionScene"));
-             std::vector<UI::View*> tiles;
-             for (int i = 0; i < UI::LevelSelectionView::TileCount; ++i)
-                 tiles.push_back(&scene->GetView().GetTile(i));
-             return tiles;
-         }},
-        {"main menu", "exit dialog",
-         [](test::LayoutShell& shell) {
-             shell.manager()->SetRootScene("MainMenuScene");
-             shell.settle();
-             shell.key(SDLK_ESCAPE);
-             shell.settle();
-             EXPECT_TRUE(Menu(shell).GetExitDialog().IsVisible());
-         },
-         NoTiles},
-    };
-    return states;
-}
-
-/** The first count states of the menus in turn, checked; the faults found by state. */
-std::vector<std::pair<std::string, std::vector<std::string>>> CheckMenus(test::LayoutShell& shell,
-                                                                         const std::string& language, size_t count)
-{
-    std::vector<std::pair<std::string, std::vector<std::string>>> found;
-    for (size_t n = 0; n < count && n < MenuStates().size(); ++n)
-    {
-        const MenuState& s = MenuStates()[n];
-        s.reach(shell);
-        UI::Scene* top = shell.top();
-        if (!top || !top->GetView())
-        {
-            ADD_FAILURE() << s.screen << ": no scene on top";
-            continue;
-        }
-        LayoutCheck check({s.screen, s.state, language}, 1024, 768);
-        found.push_back({std::string(s.screen) + ", " + s.state,
-                         check.Run(*top->GetView(), s.tiles(shell), [&] { return shell.capture(); })});
-        // For a person to look through: ZO_LAYOUT_PICTURES names a folder for a picture of each state.
-        if (const char* folder = std::getenv("ZO_LAYOUT_PICTURES"))
-        {
-            std::string file = std::string(s.screen) + " - " + s.state + " - " + language + ".png";
-            for (char& c : file)
-                c = c == ' ' || c == ',' ? '_' : c;
-            shell.capture();
-            EXPECT_TRUE(shell.saveCapture(std::string(folder) + "/" + file)) << file;
-        }
-    }
-    return found;
-}
-
-class LayoutOfTheMenus : public ::testing::Test
-{
-protected:
-    static void Boot(const std::string& language)
-    {
-        shell = new test::LayoutShell(language);
-        ASSERT_TRUE(shell->ok());
-    }
-    static void TearDownTestSuite()
-    {
-        delete shell;
-        shell = nullptr;
-    }
-    static void Check(const std::string& language, size_t states)
-    {
-        ASSERT_NE(shell, nullptr);
-        ASSERT_TRUE(shell->ok());
-        for (const auto& state : CheckMenus(*shell, language, states))
-            EXPECT_TRUE(state.second.empty()) << state.first << LayoutCheck::Report(state.second);
-    }
-
-    static test::LayoutShell* shell;
-};
-
-test::LayoutShell* LayoutOfTheMenus::shell = nullptr;
-
-class LayoutOfTheMenusInEnglish : public LayoutOfTheMenus
-{
-protected:
-    static void SetUpTestSuite() { Boot("en_EN"); }
-};
-
-class LayoutOfTheMenusInGerman : public LayoutOfTheMenus
-{
-protected:
-    static void SetUpTestSuite() { Boot("de_DE"); }
-};
-
-// The main menu as booted passes. The chapter selection, the level
-// selection and the exit dialog do not yet (a book half off the screen, white
-// level numbers on light thumbnails, the play button reachable beside the
-// exit dialog): the whole table runs disabled until their layouts are mended
-// (--gtest_also_run_disabled_tests shows what it finds).
-TEST_F(LayoutOfTheMenusInEnglish, TheMainMenuFits)
-{
-    Check("en_EN", 1);
-}
-
-TEST_F(LayoutOfTheMenusInEnglish, DISABLED_EveryStateFits)
-{
-    Check("en_EN", MenuStates().size());
-}
-
-TEST_F(LayoutOfTheMenusInGerman, TheMainMenuFits)
-{
-    Check("de_DE", 1);
-}
-
-TEST_F(LayoutOfTheMenusInGerman, DISABLED_EveryStateFits)
-{
-    Check("de_DE", MenuStates().size());
 }
 
 /**
@@ -263,7 +98,7 @@ TEST(LayoutCheckFindsAMisplacedEntry, EachMovedEntryIsNamed)
 
     shell.key(SDLK_ESCAPE);
     shell.settle();
-    ASSERT_TRUE(Menu(shell).GetExitDialog().IsVisible());
+    ASSERT_TRUE(MainMenuOf(shell).GetExitDialog().IsVisible());
     LayoutCheck dialog({"main menu", "narrow dialog title", "en_EN"}, 1024, 768);
     const std::vector<std::string> dialogFaults =
         dialog.Run(*shell.top()->GetView(), {}, [&] { return shell.capture(); });

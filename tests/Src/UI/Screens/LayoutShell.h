@@ -1,8 +1,8 @@
 #ifndef TESTS_SRC_UI_SCREENS_LAYOUTSHELL_H
 #define TESTS_SRC_UI_SCREENS_LAYOUTSHELL_H
 
-// The headless game on the built bundle, at 1024 x 768 in one language,
-// booted to its menus, for the layout check: the bundle is a folder of links
+// The headless game on the built bundle, at a screen size (1024 x 768
+// unless given) in one language, booted to its menus, for the layout check: the bundle is a folder of links
 // to the built one, so that a test can put a changed layout in place of the
 // built one before the boot reads it.
 //
@@ -43,7 +43,9 @@ public:
         std::function<void(Containers::DataDictionary&)> change;
     };
 
-    explicit LayoutShell(const std::string& locale, const std::vector<LayoutChange>& layoutChanges = {})
+    explicit LayoutShell(const std::string& locale, const std::vector<LayoutChange>& layoutChanges = {},
+                         int width = 1024, int height = 768)
+        : m_width(width), m_height(height)
     {
         namespace fs = std::filesystem;
         char pattern[] = "/tmp/zo_layout_XXXXXX";
@@ -59,6 +61,8 @@ public:
         shell::Options o;
         o.headless = true;
         o.fixedDt = 1.f / 60.f;
+        o.width = width;
+        o.height = height;
         o.appDataDir = m_root + "/app";
         o.dataDir = bundle.string();
         o.defaultsFile = m_root + "/defaults";
@@ -95,6 +99,8 @@ public:
         std::filesystem::remove_all(m_root, ignored);
     }
 
+    int width() const { return m_width; }
+    int height() const { return m_height; }
     bool ok() { return m_launched && app().bootState() == GameApp::BOOT_RUNNING; }
     GameApp& app() { return *static_cast<GameApp*>(m_shell->app()); }
     gw::GameState& state() { return *app().getGameState(); }
@@ -143,6 +149,8 @@ public:
 
 private:
     std::string m_root;
+    int m_width;
+    int m_height;
     std::unique_ptr<shell::DesktopShell> m_shell;
     bool m_launched = false;
 

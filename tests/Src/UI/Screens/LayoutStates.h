@@ -1,0 +1,98 @@
+#ifndef TESTS_SRC_UI_SCREENS_LAYOUTSTATES_H
+#define TESTS_SRC_UI_SCREENS_LAYOUTSTATES_H
+
+// A family of screens as a player goes through them: a table of states,
+// each reached from the one before, checked by the layout check in one
+// booted game per language and screen size.
+//
+//   const std::vector<test::LayoutState>& states = ...;
+//   test::CheckLayoutStates("menus", states, "de_DE", 1280, 800);
+//
+// With ZO_LAYOUT_PICTURES naming a folder, a picture of each state is
+// written there (scripts/screens), "<family>/<screen> - <state> - <language>
+// - <width>x<height>.png".
+
+#include "LayoutShell.h"
+
+#include <support/LayoutCheck.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace test
+{
+
+/** One state of a screen: how to reach it from the state before, and the books or tiles it shows. */
+struct LayoutState
+{
+    std::string screen;
+    std::string state;
+    std::function<void(LayoutShell&)> reach;
+    /** The views that must each show their own picture; none when empty. */
+    std::function<std::vector<UI::View*>(LayoutShell&)> tiles;
+    /** The view to check when it is not the top scene's (a view shown over every scene); the top scene's when empty. */
+    std::function<UI::View*(LayoutShell&)> root;
+};
+
+/** The picture file of a state: its names with spaces and punctuation made safe for a file name. */
+inline std::string LayoutPictureName(const std::string& screen, const std::string& state, const std::string& language,
+                                     int width, int height)
+{
+    std::string file = screen + " - " + state + " - " + language + " - " + std::to_string(width) + "x" +
+                       std::to_string(height);
+    for (char& c : file)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-' || c == '.'))
+            c = '_';
+    return file + ".png";
+}
+
+/**
+ * Boots the game in the language at the screen size, reaches each state in
+ * turn and checks it; each state's faults are one failure naming it.
+ */
+inline void CheckLayoutStates(const std::string& family, const std::vector<LayoutState>& states,
+                              const std::string& language, int width, int height)
+{
+    LayoutShell shell(language, {}, width, height);
+    ASSERT_TRUE(shell.ok());
+    const char* pictures = std::getenv("ZO_LAYOUT_PICTURES");
+    std::string folder;
+    if (pictures && *pictures)
+    {
+        folder = std::string(pictures) + "/" + family;
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+    }
+    for (const LayoutState& s : states)
+    {
+        SCOPED_TRACE(s.screen + ", " + s.state);
+        s.reach(shell);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        UI::Scene* top = shell.top();
+        UI::View* root = s.root ? s.root(shell) : top ? top->GetView() : nullptr;
+        ASSERT_TRUE(root) << s.screen << ", " << s.state << ": nothing on the screen to check";
+        testsupport::LayoutCheck check({s.screen, s.state, language + " " + std::to_string(width) + "x" +
+                                                                std::to_string(height)},
+                                       width, height);
+        const std::vector<UI::View*> tiles = s.tiles ? s.tiles(shell) : std::vector<UI::View*>();
+        const std::vector<std::string> faults = check.Run(*root, tiles, [&] { return shell.capture(); });
+        EXPECT_TRUE(faults.empty()) << testsupport::LayoutCheck::Report(faults);
+        if (!folder.empty())
+        {
+            shell.capture();
+            const std::string file = folder + "/" + LayoutPictureName(s.screen, s.state, language, width, height);
+            EXPECT_TRUE(shell.saveCapture(file)) << file;
+        }
+    }
+}
+
+} // namespace test
+
+#endif
