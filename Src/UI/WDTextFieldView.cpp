@@ -45,10 +45,13 @@ void TextFieldView::Init(Containers::DataDictionary* item)
 
 void TextFieldView::FrameLabel()
 {
+    // The label is a subview: it starts at the field's own left edge (not at
+    // the field's place in its parent, which would put the text beside the
+    // field), a hundredth of the screen higher, 1.8 % of the screen
+    // narrower and 1 % taller.
     const float nw = static_cast<float>(gw::GameParams::NativeScreenWidth);
     const float nh = static_cast<float>(gw::GameParams::NativeScreenHeight);
-    _label.SetFrame(
-        UIRect(_frame.x, _frame.y - 0.01f * nh, _frame.width - 0.018f * nw, _frame.height + 0.01f * nh));
+    _label.SetFrame(UIRect(0.0f, -0.01f * nh, _frame.width - 0.018f * nw, _frame.height + 0.01f * nh));
 }
 
 void TextFieldView::SetUpCursor()

@@ -195,10 +195,10 @@ TEST_F(TextFieldTest, LabelIsFramedFromTheFieldsFrame)
     gw::GameParams::NativeScreenWidth = 1024; // the bundle restores its own sizes
     gw::GameParams::NativeScreenHeight = 768;
     Make(R"({"X": 40, "Y": 20, "W": 300, "H": 30, "Label": {"Font": "FONT_3.dat"}})");
-    // (40, 12.32, 281.568, 37.68), positions rounded up and sizes to the nearest.
+    // Inside the field: (0, -7.68, 281.568, 37.68), positions rounded up and sizes to the nearest.
     const UIRect label = field->GetLabel().GetFrame();
-    EXPECT_EQ(40.0f, label.x);
-    EXPECT_EQ(13.0f, label.y);
+    EXPECT_EQ(0.0f, label.x);
+    EXPECT_EQ(-7.0f, label.y);
     EXPECT_EQ(282.0f, label.width);
     EXPECT_EQ(38.0f, label.height);
     field->SetSize(UISize(100, 40));
