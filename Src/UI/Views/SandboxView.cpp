@@ -287,6 +287,16 @@ void SandboxView::Update(float dt)
         _backPending = false;
         ButtonPressed(_buttonBack.GetID());
     }
+    // The side panels rest outside the screen while away: a panel with no
+    // part on the screen is not drawn and takes no touch.
+    const float width = GetFrame().width;
+    for (const lang::Array<View*>* group : {&_leftGroup, &_rightGroup})
+        for (int i = 0; i < group->size(); ++i)
+        {
+            View& view = *(*group)[i];
+            const UIRect f = view.GetFrame();
+            view.SetVisible(f.x + f.width > 0.0f && f.x < width);
+        }
 }
 
 void SandboxView::Draw(gr::Context* context, const UIRect& rect)
