@@ -187,10 +187,12 @@ void Render(const GameState*, const Toolbox& tray, const ToolboxRenderState&, Gr
         {
             const float badgeWidth = FrameWidth(page, badge);
             const float badgeHeight = FrameHeight(page, badge);
-            AddCentered(page, badge,
-                        Vec2{centre.x - 0.5f * FrameWidth(page, icon) - 0.3f * badgeWidth,
-                             0.43f * stripHeight - 0.5f * badgeHeight},
-                        Vec2{1.0f, 1.0f});
+            // At the icon's upper left, but inside the slot: the strip's
+            // clip would cut a badge reaching past the first slot's edge,
+            // and a later one would lie on its neighbour.
+            const float x = std::max(centre.x - 0.5f * FrameWidth(page, icon) - 0.3f * badgeWidth,
+                                     centre.x - 0.5f * slot.width + 0.5f * badgeWidth);
+            AddCentered(page, badge, Vec2{x, 0.43f * stripHeight - 0.5f * badgeHeight}, Vec2{1.0f, 1.0f});
         }
     }
     Flush(device, resources);
