@@ -416,10 +416,12 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
         ScreenBox ink;     // on the screen, unclipped
         ScreenBox visible; // clipped and on the screen
         bool outline;      // the outline under an outlined text
+        bool dimmed;       // under the translucent backdrop of a view drawn after it (a dialog's)
     };
     std::vector<Text> texts;
-    for (UI::View* v : views)
+    for (size_t k = 0; k < views.size(); ++k)
     {
+        UI::View* v = views[k];
         UI::LabelView* label = dynamic_cast<UI::LabelView*>(v);
         if (!label || !Shown(*label) || !HasText(*label))
             continue;
@@ -430,7 +432,17 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
         if (ink.Intersect(screen).Empty() && OnStrip(*label))
             continue;
         const bool outline = dynamic_cast<UI::OutlineLabelView*>(label) != nullptr;
-        texts.push_back({label, ink, ink.Intersect(ClipBox(*label)).Intersect(screen), outline});
+        const ScreenBox visible = ink.Intersect(ClipBox(*label)).Intersect(screen);
+        // A dialog that dims the screen behind it dims these texts on purpose:
+        // they are not there to be read while it is up.
+        bool dimmed = false;
+        for (size_t j = k + 1; j < views.size() && !dimmed; ++j)
+        {
+            const unsigned int alpha = views[j]->GetBackgroundColor() >> 24;
+            dimmed = alpha > 0 && alpha < 255 && !IsAncestor(*label, *views[j]) && Shown(*views[j]) &&
+                     DrawnBox(*views[j]).Contains(visible, 0.5f);
+        }
+        texts.push_back({label, ink, visible, outline, dimmed});
 
         // 3: the text inside its frame, not cut by a clipping view, not shortened.
         const UIRect f = label->GetFrame();
@@ -599,7 +611,7 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
     // An outlined text is measured by its inner text against its outline.
     std::vector<UI::LabelView*> hidden;
     for (const Text& t : texts)
-        if (!t.outline && !t.visible.Empty())
+        if (!t.outline && !t.dimmed && !t.visible.Empty())
             hidden.push_back(t.label);
     if (hidden.empty())
         return m_faults;
@@ -622,7 +634,7 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
     auto still = [&](size_t i) { return ChannelDifference(before[i], frame[i]) < 24; };
     for (const Text& t : texts)
     {
-        if (t.outline || t.visible.Empty())
+        if (t.outline || t.dimmed || t.visible.Empty())
             continue;
         const int x0 = static_cast<int>(std::floor(t.visible.x0)), y0 = static_cast<int>(std::floor(t.visible.y0));
         const int x1 = static_cast<int>(std::ceil(t.visible.x1)), y1 = static_cast<int>(std::ceil(t.visible.y1));

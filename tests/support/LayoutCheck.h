@@ -10,7 +10,9 @@
 //      by a clipping view, or cut short with "..."),
 //   4. text whose contrast against the pixels behind it is below 4.5 : 1
 //      (3 : 1 for text over 24 pixels), measured on rendered frames: as
-//      the screen is, and with the texts hidden,
+//      the screen is, and with the texts hidden (texts under the
+//      translucent backdrop of a view drawn after them, a dialog dimming
+//      the screen, are not measured),
 //   5. a button whose drawn picture leaves its touch area, or whose
 //      picture centre does not reach the button by a touch,
 //   6. books and tiles that do not each show their own picture (a picture

@@ -1,5 +1,5 @@
-// The layout check itself: shown to find misplaced entries of a layout, and
-// its contrast measure.
+// The layout check itself: shown to find misplaced entries of a layout, to
+// leave texts under a dialog's backdrop unmeasured, and its contrast measure.
 
 #include "LayoutShell.h"
 
@@ -9,6 +9,7 @@
 #include <UI/Scenes/MainMenuScene.h>
 #include <UI/Views/ChapterSelectionView.h>
 #include <UI/Views/MainMenuView.h>
+#include <UI/WDLabelView.h>
 
 #include <DataDictionary/DictionaryObject.h>
 
@@ -117,6 +118,36 @@ TEST(LayoutCheckFindsAMisplacedEntry, EachMovedEntryIsNamed)
         strip.Run(*shell.top()->GetView(), books, [&] { return shell.capture(); });
     EXPECT_TRUE(Names(stripFaults, "chapter selection, books close together, en_EN", 6, {"Button_0", "Button_1"}))
         << LayoutCheck::Report(stripFaults);
+
+    // A dialog's backdrop dims the screen behind it: the texts under it are
+    // not measured, while a text drawn over it still is (white on a white
+    // panel here).
+    UI::View& root = *shell.top()->GetView();
+    UI::View backdrop;
+    backdrop.SetViewName("Backdrop");
+    backdrop.Init(UIRect(0, 0, 1024, 768));
+    backdrop.SetBackgroundColor(0xE0000000u);
+    UI::View panel;
+    panel.SetViewName("Panel");
+    panel.Init(UIRect(300, 300, 400, 100));
+    panel.SetBackgroundColor(0xFFFFFFFFu);
+    UI::LabelView notice;
+    notice.SetViewName("Notice");
+    notice.Init(UIRect(20, 20, 360, 60));
+    notice.SetFont("FONT_3.dat");
+    notice.SetNonLocalizedText("Read me");
+    panel.AddSubview(notice);
+    root.AddSubview(backdrop);
+    root.AddSubview(panel);
+    shell.frames(2);
+    LayoutCheck dimmed({"chapter selection", "under a dialog's backdrop", "en_EN"}, 1024, 768);
+    const std::vector<std::string> dimmedFaults = dimmed.Run(root, {}, [&] { return shell.capture(); });
+    root.RemoveSubview(panel);
+    root.RemoveSubview(backdrop);
+    const std::string under = "chapter selection, under a dialog's backdrop, en_EN";
+    EXPECT_TRUE(Names(dimmedFaults, under, 4, {"Panel/Notice"})) << LayoutCheck::Report(dimmedFaults);
+    for (const std::string& f : dimmedFaults)
+        EXPECT_TRUE(f.find(": [4]") == std::string::npos || f.find("Panel/Notice") != std::string::npos) << f;
 }
 
 TEST(LayoutCheckContrast, RatiosOfKnownColourPairs)
