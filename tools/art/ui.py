@@ -36,6 +36,7 @@ PURPLE = "#9b5cc8"
 GREY = "#a4a8ae"
 YELLOW = "#ffd23c"
 PAPER = "#fff6e0"
+BOARD = "#35554a"
 WOOD = "#c8874a"
 TEAL = "#2fb3a8"
 
@@ -833,6 +834,11 @@ def build_popup():
     save("POPUP_TOP", panel("POPUP_TOP", 600, 40, sides="tlr", bw=12, flat=True))
     save("POPUP_MIDDLE", panel("POPUP_MIDDLE", 600, 64, sides="lr", bw=12, flat=True))
     save("POPUP_BOTTOM", panel("POPUP_BOTTOM", 600, 40, sides="blr", bw=12, flat=True))
+    # The wide frame of the long notices: a blackboard in the same wooden
+    # frame, as wide as the notice, so that its plain white text reads.
+    for part, h, sides in (("TOP", 40, "tlr"), ("MIDDLE", 64, "lr"), ("BOTTOM", 40, "blr")):
+        name = "POPUP_%s_WIDE" % part
+        save(name, panel(name, 800, h, color=BOARD, sides=sides, bw=12, flat=True))
 
 
 def build_splash_logo_border():
