@@ -231,6 +231,9 @@ void SandboxView::Init(const UIRect& frame)
         const float l = gw::GameParams::LetterBoxFrameWidth * gw::GameParams::PixelScale;
         _borderLeft.SetPosition(UIPoint(l - _borderLeft.GetFrame().width, _borderLeft.GetFrame().y));
         _borderRight.SetPosition(UIPoint(gw::GameParams::NativeScreenWidth - l - 1.0f, _borderRight.GetFrame().y));
+        // The left construction border marks the world's edge, inside the letter-box border.
+        const UIRect border = _constructionBorderLeft.GetFrame();
+        _constructionBorderLeft.SetPosition(UIPoint(border.x + l, border.y));
     }
     _sharingStarted = false;
     _backPending = false;
