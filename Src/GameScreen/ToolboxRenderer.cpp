@@ -105,6 +105,9 @@ void SetStripScissor(const Toolbox& tray, DrawBatch& batch)
     batch.SetScissor(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
 }
 
+// The count badges' size on the strip, against their frames'.
+const float BadgeScale = 0.6f;
+
 } // namespace
 
 int spriteIdFromAmount(int amount)
@@ -185,14 +188,17 @@ void Render(const GameState*, const Toolbox& tray, const ToolboxRenderState&, Gr
         const int badge = spriteIdFromAmount(slot.amount);
         if (badge >= 0 && HasFrame(page, badge))
         {
-            const float badgeWidth = FrameWidth(page, badge);
-            const float badgeHeight = FrameHeight(page, badge);
-            // At the icon's upper left, but inside the slot: the strip's
-            // clip would cut a badge reaching past the first slot's edge,
-            // and a later one would lie on its neighbour.
-            const float x = std::max(centre.x - 0.5f * FrameWidth(page, icon) - 0.3f * badgeWidth,
-                                     centre.x - 0.5f * slot.width + 0.5f * badgeWidth);
-            AddCentered(page, badge, Vec2{x, 0.43f * stripHeight - 0.5f * badgeHeight}, Vec2{1.0f, 1.0f});
+            // A small badge in the slot's upper left corner: it stays inside
+            // the slot (the strip's clip would cut one reaching past the
+            // first slot's edge, and a later one would lie on its
+            // neighbour) and covers no more than the icon's corner.
+            const float scale = BadgeScale;
+            const float badgeWidth = scale * FrameWidth(page, badge);
+            const float badgeHeight = scale * FrameHeight(page, badge);
+            AddCentered(page, badge,
+                        Vec2{centre.x - 0.5f * slot.width + 0.5f * badgeWidth,
+                             0.5f * stripHeight - 0.5f * badgeHeight},
+                        Vec2{scale, scale});
         }
     }
     Flush(device, resources);
