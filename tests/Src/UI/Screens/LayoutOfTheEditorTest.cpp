@@ -252,8 +252,14 @@ const std::vector<test::LayoutState>& EditorFamilyStates()
              EditorFamilyReachScene(shell, "MyWidgetronsScene");
          },
          EditorFamilyOwnTiles, {}},
-        {"editor", "a level ready to share",
+        {"editor", "a level ready to share, many kinds of pieces",
          [](test::LayoutShell& shell) {
+             // A player further on: the editor's tray offers every kind met so far.
+             for (gw::ItemType::Enum kind :
+                  {gw::ItemType::Shelf, gw::ItemType::TennisBall, gw::ItemType::SoccerBall, gw::ItemType::Book,
+                   gw::ItemType::MediumBox, gw::ItemType::SmallBox, gw::ItemType::Basket, gw::ItemType::Balloon,
+                   gw::ItemType::Scissors, gw::ItemType::Rope, gw::ItemType::Bucket, gw::ItemType::Spring})
+                 shell.state().progress.items[kind].unlocked = true;
              EditorFamilyAddOwnLevel("Drop", "own1", "Ball drop");
              if (::testing::Test::HasFatalFailure())
                  return;
