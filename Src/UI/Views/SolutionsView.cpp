@@ -122,6 +122,8 @@ void SolutionsView::Init(const UIRect& frame)
         InitNamed(*row, layout, row == &_panelPlayer ? "PanelPlayer" : "PanelFriends");
         row->SetContentSize(UISize(kRowStart, row->GetFrame().height));
         row->SetDelegate(this);
+        // A tile scrolled partly out of its row is cut at the row's end (the page's edge).
+        row->SetClipSubviews(true);
     }
 
     InitNamed(_labelLogin, layout, "LabelLogin");
