@@ -3,13 +3,18 @@
 // the own levels with their legal text on a fresh profile, the editor
 // building, test-running, choosing its tray and sharing, the own levels
 // with levels made, the downloaded and the featured levels empty and full,
-// and the solutions view of a chapter level. No sharing server is set: the
-// lists come from the folders of application data.
+// and the solutions view of a chapter level, logged out and with solutions.
+// The lists come from the folders of application data; the solutions from
+// the tests' own server on 127.0.0.1.
 
 #include "LayoutStates.h"
 
 #include <GameScreen/GameScreenController.h>
+#include <Sharing/DownloadOperation.h>
+#include <Sharing/GameCenter.h>
 #include <Sharing/SharingNames.h>
+#include <Sharing/SharingPause.h>
+#include <Sharing/UserDefaults.h>
 #include <Simulation/ActionQueue.h>
 #include <Simulation/GameMode.h>
 #include <Simulation/GameState.h>
@@ -37,9 +42,15 @@
 
 #include <io/AppData.h>
 
+#include <support/LoopbackHttpServer.h>
+#include <support/ScriptedGameService.h>
+#include <support/WaitUntil.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +209,100 @@ void EditorFamilyStoreLevels(const char* folder, int count)
         ASSERT_TRUE(gw::LocationInfoUtils::AddLevel(*list, name.c_str()));
     }
     gw::LocationInfoUtils::Save(*list, folder);
+}
+
+/**
+ * The sharing server and the game service of the solutions view: a loopback
+ * server and a scripted service, for the whole program (a later family's
+ * boot finds Game Center logged out again, EditorFamilyLogOut).
+ */
+struct EditorFamilySharing
+{
+    testsupport::LoopbackHttpServer server;
+    testsupport::ScriptedGameService service;
+    gw::MemoryUserDefaults defaults;
+};
+
+EditorFamilySharing& EditorFamilyServices()
+{
+    static EditorFamilySharing sharing;
+    return sharing;
+}
+
+/** Game Center as the test found it: no service, nobody logged in; the sharing pause its own. */
+void EditorFamilyLogOut()
+{
+    gw::GameCenter::Instance()->SetBackend(nullptr, nullptr);
+    gw::GameCenter::Instance()->Reset();
+    SharingPause::SetMillisecondsForTests(SharingPause::DefaultMilliseconds);
+}
+
+/**
+ * The player logged in to Game Center with friends, the loopback server as
+ * the sharing server, and on it the current level's solution lists: five
+ * friends' solutions and two of the player's own, each with its file and a
+ * thumbnail (a screenshot of a solved classroom level).
+ */
+void EditorFamilyServeSolutions(test::LayoutShell& shell)
+{
+    EditorFamilySharing& sharing = EditorFamilyServices();
+    SharingPause::SetMillisecondsForTests(0);
+    gw::GameCenter* gameCenter = gw::GameCenter::Instance();
+    gameCenter->Reset();
+    gameCenter->SetBackend(&sharing.service, &sharing.defaults);
+    const char* const aliases[] = {"Mia", "Jonas", "Lea", "Ben", "Emma"};
+    lang::Array<lang::String> ids;
+    lang::Array<lang::String> names;
+    for (int i = 0; i < 5; ++i)
+    {
+        ids.add(("F" + std::to_string(i)).c_str());
+        names.add(aliases[i]);
+    }
+    ids.add(gw::GameCenter::PseudoFriendId);
+    names.add(gw::GameCenter::PseudoFriendAlias);
+    gameCenter->SetIdentity(gw::GameCenter::StateLoggedIn, "G:me", "Me", ids, names);
+    // The settings file lies beside the application data; it is read again at every request.
+    fs::path root(io::AppData::getFullPath("").c_str());
+    if (root.filename().empty())
+        root = root.parent_path();
+    std::ofstream(root.parent_path() / "defaults", std::ios::app)
+        << gw::AppConfig::ServerSettingKey << "=" << sharing.server.Url("") << "\n";
+
+    std::ifstream thumb(fs::path(ZO_BUNDLE_DIR) / "LevelThumbnails_175" / "Drop_175.jpg", std::ios::binary);
+    const std::string jpeg((std::istreambuf_iterator<char>(thumb)), std::istreambuf_iterator<char>());
+    const gw::GameState& state = shell.state();
+    for (const bool own : {false, true})
+    {
+        const std::string address = DownloadOperation::SolutionListAddress(
+                                        state.locationInfo.name, state.locationInfo.levels[state.levelInfo.index], 0,
+                                        UI::SolutionsView::RowTiles, own)
+                                        .c_str();
+        std::string body = "[";
+        for (int i = 0; i < (own ? 2 : 5); ++i)
+        {
+            const std::string stem = (own ? "own" : "friend") + std::to_string(i);
+            const std::string player = own ? "G:me" : "F" + std::to_string(i);
+            body += std::string(body.size() > 1 ? "," : "") + "{\"player_id\":\"" + player + "\",\"stars\":\"" +
+                    std::to_string(1 + (i + 2) % 3) + "\",\"url\":\"" + sharing.server.Url("/sol/" + stem) + "\"}";
+            sharing.server.SetReply("/sol/" + stem + ".plist", testsupport::HttpReply::Status(200, "solution " + stem));
+            sharing.server.SetReply("/sol/" + std::string(SharingNames::ThumbnailFileName(stem.c_str()).c_str()),
+                                    testsupport::HttpReply::Status(200, jpeg));
+        }
+        sharing.server.SetReply(address.substr(sharing.server.Url("").size()),
+                                testsupport::HttpReply::Status(200, body + "]"));
+    }
+}
+
+/** The shown tiles of the solutions view's rows, each showing its own picture. */
+std::vector<UI::View*> EditorFamilySolutionTiles(test::LayoutShell& shell)
+{
+    UI::SolutionsView& view = dynamic_cast<UI::GameScene*>(shell.top())->GetSolutionsView();
+    std::vector<UI::View*> shown = EditorFamilyShownTiles(
+        UI::SolutionsView::RowTiles, [&](int i) -> UI::LevelSelectorButton& { return view.GetOwnTile(i); });
+    const std::vector<UI::View*> friends = EditorFamilyShownTiles(
+        UI::SolutionsView::RowTiles, [&](int i) -> UI::LevelSelectorButton& { return view.GetFriendTile(i); });
+    shown.insert(shown.end(), friends.begin(), friends.end());
+    return shown;
 }
 
 /** The editor's button pressed, as a touch on it does. */
@@ -368,6 +473,29 @@ const std::vector<test::LayoutState>& EditorFamilyStates()
          [](test::LayoutShell& shell) -> UI::View* {
              return &dynamic_cast<UI::GameScene*>(shell.top())->GetSolutionsView();
          }},
+        {"solutions view", "the player's and the friends' solutions",
+         [](test::LayoutShell& shell) {
+             EditorFamilyServeSolutions(shell);
+             UI::SolutionsView& view = dynamic_cast<UI::GameScene*>(shell.top())->GetSolutionsView();
+             // As when the player logs in from the page: the rows are asked for.
+             view.GameCenterLoginSuccessful();
+             auto solutions = [&view](bool own, int count) {
+                 int n = 0;
+                 for (int i = 0; i < UI::SolutionsView::RowTiles; ++i)
+                 {
+                     UI::LevelSelectorButton& tile = own ? view.GetOwnTile(i) : view.GetFriendTile(i);
+                     n += tile.IsVisible() && tile.GetType() == UI::LevelSelectorButton::TYPE_SOLUTION;
+                 }
+                 return n == count;
+             };
+             ASSERT_TRUE(testsupport::WaitUntil([&] { return solutions(true, 2) && solutions(false, 5); },
+                                                [&] { shell.frames(1); }));
+             shell.settle();
+         },
+         EditorFamilySolutionTiles,
+         [](test::LayoutShell& shell) -> UI::View* {
+             return &dynamic_cast<UI::GameScene*>(shell.top())->GetSolutionsView();
+         }},
     };
     return states;
 }
@@ -375,21 +503,25 @@ const std::vector<test::LayoutState>& EditorFamilyStates()
 TEST(LayoutOfTheEditorInEnglish, EveryStateFitsAt1024x768)
 {
     test::CheckLayoutStates("editor", EditorFamilyStates(), "en_EN", 1024, 768);
+    EditorFamilyLogOut();
 }
 
 TEST(LayoutOfTheEditorInEnglish, EveryStateFitsAt1280x800)
 {
     test::CheckLayoutStates("editor", EditorFamilyStates(), "en_EN", 1280, 800);
+    EditorFamilyLogOut();
 }
 
 TEST(LayoutOfTheEditorInGerman, EveryStateFitsAt1024x768)
 {
     test::CheckLayoutStates("editor", EditorFamilyStates(), "de_DE", 1024, 768);
+    EditorFamilyLogOut();
 }
 
 TEST(LayoutOfTheEditorInGerman, EveryStateFitsAt1280x800)
 {
     test::CheckLayoutStates("editor", EditorFamilyStates(), "de_DE", 1280, 800);
+    EditorFamilyLogOut();
 }
 
 } // namespace
