@@ -114,6 +114,25 @@ bool OnStrip(const UI::View& view)
     return false;
 }
 
+/**
+ * Whether the control is a tap-anywhere area: a button that draws nothing
+ * of its own and takes touches all over the screen (a comic's "tap for the
+ * next panel"). The controls drawn over it take their own touches; the
+ * area takes the rest, so lying under them is its purpose, not an overlap.
+ */
+bool IsTapAnywhereArea(UI::View& view, const ScreenBox& screen)
+{
+    UI::Button* button = dynamic_cast<UI::Button*>(&view);
+    if (!button)
+        return false;
+    for (UI::ImageView* part : {&button->GetBackgroundView(), &button->GetStateImageView()})
+        if (part->IsVisible() && part->GetImageName().length() > 0)
+            return false;
+    if (button->GetTitle().IsVisible() && button->GetTitle().GetText().length() > 0)
+        return false;
+    return LayoutCheck::TouchBox(view).Contains(screen, 0.5f);
+}
+
 bool IsAncestor(const UI::View& ancestor, const UI::View& view)
 {
     for (const UI::View* v = view.GetParent(); v; v = v->GetParent())
@@ -510,11 +529,13 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
             Fault(2, Path(*v) + " lies under " + Path(*over) + ": no touch reaches it");
     }
 
-    // 2: no two touchable controls overlap.
+    // 2: no two touchable controls overlap (a tap-anywhere area lies under the rest by design).
     for (size_t a = 0; a < live.size(); ++a)
         for (size_t b = a + 1; b < live.size(); ++b)
         {
             if (IsAncestor(*live[a].view, *live[b].view) || IsAncestor(*live[b].view, *live[a].view))
+                continue;
+            if (IsTapAnywhereArea(*live[a].view, screen) || IsTapAnywhereArea(*live[b].view, screen))
                 continue;
             const ScreenBox both = live[a].box.Intersect(live[b].box);
             if (both.Area() > 1.0f)

@@ -1,5 +1,5 @@
-// The layout check itself: shown to find misplaced entries of a layout, and
-// its contrast measure.
+// The layout check itself: shown to find misplaced entries of a layout, its
+// reading of a tap-anywhere area, and its contrast measure.
 
 #include "LayoutShell.h"
 
@@ -117,6 +117,44 @@ TEST(LayoutCheckFindsAMisplacedEntry, EachMovedEntryIsNamed)
         strip.Run(*shell.top()->GetView(), books, [&] { return shell.capture(); });
     EXPECT_TRUE(Names(stripFaults, "chapter selection, books close together, en_EN", 6, {"Button_0", "Button_1"}))
         << LayoutCheck::Report(stripFaults);
+}
+
+// A button over a tap-anywhere area (a picture-less button over the whole
+// screen) takes its own touches: no overlap. A picture-less button that does
+// not cover the screen is an ordinary control, and one under the area is
+// never reached.
+TEST(LayoutCheckOverlap, ATapAnywhereAreaLiesUnderTheOtherControls)
+{
+    const struct
+    {
+        const char* name;
+        UIRect area;
+        bool buttonFirst;
+        const char* fault; // the start of the fault named, none when empty
+    } rows[] = {
+        {"button over the screen's tap area", UIRect(0, 0, 1024, 768), false, ""},
+        {"button over a tap area of half the screen", UIRect(0, 0, 1024, 384), false, "TapArea and Next overlap"},
+        {"button under the screen's tap area", UIRect(0, 0, 1024, 768), true, "Next lies under TapArea"},
+    };
+    for (const auto& r : rows)
+    {
+        UI::View root;
+        root.Init(UIRect(0, 0, 1024, 768));
+        UI::Button area, next;
+        area.Init(r.area);
+        area.SetViewName("TapArea");
+        next.Init(UIRect(800, 300, 120, 120));
+        next.SetViewName("Next");
+        root.AddSubview(r.buttonFirst ? next : area);
+        root.AddSubview(r.buttonFirst ? area : next);
+        LayoutCheck check({"comic", r.name, "en_EN"}, 1024, 768);
+        const std::vector<std::string> faults = check.Run(root, {}, [] { return std::vector<uint32_t>(); });
+        if (*r.fault == 0)
+            EXPECT_TRUE(faults.empty()) << r.name << LayoutCheck::Report(faults);
+        else
+            EXPECT_TRUE(faults.size() == 1 && faults[0].find(std::string("[2] ") + r.fault) != std::string::npos)
+                << r.name << LayoutCheck::Report(faults);
+    }
 }
 
 TEST(LayoutCheckContrast, RatiosOfKnownColourPairs)
