@@ -630,9 +630,32 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
     const std::vector<uint32_t> before = capture();
     for (UI::LabelView* label : hidden)
         label->SetVisible(false);
-    const std::vector<uint32_t> behind = capture();
+    std::vector<uint32_t> behind = capture();
     for (UI::LabelView* label : hidden)
         label->SetVisible(true);
+    // A label's own plate (its background colour) lies behind its text,
+    // though hiding the label hid it too: laid back over what lies behind.
+    for (UI::LabelView* label : hidden)
+    {
+        const unsigned int plate = label->GetBackgroundColor();
+        const double a = static_cast<double>(plate >> 24) / 255.0 * label->GetAlpha();
+        const ScreenBox box = DrawnBox(*label).Intersect(ClipBox(*label)).Intersect(screen);
+        if (plate == 0 || a <= 0.0 || box.Empty() || behind.size() != static_cast<size_t>(m_width) * m_height)
+            continue;
+        for (int y = static_cast<int>(std::ceil(box.y0)); y < static_cast<int>(std::ceil(box.y1)); ++y)
+            for (int x = static_cast<int>(std::ceil(box.x0)); x < static_cast<int>(std::ceil(box.x1)); ++x)
+            {
+                uint32_t& px = behind[static_cast<size_t>(y) * m_width + x];
+                uint32_t mixed = px & 0xFF000000u;
+                for (int shift : {0, 8, 16})
+                {
+                    const double over = static_cast<double>((plate >> shift) & 0xFF);
+                    const double under = static_cast<double>((px >> shift) & 0xFF);
+                    mixed |= static_cast<uint32_t>(std::lround(a * over + (1.0 - a) * under)) << shift;
+                }
+                px = mixed;
+            }
+    }
     const std::vector<uint32_t> frame = capture();
     const size_t pixels = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
     if (before.size() != pixels || behind.size() != pixels || frame.size() != pixels)
