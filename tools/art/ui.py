@@ -684,8 +684,10 @@ def build_levelmenu():
     page_dot("PAGE_DOT_ACTIVE", ORANGE)
     page_dot("PAGE_DOT_NEW", "#80d060")
     page_dot("PAGE_DOT_NEW_ACTIVE", YELLOW)
+    # the star total: the star and, above the count the chapter selection writes, what it counts
     p = panel("TOTAL_STARS_PANEL", 220, 70, color="#fff4d0")
     p.add('<path d="%s" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (star_path(40, 36, 24, 11), YELLOW, INK))
+    words(p, "PICTURE_TOTAL_STARS", 145, 26, 17, 120, fill="#5a4630", ink="#fff4d0", sw=1)
     save("TOTAL_STARS_PANEL", p)
     # the new-featured-levels badge: a burst with a star, no words
     p = Pic(96, 52)
