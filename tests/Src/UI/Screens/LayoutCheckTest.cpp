@@ -1,5 +1,6 @@
 // The layout check itself: shown to find misplaced entries of a layout, its
-// reading of a tap-anywhere area, and its contrast measure.
+// reading of a tap-anywhere area, and its contrast measure (a label's own
+// plate included).
 
 #include "LayoutShell.h"
 
@@ -9,12 +10,15 @@
 #include <UI/Scenes/MainMenuScene.h>
 #include <UI/Views/ChapterSelectionView.h>
 #include <UI/Views/MainMenuView.h>
+#include <UI/WDLabelView.h>
 
 #include <DataDictionary/DictionaryObject.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -25,6 +29,7 @@ namespace
 {
 
 using testsupport::LayoutCheck;
+using testsupport::ScreenBox;
 
 UI::MainMenuView& MainMenuOf(test::LayoutShell& shell)
 {
@@ -154,6 +159,62 @@ TEST(LayoutCheckOverlap, ATapAnywhereAreaLiesUnderTheOtherControls)
         else
             EXPECT_TRUE(faults.size() == 1 && faults[0].find(std::string("[2] ") + r.fault) != std::string::npos)
                 << r.name << LayoutCheck::Report(faults);
+    }
+}
+
+// White digits on a label's own dark plate, over a picture that is light
+// but for a dark band: measured against the plate, they read; the same
+// frames from a label without a plate of its own (the plate someone
+// else's, hidden with it) do not.
+TEST(LayoutCheckContrast, ALabelsOwnPlateIsWhatLiesBehindItsText)
+{
+    test::LayoutShell shell("en_EN");
+    ASSERT_TRUE(shell.ok());
+    const uint32_t plate = 0xE12B2233u;
+    for (const bool own : {true, false})
+    {
+        UI::View root;
+        root.Init(UIRect(0, 0, 1024, 768));
+        UI::LabelView label;
+        label.Init(UIRect(100, 100, 60, 40));
+        label.SetFont("FONT_3.dat");
+        label.SetAnchor(game::Anchor(game::Anchor::VCENTER, game::Anchor::HCENTER));
+        label.SetNonLocalizedText("88");
+        label.SetBackgroundColor(own ? plate : 0u);
+        root.AddSubview(label);
+        const ScreenBox ink = LayoutCheck::InkBoxLocal(label);
+        ASSERT_FALSE(ink.Empty());
+        auto capture = [&] {
+            std::vector<uint32_t> px(1024u * 768u, 0xFFD0D0D0u);
+            for (int y = static_cast<int>(100 + ink.y0); y < static_cast<int>(100 + ink.y1); ++y)
+                for (int x = static_cast<int>(100 + ink.x0); x < static_cast<int>(100 + ink.x0 + 0.3f * (ink.x1 - ink.x0)); ++x)
+                    px[static_cast<size_t>(y) * 1024 + x] = 0xFF202020u;
+            if (!label.IsVisible())
+                return px;
+            const double a = static_cast<double>(plate >> 24) / 255.0;
+            for (int y = 100; y < 140; ++y)
+                for (int x = 100; x < 160; ++x)
+                {
+                    uint32_t& p = px[static_cast<size_t>(y) * 1024 + x];
+                    uint32_t mixed = 0xFF000000u;
+                    for (int shift : {0, 8, 16})
+                        mixed |= static_cast<uint32_t>(std::lround(a * ((plate >> shift) & 0xFF) +
+                                                                   (1.0 - a) * ((p >> shift) & 0xFF)))
+                                 << shift;
+                    p = mixed;
+                }
+            for (int y = static_cast<int>(100 + ink.y0); y < static_cast<int>(100 + ink.y1); ++y)
+                for (int x = static_cast<int>(100 + ink.x0); x < static_cast<int>(100 + ink.x1); x += 2)
+                    px[static_cast<size_t>(y) * 1024 + x] = 0xFFFFFFFFu;
+            return px;
+        };
+        LayoutCheck check({"level tile", own ? "own plate" : "no plate of its own", "en_EN"}, 1024, 768);
+        const std::vector<std::string> faults = check.Run(root, {}, capture);
+        if (own)
+            EXPECT_TRUE(faults.empty()) << LayoutCheck::Report(faults);
+        else
+            EXPECT_TRUE(faults.size() == 1 && faults[0].find("[4]") != std::string::npos) << LayoutCheck::Report(faults);
+        root.RemoveSubview(label);
     }
 }
 
