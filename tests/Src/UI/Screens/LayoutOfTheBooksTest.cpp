@@ -252,7 +252,8 @@ const std::vector<test::LayoutState>& BookStates()
                          EXPECT_EQ(BooksChapterView(shell).GetStrip().GetActivePage(), 1);
                      },
                      BooksOnTheStrip, {}});
-        for (int page : {0, 2, 3, 4, 5, 6})
+        // The pages whose books changed: the first two chapters, the own levels.
+        for (int page : {0, 6})
             s.push_back(BooksChapterPage("first chapter done", page));
         for (int chapter = 1; chapter < 4; ++chapter)
         {
