@@ -197,10 +197,21 @@ const std::vector<test::LayoutState>& BookStates()
                      BooksOnTheStrip, {}});
         for (int page = 1; page < UI::ChapterSelectionView::BookCount; ++page)
             s.push_back(BooksChapterPage("new profile", page));
+        // A featured pack arriving: the badge on its book, the new-content dot.
+        s.push_back({"chapter selection", "new featured levels arriving, page 5",
+                     [](test::LayoutShell& shell) {
+                         UI::ChapterSelectionView& chapters = BooksChapterView(shell);
+                         chapters.FeaturedLevelDownloadCompleted(nullptr);
+                         BooksTurnToPage(shell, UI::ChapterSelectionView::FeaturedBook);
+                         EXPECT_TRUE(chapters.GetBadge().IsVisible());
+                     },
+                     BooksOnTheStrip, {}});
         // The first book opened for the first time: its comic over the level list.
         s.push_back({"comic", "begin of chapter 1",
                      [](test::LayoutShell& shell) {
+                         BooksChapterView(shell).FeaturedLevelsPackDownloadCompleted(nullptr);
                          BooksTurnToPage(shell, 0);
+                         EXPECT_FALSE(BooksChapterView(shell).GetBadge().IsVisible());
                          BooksPlayFirstChapterHalfway(shell);
                          UI::ChapterSelectionView& chapters = BooksChapterView(shell);
                          chapters.ButtonPressed(chapters.GetBook(0).GetID());
