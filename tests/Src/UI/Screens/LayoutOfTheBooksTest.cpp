@@ -70,6 +70,14 @@ std::vector<UI::View*> BooksLevelTiles(test::LayoutShell& shell)
     return tiles;
 }
 
+/** Frames until the scenes' transition has ended (the state is then settled once, before its check). */
+void BooksAfterTransition(test::LayoutShell& shell)
+{
+    shell.frames(1);
+    for (int i = 0; i < 180 && shell.manager()->IsTransitionRunning(); ++i)
+        shell.frames(1);
+}
+
 /** The strip of books turned to the page as a tap on its edge turns it: gliding, the dots and texts following. */
 void BooksTurnToPage(test::LayoutShell& shell, int page)
 {
@@ -139,7 +147,7 @@ void BooksShowComic(test::LayoutShell& shell, int chapter, UI::ChapterComicType:
     gw::LocationInfoUtils::Load(state.locationInfo, chapter);
     state.locationState = gw::LocationState();
     ASSERT_TRUE(UI::showChapterComic(type));
-    shell.settle();
+    BooksAfterTransition(shell);
     BooksRevealComic(shell);
 }
 
@@ -149,7 +157,7 @@ void BooksCloseComic(test::LayoutShell& shell)
     UI::ComicView* comic = BooksComicView(shell);
     ASSERT_NE(comic, nullptr);
     comic->ButtonPressed(comic->GetNextButton().GetID());
-    shell.settle();
+    BooksAfterTransition(shell);
 }
 
 test::LayoutState BooksChapterPage(const std::string& state, int page)
@@ -215,13 +223,14 @@ const std::vector<test::LayoutState>& BookStates()
                          BooksPlayFirstChapterHalfway(shell);
                          UI::ChapterSelectionView& chapters = BooksChapterView(shell);
                          chapters.ButtonPressed(chapters.GetBook(0).GetID());
-                         shell.settle();
+                         BooksAfterTransition(shell);
                          BooksRevealComic(shell);
                      },
                      {}, {}});
         s.push_back({"level selection", "first chapter half played, page 2",
                      [](test::LayoutShell& shell) {
                          BooksCloseComic(shell);
+                         shell.settle();
                          ASSERT_EQ(shell.top()->GetName(), "LevelSelectionScene");
                          EXPECT_EQ(BooksLevelView(shell).GetPageDots().GetActivePage(), 1);
                      },
@@ -251,7 +260,7 @@ const std::vector<test::LayoutState>& BookStates()
                          UI::CompletionView* view = BooksCompletionView(shell);
                          ASSERT_NE(view, nullptr);
                          view->ButtonPressed(view->GetNextButton().GetID());
-                         shell.settle();
+                         BooksAfterTransition(shell);
                          BooksRevealComic(shell);
                      },
                      {}, {}});
@@ -259,6 +268,7 @@ const std::vector<test::LayoutState>& BookStates()
         s.push_back({"chapter selection", "first chapter done, page 2",
                      [](test::LayoutShell& shell) {
                          BooksCloseComic(shell);
+                         shell.settle();
                          ASSERT_EQ(shell.top()->GetName(), "ChapterSelectionScene");
                          EXPECT_EQ(BooksChapterView(shell).GetStrip().GetActivePage(), 1);
                      },
