@@ -38,6 +38,7 @@ YELLOW = "#ffd23c"
 PAPER = "#fff6e0"
 WOOD = "#c8874a"
 TEAL = "#2fb3a8"
+BOARD = "#2f4660"
 
 
 def rgb(c):
@@ -833,6 +834,10 @@ def build_popup():
     save("POPUP_TOP", panel("POPUP_TOP", 600, 40, sides="tlr", bw=12, flat=True))
     save("POPUP_MIDDLE", panel("POPUP_MIDDLE", 600, 64, sides="lr", bw=12, flat=True))
     save("POPUP_BOTTOM", panel("POPUP_BOTTOM", 600, 40, sides="blr", bw=12, flat=True))
+    # The wide frame is a dark board in the same wood: the information dialog writes on it in white.
+    for part, h, sides in (("TOP", 40, "tlr"), ("MIDDLE", 64, "lr"), ("BOTTOM", 40, "blr")):
+        name = "POPUP_%s_WIDE" % part
+        save(name, panel(name, 800, h, color=BOARD, sides=sides, bw=12, flat=True))
 
 
 def build_splash_logo_border():
