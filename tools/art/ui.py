@@ -369,8 +369,11 @@ def hand(name, tap):
     save(name, p)
 
 
-def logo(name, w, h):
+def logo(name, w, h, inset=0.86):
+    """The word between two gears, drawn at inset of the picture's size about its centre: a
+    margin all round, so that the picture does not look cut at its box's edges."""
     p = Pic(w, h)
+    p.add('<g transform="translate(%s %s) scale(%s)">' % (f(w * (1 - inset) / 2), f(h * (1 - inset) / 2), f(inset)))
     # gears behind the word
     for cx, cy, r, col in ((w * 0.12, h * 0.3, h * 0.24, GREY), (w * 0.9, h * 0.68, h * 0.2, TEAL)):
         p.add('<path d="%s" fill="%s" stroke="%s" stroke-width="4" stroke-linejoin="round"/>' % (gear_path(cx, cy, r, r * 0.76, 10), col, INK))
@@ -381,6 +384,7 @@ def logo(name, w, h):
     text(p, "Widgetron", w / 2 + 4, y + 6, size, w * 0.84, fill=INK, ink=INK, sw=size / 4.5)
     text(p, "Widgetron", w / 2, y, size, w * 0.84, fill=fill, ink=INK, sw=size / 5)
     text(p, "Widgetron", w / 2, y, size, w * 0.84, fill="none", ink="#ffffff", sw=size / 40, extra=' opacity="0.7"')
+    p.add('</g>')
     save(name, p)
 
 
@@ -843,12 +847,12 @@ def build_popup():
 def build_splash_logo_border():
     background("SPLASH_BACKGROUND", 1024, 768, "#fff4dc", "#f0c88c")
     logo("SPLASH_TITLE", 640, 160)
-    p = Pic(760, 90)
-    rounded(p, "#ffffff", rx=26, sw=3, stroke="#8a7a50", gloss=False, shadow=False)
-    words(p, "PICTURE_SPLASH_LEGAL", 380, 40, 30, 700, fill="#3a2410", ink="#ffffff", sw=3)
-    words(p, "PICTURE_TAP_TO_CONTINUE", 380, 74, 26, 700, fill=dark(ORANGE, 0.2), ink="#ffffff", sw=3)
+    # The legal line alone: the page goes on by itself after two seconds (a tap only hurries it).
+    p = Pic(760, 60)
+    rounded(p, "#ffffff", rx=22, sw=3, stroke="#8a7a50", gloss=False, shadow=False)
+    words(p, "PICTURE_SPLASH_LEGAL", 380, 39, 30, 700, fill="#3a2410", ink="#ffffff", sw=3)
     save("SPLASH_LEGAL", p)
-    logo("LOGO", 560, 200)
+    logo("LOGO", 620, 220)
     background("MENU_BG", 1024, 768, "#e2f3fc", "#9fd0ee", rays=False, hills=True)
     cloud("MENU_BG_CLOUD", 240, 110)
     for name, flip in (("BORDER_LEFT", False), ("BORDER_RIGHT", True)):

@@ -3,6 +3,7 @@
 #include "WDResourceProxy.h"
 
 #include <DataDictionary/DataDictionary.h>
+#include <Simulation/GameParams.h>
 
 #include <lang/assert.h>
 
@@ -47,6 +48,14 @@ void SplashView::Init(const UIRect& frame)
     AddSubview(_page1);
     AddSubview(_loadingText);
     UpdateViewAnchors(true, true);
+
+    // The legal page covers the screen whatever its shape, as the loading
+    // page's picture does: its picture is stretched to the view, and a tap
+    // anywhere on it is the page's.
+    const float width = static_cast<float>(gw::GameParams::NativeScreenWidth);
+    const float height = static_cast<float>(gw::GameParams::NativeScreenHeight);
+    _page0.SetFrame(UIRect(0.0f, 0.0f, width, height));
+    _page0.GetBackgroundView().SetFrame(UIRect(0.0f, 0.0f, width, height));
 }
 
 void SplashView::Update(float dt)
