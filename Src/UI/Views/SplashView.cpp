@@ -49,18 +49,25 @@ void SplashView::Init(const UIRect& frame)
     AddSubview(_loadingText);
     UpdateViewAnchors(true, true);
 
+    CoverScreen();
+}
+
+void SplashView::CoverScreen()
+{
     // The legal page covers the screen whatever its shape, as the loading
-    // page's picture does: its picture is stretched to the view, and a tap
-    // anywhere on it is the page's.
-    const float width = static_cast<float>(gw::GameParams::NativeScreenWidth);
-    const float height = static_cast<float>(gw::GameParams::NativeScreenHeight);
-    _page0.SetFrame(UIRect(0.0f, 0.0f, width, height));
-    _page0.GetBackgroundView().SetFrame(UIRect(0.0f, 0.0f, width, height));
+    // page's picture does: its picture is stretched to the screen (the
+    // button fits its picture to the picture's own size whenever it
+    // refreshes), and a tap anywhere on it is the page's.
+    const UIRect screen(0.0f, 0.0f, static_cast<float>(gw::GameParams::NativeScreenWidth),
+                        static_cast<float>(gw::GameParams::NativeScreenHeight));
+    _page0.SetFrame(screen);
+    _page0.GetBackgroundView().SetFrame(screen);
 }
 
 void SplashView::Update(float dt)
 {
     View::Update(dt);
+    CoverScreen();
     _elapsed += dt;
     if (_elapsed >= kLegalPageSeconds)
     {
