@@ -322,7 +322,8 @@ def panel(name, w, h, color=PAPER, border=WOOD, sides="tblr", rx=None, alpha=1.0
         while y < y1 - 6:
             p.add('<path d="M %s %s H %s" stroke="#b7d3ea" stroke-width="2"/>' % (f(max(x0, 0) + 8), f(y), f(min(x1, w) - 8)))
             y += 26
-    wood = p.linear(light(border, 0.25), dark(border, 0.2))
+    # Stacked pieces have flat wood too: a gradient per piece would show a step at every join.
+    wood = mix(border, "#000000", 0.04) if flat else p.linear(light(border, 0.25), dark(border, 0.2))
     p.add('<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="none" stroke="%s" stroke-width="%s"/>' % (
         f(x0), f(y0), f(x1 - x0), f(y1 - y0), f(rx), INK, f(bw + 3)))
     p.add('<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="none" stroke="%s" stroke-width="%s"/>' % (
