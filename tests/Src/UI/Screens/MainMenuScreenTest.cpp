@@ -118,6 +118,15 @@ TEST_F(MainMenuScreenTest, BackKeyShowsTheExitDialogAndASecondOneQuits)
         dimmed |= static_cast<uint32_t>(((backdrop >> shift) & 0xFF) * (255 - 110) / 255) << shift;
     EXPECT_TRUE(test::CloseColour(frame[300 * 1024 + 150], dimmed, 12)) << std::hex << frame[300 * 1024 + 150] << " " << dimmed;
 
+    // The dialog takes the touches meant for the menu behind it: the play
+    // button's lower edge, which the dialog's frame does not cover, starts nothing.
+    const UI::Button& play = Menu().GetPlayButton();
+    Click(static_cast<int>(play.GetAbsolutePosition().x + play.GetSize().width / 2),
+          static_cast<int>(play.GetAbsolutePosition().y + play.GetSize().height - 8));
+    EXPECT_EQ(Stack(), std::vector<std::string>{"MainMenuScene"});
+    EXPECT_EQ(Events("Press Start"), 0);
+    EXPECT_TRUE(dialog.IsVisible());
+
     // Cancelling hides it; the back key brings it back, and a second one quits.
     Click(dialog.GetCancelButton());
     EXPECT_FALSE(dialog.IsVisible());
