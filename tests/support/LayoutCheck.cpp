@@ -133,6 +133,39 @@ bool IsTapAnywhereArea(UI::View& view, const ScreenBox& screen)
     return LayoutCheck::TouchBox(view).Contains(screen, 0.5f);
 }
 
+/**
+ * The part of the screen where a label on a freely scrolled strip (a list
+ * without pages, longer than its scroll view) may pass out of sight: along
+ * the axes the list scrolls, its rows move in and out at the edges by
+ * design; across them nothing is spared. Unbounded elsewhere.
+ */
+ScreenBox Passing(const UI::View& view, const ScreenBox& ink, const ScreenBox& shown)
+{
+    ScreenBox spared = ink;
+    for (const UI::View* v = view.GetParent(); v; v = v->GetParent())
+    {
+        const UI::ScrollView* strip = dynamic_cast<const UI::ScrollView*>(v);
+        if (!strip)
+            continue;
+        if (strip->IsPaging())
+            break;
+        const UISize content = strip->GetContentSize();
+        const UIRect frame = strip->GetFrame();
+        if (content.height > frame.height + 0.5f)
+        {
+            spared.y0 = std::max(spared.y0, shown.y0);
+            spared.y1 = std::min(spared.y1, shown.y1);
+        }
+        if (content.width > frame.width + 0.5f)
+        {
+            spared.x0 = std::max(spared.x0, shown.x0);
+            spared.x1 = std::min(spared.x1, shown.x1);
+        }
+        break;
+    }
+    return spared;
+}
+
 bool IsAncestor(const UI::View& ancestor, const UI::View& view)
 {
     for (const UI::View* v = view.GetParent(); v; v = v->GetParent())
@@ -449,7 +482,10 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
         if (ink.Intersect(screen).Empty() && OnStrip(*label))
             continue;
         const bool outline = dynamic_cast<UI::OutlineLabelView*>(label) != nullptr;
-        texts.push_back({label, ink, ink.Intersect(ClipBox(*label)).Intersect(screen), outline});
+        // A row of a scrolled list passing out, less than half of it in view, shows too little to measure.
+        const ScreenBox visible = ink.Intersect(ClipBox(*label)).Intersect(screen);
+        const bool passingOut = Passing(*label, ink, ClipBox(*label).Intersect(screen)).Area() < ink.Area() * 0.99f;
+        texts.push_back({label, ink, passingOut && visible.Area() < ink.Area() * 0.5f ? ScreenBox() : visible, outline});
 
         // 3: the text inside its frame, not cut by a clipping view, not shortened.
         const UIRect f = label->GetFrame();
@@ -461,9 +497,11 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
             Fault(3, name + ": text " + ScreenBox(local).Text() + " does not fit its frame " + size + " in " +
                          label->GetFontName().c_str());
         }
-        const ScreenBox clipped = ink.Intersect(ClipBox(*label));
-        if (!clipped.Empty() && clipped.Area() < ink.Area() * 0.99f)
-            Fault(3, name + ": text " + ink.Text() + " is cut by a clipping view to " + clipped.Text());
+        // A row of a scrolled list may pass out at the list's or the screen's edge.
+        const ScreenBox passing = Passing(*label, ink, ClipBox(*label).Intersect(screen));
+        const ScreenBox clipped = passing.Intersect(ClipBox(*label));
+        if (!clipped.Empty() && clipped.Area() < passing.Area() * 0.99f)
+            Fault(3, name + ": text " + passing.Text() + " is cut by a clipping view to " + clipped.Text());
         const std::string shownText = Quoted(*label);
         const std::string whole = label->GetText().c_str();
         if (shownText.find("...") != std::string::npos && whole.find("...") == std::string::npos)
@@ -504,7 +542,7 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
         const ScreenBox touch = TouchBox(*v).Intersect(ClipBox(*v));
         if (touch.Empty() || (touch.Intersect(screen).Empty() && OnStrip(*v)))
             continue;
-        if (!screen.Contains(touch, 0.5f))
+        if (!screen.Contains(Passing(*v, touch, screen), 0.5f))
             Fault(1, Path(*v) + ": control " + touch.Text() + " leaves the screen");
         const ScreenBox box = touch.Intersect(screen);
         if (box.Empty() || !Touchable(*v))
@@ -519,13 +557,23 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
             live.push_back({v, box});
             continue;
         }
-        // Never reached: under a modal cover, or under another control (the
-        // worst overlap, which the pairs below would miss).
-        const float cx = (box.x0 + box.x1) * 0.5f, cy = (box.y0 + box.y1) * 0.5f;
-        const UI::View* over = Hit(root, cx, cy);
-        while (over && !IsControl(*over))
-            over = over->GetParent();
-        if (over && over != v && !IsAncestor(*v, *over) && !IsAncestor(*over, *v))
+        // Never reached: under a modal cover (a view that is no control
+        // takes some of its touches; the cover's own controls may lie over
+        // the rest), or under other controls only (the worst overlap, which
+        // the pairs below would miss).
+        auto controlAt = [&](float x, float y) {
+            const UI::View* c = Hit(root, x, y);
+            while (c && !IsControl(*c))
+                c = c->GetParent();
+            return c;
+        };
+        bool covered = false;
+        for (int j = 0; j < 5 && !covered; ++j)
+            for (int i = 0; i < 5 && !covered; ++i)
+                covered = controlAt(box.x0 + (box.x1 - box.x0) * (i + 0.5f) / 5.0f,
+                                    box.y0 + (box.y1 - box.y0) * (j + 0.5f) / 5.0f) == nullptr;
+        const UI::View* over = controlAt((box.x0 + box.x1) * 0.5f, (box.y0 + box.y1) * 0.5f);
+        if (!covered && over && over != v && !IsAncestor(*v, *over) && !IsAncestor(*over, *v))
             Fault(2, Path(*v) + " lies under " + Path(*over) + ": no touch reaches it");
     }
 

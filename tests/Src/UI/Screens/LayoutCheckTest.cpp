@@ -7,6 +7,7 @@
 #include <support/LayoutCheck.h>
 
 #include <UI/Scenes/ChapterSelectionScene.h>
+#include <UI/Scenes/CreditsScene.h>
 #include <UI/Scenes/MainMenuScene.h>
 #include <UI/Views/ChapterSelectionView.h>
 #include <UI/Views/MainMenuView.h>
@@ -92,6 +93,10 @@ TEST(LayoutCheckFindsAMisplacedEntry, EachMovedEntryIsNamed)
                                       {"ChapterSelectionScene", [](Containers::DataDictionary& layout) {
                                           // Books a fifth of the screen apart: each covers the next.
                                           Entry(layout, "ChapterSelectionView/PanelRight").AddValueFloat("BookWidth", 20.0f);
+                                      }},
+                                      {"CreditsScene", [](Containers::DataDictionary& layout) {
+                                          // A row of the scrolled list moved sideways, across the screen's right edge.
+                                          Entry(layout, "CreditsView/PanelScroll/LabelVersion").AddValueInteger("X", 490);
                                       }}});
     ASSERT_TRUE(shell.ok());
     shell.settle();
@@ -122,6 +127,27 @@ TEST(LayoutCheckFindsAMisplacedEntry, EachMovedEntryIsNamed)
         strip.Run(*shell.top()->GetView(), books, [&] { return shell.capture(); });
     EXPECT_TRUE(Names(stripFaults, "chapter selection, books close together, en_EN", 6, {"Button_0", "Button_1"}))
         << LayoutCheck::Report(stripFaults);
+
+    // The credits' list scrolls up and down: a row halfway out at the bottom
+    // edge passes by design, a row pushed out sideways does not.
+    shell.manager()->PushScene("CreditsScene");
+    shell.settle();
+    auto* credits = dynamic_cast<UI::CreditsScene*>(shell.manager()->GetScene("CreditsScene"));
+    ASSERT_NE(credits, nullptr);
+    UI::ScrollView& list = credits->GetCreditsView().GetPanel();
+    credits->GetCreditsView().ScrollViewStartedDecelerating(list.GetID());
+    UI::View* passing = UI::FindViewByName(&list, "LabelTitleArtists");
+    ASSERT_NE(passing, nullptr);
+    // The row's middle on the screen's bottom edge.
+    list.SetContentOffset(UIPoint(0.f, passing->GetFrame().y + passing->GetFrame().height * 0.5f - list.GetFrame().height), false);
+    shell.frames(1);
+    LayoutCheck scrolled({"credits", "a row passing out", "en_EN"}, 1024, 768);
+    const std::vector<std::string> listFaults =
+        scrolled.Run(*shell.top()->GetView(), {}, [&] { return shell.capture(); });
+    EXPECT_TRUE(Names(listFaults, "credits, a row passing out, en_EN", 1, {"LabelVersion"})) << LayoutCheck::Report(listFaults);
+    for (int check : {1, 3})
+        EXPECT_FALSE(Names(listFaults, "credits, a row passing out, en_EN", check, {"LabelTitleArtists"}))
+            << LayoutCheck::Report(listFaults);
 }
 
 // A button over a tap-anywhere area (a picture-less button over the whole
