@@ -10,15 +10,16 @@
 //      by a clipping view, or cut short with "..."),
 //   4. text whose contrast against the pixels behind it is below 4.5 : 1
 //      (3 : 1 for text over 24 pixels), measured on rendered frames: as
-//      the screen is, and with the texts hidden (texts under the
-//      translucent backdrop of a view drawn after them, a dialog dimming
-//      the screen, are not measured),
+//      the screen is, and with the texts hidden,
 //   5. a button whose drawn picture leaves its touch area, or whose
 //      picture centre does not reach the button by a touch,
 //   6. books and tiles that do not each show their own picture (a picture
 //      over another's, the same picture twice, or none).
 // Each fault is one line naming the screen, the state, the language and the
-// views (their layout names up the tree).
+// views (their layout names up the tree). A row of a list scrolled without
+// pages may pass out at the list's or the screen's edge along the axis the
+// list scrolls (1 and 3 spare it there); pages of a paged strip that lie off
+// the screen are left out.
 //
 //   testsupport::LayoutCheck check({"Menus", "main menu", "en_EN"}, 1024, 768);
 //   const std::vector<std::string> faults = check.Run(*root, tiles, capture);
