@@ -20,6 +20,9 @@ namespace gw
 namespace
 {
 
+// The count badges drawn smaller than their frames, to fit a slot's corner.
+const float BadgeScale = 0.7f;
+
 typedef CountedArrayStorage<SpriteVertex, 1024> VertexStorage;
 typedef CountedArrayStorage<unsigned short, 1024> IndexStorage;
 
@@ -182,15 +185,18 @@ void Render(const GameState*, const Toolbox& tray, const ToolboxRenderState&, Gr
         const int icon = ItemInfos[slot.type].iconFrame;
         const Vec2 centre = ToolboxUtils::GetCenterForSlot(tray, i);
         AddCentered(page, icon, centre, Vec2{1.0f, 1.0f});
+        // The count on the slot's upper right corner, inside the slot, so
+        // that the strip's clip never cuts it (the first slot's left side
+        // is the strip's end).
         const int badge = spriteIdFromAmount(slot.amount);
         if (badge >= 0 && HasFrame(page, badge))
         {
-            const float badgeWidth = FrameWidth(page, badge);
-            const float badgeHeight = FrameHeight(page, badge);
+            const float badgeWidth = BadgeScale * FrameWidth(page, badge);
+            const float badgeHeight = BadgeScale * FrameHeight(page, badge);
             AddCentered(page, badge,
-                        Vec2{centre.x - 0.5f * FrameWidth(page, icon) - 0.3f * badgeWidth,
+                        Vec2{centre.x + 0.5f * slot.width - 0.5f * badgeWidth - 2.0f,
                              0.43f * stripHeight - 0.5f * badgeHeight},
-                        Vec2{1.0f, 1.0f});
+                        Vec2{BadgeScale, BadgeScale});
         }
     }
     Flush(device, resources);
