@@ -16,11 +16,11 @@ namespace
 {
 
 // x of the tray button with `share` of its width inside (negative) or
-// beyond (positive) the screen's right edge.
-float TrayButtonX(float share)
+// beyond (positive) the screen's right edge, less the inset.
+float TrayButtonX(float share, float inset)
 {
     const float edge = static_cast<float>(GameParams::NativeScreenWidth) -
-                       GameParams::PixelScale * GameParams::LetterBoxFrameWidth;
+                       GameParams::PixelScale * GameParams::LetterBoxFrameWidth - inset;
     return edge + share * ToolboxUtils::ToolboxButtonSize.x;
 }
 
@@ -45,13 +45,16 @@ void RetractToolbox(GameScreenTransitions& transitions, Toolbox& toolbox)
 {
     toolbox.open = 0;
     transitions.trayEject.Start(toolbox.getEjectLength(), 0.0f, 0.3f);
-    transitions.trayPosition.Start(transitions.trayPosition.value, TrayButtonX(0.7f), 0.3f);
+    transitions.trayPosition.Start(transitions.trayPosition.value, TrayButtonX(0.7f, 0.0f), 0.3f);
 }
 
 void DisplayToolbox(GameScreenTransitions& transitions, Toolbox& toolbox)
 {
     toolbox.buttonY = ToolboxY();
-    transitions.trayPosition.Start(transitions.trayPosition.value, TrayButtonX(-0.7f), 0.6f);
+    // Shown clear of the right sidebar, which would cover it; hidden beyond
+    // the screen's edge, so that it stays out of sight when the sidebar leaves.
+    transitions.trayPosition.Start(transitions.trayPosition.value, TrayButtonX(-0.7f, GameParams::TrayRightInset),
+                                   0.6f);
 }
 
 void RetractStopwatch(GameScreenTransitions& transitions)
