@@ -210,6 +210,8 @@ void GameView::Init(const UIRect& frame)
     const UIRect right = _sidebarRight.GetFrame();
     _rightShownPosition = UIPoint(right.x - right.width, right.y);
     _rightHiddenPosition = UIPoint(right.x, right.y);
+    // The tray shows left of the right sidebar, which is drawn over it.
+    gw::GameParams::TrayRightInset = right.width;
     _menuOpenPosition = UIPoint(0.0f, 0.0f);
     _menuClosedPosition = UIPoint(-_sidebarBackground.GetFrame().width, 0.0f);
     _menuHiddenPosition = UIPoint(-_sidebarButtonArea.GetFrame().width, 0.0f);
@@ -237,6 +239,7 @@ void GameView::Update(float dt)
     _frameTime = dt;
     if (updateNews)
         updateNews();
+    ShowOnlySidebarPartsOnScreen();
     if (!IsVisible() || !_popupRunning)
         return;
     if (_circleAnimation.keyIndex < _circleAnimation.keyCount)
@@ -247,6 +250,22 @@ void GameView::Update(float dt)
         _resultWelo.SetAlpha(1.0f);
         _circle.SetAlpha(0.0f);
     }
+}
+
+void GameView::ShowOnlySidebarPartsOnScreen()
+{
+    // The sidebars slide out of the screen rather than fade: what has left
+    // it is not drawn, so that nothing is drawn where no one sees it.
+    const float w = static_cast<float>(gw::GameParams::NativeScreenWidth);
+    auto onScreen = [w](const View& v) {
+        const float x = v.GetAbsolutePosition().x;
+        return x < w && x + v.GetFrame().width > 0.0f;
+    };
+    _sidebarBackground.SetVisible(onScreen(_sidebarBackground));
+    _sidebarButtonArea.SetVisible(onScreen(_sidebarButtonArea));
+    _labelLevelNumber.SetVisible(_levelNumberShown && onScreen(_labelLevelNumber));
+    _sidebarRight.SetVisible(onScreen(_sidebarRight));
+    _buttonPlay.SetVisible(onScreen(_buttonPlay));
 }
 
 void GameView::Draw(gr::Context* context, const UIRect& rect)
@@ -420,11 +439,13 @@ void GameView::UpdateLevelInfo()
         _labelLevelNumber.SetNonLocalizedText(lang::Format("{0} - {1}", state->locationInfo.index + 1,
                                                            state->locationState.currentLevel + 1)
                                                   .format());
-        _labelLevelNumber.SetVisible(true);
+        _levelNumberShown = true;
         _labelLevelNumber.UpdateViewAnchors(true, false);
     }
     else
-        _labelLevelNumber.SetVisible(false);
+        _levelNumberShown = false;
+    _labelLevelNumber.SetVisible(_levelNumberShown);
+    ShowOnlySidebarPartsOnScreen();
     _buttonSolutions.SetVisible(chapter);
     _buttonSolutions.SetInteraction(chapter);
 }
