@@ -17,6 +17,7 @@
 #include <lang/Format.h>
 #include <lang/assert.h>
 
+#include <algorithm>
 #include <cmath>
 
 // The game view: its layout, the controller's frame in its Draw, keys, showing
@@ -219,6 +220,9 @@ void GameView::Init(const UIRect& frame)
     if (gw::GameParams::LetterBox)
     {
         const float l = gw::GameParams::LetterBoxFrameWidth * gw::GameParams::PixelScale;
+        // Each border fills its strip to the screen's edge, however wide the strip.
+        _borderLeft.SetSize(UISize(std::max(l, _borderLeft.GetFrame().width), _borderLeft.GetFrame().height));
+        _borderRight.SetSize(UISize(std::max(l + 1.0f, _borderRight.GetFrame().width), _borderRight.GetFrame().height));
         _borderLeft.SetPosition(UIPoint(l - _borderLeft.GetFrame().width, _borderLeft.GetFrame().y));
         _borderRight.SetPosition(
             UIPoint(gw::GameParams::NativeScreenWidth - l - 1.0f, _borderRight.GetFrame().y));

@@ -9,6 +9,7 @@
 
 #include <support/ScriptedGameService.h>
 
+#include <GameScreen/Tutorial.h>
 #include <Sharing/GameCenter.h>
 #include <Simulation/GameState.h>
 #include <Simulation/Levels/LocationInfoUtils.h>
@@ -86,6 +87,16 @@ void GamePlayChapterLevel(test::LayoutShell& shell, int level)
     shell.frames(240);
 }
 
+/** Frames until the tutorial's hand taps (where it shows what to touch). */
+void GameWaitForTheHandsTap(test::LayoutShell& shell)
+{
+    const gw::TutorialState& tutorial = shell.state().tutorialState;
+    for (int i = 0; i < 900 && !(tutorial.running && tutorial.handImage == 1); ++i)
+        shell.frames(1);
+    ASSERT_TRUE(tutorial.running && tutorial.handImage == 1) << "the tutorial's hand never taps";
+    shell.frames(2);
+}
+
 /** Frames until the results show their buttons, their stars settled. */
 void GameWaitForResults(test::LayoutShell& shell)
 {
@@ -134,8 +145,12 @@ void GameCenterFor(bool loggedIn)
 const std::vector<test::LayoutState>& GameStates()
 {
     static const std::vector<test::LayoutState> states = {
-        // A fresh profile's first level: no tray, the hand shows the play button.
-        {"level", "set-up with the tutorial hand", [](test::LayoutShell& shell) { GamePlayChapterLevel(shell, 0); },
+        // A fresh profile's first level: no tray, the hand taps the play button.
+        {"level", "set-up with the tutorial hand",
+         [](test::LayoutShell& shell) {
+             GamePlayChapterLevel(shell, 0);
+             GameWaitForTheHandsTap(shell);
+         },
          {}, {}},
         {"level", "running",
          [](test::LayoutShell& shell) {
@@ -174,8 +189,12 @@ const std::vector<test::LayoutState>& GameStates()
          },
          {}, {}},
         // Trays: one piece of one kind (with the hand fetching it), two of a kind, two kinds.
-        {"level", "set-up, one piece in the tray", [](test::LayoutShell& shell) { GamePlayChapterLevel(shell, 1); }, {},
-         {}},
+        {"level", "set-up, one piece in the tray, the hand taking it",
+         [](test::LayoutShell& shell) {
+             GamePlayChapterLevel(shell, 1);
+             GameWaitForTheHandsTap(shell);
+         },
+         {}, {}},
         {"level", "set-up, two of a kind in the tray", [](test::LayoutShell& shell) { GamePlayChapterLevel(shell, 3); },
          {}, {}},
         {"level", "set-up, two kinds in the tray", [](test::LayoutShell& shell) { GamePlayChapterLevel(shell, 16); }, {},
