@@ -176,9 +176,11 @@ const std::vector<test::LayoutState>& GameStates()
              GameShowResults(shell, 2, false);
          },
          {}, {}},
-        {"results", "solution panel with friends' solutions",
+        // Logged in without automatic sharing: the share button beside the best mark.
+        {"results", "solution panel with friends' solutions, share button, best",
          [](test::LayoutShell& shell) {
              GameCenterFor(true);
+             shell.state().settings.autosubmitSolutions = false;
              GameShowResults(shell, 3, true);
          },
          {}, {}},
