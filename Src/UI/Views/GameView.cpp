@@ -211,8 +211,6 @@ void GameView::Init(const UIRect& frame)
     const UIRect right = _sidebarRight.GetFrame();
     _rightShownPosition = UIPoint(right.x - right.width, right.y);
     _rightHiddenPosition = UIPoint(right.x, right.y);
-    // The tray shows left of the right sidebar, which is drawn over it.
-    gw::GameParams::TrayRightInset = right.width;
     _menuOpenPosition = UIPoint(0.0f, 0.0f);
     _menuClosedPosition = UIPoint(-_sidebarBackground.GetFrame().width, 0.0f);
     _menuHiddenPosition = UIPoint(-_sidebarButtonArea.GetFrame().width, 0.0f);
@@ -302,6 +300,9 @@ bool GameView::KeyDown(const Event& event)
 
 void GameView::Show(bool)
 {
+    // While this screen shows, its tray shows left of the right sidebar,
+    // which is drawn over it.
+    gw::GameParams::TrayRightInset = _sidebarRight.GetFrame().width;
     if (_controller && LevelLoaded())
     {
         _controller->playNewLevel();
@@ -324,6 +325,7 @@ void GameView::Show(bool)
 
 void GameView::Hide(bool)
 {
+    gw::GameParams::TrayRightInset = 0.0f;
     HidePauseMenu(true);
     HideGameControls(true);
     _resultWelo.SetAlpha(0.0f);
