@@ -7,22 +7,33 @@
 
 #include "LayoutStates.h"
 
+#include "Src/Sharing/SharingTestSupport.h"
+
+#include <support/LoopbackHttpServer.h>
 #include <support/ScriptedGameService.h>
+#include <support/WaitUntil.h>
 
 #include <GameScreen/Tutorial.h>
+#include <Sharing/DownloadOperation.h>
 #include <Sharing/GameCenter.h>
+#include <Sharing/SharingNames.h>
+#include <Sharing/SharingPause.h>
+#include <Sharing/UserDefaults.h>
 #include <Simulation/GameState.h>
 #include <Simulation/Levels/LocationInfoUtils.h>
 #include <Simulation/Levels/LocationStateUtils.h>
+#include <Simulation/Storage/AppConfig.h>
+#include <UI/CustomUIComponents/LevelSelectorButton.h>
 #include <UI/Scenes/GameScene.h>
 #include <UI/Scenes/LevelLoadingScene.h>
 #include <UI/Views/LevelCompletedView.h>
 #include <UI/Views/ScreenSupport.h>
 
-#include <Sharing/UserDefaults.h>
+#include <pf/linux/LinuxPlatform.h>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -39,23 +50,33 @@ UI::LevelCompletedView& GameResultsOf(test::LayoutShell& shell)
     return GameSceneOf(shell)->GetResultsView();
 }
 
-/** The stand-in game service behind Game Center while the results show their solution panel. */
-struct GameCenterStandIn
+/**
+ * What the results' solution panel talks to: a stand-in game service behind
+ * Game Center, and the tests' own server as the sharing server.
+ */
+struct GameSharingStandIn
 {
     testsupport::ScriptedGameService service;
     gw::MemoryUserDefaults defaults;
+    testsupport::LoopbackHttpServer server;
 
-    GameCenterStandIn() { gw::GameCenter::Instance()->Reset(); }
-    ~GameCenterStandIn()
+    GameSharingStandIn()
+    {
+        gw::GameCenter::Instance()->Reset();
+        SharingPause::SetMillisecondsForTests(0);
+    }
+    ~GameSharingStandIn()
     {
         gw::GameCenter::Instance()->SetBackend(nullptr, nullptr);
         gw::GameCenter::Instance()->Reset();
+        server.Stop();
+        SharingPause::SetMillisecondsForTests(SharingPause::DefaultMilliseconds);
     }
 };
 
-GameCenterStandIn*& GameCenterInUse()
+GameSharingStandIn*& GameSharingInUse()
 {
-    static GameCenterStandIn* standIn = nullptr;
+    static GameSharingStandIn* standIn = nullptr;
     return standIn;
 }
 
@@ -123,10 +144,10 @@ void GameShowResults(test::LayoutShell& shell, int stars, bool improved)
     GameWaitForResults(shell);
 }
 
-/** Game Center available through the stand-in; logged in with two friends, or not logged in. */
+/** Game Center available through the stand-in; logged in with two friends (and the game's own), or not logged in. */
 void GameCenterFor(bool loggedIn)
 {
-    GameCenterStandIn* standIn = GameCenterInUse();
+    GameSharingStandIn* standIn = GameSharingInUse();
     ASSERT_TRUE(standIn);
     gw::GameCenter* gameCenter = gw::GameCenter::Instance();
     gameCenter->SetBackend(&standIn->service, &standIn->defaults);
@@ -137,9 +158,44 @@ void GameCenterFor(bool loggedIn)
         aliases.add("Ann");
         ids.add("G:2");
         aliases.add("Bob");
+        ids.add(gw::GameCenter::PseudoFriendId);
+        aliases.add(gw::GameCenter::PseudoFriendAlias);
     }
     gameCenter->SetIdentity(loggedIn ? gw::GameCenter::StateLoggedIn : gw::GameCenter::StateIdle,
                             loggedIn ? "G:me" : "", loggedIn ? "Me" : "", ids, aliases);
+}
+
+/**
+ * The sharing server for the rest of the run (the settings file is read at
+ * every look-up), holding the friends' three solutions of the current level.
+ */
+void GameServeFriendsSolutions(test::LayoutShell& shell)
+{
+    GameSharingStandIn* standIn = GameSharingInUse();
+    ASSERT_TRUE(standIn);
+    std::ofstream(pf::LinuxAppSettingsImpl::processPath(), std::ios::app)
+        << gw::AppConfig::ServerSettingKey << "=" << standIn->server.Url("") << "\n";
+    const gw::GameState& state = shell.state();
+    const std::string address =
+        DownloadOperation::SolutionListAddress(state.locationInfo.name,
+                                               state.locationInfo.levels[state.levelInfo.index], 0, 3, false)
+            .c_str();
+    ASSERT_EQ(address.rfind(standIn->server.Url(""), 0), 0u) << address;
+    std::string list = "[";
+    const char* players[3] = {"G:1", "G:2", gw::GameCenter::PseudoFriendId};
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string stem = "s" + std::to_string(i);
+        list += std::string(i ? "," : "") + "{\"player_id\":\"" + players[i] + "\",\"stars\":\"" +
+                std::to_string(3 - i) + "\",\"url\":\"" + standIn->server.Url("/sol/" + stem) + "\"}";
+        standIn->server.SetReply("/sol/" + stem + ".plist", testsupport::HttpReply::Status(200, "solution " + stem));
+        const lang::Array<unsigned char> jpeg = sharingtest::ColourJpeg(16, 16);
+        standIn->server.SetReply(
+            std::string("/sol/") + SharingNames::ThumbnailFileName(stem.c_str()).c_str(),
+            testsupport::HttpReply::Status(200, std::string(reinterpret_cast<const char*>(jpeg.data()), jpeg.size())));
+    }
+    standIn->server.SetReply(address.substr(standIn->server.Url("").size()),
+                             testsupport::HttpReply::Status(200, list + "]"));
 }
 
 const std::vector<test::LayoutState>& GameStates()
@@ -180,8 +236,20 @@ const std::vector<test::LayoutState>& GameStates()
         {"results", "solution panel with friends' solutions, share button, best",
          [](test::LayoutShell& shell) {
              GameCenterFor(true);
+             GameServeFriendsSolutions(shell);
              shell.state().settings.autosubmitSolutions = false;
              GameShowResults(shell, 3, true);
+             UI::LevelCompletedView& results = GameResultsOf(shell);
+             ASSERT_TRUE(testsupport::WaitUntil(
+                 [&] {
+                     for (int i = 0; i < 3; ++i)
+                         if (results.GetSolutionTile(i).GetType() != UI::LevelSelectorButton::TYPE_SMALL_SOLUTION)
+                             return false;
+                     return true;
+                 },
+                 [&] { shell.frames(1); }))
+                 << "the friends' solutions never arrived";
+             shell.frames(10);
          },
          {}, {}},
         {"results", "shared level, 2 stars",
@@ -213,13 +281,13 @@ const std::vector<test::LayoutState>& GameStates()
     return states;
 }
 
-/** Checks the states with the Game Center stand-in in place, and none after. */
+/** Checks the states with the sharing stand-ins in place, and none after. */
 void CheckTheGame(const std::string& language, int width, int height)
 {
-    GameCenterStandIn standIn;
-    GameCenterInUse() = &standIn;
+    GameSharingStandIn standIn;
+    GameSharingInUse() = &standIn;
     test::CheckLayoutStates("game", GameStates(), language, width, height);
-    GameCenterInUse() = nullptr;
+    GameSharingInUse() = nullptr;
 }
 
 TEST(LayoutOfTheGameInEnglish, EveryStateFitsAt1024x768)
