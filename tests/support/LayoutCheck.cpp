@@ -114,6 +114,58 @@ bool OnStrip(const UI::View& view)
     return false;
 }
 
+/**
+ * Whether the control is a tap-anywhere area: a button that draws nothing
+ * of its own and takes touches all over the screen (a comic's "tap for the
+ * next panel"). The controls drawn over it take their own touches; the
+ * area takes the rest, so lying under them is its purpose, not an overlap.
+ */
+bool IsTapAnywhereArea(UI::View& view, const ScreenBox& screen)
+{
+    UI::Button* button = dynamic_cast<UI::Button*>(&view);
+    if (!button)
+        return false;
+    for (UI::ImageView* part : {&button->GetBackgroundView(), &button->GetStateImageView()})
+        if (part->IsVisible() && part->GetImageName().length() > 0)
+            return false;
+    if (button->GetTitle().IsVisible() && button->GetTitle().GetText().length() > 0)
+        return false;
+    return LayoutCheck::TouchBox(view).Contains(screen, 0.5f);
+}
+
+/**
+ * The part of the screen where a label on a freely scrolled strip (a list
+ * without pages, longer than its scroll view) may pass out of sight: along
+ * the axes the list scrolls, its rows move in and out at the edges by
+ * design; across them nothing is spared. Unbounded elsewhere.
+ */
+ScreenBox Passing(const UI::View& view, const ScreenBox& ink, const ScreenBox& shown)
+{
+    ScreenBox spared = ink;
+    for (const UI::View* v = view.GetParent(); v; v = v->GetParent())
+    {
+        const UI::ScrollView* strip = dynamic_cast<const UI::ScrollView*>(v);
+        if (!strip)
+            continue;
+        if (strip->IsPaging())
+            break;
+        const UISize content = strip->GetContentSize();
+        const UIRect frame = strip->GetFrame();
+        if (content.height > frame.height + 0.5f)
+        {
+            spared.y0 = std::max(spared.y0, shown.y0);
+            spared.y1 = std::min(spared.y1, shown.y1);
+        }
+        if (content.width > frame.width + 0.5f)
+        {
+            spared.x0 = std::max(spared.x0, shown.x0);
+            spared.x1 = std::min(spared.x1, shown.x1);
+        }
+        break;
+    }
+    return spared;
+}
+
 bool IsAncestor(const UI::View& ancestor, const UI::View& view)
 {
     for (const UI::View* v = view.GetParent(); v; v = v->GetParent())
@@ -430,7 +482,10 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
         if (ink.Intersect(screen).Empty() && OnStrip(*label))
             continue;
         const bool outline = dynamic_cast<UI::OutlineLabelView*>(label) != nullptr;
-        texts.push_back({label, ink, ink.Intersect(ClipBox(*label)).Intersect(screen), outline});
+        // A row of a scrolled list passing out, less than half of it in view, shows too little to measure.
+        const ScreenBox visible = ink.Intersect(ClipBox(*label)).Intersect(screen);
+        const bool passingOut = Passing(*label, ink, ClipBox(*label).Intersect(screen)).Area() < ink.Area() * 0.99f;
+        texts.push_back({label, ink, passingOut && visible.Area() < ink.Area() * 0.5f ? ScreenBox() : visible, outline});
 
         // 3: the text inside its frame, not cut by a clipping view, not shortened.
         const UIRect f = label->GetFrame();
@@ -442,9 +497,11 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
             Fault(3, name + ": text " + ScreenBox(local).Text() + " does not fit its frame " + size + " in " +
                          label->GetFontName().c_str());
         }
-        const ScreenBox clipped = ink.Intersect(ClipBox(*label));
-        if (!clipped.Empty() && clipped.Area() < ink.Area() * 0.99f)
-            Fault(3, name + ": text " + ink.Text() + " is cut by a clipping view to " + clipped.Text());
+        // A row of a scrolled list may pass out at the list's or the screen's edge.
+        const ScreenBox passing = Passing(*label, ink, ClipBox(*label).Intersect(screen));
+        const ScreenBox clipped = passing.Intersect(ClipBox(*label));
+        if (!clipped.Empty() && clipped.Area() < passing.Area() * 0.99f)
+            Fault(3, name + ": text " + passing.Text() + " is cut by a clipping view to " + clipped.Text());
         const std::string shownText = Quoted(*label);
         const std::string whole = label->GetText().c_str();
         if (shownText.find("...") != std::string::npos && whole.find("...") == std::string::npos)
@@ -485,7 +542,7 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
         const ScreenBox touch = TouchBox(*v).Intersect(ClipBox(*v));
         if (touch.Empty() || (touch.Intersect(screen).Empty() && OnStrip(*v)))
             continue;
-        if (!screen.Contains(touch, 0.5f))
+        if (!screen.Contains(Passing(*v, touch, screen), 0.5f))
             Fault(1, Path(*v) + ": control " + touch.Text() + " leaves the screen");
         const ScreenBox box = touch.Intersect(screen);
         if (box.Empty() || !Touchable(*v))
@@ -500,21 +557,33 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
             live.push_back({v, box});
             continue;
         }
-        // Never reached: under a modal cover, or under another control (the
-        // worst overlap, which the pairs below would miss).
-        const float cx = (box.x0 + box.x1) * 0.5f, cy = (box.y0 + box.y1) * 0.5f;
-        const UI::View* over = Hit(root, cx, cy);
-        while (over && !IsControl(*over))
-            over = over->GetParent();
-        if (over && over != v && !IsAncestor(*v, *over) && !IsAncestor(*over, *v))
+        // Never reached: under a modal cover (a view that is no control
+        // takes some of its touches; the cover's own controls may lie over
+        // the rest), or under other controls only (the worst overlap, which
+        // the pairs below would miss).
+        auto controlAt = [&](float x, float y) {
+            const UI::View* c = Hit(root, x, y);
+            while (c && !IsControl(*c))
+                c = c->GetParent();
+            return c;
+        };
+        bool covered = false;
+        for (int j = 0; j < 5 && !covered; ++j)
+            for (int i = 0; i < 5 && !covered; ++i)
+                covered = controlAt(box.x0 + (box.x1 - box.x0) * (i + 0.5f) / 5.0f,
+                                    box.y0 + (box.y1 - box.y0) * (j + 0.5f) / 5.0f) == nullptr;
+        const UI::View* over = controlAt((box.x0 + box.x1) * 0.5f, (box.y0 + box.y1) * 0.5f);
+        if (!covered && over && over != v && !IsAncestor(*v, *over) && !IsAncestor(*over, *v))
             Fault(2, Path(*v) + " lies under " + Path(*over) + ": no touch reaches it");
     }
 
-    // 2: no two touchable controls overlap.
+    // 2: no two touchable controls overlap (a tap-anywhere area lies under the rest by design).
     for (size_t a = 0; a < live.size(); ++a)
         for (size_t b = a + 1; b < live.size(); ++b)
         {
             if (IsAncestor(*live[a].view, *live[b].view) || IsAncestor(*live[b].view, *live[a].view))
+                continue;
+            if (IsTapAnywhereArea(*live[a].view, screen) || IsTapAnywhereArea(*live[b].view, screen))
                 continue;
             const ScreenBox both = live[a].box.Intersect(live[b].box);
             if (both.Area() > 1.0f)
@@ -609,9 +678,32 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
     const std::vector<uint32_t> before = capture();
     for (UI::LabelView* label : hidden)
         label->SetVisible(false);
-    const std::vector<uint32_t> behind = capture();
+    std::vector<uint32_t> behind = capture();
     for (UI::LabelView* label : hidden)
         label->SetVisible(true);
+    // A label's own plate (its background colour) lies behind its text,
+    // though hiding the label hid it too: laid back over what lies behind.
+    for (UI::LabelView* label : hidden)
+    {
+        const unsigned int plate = label->GetBackgroundColor();
+        const double a = static_cast<double>(plate >> 24) / 255.0 * label->GetAlpha();
+        const ScreenBox box = DrawnBox(*label).Intersect(ClipBox(*label)).Intersect(screen);
+        if (plate == 0 || a <= 0.0 || box.Empty() || behind.size() != static_cast<size_t>(m_width) * m_height)
+            continue;
+        for (int y = static_cast<int>(std::ceil(box.y0)); y < static_cast<int>(std::ceil(box.y1)); ++y)
+            for (int x = static_cast<int>(std::ceil(box.x0)); x < static_cast<int>(std::ceil(box.x1)); ++x)
+            {
+                uint32_t& px = behind[static_cast<size_t>(y) * m_width + x];
+                uint32_t mixed = px & 0xFF000000u;
+                for (int shift : {0, 8, 16})
+                {
+                    const double over = static_cast<double>((plate >> shift) & 0xFF);
+                    const double under = static_cast<double>((px >> shift) & 0xFF);
+                    mixed |= static_cast<uint32_t>(std::lround(a * over + (1.0 - a) * under)) << shift;
+                }
+                px = mixed;
+            }
+    }
     const std::vector<uint32_t> frame = capture();
     const size_t pixels = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
     if (before.size() != pixels || behind.size() != pixels || frame.size() != pixels)

@@ -16,7 +16,10 @@
 //   6. books and tiles that do not each show their own picture (a picture
 //      over another's, the same picture twice, or none).
 // Each fault is one line naming the screen, the state, the language and the
-// views (their layout names up the tree).
+// views (their layout names up the tree). A row of a list scrolled without
+// pages may pass out at the list's or the screen's edge along the axis the
+// list scrolls (1 and 3 spare it there); pages of a paged strip that lie off
+// the screen are left out.
 //
 //   testsupport::LayoutCheck check({"Menus", "main menu", "en_EN"}, 1024, 768);
 //   const std::vector<std::string> faults = check.Run(*root, tiles, capture);

@@ -39,6 +39,14 @@ NEXT = 110
 # The next button's corner on the page, over the last panel: centred on (894, 693). Panels
 # keep what matters out of that corner.
 NEXT_X, NEXT_Y = 894 - NEXT // 2, 693 - NEXT // 2
+PAGE_W, PAGE_H = 1024, 768
+# The layout places the page in the middle of any screen: each entry's centre is anchored
+# to the screen's centre, its "X" and "Y" giving its centre's distance from there.
+CENTRED = '"Anchor": {"H": {"Self": "HCENTER"}, "V": {"Self": "VCENTER"}}'
+
+
+def centred(x, y, w, h):
+    return f'"X": {x + w // 2 - PAGE_W // 2}, "Y": {y + h // 2 - PAGE_H // 2}, {CENTRED}'
 
 
 def f(v):
@@ -918,7 +926,9 @@ def main():
     os.makedirs(ART, exist_ok=True)
     layout = ['// The chapter comics: a background, the panels in the order they appear (twenty at',
               '// most) and the next button. Written by tools/art/comics.py; both comics of a chapter',
-              '// share its sheet, and their panels speak the player\'s language ("LocalizedImage").', '{']
+              '// share its sheet, and their panels speak the player\'s language ("LocalizedImage").',
+              '// The page of panels stands in the middle of the screen: "X" and "Y" are the distances',
+              '// of each centre from the screen\'s centre.', '{']
     entries = []
     for chapter, begin_story, end_story, base, accent in CHAPTERS:
         sheet = f'COMIC_CH{chapter}'
@@ -937,11 +947,11 @@ def main():
                 write(os.path.join(ART, name + '.svg'), panel_svg(w, h, d, body))
                 for lang in ('EN', 'DE'):
                     lines.append(f'sprite {name}_{lang} {w} {h}')
-                frames.append(f'      {{"LocalizedImage": "{name}", "AutoResize": true, "X": {x}, "Y": {y}}}')
+                frames.append(f'      {{"LocalizedImage": "{name}", "AutoResize": true, {centred(x, y, w, h)}}}')
             key = f'ComicView{"End" if end else "Begin"}{chapter}'
             entries.append(f'  "{key}": {{\n'
                            f'    "Background": "{sheet}_BG",\n'
-                           f'    "ButtonNext": {{"ImageStateNormal": "{sheet}_NEXT", "X": {NEXT_X}, "Y": {NEXT_Y}}},\n'
+                           f'    "ButtonNext": {{"ImageStateNormal": "{sheet}_NEXT", {centred(NEXT_X, NEXT_Y, NEXT, NEXT)}}},\n'
                            f'    "Frames": [\n' + ',\n'.join(frames) + '\n    ]\n  }')
         write(os.path.join(ART, f'{sheet}_BG.svg'), page_background(base, accent))
         write(os.path.join(ART, f'{sheet}_NEXT.svg'), next_button(accent))

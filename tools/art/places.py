@@ -667,8 +667,10 @@ def backdrop_simplified():
 
 COVER_W, COVER_H = 300, 380
 # The title (a picture of its own per language, laid over the cover's plate
-# by the books' composites) is centred 120 pixels above the cover's centre,
-# where the lock of a closed book sits; the plate is 256 x 96.
+# by the books' composites) is centred 120 units above the cover's centre;
+# the plate is 256 x 96. The sheets draw the books at 0.8 of these units
+# (a cover of 240 x 304 pixels), so that three books stand side by side on
+# the chapter selection's smallest screen.
 TITLE_W, TITLE_H = 250, 96
 # The titles' face: a font file of the content tool's fonts folder.
 TITLE_FACE = 'DejaVuSans-Bold.ttf'

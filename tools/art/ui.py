@@ -38,6 +38,7 @@ YELLOW = "#ffd23c"
 PAPER = "#fff6e0"
 WOOD = "#c8874a"
 TEAL = "#2fb3a8"
+BOARD = "#2f4660"
 
 
 def rgb(c):
@@ -321,7 +322,8 @@ def panel(name, w, h, color=PAPER, border=WOOD, sides="tblr", rx=None, alpha=1.0
         while y < y1 - 6:
             p.add('<path d="M %s %s H %s" stroke="#b7d3ea" stroke-width="2"/>' % (f(max(x0, 0) + 8), f(y), f(min(x1, w) - 8)))
             y += 26
-    wood = p.linear(light(border, 0.25), dark(border, 0.2))
+    # Stacked pieces have flat wood too: a gradient per piece would show a step at every join.
+    wood = mix(border, "#000000", 0.04) if flat else p.linear(light(border, 0.25), dark(border, 0.2))
     p.add('<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="none" stroke="%s" stroke-width="%s"/>' % (
         f(x0), f(y0), f(x1 - x0), f(y1 - y0), f(rx), INK, f(bw + 3)))
     p.add('<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="none" stroke="%s" stroke-width="%s"/>' % (
@@ -368,8 +370,11 @@ def hand(name, tap):
     save(name, p)
 
 
-def logo(name, w, h):
+def logo(name, w, h, inset=0.86):
+    """The word between two gears, drawn at inset of the picture's size about its centre: a
+    margin all round, so that the picture does not look cut at its box's edges."""
     p = Pic(w, h)
+    p.add('<g transform="translate(%s %s) scale(%s)">' % (f(w * (1 - inset) / 2), f(h * (1 - inset) / 2), f(inset)))
     # gears behind the word
     for cx, cy, r, col in ((w * 0.12, h * 0.3, h * 0.24, GREY), (w * 0.9, h * 0.68, h * 0.2, TEAL)):
         p.add('<path d="%s" fill="%s" stroke="%s" stroke-width="4" stroke-linejoin="round"/>' % (gear_path(cx, cy, r, r * 0.76, 10), col, INK))
@@ -380,6 +385,7 @@ def logo(name, w, h):
     text(p, "Widgetron", w / 2 + 4, y + 6, size, w * 0.84, fill=INK, ink=INK, sw=size / 4.5)
     text(p, "Widgetron", w / 2, y, size, w * 0.84, fill=fill, ink=INK, sw=size / 5)
     text(p, "Widgetron", w / 2, y, size, w * 0.84, fill="none", ink="#ffffff", sw=size / 40, extra=' opacity="0.7"')
+    p.add('</g>')
     save(name, p)
 
 
@@ -684,8 +690,10 @@ def build_levelmenu():
     page_dot("PAGE_DOT_ACTIVE", ORANGE)
     page_dot("PAGE_DOT_NEW", "#80d060")
     page_dot("PAGE_DOT_NEW_ACTIVE", YELLOW)
+    # the star total: the star and, above the count the chapter selection writes, what it counts
     p = panel("TOTAL_STARS_PANEL", 220, 70, color="#fff4d0")
     p.add('<path d="%s" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (star_path(40, 36, 24, 11), YELLOW, INK))
+    words(p, "PICTURE_TOTAL_STARS", 145, 26, 17, 120, fill="#5a4630", ink="#fff4d0", sw=1)
     save("TOTAL_STARS_PANEL", p)
     # the new-featured-levels badge: a burst with a star, no words
     p = Pic(96, 52)
@@ -833,17 +841,21 @@ def build_popup():
     save("POPUP_TOP", panel("POPUP_TOP", 600, 40, sides="tlr", bw=12, flat=True))
     save("POPUP_MIDDLE", panel("POPUP_MIDDLE", 600, 64, sides="lr", bw=12, flat=True))
     save("POPUP_BOTTOM", panel("POPUP_BOTTOM", 600, 40, sides="blr", bw=12, flat=True))
+    # The wide frame is a dark board in the same wood: the information dialog writes on it in white.
+    for part, h, sides in (("TOP", 40, "tlr"), ("MIDDLE", 64, "lr"), ("BOTTOM", 40, "blr")):
+        name = "POPUP_%s_WIDE" % part
+        save(name, panel(name, 800, h, color=BOARD, sides=sides, bw=12, flat=True))
 
 
 def build_splash_logo_border():
     background("SPLASH_BACKGROUND", 1024, 768, "#fff4dc", "#f0c88c")
     logo("SPLASH_TITLE", 640, 160)
-    p = Pic(760, 90)
-    rounded(p, "#ffffff", rx=26, sw=3, stroke="#8a7a50", gloss=False, shadow=False)
-    words(p, "PICTURE_SPLASH_LEGAL", 380, 40, 30, 700, fill="#3a2410", ink="#ffffff", sw=3)
-    words(p, "PICTURE_TAP_TO_CONTINUE", 380, 74, 26, 700, fill=dark(ORANGE, 0.2), ink="#ffffff", sw=3)
+    # The legal line alone: the page goes on by itself after two seconds (a tap only hurries it).
+    p = Pic(760, 60)
+    rounded(p, "#ffffff", rx=22, sw=3, stroke="#8a7a50", gloss=False, shadow=False)
+    words(p, "PICTURE_SPLASH_LEGAL", 380, 39, 30, 700, fill="#3a2410", ink="#ffffff", sw=3)
     save("SPLASH_LEGAL", p)
-    logo("LOGO", 560, 200)
+    logo("LOGO", 620, 220)
     background("MENU_BG", 1024, 768, "#e2f3fc", "#9fd0ee", rays=False, hills=True)
     cloud("MENU_BG_CLOUD", 240, 110)
     for name, flip in (("BORDER_LEFT", False), ("BORDER_RIGHT", True)):

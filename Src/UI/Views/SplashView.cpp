@@ -3,6 +3,7 @@
 #include "WDResourceProxy.h"
 
 #include <DataDictionary/DataDictionary.h>
+#include <Simulation/GameParams.h>
 
 #include <lang/assert.h>
 
@@ -47,11 +48,26 @@ void SplashView::Init(const UIRect& frame)
     AddSubview(_page1);
     AddSubview(_loadingText);
     UpdateViewAnchors(true, true);
+
+    CoverScreen();
+}
+
+void SplashView::CoverScreen()
+{
+    // The legal page covers the screen whatever its shape, as the loading
+    // page's picture does: its picture is stretched to the screen (the
+    // button fits its picture to the picture's own size whenever it
+    // refreshes), and a tap anywhere on it is the page's.
+    const UIRect screen(0.0f, 0.0f, static_cast<float>(gw::GameParams::NativeScreenWidth),
+                        static_cast<float>(gw::GameParams::NativeScreenHeight));
+    _page0.SetFrame(screen);
+    _page0.GetBackgroundView().SetFrame(screen);
 }
 
 void SplashView::Update(float dt)
 {
     View::Update(dt);
+    CoverScreen();
     _elapsed += dt;
     if (_elapsed >= kLegalPageSeconds)
     {

@@ -54,6 +54,9 @@ private:
     ImageView _legalText;
     ImageView _page1;
     OutlineLabelView _loadingText;
+
+    /** Page 0 and its picture over the whole screen. */
+    void CoverScreen();
 };
 
 } // namespace UI

@@ -128,8 +128,11 @@ TEST(ContentComics, EachComicShowsItsOwnSpeakingPanelsInEveryLanguage)
                     EXPECT_TRUE(fresh) << name << " repeats the picture of " << at->second;
                 }
 
-                // Panels lie on the 1024 x 768 screen side by side.
-                const test::Rect16 box{frame->GetValueInteger("X"), frame->GetValueInteger("Y"), r.w, r.h};
+                // Panels lie on the 1024 x 768 page side by side; the page stands in the
+                // middle of the screen, each panel's "X" and "Y" its centre's distance from there.
+                ASSERT_TRUE(frame->ContainsKey("Anchor")) << name << " is not placed from the screen's centre";
+                const test::Rect16 box{1024 / 2 + frame->GetValueInteger("X") - r.w / 2,
+                                       768 / 2 + frame->GetValueInteger("Y") - r.h / 2, r.w, r.h};
                 EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.w <= 1024 && box.y + box.h <= 768) << name;
                 for (const test::Rect16& other : placed)
                     EXPECT_FALSE(box.x < other.x + other.w && other.x < box.x + box.w && box.y < other.y + other.h &&

@@ -1,20 +1,25 @@
-// The layout check itself: shown to find misplaced entries of a layout, and
-// its contrast measure.
+// The layout check itself: shown to find misplaced entries of a layout, its
+// reading of a tap-anywhere area, and its contrast measure (a label's own
+// plate included).
 
 #include "LayoutShell.h"
 
 #include <support/LayoutCheck.h>
 
 #include <UI/Scenes/ChapterSelectionScene.h>
+#include <UI/Scenes/CreditsScene.h>
 #include <UI/Scenes/MainMenuScene.h>
 #include <UI/Views/ChapterSelectionView.h>
 #include <UI/Views/MainMenuView.h>
+#include <UI/WDLabelView.h>
 
 #include <DataDictionary/DictionaryObject.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -25,6 +30,7 @@ namespace
 {
 
 using testsupport::LayoutCheck;
+using testsupport::ScreenBox;
 
 UI::MainMenuView& MainMenuOf(test::LayoutShell& shell)
 {
@@ -87,6 +93,10 @@ TEST(LayoutCheckFindsAMisplacedEntry, EachMovedEntryIsNamed)
                                       {"ChapterSelectionScene", [](Containers::DataDictionary& layout) {
                                           // Books a fifth of the screen apart: each covers the next.
                                           Entry(layout, "ChapterSelectionView/PanelRight").AddValueFloat("BookWidth", 20.0f);
+                                      }},
+                                      {"CreditsScene", [](Containers::DataDictionary& layout) {
+                                          // A row of the scrolled list moved sideways, across the screen's right edge.
+                                          Entry(layout, "CreditsView/PanelScroll/LabelVersion").AddValueInteger("X", 490);
                                       }}});
     ASSERT_TRUE(shell.ok());
     shell.settle();
@@ -117,6 +127,121 @@ TEST(LayoutCheckFindsAMisplacedEntry, EachMovedEntryIsNamed)
         strip.Run(*shell.top()->GetView(), books, [&] { return shell.capture(); });
     EXPECT_TRUE(Names(stripFaults, "chapter selection, books close together, en_EN", 6, {"Button_0", "Button_1"}))
         << LayoutCheck::Report(stripFaults);
+
+    // The credits' list scrolls up and down: a row halfway out at the bottom
+    // edge passes by design, a row pushed out sideways does not.
+    shell.manager()->PushScene("CreditsScene");
+    shell.settle();
+    auto* credits = dynamic_cast<UI::CreditsScene*>(shell.manager()->GetScene("CreditsScene"));
+    ASSERT_NE(credits, nullptr);
+    UI::ScrollView& list = credits->GetCreditsView().GetPanel();
+    credits->GetCreditsView().ScrollViewStartedDecelerating(list.GetID());
+    UI::View* passing = UI::FindViewByName(&list, "LabelTitleArtists");
+    ASSERT_NE(passing, nullptr);
+    // The row's middle on the screen's bottom edge.
+    list.SetContentOffset(UIPoint(0.f, passing->GetFrame().y + passing->GetFrame().height * 0.5f - list.GetFrame().height), false);
+    shell.frames(1);
+    LayoutCheck scrolled({"credits", "a row passing out", "en_EN"}, 1024, 768);
+    const std::vector<std::string> listFaults =
+        scrolled.Run(*shell.top()->GetView(), {}, [&] { return shell.capture(); });
+    EXPECT_TRUE(Names(listFaults, "credits, a row passing out, en_EN", 1, {"LabelVersion"})) << LayoutCheck::Report(listFaults);
+    for (int check : {1, 3})
+        EXPECT_FALSE(Names(listFaults, "credits, a row passing out, en_EN", check, {"LabelTitleArtists"}))
+            << LayoutCheck::Report(listFaults);
+}
+
+// A button over a tap-anywhere area (a picture-less button over the whole
+// screen) takes its own touches: no overlap. A picture-less button that does
+// not cover the screen is an ordinary control, and one under the area is
+// never reached.
+TEST(LayoutCheckOverlap, ATapAnywhereAreaLiesUnderTheOtherControls)
+{
+    const struct
+    {
+        const char* name;
+        UIRect area;
+        bool buttonFirst;
+        const char* fault; // the start of the fault named, none when empty
+    } rows[] = {
+        {"button over the screen's tap area", UIRect(0, 0, 1024, 768), false, ""},
+        {"button over a tap area of half the screen", UIRect(0, 0, 1024, 384), false, "TapArea and Next overlap"},
+        {"button under the screen's tap area", UIRect(0, 0, 1024, 768), true, "Next lies under TapArea"},
+    };
+    for (const auto& r : rows)
+    {
+        UI::View root;
+        root.Init(UIRect(0, 0, 1024, 768));
+        UI::Button area, next;
+        area.Init(r.area);
+        area.SetViewName("TapArea");
+        next.Init(UIRect(800, 300, 120, 120));
+        next.SetViewName("Next");
+        root.AddSubview(r.buttonFirst ? next : area);
+        root.AddSubview(r.buttonFirst ? area : next);
+        LayoutCheck check({"comic", r.name, "en_EN"}, 1024, 768);
+        const std::vector<std::string> faults = check.Run(root, {}, [] { return std::vector<uint32_t>(); });
+        if (*r.fault == 0)
+            EXPECT_TRUE(faults.empty()) << r.name << LayoutCheck::Report(faults);
+        else
+            EXPECT_TRUE(faults.size() == 1 && faults[0].find(std::string("[2] ") + r.fault) != std::string::npos)
+                << r.name << LayoutCheck::Report(faults);
+    }
+}
+
+// White digits on a label's own dark plate, over a picture that is light
+// but for a dark band: measured against the plate, they read; the same
+// frames from a label without a plate of its own (the plate someone
+// else's, hidden with it) do not.
+TEST(LayoutCheckContrast, ALabelsOwnPlateIsWhatLiesBehindItsText)
+{
+    test::LayoutShell shell("en_EN");
+    ASSERT_TRUE(shell.ok());
+    const uint32_t plate = 0xE12B2233u;
+    for (const bool own : {true, false})
+    {
+        UI::View root;
+        root.Init(UIRect(0, 0, 1024, 768));
+        UI::LabelView label;
+        label.Init(UIRect(100, 100, 60, 40));
+        label.SetFont("FONT_3.dat");
+        label.SetAnchor(game::Anchor(game::Anchor::VCENTER, game::Anchor::HCENTER));
+        label.SetNonLocalizedText("88");
+        label.SetBackgroundColor(own ? plate : 0u);
+        root.AddSubview(label);
+        const ScreenBox ink = LayoutCheck::InkBoxLocal(label);
+        ASSERT_FALSE(ink.Empty());
+        auto capture = [&] {
+            std::vector<uint32_t> px(1024u * 768u, 0xFFD0D0D0u);
+            for (int y = static_cast<int>(100 + ink.y0); y < static_cast<int>(100 + ink.y1); ++y)
+                for (int x = static_cast<int>(100 + ink.x0); x < static_cast<int>(100 + ink.x0 + 0.3f * (ink.x1 - ink.x0)); ++x)
+                    px[static_cast<size_t>(y) * 1024 + x] = 0xFF202020u;
+            if (!label.IsVisible())
+                return px;
+            const double a = static_cast<double>(plate >> 24) / 255.0;
+            for (int y = 100; y < 140; ++y)
+                for (int x = 100; x < 160; ++x)
+                {
+                    uint32_t& p = px[static_cast<size_t>(y) * 1024 + x];
+                    uint32_t mixed = 0xFF000000u;
+                    for (int shift : {0, 8, 16})
+                        mixed |= static_cast<uint32_t>(std::lround(a * ((plate >> shift) & 0xFF) +
+                                                                   (1.0 - a) * ((p >> shift) & 0xFF)))
+                                 << shift;
+                    p = mixed;
+                }
+            for (int y = static_cast<int>(100 + ink.y0); y < static_cast<int>(100 + ink.y1); ++y)
+                for (int x = static_cast<int>(100 + ink.x0); x < static_cast<int>(100 + ink.x1); x += 2)
+                    px[static_cast<size_t>(y) * 1024 + x] = 0xFFFFFFFFu;
+            return px;
+        };
+        LayoutCheck check({"level tile", own ? "own plate" : "no plate of its own", "en_EN"}, 1024, 768);
+        const std::vector<std::string> faults = check.Run(root, {}, capture);
+        if (own)
+            EXPECT_TRUE(faults.empty()) << LayoutCheck::Report(faults);
+        else
+            EXPECT_TRUE(faults.size() == 1 && faults[0].find("[4]") != std::string::npos) << LayoutCheck::Report(faults);
+        root.RemoveSubview(label);
+    }
 }
 
 TEST(LayoutCheckContrast, RatiosOfKnownColourPairs)

@@ -2,7 +2,8 @@
 #define TESTS_SRC_UI_SCREENS_LAYOUTSHELL_H
 
 // The headless game on the built bundle, at a screen size (1024 x 768
-// unless given) in one language, booted to its menus, for the layout check: the bundle is a folder of links
+// unless given) in one language, booted to its menus (or held at the splash
+// the boot shows first, until finishBoot), for the layout check: the bundle is a folder of links
 // to the built one, so that a test can put a changed layout in place of the
 // built one before the boot reads it.
 //
@@ -43,8 +44,15 @@ public:
         std::function<void(Containers::DataDictionary&)> change;
     };
 
+    /** How far the constructor boots: to the running menus, or to the splash's first page. */
+    enum Boot
+    {
+        BOOT_TO_MENU,
+        BOOT_TO_SPLASH
+    };
+
     explicit LayoutShell(const std::string& locale, const std::vector<LayoutChange>& layoutChanges = {},
-                         int width = 1024, int height = 768)
+                         int width = 1024, int height = 768, Boot boot = BOOT_TO_MENU)
         : m_width(width), m_height(height)
     {
         namespace fs = std::filesystem;
@@ -84,11 +92,35 @@ public:
             std::ofstream(bundle / changed[i], std::ios::binary)
                 .write(reinterpret_cast<const char*>(cipher.data()), static_cast<std::streamsize>(cipher.size()));
         }
+        if (boot == BOOT_TO_SPLASH)
+        {
+            // The splash is the root scene from the boot's second frame on.
+            for (int i = 0; i < 600 && !atSplash(); ++i)
+                m_shell->step();
+            EXPECT_TRUE(atSplash());
+            return;
+        }
+        finishBoot();
+    }
+
+    /** The rest of the boot: frames until the menus run. */
+    void finishBoot()
+    {
+        if (!m_launched)
+            return;
         for (int i = 0; i < 3000 && !(app().bootState() == GameApp::BOOT_RUNNING && !manager()->IsTransitionRunning());
              ++i)
             m_shell->step();
         // Frames of fixed length: the boot is counted in frames, and it waits on no other thread.
         EXPECT_EQ(app().bootState(), GameApp::BOOT_RUNNING);
+    }
+
+    /** The boot shows its splash's legal page, no transition running. */
+    bool atSplash()
+    {
+        // Before the splash the scene manager does not exist yet: the boot makes it.
+        return m_launched && app().bootState() == GameApp::BOOT_SPLASH_SHOWING && UI::SceneManager::ExistingInstance() &&
+               top() && top()->GetName() == "SplashScene" && !manager()->IsTransitionRunning();
     }
 
     ~LayoutShell()
@@ -101,7 +133,8 @@ public:
 
     int width() const { return m_width; }
     int height() const { return m_height; }
-    bool ok() { return m_launched && app().bootState() == GameApp::BOOT_RUNNING; }
+    /** Launched and booted as asked: the menus run, or the splash shows. */
+    bool ok() { return m_launched && (app().bootState() == GameApp::BOOT_RUNNING || atSplash()); }
     GameApp& app() { return *static_cast<GameApp*>(m_shell->app()); }
     gw::GameState& state() { return *app().getGameState(); }
     UI::SceneManager* manager() { return UI::SceneManager::Instance(); }

@@ -53,13 +53,15 @@ inline std::string LayoutPictureName(const std::string& screen, const std::strin
 }
 
 /**
- * Boots the game in the language at the screen size, reaches each state in
- * turn and checks it; each state's faults are one failure naming it.
+ * Boots the game in the language at the screen size (to the menus, or to
+ * the splash for a family that begins there), reaches each state in turn
+ * and checks it; each state's faults are one failure naming it.
  */
 inline void CheckLayoutStates(const std::string& family, const std::vector<LayoutState>& states,
-                              const std::string& language, int width, int height)
+                              const std::string& language, int width, int height,
+                              LayoutShell::Boot boot = LayoutShell::BOOT_TO_MENU)
 {
-    LayoutShell shell(language, {}, width, height);
+    LayoutShell shell(language, {}, width, height, boot);
     ASSERT_TRUE(shell.ok());
     const char* pictures = std::getenv("ZO_LAYOUT_PICTURES");
     std::string folder;

@@ -100,19 +100,32 @@ TEST_F(MainMenuScreenTest, BackKeyShowsTheExitDialogAndASecondOneQuits)
     EXPECT_TRUE(dialog.IsVisible());
     EXPECT_FALSE(app->isQuitRequested());
     EXPECT_EQ(Stack(), std::vector<std::string>{"MainMenuScene"});
-    // The dialog's frame in the middle of the screen, over the menu's backdrop.
+    // The dialog's frame in the middle of the screen, over the menu's backdrop,
+    // which the dialog (over the whole screen) dims.
     const std::vector<uint32_t> frame = Capture("main_menu_exit_dialog.png");
     // Its middle piece (stretched downwards only) shows the piece's own column there.
     const testsupport::BundleSprite middle = testsupport::BundleSprite::Read(ZO_BUNDLE_DIR, "POP_UP_POP_UP", "POPUP_MIDDLE");
     ASSERT_TRUE(middle.found);
-    const int column = 220 - static_cast<int>(dialog.GetAbsolutePosition().x);
+    const int column = 240 - static_cast<int>(dialog.GetBackground().GetAbsolutePosition().x);
     ASSERT_TRUE(column >= 0 && column < middle.w) << column;
-    EXPECT_TRUE(test::CloseColour(frame[300 * 1024 + 220], middle.at(column, middle.h / 2), 12))
-        << std::hex << frame[300 * 1024 + 220] << " " << middle.at(column, middle.h / 2);
+    EXPECT_TRUE(test::CloseColour(frame[300 * 1024 + 240], middle.at(column, middle.h / 2), 12))
+        << std::hex << frame[300 * 1024 + 240] << " " << middle.at(column, middle.h / 2);
     const uint32_t backdrop = testsupport::BundleSpritePixel(ZO_BUNDLE_DIR, "BACKGROUND_SIMPLIFIED_BACKGROUND_BLUE",
                                                              "BACKGROUND_BLUE", 150, 300);
     ASSERT_NE(backdrop, 0u);
-    EXPECT_TRUE(test::CloseColour(frame[300 * 1024 + 150], backdrop)) << std::hex << frame[300 * 1024 + 150] << " " << backdrop;
+    uint32_t dimmed = 0xFF000000u;
+    for (int shift : {0, 8, 16})
+        dimmed |= static_cast<uint32_t>(((backdrop >> shift) & 0xFF) * (255 - 110) / 255) << shift;
+    EXPECT_TRUE(test::CloseColour(frame[300 * 1024 + 150], dimmed, 12)) << std::hex << frame[300 * 1024 + 150] << " " << dimmed;
+
+    // The dialog takes the touches meant for the menu behind it: the play
+    // button's lower edge, which the dialog's frame does not cover, starts nothing.
+    const UI::Button& play = Menu().GetPlayButton();
+    Click(static_cast<int>(play.GetAbsolutePosition().x + play.GetSize().width / 2),
+          static_cast<int>(play.GetAbsolutePosition().y + play.GetSize().height - 8));
+    EXPECT_EQ(Stack(), std::vector<std::string>{"MainMenuScene"});
+    EXPECT_EQ(Events("Press Start"), 0);
+    EXPECT_TRUE(dialog.IsVisible());
 
     // Cancelling hides it; the back key brings it back, and a second one quits.
     Click(dialog.GetCancelButton());
