@@ -5,6 +5,7 @@
 
 #include <Math/MathConstants.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace gw
@@ -16,12 +17,18 @@ namespace
 {
 
 // x of the tray button with `share` of its width inside (negative) or
-// beyond (positive) the screen's right edge.
-float TrayButtonX(float share)
+// beyond (positive) an edge.
+float TrayButtonX(float edge, float share)
 {
-    const float edge = static_cast<float>(GameParams::NativeScreenWidth) -
-                       GameParams::PixelScale * GameParams::LetterBoxFrameWidth;
     return edge + share * ToolboxUtils::ToolboxButtonSize.x;
+}
+
+// The right edge of what the tray may cover when it shows: the world's,
+// inside the letter-box border, and left of the screen's right inset.
+float ShownEdge()
+{
+    const float w = static_cast<float>(GameParams::NativeScreenWidth);
+    return w - std::max(GameParams::PixelScale * GameParams::LetterBoxFrameWidth, GameParams::TrayRightInset);
 }
 
 } // namespace
@@ -45,13 +52,17 @@ void RetractToolbox(GameScreenTransitions& transitions, Toolbox& toolbox)
 {
     toolbox.open = 0;
     transitions.trayEject.Start(toolbox.getEjectLength(), 0.0f, 0.3f);
-    transitions.trayPosition.Start(transitions.trayPosition.value, TrayButtonX(0.7f), 0.3f);
+    transitions.trayPosition.Start(transitions.trayPosition.value,
+                                   TrayButtonX(static_cast<float>(GameParams::NativeScreenWidth), 0.7f), 0.3f);
 }
 
 void DisplayToolbox(GameScreenTransitions& transitions, Toolbox& toolbox)
 {
     toolbox.buttonY = ToolboxY();
-    transitions.trayPosition.Start(transitions.trayPosition.value, TrayButtonX(-0.7f), 0.6f);
+    // Shown clear of the right sidebar, which would cover it; hidden beyond
+    // the screen's edge (RetractToolbox), so that it stays out of sight when
+    // the sidebar leaves.
+    transitions.trayPosition.Start(transitions.trayPosition.value, TrayButtonX(ShownEdge(), -0.7f), 0.6f);
 }
 
 void RetractStopwatch(GameScreenTransitions& transitions)

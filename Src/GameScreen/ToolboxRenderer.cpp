@@ -20,6 +20,9 @@ namespace gw
 namespace
 {
 
+// The count badges drawn smaller than their frames, to fit a slot's corner.
+const float BadgeScale = 0.7f;
+
 typedef CountedArrayStorage<SpriteVertex, 1024> VertexStorage;
 typedef CountedArrayStorage<unsigned short, 1024> IndexStorage;
 
@@ -105,9 +108,6 @@ void SetStripScissor(const Toolbox& tray, DrawBatch& batch)
     batch.SetScissor(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
 }
 
-// The count badges' size on the strip, against their frames'.
-const float BadgeScale = 0.6f;
-
 } // namespace
 
 int spriteIdFromAmount(int amount)
@@ -185,20 +185,18 @@ void Render(const GameState*, const Toolbox& tray, const ToolboxRenderState&, Gr
         const int icon = ItemInfos[slot.type].iconFrame;
         const Vec2 centre = ToolboxUtils::GetCenterForSlot(tray, i);
         AddCentered(page, icon, centre, Vec2{1.0f, 1.0f});
+        // The count on the slot's upper right corner, inside the slot, so
+        // that the strip's clip never cuts it (the first slot's left side
+        // is the strip's end).
         const int badge = spriteIdFromAmount(slot.amount);
         if (badge >= 0 && HasFrame(page, badge))
         {
-            // A small badge in the slot's upper left corner: it stays inside
-            // the slot (the strip's clip would cut one reaching past the
-            // first slot's edge, and a later one would lie on its
-            // neighbour) and covers no more than the icon's corner.
-            const float scale = BadgeScale;
-            const float badgeWidth = scale * FrameWidth(page, badge);
-            const float badgeHeight = scale * FrameHeight(page, badge);
+            const float badgeWidth = BadgeScale * FrameWidth(page, badge);
+            const float badgeHeight = BadgeScale * FrameHeight(page, badge);
             AddCentered(page, badge,
-                        Vec2{centre.x - 0.5f * slot.width + 0.5f * badgeWidth,
-                             0.5f * stripHeight - 0.5f * badgeHeight},
-                        Vec2{scale, scale});
+                        Vec2{centre.x + 0.5f * slot.width - 0.5f * badgeWidth - 2.0f,
+                             0.43f * stripHeight - 0.5f * badgeHeight},
+                        Vec2{BadgeScale, BadgeScale});
         }
     }
     Flush(device, resources);

@@ -16,6 +16,7 @@ int Orientation = 0;
 bool LetterBox = false;
 float LetterBoxFrameWidth = 0.0f;
 float LetterBoxViewportYOffset = 0.0f;
+float TrayRightInset = 0.0f;
 Vec2 AnchorAspectCorrectionFactor = {1.0f, 1.0f};
 Rect flippingGizmoTouchRect = {0.1f, -0.1f, -0.1f, 0.1f};
 

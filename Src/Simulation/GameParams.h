@@ -41,6 +41,13 @@ extern bool LetterBox;
 extern float LetterBoxFrameWidth;
 extern float LetterBoxViewportYOffset;
 
+/**
+ * Pixels at the native screen's right edge that the tray keeps clear when it
+ * shows: the game screen's right sidebar, which is drawn over the world (0
+ * until the game screen sets it).
+ */
+extern float TrayRightInset;
+
 /** Per-axis correction of anchored user-interface positions for the screen's aspect. */
 extern Vec2 AnchorAspectCorrectionFactor;
 

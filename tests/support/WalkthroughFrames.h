@@ -49,17 +49,17 @@ inline std::vector<Frame> WalkthroughFrames(bool sharing)
     // card with three filled stars and the menu, again and forward buttons.
     std::vector<Probe> results = {
         {"results hero's body", 460, 250, 0xf78229},
-        {"first star", 392, 395, 0xffe36b},
+        {"first star", 404, 395, 0xffe36b},
         {"second star", 512, 395, 0xffe36b},
-        {"third star", 632, 395, 0xffe36b},
+        {"third star", 620, 395, 0xffe36b},
         {"best badge's ring", 697, 246, 0xbd4139},
-        {"menu button", 375, 655, 0x4a9ade},
-        {"again button", 500, 665, 0xf79621},
-        {"forward button", 610, 655, 0x6bbe4a},
+        {"menu button", 390, 652, 0x4a9ade},
+        {"again button", 502, 660, 0xf79621},
+        {"forward button", 602, 652, 0x6bbe4a},
         {"results card between the stars and the buttons", 420, 565, 0xfffbe7},
     };
     if (sharing)
-        results.insert(results.end(), {{"share button", 660, 535, 0x8c55bd},
+        results.insert(results.end(), {{"share button", 643, 537, 0x8c55bd},
                                        {"solutions panel", 900, 400, 0xfff7e7},
                                        {"solutions panel over the play button", 950, 700, 0xfff7e7},
                                        {"solutions panel's friends button", 950, 80, 0x9c69bd}});

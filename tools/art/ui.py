@@ -589,8 +589,8 @@ def build_ingame():
 
 def build_results():
     save("RESULTS_PANEL", panel("RESULTS_PANEL", 360, 470))
-    star_sprite("RESULTS_STAR", 120, 120, True)
-    star_sprite("RESULTS_STAR_EMPTY", 120, 120, False)
+    star_sprite("RESULTS_STAR", 100, 100, True)
+    star_sprite("RESULTS_STAR_EMPTY", 100, 100, False)
     hero("RESULTS_WELO", 400, 300)
     save("RESULTS_BOTTOM", panel("RESULTS_BOTTOM", 360, 60, color="#e0d0a0", sides="blr", bw=14))
     # the new-best rosette
@@ -604,10 +604,10 @@ def build_results():
     for s in (-1, 1):
         p.add('<path d="%s" fill="%s" stroke="%s" stroke-width="2"/>' % (star_path(80 + s * 52, 30, 12, 5), YELLOW, INK))
     save("RESULTS_BEST", p)
-    button_disc("RESULTS_MENU", 120, 120, BLUE, "menu")
-    button_disc("RESULTS_RETRY", 120, 120, ORANGE, "restart")
-    button_disc("RESULTS_FORWARD", 120, 120, GREEN, "next")
-    button_disc("RESULTS_SHARE", 120, 120, PURPLE, "share")
+    button_disc("RESULTS_MENU", 100, 100, BLUE, "menu")
+    button_disc("RESULTS_RETRY", 100, 100, ORANGE, "restart")
+    button_disc("RESULTS_FORWARD", 100, 100, GREEN, "next")
+    button_disc("RESULTS_SHARE", 100, 100, PURPLE, "share")
     save("RESULTS_SOLUTION_PANEL", panel("RESULTS_SOLUTION_PANEL", 220, 768))
     button_round("RESULTS_FRIENDS_ICON", 180, 90, PURPLE, "people", 0.78)
     button_round("RESULTS_LOGIN", 180, 80, GREEN, "login", 0.72)

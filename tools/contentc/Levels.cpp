@@ -86,6 +86,7 @@ struct GoalSource
     int type = 0;
     std::vector<std::string> items, second;
     double width = 0.0, height = 0.0;
+    bool placed = false;  // the source gives width or height
 };
 
 struct LevelSource
@@ -244,9 +245,9 @@ LevelSource ReadLevelSource(const fs::path& file)
                 if (s.key == "second")
                     g.second = SplitList(s.value);
                 else if (s.key == "width")
-                    g.width = ParseCoordinate(file, line.number, s.value, "goal width (metres)");
+                    g.width = ParseCoordinate(file, line.number, s.value, "goal width (metres)"), g.placed = true;
                 else if (s.key == "height")
-                    g.height = ParseCoordinate(file, line.number, s.value, "goal height (metres)");
+                    g.height = ParseCoordinate(file, line.number, s.value, "goal height (metres)"), g.placed = true;
                 else
                     throw SourceError(file.string(), line.number, "unknown goal setting \"" + s.key + "\"");
             }
@@ -418,6 +419,19 @@ void Fill(LevelLayout& layout, const LevelSource& level, int chapter, bool withS
         layout.goal.itemHandles2[i] = layout.itemInfos[index[level.goal.second[i]]].handle;
     layout.goal.width = static_cast<float>(level.goal.width);
     layout.goal.height = static_cast<float>(level.goal.height);
+    // A touch or sensor goal's place is where the game shows its pointer:
+    // unless the source places it, the item to reach (the second item of a
+    // touch, the sensor of a sensor goal) rather than the world's corner.
+    const std::vector<std::string>& reached =
+        level.goal.type == gw::GoalType::TouchItem ? level.goal.second
+                                                   : level.goal.type == gw::GoalType::InSensor ? level.goal.items
+                                                                                               : std::vector<std::string>();
+    if (!level.goal.placed && !reached.empty() && index.count(reached[0]))
+    {
+        const Piece& target = *placed[index[reached[0]]];
+        layout.goal.width = static_cast<float>(target.x);
+        layout.goal.height = static_cast<float>(target.y);
+    }
 }
 
 std::vector<uint8_t> Encipher(const LevelLayout& layout)

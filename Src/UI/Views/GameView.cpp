@@ -17,6 +17,7 @@
 #include <lang/Format.h>
 #include <lang/assert.h>
 
+#include <algorithm>
 #include <cmath>
 
 // The game view: its layout, the controller's frame in its Draw, keys, showing
@@ -217,6 +218,9 @@ void GameView::Init(const UIRect& frame)
     if (gw::GameParams::LetterBox)
     {
         const float l = gw::GameParams::LetterBoxFrameWidth * gw::GameParams::PixelScale;
+        // Each border fills its strip to the screen's edge, however wide the strip.
+        _borderLeft.SetSize(UISize(std::max(l, _borderLeft.GetFrame().width), _borderLeft.GetFrame().height));
+        _borderRight.SetSize(UISize(std::max(l + 1.0f, _borderRight.GetFrame().width), _borderRight.GetFrame().height));
         _borderLeft.SetPosition(UIPoint(l - _borderLeft.GetFrame().width, _borderLeft.GetFrame().y));
         _borderRight.SetPosition(
             UIPoint(gw::GameParams::NativeScreenWidth - l - 1.0f, _borderRight.GetFrame().y));
@@ -237,6 +241,7 @@ void GameView::Update(float dt)
     _frameTime = dt;
     if (updateNews)
         updateNews();
+    ShowOnlySidebarPartsOnScreen();
     if (!IsVisible() || !_popupRunning)
         return;
     if (_circleAnimation.keyIndex < _circleAnimation.keyCount)
@@ -247,6 +252,22 @@ void GameView::Update(float dt)
         _resultWelo.SetAlpha(1.0f);
         _circle.SetAlpha(0.0f);
     }
+}
+
+void GameView::ShowOnlySidebarPartsOnScreen()
+{
+    // The sidebars slide out of the screen rather than fade: what has left
+    // it is not drawn, so that nothing is drawn where no one sees it.
+    const float w = static_cast<float>(gw::GameParams::NativeScreenWidth);
+    auto onScreen = [w](const View& v) {
+        const float x = v.GetAbsolutePosition().x;
+        return x < w && x + v.GetFrame().width > 0.0f;
+    };
+    _sidebarBackground.SetVisible(onScreen(_sidebarBackground));
+    _sidebarButtonArea.SetVisible(onScreen(_sidebarButtonArea));
+    _labelLevelNumber.SetVisible(_levelNumberShown && onScreen(_labelLevelNumber));
+    _sidebarRight.SetVisible(onScreen(_sidebarRight));
+    _buttonPlay.SetVisible(onScreen(_buttonPlay));
 }
 
 void GameView::Draw(gr::Context* context, const UIRect& rect)
@@ -279,6 +300,9 @@ bool GameView::KeyDown(const Event& event)
 
 void GameView::Show(bool)
 {
+    // While this screen shows, its tray shows left of the right sidebar,
+    // which is drawn over it.
+    gw::GameParams::TrayRightInset = _sidebarRight.GetFrame().width;
     if (_controller && LevelLoaded())
     {
         _controller->playNewLevel();
@@ -301,6 +325,7 @@ void GameView::Show(bool)
 
 void GameView::Hide(bool)
 {
+    gw::GameParams::TrayRightInset = 0.0f;
     HidePauseMenu(true);
     HideGameControls(true);
     _resultWelo.SetAlpha(0.0f);
@@ -420,11 +445,13 @@ void GameView::UpdateLevelInfo()
         _labelLevelNumber.SetNonLocalizedText(lang::Format("{0} - {1}", state->locationInfo.index + 1,
                                                            state->locationState.currentLevel + 1)
                                                   .format());
-        _labelLevelNumber.SetVisible(true);
+        _levelNumberShown = true;
         _labelLevelNumber.UpdateViewAnchors(true, false);
     }
     else
-        _labelLevelNumber.SetVisible(false);
+        _levelNumberShown = false;
+    _labelLevelNumber.SetVisible(_levelNumberShown);
+    ShowOnlySidebarPartsOnScreen();
     _buttonSolutions.SetVisible(chapter);
     _buttonSolutions.SetInteraction(chapter);
 }

@@ -141,6 +141,9 @@ public:
     static bool PopupFactors(float& fx, float& fy);
 
 private:
+    /** Shows the parts of the sidebars (and the level number) that lie on the screen, hides those that have left it. */
+    void ShowOnlySidebarPartsOnScreen();
+
     int _showAnimation;
     int _hideAnimation;
     int _pauseMenuState;
@@ -182,6 +185,8 @@ private:
     ImageView _resultWelo;
     CircleView _circle;
     bool _popupRunning;
+    /** The level number belongs on the tab (a chapter level); it shows while the tab's part holding it is on the screen. */
+    bool _levelNumberShown = false;
     bool _trayWasExtended;
 
     // The controls' helpers (GameViewControls.cpp).

@@ -43,6 +43,9 @@ int GameView::AnimateRightGroup(float dx, float dalpha, bool animated)
 {
     _buttonPlay.SetInteraction(false);
     _buttonPlay.SetChecked(false);
+    // Shown while they move; the next frame hides what has settled off the screen.
+    _sidebarRight.SetVisible(true);
+    _buttonPlay.SetVisible(true);
     AnimationParameters p = Timing(Interpolator::EASING_EASE_IN, 0.0f, animated ? 0.2f : 0.0f);
     p.frame.x = dx;
     p.alpha = dalpha;
@@ -98,6 +101,10 @@ void GameView::HideSimulationControls()
 
 int GameView::MoveLeftSidebar(const UIPoint& position, bool animated)
 {
+    // Shown while they move; the next frame hides what has settled off the screen.
+    _sidebarBackground.SetVisible(true);
+    _sidebarButtonArea.SetVisible(true);
+    _labelLevelNumber.SetVisible(_levelNumberShown);
     if (!animated)
     {
         for (View* view : _leftGroup)

@@ -55,7 +55,8 @@ void LevelCompletedView::InitSolutionPanel(Containers::DataDictionary* layout)
     const float screenW = static_cast<float>(gw::GameParams::NativeScreenWidth);
     const float screenH = static_cast<float>(gw::GameParams::NativeScreenHeight);
     const float tileW = screenW * (area->ContainsKey("W") ? area->GetValueFloat("W") : 0.0f) * 0.01f;
-    const float tileH = screenH * (area->ContainsKey("H") ? area->GetValueFloat("H") : 0.0f) * 0.01f;
+    // Whole pixels high, so that tiles placed at whole pixels meet without overlapping.
+    const float tileH = std::floor(screenH * (area->ContainsKey("H") ? area->GetValueFloat("H") : 0.0f) * 0.01f);
     const UIRect icon = _friendSolutionIcon.GetFrame();
     float y = icon.y + icon.height + 0.02f * screenH;
     for (int i = 0; i < kPanelTiles; ++i)

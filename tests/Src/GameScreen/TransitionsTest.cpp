@@ -21,10 +21,12 @@ protected:
         savedWidth = GameParams::NativeScreenWidth;
         savedScale = GameParams::PixelScale;
         savedFrame = GameParams::LetterBoxFrameWidth;
+        savedInset = GameParams::TrayRightInset;
         ToolboxUtils::ToolboxButtonSize = Vec2{40.0f, 60.0f};
         GameParams::NativeScreenWidth = 1024;
         GameParams::PixelScale = 1.0f;
         GameParams::LetterBoxFrameWidth = 0.0f;
+        GameParams::TrayRightInset = 0.0f;
     }
     void TearDown() override
     {
@@ -32,6 +34,7 @@ protected:
         GameParams::NativeScreenWidth = savedWidth;
         GameParams::PixelScale = savedScale;
         GameParams::LetterBoxFrameWidth = savedFrame;
+        GameParams::TrayRightInset = savedInset;
     }
 
     GameScreenTransitions transitions;
@@ -40,6 +43,7 @@ protected:
     int savedWidth = 0;
     float savedScale = 0.0f;
     float savedFrame = 0.0f;
+    float savedInset = 0.0f;
 };
 
 TEST_F(TransitionsTest, NewRecordRestsAtItsStartingValues)
@@ -95,6 +99,31 @@ TEST_F(TransitionsTest, ClosingTheTrayWhileItOpensWaitsForTheStrip)
     EXPECT_EQ(0.0f, transitions.trayEject.value);
     EXPECT_LT(transitions.trayPosition.value, reached) << "then the button heads for its hidden place";
     EXPECT_GT(transitions.trayPosition.value, 1024.0f + 28.0f);
+}
+
+// The tray shows clear of whichever is wider at the right, the letter-box
+// border or the screen's inset (the sidebar drawn over it), and hides beyond
+// the screen's edge whatever covers it.
+TEST_F(TransitionsTest, TheTrayShowsClearOfTheRightInsetAndHidesBeyondTheScreen)
+{
+    struct Row
+    {
+        int width;
+        float border, inset, shown;
+    };
+    const Row rows[] = {{1024, 0.0f, 150.0f, 1024.0f - 150.0f - 28.0f},
+                        {1280, 107.0f, 150.0f, 1280.0f - 150.0f - 28.0f},
+                        {1280, 107.0f, 60.0f, 1280.0f - 107.0f - 28.0f}};
+    for (const Row& row : rows)
+    {
+        GameParams::NativeScreenWidth = row.width;
+        GameParams::LetterBoxFrameWidth = row.border;
+        GameParams::TrayRightInset = row.inset;
+        DisplayToolbox(transitions, tray);
+        EXPECT_FLOAT_EQ(row.shown, transitions.trayPosition.to) << row.width << " " << row.inset;
+        RetractToolbox(transitions, tray);
+        EXPECT_FLOAT_EQ(row.width + 28.0f, transitions.trayPosition.to) << row.width << " " << row.inset;
+    }
 }
 
 TEST_F(TransitionsTest, RetractingTheToolbarButtonTwiceRestartsFromTheCurrentValue)

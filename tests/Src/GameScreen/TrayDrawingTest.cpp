@@ -230,15 +230,14 @@ TEST_P(TrayDrawing, SlotsAreCutAtTheStripsEndsAndBadgesFollowTheAmounts)
     // The button, at a quarter of its size.
     EXPECT_EQ(White, At(0.0f, 0.0f));
     EXPECT_EQ(Black, At(6.0f, 6.0f));
-    // Badges at six tenths of their size in each slot's upper left corner
-    // (centre 29 right of the slot's left edge, 3 below the strip's top):
-    // amount 2 yellow, 1 none, 32 and 40 the badge of 32.
-    EXPECT_EQ(Yellow, At(-182.0f - 29.0f, 17.0f));
-    EXPECT_EQ(Grey, At(-118.0f - 29.0f, 17.0f));
-    EXPECT_EQ(Magenta, At(-54.0f - 29.0f, 17.0f));
-    EXPECT_EQ(Magenta, At(10.0f - 29.0f, 17.0f));
-    // The badge stays in its slot: none on the neighbour's icon side.
-    EXPECT_EQ(Grey, At(-182.0f - 36.0f, 17.0f));
+    // Badges on each slot's upper right corner, at 0.7 of their size (7 x 7,
+    // centred 26.5 right of the slot's centre and 13.7 up): amount 2 yellow,
+    // 1 none, 32 the badge of 32; slot 4 (40 pieces) has its corner beyond
+    // the strip's right end, cut with it.
+    EXPECT_EQ(Yellow, At(-182.0f + 26.0f, 14.0f));
+    EXPECT_EQ(Grey, At(-118.0f + 26.0f, 14.0f));
+    EXPECT_EQ(Magenta, At(-54.0f + 26.0f, 14.0f));
+    EXPECT_EQ(Black, At(10.0f + 26.0f, 14.0f));
     EXPECT_EQ(Blue, At(-118.0f, 0.0f));
 
     // The scissor box is back and off; the matrix is popped.

@@ -277,7 +277,8 @@ TEST_F(PlayFromMenuTest, TheFirstPlayRoadReachesTheResultsAndTheNextLevel)
                                                  "GameScene"}));
     EXPECT_EQ(View().GetPauseMenuState(), 2);
     EXPECT_TRUE(View().GetPlayButton().IsInteractable());
-    EXPECT_EQ(View().GetLevelNumberLabel().IsVisible(), true);
+    // The level number is on the tab, in its part that shows with the menu open.
+    EXPECT_STREQ(View().GetLevelNumberLabel().GetText().c_str(), "1 - 1");
     // The right sidebar slid in by its width, inside the screen.
     const UIRect play = View().GetPlayButton().GetFrame();
     EXPECT_LT(play.x + play.width, static_cast<float>(gw::GameParams::NativeScreenWidth));

@@ -1,0 +1,313 @@
+// The layout check over the game screen as a player goes through it, in
+// both languages, at the 4:3 and the 16:10 screen: chapter levels in set-up
+// with the tutorial hand and trays of one and of several kinds, the run,
+// the pause menu, the results for each number of stars, improved and not,
+// of a chapter level and of a shared level, and the friends' solution panel
+// beside them, logged in and not.
+
+#include "LayoutStates.h"
+
+#include "Src/Sharing/SharingTestSupport.h"
+
+#include <support/LoopbackHttpServer.h>
+#include <support/ScriptedGameService.h>
+#include <support/WaitUntil.h>
+
+#include <GameScreen/Tutorial.h>
+#include <Sharing/DownloadOperation.h>
+#include <Sharing/GameCenter.h>
+#include <Sharing/SharingNames.h>
+#include <Sharing/SharingPause.h>
+#include <Sharing/UserDefaults.h>
+#include <Simulation/GameState.h>
+#include <Simulation/Levels/LocationInfoUtils.h>
+#include <Simulation/Levels/LocationStateUtils.h>
+#include <Simulation/Storage/AppConfig.h>
+#include <UI/CustomUIComponents/LevelSelectorButton.h>
+#include <UI/Scenes/GameScene.h>
+#include <UI/Scenes/LevelLoadingScene.h>
+#include <UI/Views/LevelCompletedView.h>
+#include <UI/Views/ScreenSupport.h>
+
+#include <pf/linux/LinuxPlatform.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+UI::GameScene* GameSceneOf(test::LayoutShell& shell)
+{
+    return dynamic_cast<UI::GameScene*>(shell.manager()->GetScene("GameScene"));
+}
+
+UI::LevelCompletedView& GameResultsOf(test::LayoutShell& shell)
+{
+    return GameSceneOf(shell)->GetResultsView();
+}
+
+/**
+ * What the results' solution panel talks to: a stand-in game service behind
+ * Game Center, and the tests' own server as the sharing server.
+ */
+struct GameSharingStandIn
+{
+    testsupport::ScriptedGameService service;
+    gw::MemoryUserDefaults defaults;
+    testsupport::LoopbackHttpServer server;
+
+    GameSharingStandIn()
+    {
+        gw::GameCenter::Instance()->Reset();
+        SharingPause::SetMillisecondsForTests(0);
+    }
+    ~GameSharingStandIn()
+    {
+        gw::GameCenter::Instance()->SetBackend(nullptr, nullptr);
+        gw::GameCenter::Instance()->Reset();
+        server.Stop();
+        SharingPause::SetMillisecondsForTests(SharingPause::DefaultMilliseconds);
+    }
+};
+
+GameSharingStandIn*& GameSharingInUse()
+{
+    static GameSharingStandIn* standIn = nullptr;
+    return standIn;
+}
+
+/**
+ * Loads the first chapter's level (its index in the chapter) as the level
+ * selection does, and frames until its set-up shows with the sidebars in,
+ * the tray out and the tutorial's hand (where the level has one) under way.
+ */
+void GamePlayChapterLevel(test::LayoutShell& shell, int level)
+{
+    if (shell.top() == GameSceneOf(shell) && GameSceneOf(shell))
+    {
+        shell.manager()->PopScene();
+        shell.settle();
+    }
+    gw::GameState& state = shell.state();
+    if (state.locationInfo.index != 0)
+    {
+        gw::LocationInfoUtils::Load(state.locationInfo, 0);
+        gw::LocationStateUtils::Load(state.locationState, state.locationInfo, state.settings.activeProfile);
+    }
+    ASSERT_TRUE(UI::StartLevelLoading(UI::LevelLoadingScene::LOCATION_CHAPTER_LEVEL, level, ""));
+    for (int i = 0; i < 600 && !(GameSceneOf(shell) && shell.top() == GameSceneOf(shell) &&
+                                 GameSceneOf(shell)->GetState() == UI::SCENE_STATE_ACTIVE);
+         ++i)
+        shell.frames(1);
+    ASSERT_TRUE(GameSceneOf(shell) && shell.top() == GameSceneOf(shell)) << "level " << level << " did not load";
+    // The tray slides out, the tutorial's hand comes to the tray or the play button.
+    shell.frames(240);
+}
+
+/** Frames until the tutorial's hand taps (where it shows what to touch). */
+void GameWaitForTheHandsTap(test::LayoutShell& shell)
+{
+    const gw::TutorialState& tutorial = shell.state().tutorialState;
+    for (int i = 0; i < 900 && !(tutorial.running && tutorial.handImage == 1); ++i)
+        shell.frames(1);
+    ASSERT_TRUE(tutorial.running && tutorial.handImage == 1) << "the tutorial's hand never taps";
+    shell.frames(2);
+}
+
+/** Frames until the results show their buttons, their stars settled. */
+void GameWaitForResults(test::LayoutShell& shell)
+{
+    UI::LevelCompletedView& results = GameResultsOf(shell);
+    for (int i = 0; i < 900 && !(results.IsVisible() && !results.IsHeroAnimating() &&
+                                 (results.GetMenuButton().IsVisible() || results.GetMenuWoWButton().IsVisible()));
+         ++i)
+        shell.frames(1);
+    ASSERT_TRUE(results.IsVisible() && !results.IsHeroAnimating());
+    ASSERT_TRUE(results.GetMenuButton().IsVisible() || results.GetMenuWoWButton().IsVisible());
+    // The stars pop in, the solution panel slides in.
+    shell.frames(120);
+}
+
+/** Shows the results of the current level for the stars, as the game scene does, and frames until they settle. */
+void GameShowResults(test::LayoutShell& shell, int stars, bool improved)
+{
+    UI::LevelCompletedView& results = GameResultsOf(shell);
+    results.Hide(true);
+    shell.state().goalState.stars = stars;
+    results.SetLevelImproved(improved);
+    results.SetDisableShare(shell.state().locationInfo.index < 0);
+    results.Show(true);
+    GameWaitForResults(shell);
+}
+
+/** Game Center available through the stand-in; logged in with two friends (and the game's own), or not logged in. */
+void GameCenterFor(bool loggedIn)
+{
+    GameSharingStandIn* standIn = GameSharingInUse();
+    ASSERT_TRUE(standIn);
+    gw::GameCenter* gameCenter = gw::GameCenter::Instance();
+    gameCenter->SetBackend(&standIn->service, &standIn->defaults);
+    lang::Array<lang::String> ids, aliases;
+    if (loggedIn)
+    {
+        ids.add("G:1");
+        aliases.add("Ann");
+        ids.add("G:2");
+        aliases.add("Bob");
+        ids.add(gw::GameCenter::PseudoFriendId);
+        aliases.add(gw::GameCenter::PseudoFriendAlias);
+    }
+    gameCenter->SetIdentity(loggedIn ? gw::GameCenter::StateLoggedIn : gw::GameCenter::StateIdle,
+                            loggedIn ? "G:me" : "", loggedIn ? "Me" : "", ids, aliases);
+}
+
+/**
+ * The sharing server for the rest of the run (the settings file is read at
+ * every look-up), holding the friends' three solutions of the current level.
+ */
+void GameServeFriendsSolutions(test::LayoutShell& shell)
+{
+    GameSharingStandIn* standIn = GameSharingInUse();
+    ASSERT_TRUE(standIn);
+    std::ofstream(pf::LinuxAppSettingsImpl::processPath(), std::ios::app)
+        << gw::AppConfig::ServerSettingKey << "=" << standIn->server.Url("") << "\n";
+    const gw::GameState& state = shell.state();
+    const std::string address =
+        DownloadOperation::SolutionListAddress(state.locationInfo.name,
+                                               state.locationInfo.levels[state.levelInfo.index], 0, 3, false)
+            .c_str();
+    ASSERT_EQ(address.rfind(standIn->server.Url(""), 0), 0u) << address;
+    std::string list = "[";
+    const char* players[3] = {"G:1", "G:2", gw::GameCenter::PseudoFriendId};
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string stem = "s" + std::to_string(i);
+        list += std::string(i ? "," : "") + "{\"player_id\":\"" + players[i] + "\",\"stars\":\"" +
+                std::to_string(3 - i) + "\",\"url\":\"" + standIn->server.Url("/sol/" + stem) + "\"}";
+        standIn->server.SetReply("/sol/" + stem + ".plist", testsupport::HttpReply::Status(200, "solution " + stem));
+        const lang::Array<unsigned char> jpeg = sharingtest::ColourJpeg(16, 16);
+        standIn->server.SetReply(
+            std::string("/sol/") + SharingNames::ThumbnailFileName(stem.c_str()).c_str(),
+            testsupport::HttpReply::Status(200, std::string(reinterpret_cast<const char*>(jpeg.data()), jpeg.size())));
+    }
+    standIn->server.SetReply(address.substr(standIn->server.Url("").size()),
+                             testsupport::HttpReply::Status(200, list + "]"));
+}
+
+const std::vector<test::LayoutState>& GameStates()
+{
+    static const std::vector<test::LayoutState> states = {
+        // A fresh profile's first level: no tray, the hand taps the play button.
+        {"level", "set-up with the tutorial hand",
+         [](test::LayoutShell& shell) {
+             GamePlayChapterLevel(shell, 0);
+             GameWaitForTheHandsTap(shell);
+         },
+         {}, {}},
+        {"level", "running",
+         [](test::LayoutShell& shell) {
+             UI::GameView& view = GameSceneOf(shell)->GetGameView();
+             view.ButtonPressed(view.GetPlayButton().GetID());
+             shell.frames(20);
+         },
+         {}, {}},
+        // The ball lands on the box: the level's own completion, its first, with every star.
+        {"results", "chapter level, 3 stars, improved (best)", [](test::LayoutShell& shell) { GameWaitForResults(shell); },
+         {}, {}},
+        {"results", "chapter level, 0 stars", [](test::LayoutShell& shell) { GameShowResults(shell, 0, false); }, {},
+         {}},
+        {"results", "chapter level, 1 star", [](test::LayoutShell& shell) { GameShowResults(shell, 1, false); }, {},
+         {}},
+        {"results", "chapter level, 2 stars, improved", [](test::LayoutShell& shell) { GameShowResults(shell, 2, true); },
+         {}, {}},
+        {"results", "chapter level, 3 stars, not improved",
+         [](test::LayoutShell& shell) { GameShowResults(shell, 3, false); }, {}, {}},
+        {"results", "solution panel, not logged in",
+         [](test::LayoutShell& shell) {
+             GameCenterFor(false);
+             GameShowResults(shell, 2, false);
+         },
+         {}, {}},
+        // Logged in without automatic sharing: the share button beside the best mark.
+        {"results", "solution panel with friends' solutions, share button, best",
+         [](test::LayoutShell& shell) {
+             GameCenterFor(true);
+             GameServeFriendsSolutions(shell);
+             shell.state().settings.autosubmitSolutions = false;
+             GameShowResults(shell, 3, true);
+             UI::LevelCompletedView& results = GameResultsOf(shell);
+             ASSERT_TRUE(testsupport::WaitUntil(
+                 [&] {
+                     for (int i = 0; i < 3; ++i)
+                         if (results.GetSolutionTile(i).GetType() != UI::LevelSelectorButton::TYPE_SMALL_SOLUTION)
+                             return false;
+                     return true;
+                 },
+                 [&] { shell.frames(1); }))
+                 << "the friends' solutions never arrived";
+             shell.frames(10);
+         },
+         {}, {}},
+        {"results", "shared level, 2 stars",
+         [](test::LayoutShell& shell) {
+             shell.state().locationInfo.index = -1;
+             GameShowResults(shell, 2, true);
+         },
+         {}, {}},
+        // Trays: one piece of one kind (with the hand fetching it), two of a kind, two kinds.
+        {"level", "set-up, one piece in the tray, the hand taking it",
+         [](test::LayoutShell& shell) {
+             GamePlayChapterLevel(shell, 1);
+             GameWaitForTheHandsTap(shell);
+         },
+         {}, {}},
+        {"level", "set-up, two of a kind in the tray", [](test::LayoutShell& shell) { GamePlayChapterLevel(shell, 3); },
+         {}, {}},
+        {"level", "set-up, two kinds in the tray", [](test::LayoutShell& shell) { GamePlayChapterLevel(shell, 16); }, {},
+         {}},
+        {"level", "pause menu",
+         [](test::LayoutShell& shell) {
+             UI::GameView& view = GameSceneOf(shell)->GetGameView();
+             view.ButtonPressed(view.GetPauseButton().GetID());
+             shell.settle();
+             ASSERT_EQ(view.GetPauseMenuState(), 0);
+         },
+         {}, {}},
+    };
+    return states;
+}
+
+/** Checks the states with the sharing stand-ins in place, and none after. */
+void CheckTheGame(const std::string& language, int width, int height)
+{
+    GameSharingStandIn standIn;
+    GameSharingInUse() = &standIn;
+    test::CheckLayoutStates("game", GameStates(), language, width, height);
+    GameSharingInUse() = nullptr;
+}
+
+TEST(LayoutOfTheGameInEnglish, EveryStateFitsAt1024x768)
+{
+    CheckTheGame("en_EN", 1024, 768);
+}
+
+TEST(LayoutOfTheGameInEnglish, EveryStateFitsAt1280x800)
+{
+    CheckTheGame("en_EN", 1280, 800);
+}
+
+TEST(LayoutOfTheGameInGerman, EveryStateFitsAt1024x768)
+{
+    CheckTheGame("de_DE", 1024, 768);
+}
+
+TEST(LayoutOfTheGameInGerman, EveryStateFitsAt1280x800)
+{
+    CheckTheGame("de_DE", 1280, 800);
+}
+
+} // namespace
