@@ -232,6 +232,24 @@ const std::vector<test::LayoutState>& GameStates()
              GameShowResults(shell, 2, false);
          },
          {}, {}},
+        // The login from the results fails: its dialog covers the results.
+        {"results", "solution panel, the login failed",
+         [](test::LayoutShell& shell) {
+             UI::LevelCompletedView& results = GameResultsOf(shell);
+             results.ButtonPressed(results.GetLoginButton().GetID());
+             GameSharingInUse()->service.completeAuth(true, 3);
+             shell.settle();
+             ASSERT_TRUE(results.GetLoginErrorDialog().IsVisible());
+         },
+         {}, {}},
+        {"results", "solution panel, the login failed, dialog closed",
+         [](test::LayoutShell& shell) {
+             UI::MessageDialog& dialog = GameResultsOf(shell).GetLoginErrorDialog();
+             dialog.ButtonPressed(dialog.GetConfirmButton().GetID());
+             shell.settle();
+             ASSERT_FALSE(dialog.IsVisible());
+         },
+         {}, {}},
         // Logged in without automatic sharing: the share button beside the best mark.
         {"results", "solution panel with friends' solutions, share button, best",
          [](test::LayoutShell& shell) {
