@@ -99,38 +99,25 @@ void MenusShowDialog(test::LayoutShell& shell, const MenusDialog& d)
     const std::string name = path.substr(path.find_last_of('/') + 1);
     std::unique_ptr<UI::View>& shown = MenusShownDialog();
     UI::MainMenuView& menu = MenuViewOf(shell);
+    // Each kind built, named and shown as its screen does.
+    auto show = [&](auto* dialog) {
+        shown.reset(dialog);
+        dialog->SetViewName(name.c_str());
+        dialog->Init(entry);
+        menu.AddSubview(*dialog);
+        dialog->Show();
+    };
     switch (d.kind)
     {
     case MENUS_ONE_BUTTON:
-    {
-        auto* dialog = new UI::MessageDialog(true);
-        shown.reset(dialog);
-        dialog->SetViewName(name.c_str());
-        dialog->Init(entry);
-        menu.AddSubview(*dialog);
-        dialog->Show();
+        show(new UI::MessageDialog(true));
         break;
-    }
     case MENUS_INFO:
-    {
-        auto* dialog = new UI::InfoDialog;
-        shown.reset(dialog);
-        dialog->SetViewName(name.c_str());
-        dialog->Init(entry);
-        menu.AddSubview(*dialog);
-        dialog->Show();
+        show(new UI::InfoDialog);
         break;
-    }
     case MENUS_BUSY:
-    {
-        auto* dialog = new UI::LoadingDialog;
-        shown.reset(dialog);
-        dialog->SetViewName(name.c_str());
-        dialog->Init(entry);
-        menu.AddSubview(*dialog);
-        dialog->Show();
+        show(new UI::LoadingDialog);
         break;
-    }
     }
     shell.frames(2);
 }
