@@ -12,6 +12,7 @@
 #include <GameScreen/GameScreenController.h>
 #include <Sharing/DownloadOperation.h>
 #include <Sharing/GameCenter.h>
+#include <Sharing/SharingManager.h>
 #include <Sharing/SharingNames.h>
 #include <Sharing/SharingPause.h>
 #include <Sharing/UserDefaults.h>
@@ -100,6 +101,20 @@ UI::ZorizOvIrozezorirView& EditorFamilyDownloaded(test::LayoutShell& shell)
 UI::FeaturedLevelsView& EditorFamilyFeatured(test::LayoutShell& shell)
 {
     return dynamic_cast<UI::FeaturedLevelsScene*>(shell.manager()->GetScene("FeaturedLevelsScene"))->GetView();
+}
+
+/**
+ * Frames until the featured pack the screen asked for on opening has come
+ * or failed and its notice reached the screen: the check's frames must not
+ * see the indicator stop or the failure's dialog come between them.
+ */
+void EditorFamilyPackEnded(test::LayoutShell& shell)
+{
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [] { return SharingManager::Instance()->RunningOperationCount(SharingManager::DownloadDelegates) == 0; },
+        [&] { shell.frames(1); }));
+    shell.frames(2);
+    ASSERT_FALSE(EditorFamilyFeatured(shell).GetDownloadIndicator().IsVisible());
 }
 
 GameScreenController& EditorFamilyController(test::LayoutShell& shell)
@@ -436,10 +451,13 @@ const std::vector<test::LayoutState>& EditorFamilyStates()
              return EditorFamilyShownTiles(8, [&](int i) -> UI::LevelSelectorButton& { return view.GetTile(i); });
          },
          {}},
-        {"featured levels", "no pack",
+        // No sharing server is set: the pack fails at once, and the failure says so.
+        {"featured levels", "no pack, the download failed",
          [](test::LayoutShell& shell) {
              EditorFamilyBackToBooks(shell);
              EditorFamilyOpenBook(shell, UI::ChapterSelectionView::FeaturedBook, "FeaturedLevelsScene");
+             EditorFamilyPackEnded(shell);
+             ASSERT_TRUE(EditorFamilyFeatured(shell).GetDownloadFailedDialog().IsVisible());
          },
          {}, {}},
         {"featured levels", "a pack",
@@ -447,6 +465,7 @@ const std::vector<test::LayoutState>& EditorFamilyStates()
              EditorFamilyBackToBooks(shell);
              EditorFamilyStoreLevels(gw::AppConfig::FeaturedDir, 8);
              EditorFamilyOpenBook(shell, UI::ChapterSelectionView::FeaturedBook, "FeaturedLevelsScene");
+             EditorFamilyPackEnded(shell);
          },
          [](test::LayoutShell& shell) {
              UI::FeaturedLevelsView& view = EditorFamilyFeatured(shell);
