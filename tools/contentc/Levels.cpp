@@ -95,6 +95,7 @@ struct LevelSource
     std::string title;
     int titleLine = 0;
     int background = -1;
+    int backgroundLine = 0;
     std::vector<std::pair<int, int>> tray;  // kind, amount
     std::vector<Piece> pieces;              // level items, then solution pieces
     std::vector<Attach> attachments;
@@ -201,7 +202,10 @@ LevelSource ReadLevelSource(const fs::path& file)
             level.titleLine = line.number;
         }
         else if (key == "background" && w.size() == 2)
+        {
             level.background = ParseInt(file, line.number, w[1], 0, 3, "background (0 to 3)");
+            level.backgroundLine = line.number;
+        }
         else if (key == "tray" && w.size() == 3)
         {
             const int kind = ParseKind(file, line.number, w[1]);
@@ -272,8 +276,9 @@ void CheckLevel(const LevelSource& level, int chapter, const std::set<std::strin
     if (textIds && textIds->count(level.title) == 0)
         throw SourceError(file, level.titleLine, "title \"" + level.title + "\" is not a text of the reference language");
     if (level.background >= 0 && level.background != chapter)
-        throw SourceError(file, 0, "background " + std::to_string(level.background) + " is not the chapter's " +
-                                       std::to_string(chapter));
+        throw SourceError(file, level.backgroundLine,
+                          "background " + std::to_string(level.background) + " is not the chapter's " +
+                              std::to_string(chapter));
     if (!level.hasGoal)
         throw SourceError(file, 0, "no goal");
 
