@@ -308,24 +308,16 @@ void CheckTheGame(const std::string& language, int width, int height)
     GameSharingInUse() = nullptr;
 }
 
-TEST(LayoutOfTheGameInEnglish, EveryStateFitsAt1024x768)
+template <class Run>
+class LayoutOfTheGame : public ::testing::Test
 {
-    CheckTheGame("en_EN", 1024, 768);
-}
+};
 
-TEST(LayoutOfTheGameInEnglish, EveryStateFitsAt1280x800)
-{
-    CheckTheGame("en_EN", 1280, 800);
-}
+TYPED_TEST_SUITE(LayoutOfTheGame, test::LayoutRuns, test::LayoutRunNames);
 
-TEST(LayoutOfTheGameInGerman, EveryStateFitsAt1024x768)
+TYPED_TEST(LayoutOfTheGame, EveryStateFits)
 {
-    CheckTheGame("de_DE", 1024, 768);
-}
-
-TEST(LayoutOfTheGameInGerman, EveryStateFitsAt1280x800)
-{
-    CheckTheGame("de_DE", 1280, 800);
+    CheckTheGame(TypeParam::language(), TypeParam::width, TypeParam::height);
 }
 
 } // namespace

@@ -208,24 +208,17 @@ const std::vector<test::LayoutState>& MenuStates()
     return states;
 }
 
-TEST(LayoutOfTheMenusInEnglish, EveryStateFitsAt1024x768)
+template <class Run>
+class LayoutOfTheMenus : public ::testing::Test
 {
-    test::CheckLayoutStates("menus", MenuStates(), "en_EN", 1024, 768, test::LayoutShell::BOOT_TO_SPLASH);
-}
+};
 
-TEST(LayoutOfTheMenusInEnglish, EveryStateFitsAt1280x800)
-{
-    test::CheckLayoutStates("menus", MenuStates(), "en_EN", 1280, 800, test::LayoutShell::BOOT_TO_SPLASH);
-}
+TYPED_TEST_SUITE(LayoutOfTheMenus, test::LayoutRuns, test::LayoutRunNames);
 
-TEST(LayoutOfTheMenusInGerman, EveryStateFitsAt1024x768)
+TYPED_TEST(LayoutOfTheMenus, EveryStateFits)
 {
-    test::CheckLayoutStates("menus", MenuStates(), "de_DE", 1024, 768, test::LayoutShell::BOOT_TO_SPLASH);
-}
-
-TEST(LayoutOfTheMenusInGerman, EveryStateFitsAt1280x800)
-{
-    test::CheckLayoutStates("menus", MenuStates(), "de_DE", 1280, 800, test::LayoutShell::BOOT_TO_SPLASH);
+    test::CheckLayoutStates("menus", MenuStates(), TypeParam::language(), TypeParam::width, TypeParam::height,
+                            test::LayoutShell::BOOT_TO_SPLASH);
 }
 
 } // namespace
