@@ -265,52 +265,49 @@ TEST_F(ContentLevelsMeasures, NoTwoLevelsShareALayout)
                 << (*levels)[i]->name << " and " << (*levels)[j]->name;
 }
 
-// Random placements are the costly measure (500 runs a level): one suite
-// per chapter, so that CTest spreads them over the cores.
-template <int Chapter>
-class RandomPlacements : public ContentLevelsMeasures
+// Random placements are the costly measure (500 runs a level): one typed
+// suite per chapter (RandomPlacements/Chapter2), so that CTest spreads them
+// over the cores.
+template <int Index>
+struct PlacementChapter
 {
-protected:
-    void ExpectRarelyWins()
+    static constexpr int index = Index;
+};
+
+using PlacementChapters =
+    ::testing::Types<PlacementChapter<0>, PlacementChapter<1>, PlacementChapter<2>, PlacementChapter<3>>;
+
+struct PlacementChapterNames
+{
+    template <class Chapter>
+    static std::string GetName(int)
     {
-        constexpr int tries = 500;
-        int measured = 0;
-        for (const auto& level : *levels)
-        {
-            if (level->chapter != Chapter || level->index < 4)
-                continue;
-            ++measured;
-            // Under 5 %: 24 wins at most; the count stops once it is over.
-            const int wins = leveldesign::RandomWins(*player, *level, tries, leveldesign::SeedOf(level->name), 24);
-            EXPECT_LE(wins, 24) << level->name;
-        }
-        EXPECT_GT(measured, 0) << "no level of chapter " << Chapter << " past its first four";
+        return "Chapter" + std::to_string(Chapter::index);
     }
 };
 
-using RandomPlacementsInChapter0 = RandomPlacements<0>;
-using RandomPlacementsInChapter1 = RandomPlacements<1>;
-using RandomPlacementsInChapter2 = RandomPlacements<2>;
-using RandomPlacementsInChapter3 = RandomPlacements<3>;
-
-TEST_F(RandomPlacementsInChapter0, RarelyWin)
+template <class Chapter>
+class RandomPlacements : public ContentLevelsMeasures
 {
-    ExpectRarelyWins();
-}
+};
 
-TEST_F(RandomPlacementsInChapter1, RarelyWin)
-{
-    ExpectRarelyWins();
-}
+TYPED_TEST_SUITE(RandomPlacements, PlacementChapters, PlacementChapterNames);
 
-TEST_F(RandomPlacementsInChapter2, RarelyWin)
+TYPED_TEST(RandomPlacements, RarelyWin)
 {
-    ExpectRarelyWins();
-}
-
-TEST_F(RandomPlacementsInChapter3, RarelyWin)
-{
-    ExpectRarelyWins();
+    constexpr int chapter = TypeParam::index;
+    constexpr int tries = 500;
+    int measured = 0;
+    for (const auto& level : *this->levels)
+    {
+        if (level->chapter != chapter || level->index < 4)
+            continue;
+        ++measured;
+        // Under 5 %: 24 wins at most; the count stops once it is over.
+        const int wins = leveldesign::RandomWins(*this->player, *level, tries, leveldesign::SeedOf(level->name), 24);
+        EXPECT_LE(wins, 24) << level->name;
+    }
+    EXPECT_GT(measured, 0) << "no level of chapter " << chapter << " past its first four";
 }
 
 TEST_F(ContentLevelsMeasures, NoLevelSolvesItselfAndSolutionsSurviveNudges)
