@@ -3,8 +3,9 @@
 // bundle: a shelf pulled out of the tray and dragged straight over the
 // level's fixed shelves (through them on its way) is let go overlapping
 // their tops. It is pushed clear by the least distance, staying by where it
-// was dropped instead of flying back to where its path first met a shelf,
-// and the first drag afterwards moves it.
+// was dropped instead of flying back to where its path first met a shelf
+// (a finger that came down where it was drawn found it gone), and the first
+// drag afterwards moves it.
 
 #include "BuiltInLevelByTouch.h"
 
@@ -76,11 +77,9 @@ TEST_F(PieceDrop, AShelfDroppedOverlappingWallsIsPushedClearByTheLeastDistanceAn
         ASSERT_TRUE(controller->ghostPlacement().active);
         script->release(WindowX(to), WindowY(to));
         Frame();
-        for (int i = 0; i < 120 && Busy(); ++i)
-            Frame();
-        RunFrames(5);
+        Frame();
 
-        // Clear, a few millimetres from the drop.
+        // Clear, a few millimetres from the drop, at once.
         shelf = PlacedShelf();
         ASSERT_NE(nullptr, shelf);
         EXPECT_LT(gw::Length(shelf->pos - droppedAt), 0.03f)
@@ -88,7 +87,8 @@ TEST_F(PieceDrop, AShelfDroppedOverlappingWallsIsPushedClearByTheLeastDistanceAn
         EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(*shelf));
         EXPECT_EQ(shelf->index, state().touchState.selectedObject);
 
-        // The first drag afterwards takes it to a free place.
+        // The first drag afterwards, from where it now lies, takes it to a
+        // free place.
         Drag(ScreenOf(shelf->pos), ScreenOf(row.free));
         shelf = PlacedShelf();
         ASSERT_NE(nullptr, shelf);
