@@ -104,7 +104,8 @@ struct PlacedRopes
     Vec2 first[LevelLayout::MaxItems];   // the first end (the stored centre)
     Vec2 offset[LevelLayout::MaxItems];  // from the first end to the second
     bool moved[LevelLayout::MaxItems];
-    Vec2 tiedApart[LevelLayout::MaxItems]; // from the first tied point to the second; 0 unless both are known
+    // From the first tied point to the second; 0 unless both are known.
+    Vec2 tiedApart[LevelLayout::MaxItems];
 };
 void PlaceRopes(const LevelLayout& layout, PlacedRopes& ropes);
 
