@@ -69,7 +69,7 @@ protected:
     }
 };
 
-void ExpectAt(Vec2 expected, Vec2 actual, float tolerance)
+void ExpectRopePointAt(Vec2 expected, Vec2 actual, float tolerance)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
@@ -108,15 +108,15 @@ TEST_F(RopePlacedByItsEnds, InWreckingBucketBothEndsTieOneAfterTheOtherAndTheLev
         DragEnd(row.firstEnd, firstTarget);
         EXPECT_TRUE(TiedTo(row.firstEnd, row.firstPartner));
         EXPECT_EQ(AttachmentState::Free, Rope().attachments[row.secondEnd].state);
-        ExpectAt(firstTarget, DrawnEnd(row.firstEnd), 0.001f);
-        ExpectAt(otherBefore, DrawnEnd(row.secondEnd), 0.001f);
+        ExpectRopePointAt(firstTarget, DrawnEnd(row.firstEnd), 0.001f);
+        ExpectRopePointAt(otherBefore, DrawnEnd(row.secondEnd), 0.001f);
 
         // Then the other end, the first staying tied.
         DragEnd(row.secondEnd, secondTarget);
         EXPECT_TRUE(TiedTo(row.firstEnd, row.firstPartner));
         EXPECT_TRUE(TiedTo(row.secondEnd, row.secondPartner));
-        ExpectAt(firstTarget, DrawnEnd(row.firstEnd), 0.001f);
-        ExpectAt(secondTarget, DrawnEnd(row.secondEnd), 0.001f);
+        ExpectRopePointAt(firstTarget, DrawnEnd(row.firstEnd), 0.001f);
+        ExpectRopePointAt(secondTarget, DrawnEnd(row.secondEnd), 0.001f);
         EXPECT_NE(nullptr, RopeRecord().joint);
 
         // The bucket swings and knocks the ball into the basket.
@@ -138,12 +138,12 @@ TEST_F(RopePlacedByItsEnds, TheFreeEndMovesAloneWhileTheOtherStaysTiedAndEndsDro
     for (const Vec2 to : {Vec2{1.3f, 1.5f}, Vec2{0.5f, 0.9f}})
     {
         DragEnd(1, to);
-        ExpectAt(to, SecondEnd(), 0.004f);
-        ExpectAt(to, DrawnEnd(1), 0.004f);
+        ExpectRopePointAt(to, SecondEnd(), 0.004f);
+        ExpectRopePointAt(to, DrawnEnd(1), 0.004f);
         EXPECT_EQ(AttachmentState::Free, Rope().attachments[1].state);
         EXPECT_TRUE(TiedTo(0, ItemType::Bucket));
-        ExpectAt(bucketPoint, FirstEnd(), 0.001f);
-        ExpectAt(bucketPoint, DrawnEnd(0), 0.001f);
+        ExpectRopePointAt(bucketPoint, FirstEnd(), 0.001f);
+        ExpectRopePointAt(bucketPoint, DrawnEnd(0), 0.001f);
         EXPECT_NEAR(gw::Length(to - bucketPoint), gw::Length(RopeRecord().endOffset), 0.006f);
     }
     // The free end reaches no farther than 1.0065 m from the tied one.
@@ -176,7 +176,7 @@ TEST_F(RopePlacedByItsEnds, DragsTowardsTheStageEdgesKeepBothEndsOnTheStage)
             Drag(ScreenOf(DrawnEnd(end)), corner);
             const Vec2 moved = end == 0 ? FirstEnd() : SecondEnd();
             EXPECT_TRUE(OnStage(moved)) << moved.x << ", " << moved.y;
-            ExpectAt(other, end == 0 ? SecondEnd() : FirstEnd(), 0.001f);
+            ExpectRopePointAt(other, end == 0 ? SecondEnd() : FirstEnd(), 0.001f);
             EXPECT_LE(gw::Length(RopeRecord().endOffset), gw::RopeUtils::MaxReach + 0.001f);
         }
     EXPECT_EQ(1, CountKind(ItemType::Rope));
