@@ -300,6 +300,8 @@ TEST_F(FeaturedLevels, MoreThanEightShowEightAndOpeningOneLoadsTheFeaturedList)
     Levels(gw::AppConfig::FeaturedDir, "f", 10);
     FeaturedLevelsView& view = Enter();
     EXPECT_EQ(8, ShownTiles(view));
+    // A pack download begun would have asked the server before it ended.
+    ASSERT_TRUE(PackEnded(0));
     EXPECT_EQ(0u, PackRequests());
     // Opening the screen marks the featured list visited, on disk too.
     EXPECT_TRUE(Progress(gw::AppConfig::FeaturedDir).visited);

@@ -449,6 +449,8 @@ TEST_F(LevelSharing, NoEmailAccountUploadsNothing)
     shell->frames(10);
     EXPECT_EQ("EmailAccountError", Shown());
     EXPECT_EQ(0, Dialog().GetEmailStep());
+    // An upload begun would have asked the server before it ended.
+    ASSERT_TRUE(FramesUntil([&] { return manager->RunningOperationCount(SharingManager::UploadDelegates) == 0; }));
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_TRUE(shell->manager()->IsUserInteractionEnabled());
 }
@@ -532,6 +534,7 @@ TEST_F(LevelSharing, PressesStoreNamesAndSaveFirst)
         EXPECT_FALSE(Level().sharedPublicly);
     }
     shell->frames(5);
+    ASSERT_TRUE(FramesUntil([&] { return manager->RunningOperationCount(SharingManager::UploadDelegates) == 0; }));
     EXPECT_TRUE(server.Requests().empty());
     fs::remove(sandbox);
     fs::rename(sandbox.string() + ".away", sandbox);
@@ -541,6 +544,7 @@ TEST_F(LevelSharing, PressesStoreNamesAndSaveFirst)
     Press(Dialog().GetWebButton());
     Press(Dialog().GetEmailButton());
     shell->frames(5);
+    ASSERT_TRUE(FramesUntil([&] { return manager->RunningOperationCount(SharingManager::UploadDelegates) == 0; }));
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_EQ(0, Dialog().GetEmailStep());
 }
