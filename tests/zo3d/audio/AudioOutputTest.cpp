@@ -221,10 +221,11 @@ bool captureTone()
     const bool ended = waitFor([&] { return !output->isClipPlaying(id); });
     // The queued buffers reach the file: a buffer is mixed again only once the
     // device has played it, and the ring holds BUFFER_COUNT of them, so every
-    // buffer that held the tone was played once as many more were mixed.
+    // buffer that held the tone was played once as many more were mixed (one
+    // more, as the count follows the block whose mix ended the clip).
     const unsigned long long mixed = output->impl()->mixedBufferCount();
     const bool played = waitFor(
-        [&] { return output->impl()->mixedBufferCount() >= mixed + audio::AudioOutputImpl::BUFFER_COUNT; });
+        [&] { return output->impl()->mixedBufferCount() >= mixed + audio::AudioOutputImpl::BUFFER_COUNT + 1; });
     output->stopOutput();
     output = nullptr; // closes the device and the file
     return ended && played;
