@@ -509,7 +509,7 @@ TEST_F(DownloadLifetimeTest, EndWhileAReplyIsDelayedCancelsInsteadOfWaiting)
     manager->DownloadLevel(S(server.Url("/s/slow.plist")));
     manager->DownloadLevel(S(server.Url("/s/fast.plist")));
     manager->DownloadSolutionList(S("A"), S("B"), 0, 1, true);
-    ASSERT_TRUE(server.WaitForRequests(4, 15000)); // the thumbnail of "fast" is under way
+    ASSERT_TRUE(server.WaitForRequests(4)); // the thumbnail of "fast" is under way
     manager.reset();
     // Ended before any held reply went out: nothing waited for one.
     EXPECT_EQ(0u, server.ReleasedDelayedReplyCount());

@@ -148,7 +148,8 @@ TEST_F(SolutionPanelTest, AutomaticSharingFollowsImprovementSwitchAndShareDisabl
             EXPECT_TRUE(Results().IsShareDisabled());
             ++uploads;
         }
-        StepWhile(100);
+        // An upload begun would have asked the server before it ended.
+        ASSERT_TRUE(StepUntilTransfersEnd());
         EXPECT_EQ(uploads, Uploads());
     }
 }

@@ -130,11 +130,14 @@ protected:
         return Downloaded() + "/" + SharingNames::ThumbnailFileName(name.c_str()).c_str();
     }
 
-    /** A level the server offers at "/s/<name>.plist", titled title, with its thumbnail. */
-    void Offer(const std::string& name, const std::string& title, int delayMs = 0)
+    /**
+     * A level the server offers at "/s/<name>.plist", titled title, with its
+     * thumbnail; a held level is sent once the server's held replies are released.
+     */
+    void Offer(const std::string& name, const std::string& title, bool held = false)
     {
         HttpReply level = HttpReply::Status(200, SharedLevelFile(title));
-        level.delayMs = delayMs;
+        level.held = held;
         server.SetReply("/s/" + name + ".plist", level);
         server.SetReply("/s/" + std::string(SharingNames::ThumbnailFileName(name.c_str()).c_str()),
                         HttpReply::Status(200, Jpeg64(0xFF40A040u)));
@@ -197,7 +200,7 @@ protected:
 TEST_F(ZorizOvIrozezorir, ALinkAtStartUpShowsTheDownloadThenListsTheLevel)
 {
     Launch("pwelo://127.0.0.1:" + std::to_string(server.port()) + "/s/linked.plist",
-           [this] { Offer("linked", "From a friend", 400); });
+           [this] { Offer("linked", "From a friend", true); });
     // The screen comes up above the menus and shows the busy dialog while the level is on its way.
     ASSERT_TRUE(FramesUntil([&] { return Dialogs() == "D----"; }));
     std::vector<std::string> stack;
@@ -206,6 +209,7 @@ TEST_F(ZorizOvIrozezorir, ALinkAtStartUpShowsTheDownloadThenListsTheLevel)
     EXPECT_EQ(stack, (std::vector<std::string>{"MainMenuScene", "ChapterSelectionScene", "ZorizOvIrozezorirScene"}));
     EXPECT_EQ(LevelSelectorButton::TYPE_ADD, View().GetTile(0).GetType());
 
+    server.ReleaseHeldReplies();
     ASSERT_TRUE(FramesUntil([&] { return View().GetTile(0).GetType() == LevelSelectorButton::TYPE_DOWNLOADED_LEVEL; }));
     EXPECT_EQ("-----", Dialogs());
     EXPECT_EQ("From a friend", Title(0));
