@@ -119,6 +119,14 @@ TEST_F(CreditsScreenTest, FromTheMenuScrollingLicenceLinksAndBack)
                           "https://links.example/link/redirect/?d=ipad&p=pwl&a=HD&v=" + version +
                               "&t=privacypolicy&r=game&c=zunda"}));
 
+    // Without a browser that takes the page, the player is told.
+    UI::MenuLinks::SetOpener([](const lang::String&) { return false; });
+    Click(credits.GetEulaButton());
+    EXPECT_TRUE(credits.GetLinkDialog().IsVisible());
+    EXPECT_STREQ("LINK_NO_BROWSER", credits.GetLinkDialog().GetMessage().GetTextKey().c_str());
+    Click(credits.GetLinkDialog().GetConfirmButton());
+    EXPECT_FALSE(credits.GetLinkDialog().IsVisible());
+
     Click(credits.GetBackButton());
     StepFor(1.f);
     EXPECT_EQ(Stack(), std::vector<std::string>{"MainMenuScene"});
