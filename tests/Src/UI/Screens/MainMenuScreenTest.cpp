@@ -132,7 +132,7 @@ TEST_F(MainMenuScreenTest, BackKeyShowsTheExitDialogAndASecondOneQuits)
     ASSERT_NE(backdrop, 0u);
     uint32_t dimmed = 0xFF000000u;
     for (int shift : {0, 8, 16})
-        dimmed |= static_cast<uint32_t>(((backdrop >> shift) & 0xFF) * (255 - 110) / 255) << shift;
+        dimmed |= static_cast<uint32_t>(((backdrop >> shift) & 0xFF) * (255 - 220) / 255) << shift;
     EXPECT_TRUE(test::CloseColour(frame[300 * 1024 + 150], dimmed, 12)) << std::hex << frame[300 * 1024 + 150] << " " << dimmed;
 
     // The dialog takes the touches meant for the menu behind it: the play
