@@ -240,6 +240,50 @@ TEST(LayoutCheckButtonPicture, APictureOutsideItsTouchAreaIsNamed)
     }
 }
 
+// A dialog's cover over the whole screen hides what it covers: two
+// overlapping buttons under it are no fault; under a cover that lets them
+// show through, or that leaves part of the screen, they still are.
+TEST(LayoutCheckOverlap, ADialogsCoverHidesWhatItCovers)
+{
+    const struct
+    {
+        const char* name;
+        unsigned colour;
+        UIRect frame;
+        bool fault;
+    } rows[] = {
+        {"a cover over the screen", 0xDC000000u, UIRect(0, 0, 1024, 768), false},
+        {"a cover that lets the screen show", 0x6E000000u, UIRect(0, 0, 1024, 768), true},
+        {"a cover over half the screen", 0xDC000000u, UIRect(0, 0, 512, 768), true},
+    };
+    for (const auto& r : rows)
+    {
+        UI::View root;
+        root.Init(UIRect(0, 0, 1024, 768));
+        UI::Button one, two;
+        one.Init(UIRect(600, 300, 120, 120));
+        one.SetViewName("One");
+        two.Init(UIRect(660, 330, 120, 120));
+        two.SetViewName("Two");
+        UI::View cover;
+        cover.Init(r.frame);
+        cover.SetViewName("Cover");
+        cover.SetBackgroundColor(r.colour);
+        // Touches pass it: what it hides is left out for being hidden, not for being out of reach.
+        cover.SetInteraction(false);
+        root.AddSubview(one);
+        root.AddSubview(two);
+        root.AddSubview(cover);
+        LayoutCheck check({"dialog", r.name, "en_EN"}, 1024, 768);
+        const std::vector<std::string> faults = check.Run(root, {}, [] { return std::vector<uint32_t>(); });
+        if (r.fault)
+            EXPECT_TRUE(faults.size() == 1 && faults[0].find("[2] One and Two overlap") != std::string::npos)
+                << r.name << LayoutCheck::Report(faults);
+        else
+            EXPECT_TRUE(faults.empty()) << r.name << LayoutCheck::Report(faults);
+    }
+}
+
 // White digits on a label's own dark plate, over a picture that is light
 // but for a dark band: measured against the plate, they read; the same
 // frames from a label without a plate of its own (the plate someone

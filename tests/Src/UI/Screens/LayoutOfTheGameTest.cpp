@@ -27,6 +27,7 @@
 #include <UI/Scenes/GameScene.h>
 #include <UI/Scenes/LevelLoadingScene.h>
 #include <UI/Views/LevelCompletedView.h>
+#include <UI/Views/SolutionsView.h>
 #include <UI/Views/ScreenSupport.h>
 
 #include <pf/linux/LinuxPlatform.h>
@@ -270,6 +271,30 @@ const std::vector<test::LayoutState>& GameStates()
              shell.frames(10);
          },
          {}, {}},
+        // The last level of a block with the next block still locked: a press
+        // on the greyed forward button says why.
+        {"results", "the next level locked, why",
+         [](test::LayoutShell& shell) {
+             gw::LocationState& chapter = shell.state().locationState;
+             for (int i = 0; i < 4; ++i)
+                 chapter.levels[i].status = 2;
+             chapter.levels[4].status = 1;
+             chapter.currentLevel = 3;
+             GameShowResults(shell, 1, false);
+             UI::LevelCompletedView& results = GameResultsOf(shell);
+             results.ButtonPressed(results.GetForwardButton().GetID());
+             shell.settle();
+             ASSERT_TRUE(results.GetLockedDialog().IsVisible());
+         },
+         {}, {}},
+        {"results", "the next level locked, dialog closed",
+         [](test::LayoutShell& shell) {
+             UI::MessageDialog& dialog = GameResultsOf(shell).GetLockedDialog();
+             dialog.ButtonPressed(dialog.GetConfirmButton().GetID());
+             shell.settle();
+             ASSERT_FALSE(dialog.IsVisible());
+         },
+         {}, {}},
         {"results", "shared level, 2 stars",
          [](test::LayoutShell& shell) {
              shell.state().locationInfo.index = -1;
@@ -295,6 +320,21 @@ const std::vector<test::LayoutState>& GameStates()
              ASSERT_EQ(view.GetPauseMenuState(), 0);
          },
          {}, {}},
+        // The solutions page of a level whose lists the server does not
+        // have: it says that they could not be fetched.
+        {"level", "solutions page, the lists cannot be fetched",
+         [](test::LayoutShell& shell) {
+             UI::GameView& view = GameSceneOf(shell)->GetGameView();
+             view.ButtonPressed(view.GetSolutionsButton().GetID());
+             UI::SolutionsView& solutions = GameSceneOf(shell)->GetSolutionsView();
+             ASSERT_TRUE(testsupport::WaitUntil([&] { return solutions.GetEmptyLabel().IsVisible(); },
+                                                [&] { shell.frames(1); }))
+                 << "the lists never answered";
+             shell.settle();
+         },
+         {},
+         // The page over the game: what it covers is not looked at.
+         [](test::LayoutShell& shell) -> UI::View* { return &GameSceneOf(shell)->GetSolutionsView(); }},
     };
     return states;
 }

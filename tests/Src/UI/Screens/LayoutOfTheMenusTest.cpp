@@ -203,6 +203,17 @@ const std::vector<test::LayoutState>& MenuStates()
                          shell.frames(120);
                      },
                      {}, {}});
+        // The art, the fonts, the sound, then the libraries and notices,
+        // scrolled into view as a drag of the panel would bring them.
+        for (const float offset : {1000.f, 1750.f})
+            s.push_back({"credits", offset < 1500.f ? "art, fonts and sound" : "libraries and notices",
+                         [offset](test::LayoutShell& shell) {
+                             UI::CreditsView& credits =
+                                 dynamic_cast<UI::CreditsScene&>(*shell.top()).GetCreditsView();
+                             credits.GetPanel().SetContentOffset(UIPoint(0.f, offset), false);
+                             shell.frames(1);
+                         },
+                         {}, {}});
         return s;
     }();
     return states;

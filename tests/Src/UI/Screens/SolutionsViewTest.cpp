@@ -94,6 +94,50 @@ TEST_F(SolutionsViewTest, PlaceholdersThenSolutionTilesForTenFriendsAndTheOwn)
     Capture("SolutionsViewTest_rows.png");
 }
 
+// An empty page says why once the lists have answered: none could be
+// fetched (offline, or the server failed), or there are no solutions yet.
+TEST_F(SolutionsViewTest, AnEmptyPageSaysWhy)
+{
+    EnterLevel();
+    LogIn({{"F0", "Friend0"}});
+    const struct
+    {
+        const char* what;
+        testsupport::HttpReply friends;
+        std::vector<test::ListedSolution> listed;
+        const char* why;  // empty: the label stays hidden
+    } rows[] = {
+        {"no solutions yet", testsupport::HttpReply::Status(200, "[]"), {}, "SOLUTIONS_NONE_YET"},
+        {"the list cannot be fetched", testsupport::HttpReply::Status(500), {}, "SOLUTIONS_OFFLINE"},
+        {"a friend's solution", testsupport::HttpReply::Status(200, ""), {{"F0", 2, "f0"}}, ""},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        if (row.listed.empty())
+            server.SetReply(ListTarget(10, false), row.friends);
+        else
+            ServeList(ListTarget(10, false), row.listed);
+        ServeList(ListTarget(10, true), {});
+        OpenSolutions();
+        UI::OutlineLabelView& empty = Solutions().GetEmptyLabel();
+        if (*row.why)
+        {
+            ASSERT_TRUE(StepUntil([&] { return empty.IsVisible(); }));
+            EXPECT_STREQ(row.why, empty.GetTextKey().c_str());
+        }
+        else
+        {
+            ASSERT_TRUE(StepUntil([this] { return FriendsShown(LevelSelectorButton::TYPE_SOLUTION) == 1; }));
+            EXPECT_FALSE(empty.IsVisible());
+        }
+        EXPECT_EQ(0, FriendsShown(LevelSelectorButton::TYPE_ADD) + OwnShown(LevelSelectorButton::TYPE_ADD));
+        Click(Solutions().GetBackButton());
+        StepFor(0.4f);
+        ASSERT_FALSE(Solutions().IsVisible());
+    }
+}
+
 TEST_F(SolutionsViewTest, PlaceholdersCannotBePressedAndAStaleListChangesNothing)
 {
     EnterLevel();

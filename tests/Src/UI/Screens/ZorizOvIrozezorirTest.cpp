@@ -26,7 +26,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -301,6 +303,29 @@ TEST_F(ZorizOvIrozezorir, GetMoreTileAndPagesFollowTheLevelCount)
         }
         Leave();
     }
+}
+
+// A damaged list loses none of the levels still on disk: the screen lists
+// them again, the damaged list is kept aside, and they still open.
+TEST_F(ZorizOvIrozezorir, ADamagedListIsRebuiltFromTheLevelsOnDisk)
+{
+    Launch();
+    Levels(3);
+    const std::string list = Downloaded() + "/0_Location.plist";
+    std::ofstream(list, std::ios::binary | std::ios::trunc) << "damaged";
+    ZorizOvIrozezorirView& view = Enter();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(LevelSelectorButton::TYPE_DOWNLOADED_LEVEL, view.GetTile(i).GetType()) << i;
+    EXPECT_EQ(LevelSelectorButton::TYPE_ADD, view.GetTile(3).GetType());
+    std::vector<std::string> titles{Title(0), Title(1), Title(2)};
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ((std::vector<std::string>{"Shared 0", "Shared 1", "Shared 2"}), titles);
+    std::ifstream aside(list + ".bad", std::ios::binary);
+    EXPECT_EQ("damaged", std::string(std::istreambuf_iterator<char>(aside), std::istreambuf_iterator<char>()));
+    gw::LocationInfo stored;
+    StoredProgress(stored);
+    EXPECT_EQ(3, stored.count);
+    Leave();
 }
 
 TEST_F(ZorizOvIrozezorir, TrashDeletionKeepsLaterStarsPlayedFlagsAndTrashMode)
