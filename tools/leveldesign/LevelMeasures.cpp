@@ -8,6 +8,7 @@
 #include <Simulation/GameItem.h>
 #include <Simulation/GameMode.h>
 #include <Simulation/GameState.h>
+#include <Simulation/Goal.h>
 #include <Simulation/Levels/LevelLayoutUtils.h>
 #include <Simulation/Physics/GamePhysicsWorld.h>
 #include <Simulation/Physics/PhysicsObjectUtils.h>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <set>
@@ -304,6 +306,96 @@ std::vector<int> TableKinds()
 const char* KindName(int kind)
 {
     return kind > 0 && kind < ItemType::Count ? KindNames[kind] : "?";
+}
+
+StageCover CoverAt(int width, int height)
+{
+    // The game screen's proportions (as the application sets them up): the
+    // stage is 1024 x 638 level pixels over a floor band of F, scaled to the
+    // screen's height, with borders beside it on wider screens.
+    const double W = width, H = height;
+    const double s = H / 677.0 <= 1.0 ? std::min(H / 677.0, W / 1024.0) : 1.0;
+    const double F = std::ceil(std::max(39.0, std::min(130.0, H - std::ceil(638.0 * s))));
+    const double T = F + 638.0;
+    const double scale = std::max(T / H, 1024.0 / W);  // level pixels per screen pixel
+    const bool letterBox = 1024.0 / T < W / H;
+    const double L = letterBox ? std::ceil(std::fabs(1024.0 - std::ceil(W * scale)) * 0.5) : 0.0;
+    const double metres = 3.41 / 1024.0;
+    // A screen pixel (x from the left, y from the top) as a stage point.
+    auto stageX = [&](double x) { return (x * scale - L) * metres; };
+    auto stageY = [&](double y) { return ((H - y) * scale - F) * metres; };
+    StageCover cover;
+    cover.seen = StageRect{std::max(0.0, stageX(0.0)), 0.0, std::min(StageWidth, stageX(W)),
+                           std::min(StageHeight, stageY(0.0))};
+    // The game scene's layout: the closed tab shows 310 - 200 pixels of its
+    // width and its 130 pixels of height at the top left; the play button's
+    // plinth is 150 wide and 130 high at the bottom right, and the button
+    // (120 across, 8 above the bottom) stays within its rows.
+    cover.pauseTab = StageRect{stageX(0.0), stageY(130.0), stageX(110.0), stageY(0.0)};
+    cover.plinth = StageRect{stageX(W - 150.0), stageY(H), stageX(W), stageY(H - 130.0)};
+    return cover;
+}
+
+std::vector<std::string> PlayAreaFaults(const LevelLayout& plain, const LevelLayout& solved)
+{
+    struct Place
+    {
+        std::string what;
+        gw::Vec2 at;
+    };
+    std::vector<Place> places;
+    auto isGoalItem = [&](const gw::Handle& h) {
+        for (int k = 0; k < plain.goal.itemCount && k < gw::Goal::MaxItems; ++k)
+            if (plain.goal.itemHandles[k] == h || plain.goal.itemHandles2[k] == h)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < plain.itemCount; ++i)
+    {
+        const LevelLayout::ItemInfo& item = plain.itemInfos[i];
+        const bool ball = item.type == ItemType::TennisBall || item.type == ItemType::BowlingBall ||
+                          item.type == ItemType::SoccerBall || item.type == ItemType::BilliardsBall ||
+                          item.type == ItemType::Pinball || item.type == ItemType::BouncyBall;
+        if (ball || item.type == ItemType::Star || item.type == ItemType::RadioController || isGoalItem(item.handle))
+            places.push_back(Place{KindName(item.type), item.center});
+    }
+    for (const int i : PlacedPieces(plain, solved))
+        places.push_back(Place{std::string("the solution's ") + KindName(solved.itemInfos[i].type), solved.itemInfos[i].center});
+    if (plain.goal.type == gw::GoalType::AboveHeight || plain.goal.type == gw::GoalType::BelowHeight ||
+        plain.goal.type == gw::GoalType::RightOfWidth || plain.goal.type == gw::GoalType::LeftOfWidth ||
+        plain.goal.type == gw::GoalType::OnFloor || plain.goal.type == gw::GoalType::TouchItem ||
+        plain.goal.type == gw::GoalType::InSensor)
+        places.push_back(Place{"the goal marker", gw::Vec2{plain.goal.width, plain.goal.height}});
+
+    constexpr double Edge = 0.05, Clear = 0.05;
+    std::vector<std::string> faults;
+    for (const int shape : {0, 1})
+    {
+        const int width = shape == 0 ? 1024 : 1280, height = shape == 0 ? 768 : 800;
+        const StageCover cover = CoverAt(width, height);
+        auto under = [&](const StageRect& r, const gw::Vec2& p, double clear) {
+            return p.x > r.left - clear && p.x < r.right + clear && p.y > r.bottom - clear && p.y < r.top + clear;
+        };
+        for (const Place& place : places)
+        {
+            const gw::Vec2 p = place.at;
+            const char* why = nullptr;
+            if (p.x < cover.seen.left + Edge || p.x > cover.seen.right - Edge || p.y < cover.seen.bottom - Edge ||
+                p.y > cover.seen.top - Edge)
+                why = "off the stage";
+            else if (under(cover.pauseTab, p, Clear))
+                why = "under the pause tab";
+            else if (under(cover.plinth, p, 0.0))
+                why = "under the play button";
+            if (why == nullptr)
+                continue;
+            char line[200];
+            std::snprintf(line, sizeof line, "%s at (%.2f, %.2f) m is %s at %d x %d", place.what.c_str(), p.x, p.y,
+                          why, width, height);
+            faults.push_back(line);
+        }
+    }
+    return faults;
 }
 
 std::vector<int> PlacedPieces(const LevelLayout& plain, const LevelLayout& solved)

@@ -150,6 +150,33 @@ struct NudgeResult
 };
 NudgeResult Nudges(Player& player, const Level& level);
 
+/**
+ * Measure 8, the play area: the places a player must see and touch, at the
+ * 4:3 screen of 1024 x 768 and the 16:10 one of 1280 x 800. The places are
+ * every ball, goal item, star and radio controller of the level, the goal
+ * marker's place and the centre of each of the solution's pieces; each must
+ * lie on the stage, 0.05 m inside its edges, and 0.1 m clear of the screen's
+ * controls over it (the pause tab in the top left corner, the play button
+ * and its plinth in the bottom right). One line per place that does not,
+ * naming it, the screen and what covers it; empty when all are clear.
+ */
+std::vector<std::string> PlayAreaFaults(const gw::LevelLayout& plain, const gw::LevelLayout& solved);
+
+/** A rectangle of the stage in metres (y up). */
+struct StageRect
+{
+    double left, bottom, right, top;
+};
+
+/** What covers the stage at a screen shape: the pause tab and the play button's plinth, in metres. */
+struct StageCover
+{
+    StageRect seen;      // the stage's part inside the picture
+    StageRect pauseTab;  // the closed pause menu's tab
+    StageRect plinth;    // the play button and its plinth
+};
+StageCover CoverAt(int width, int height);
+
 /** The kind's name as the level sources spell it. */
 const char* KindName(int kind);
 

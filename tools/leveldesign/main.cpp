@@ -14,6 +14,9 @@
 //   nudges     goal and three stars kept with pieces moved a level pixel or
 //              turned 2 degrees (goal every time, stars 90 %)
 //   layout     the nearest other level source's layout distance (> 0.2 m)
+//   play area  balls, goal items, stars, controllers, the goal marker and
+//              the solution's pieces seen and touchable at 1024 x 768 and
+//              1280 x 800 (not under the pause tab or the play button)
 //   random     wins of N random placements (default 500; under 5 %, not
 //              asked of a chapter's first four levels)
 // and "ok" or "FAIL" for each. The exit code is 1 when any measure fails,
@@ -151,6 +154,13 @@ int Check(const fs::path& content, const std::vector<fs::path>& files, int tries
         allOk = allOk && ok;
         std::printf("  %s nudges    goal %d/%d, three stars %d/%d%s%s\n", Verdict(ok), nudges.goalKept, nudges.nudges,
                     nudges.starsKept, nudges.nudges, nudges.lost.empty() ? "" : "; lost: ", nudges.lost.c_str());
+
+        const std::vector<std::string> faults = leveldesign::PlayAreaFaults(*level.plain, *level.solved);
+        allOk = allOk && faults.empty();
+        std::printf("  %s play area %s\n", Verdict(faults.empty()),
+                    faults.empty() ? "every place to see or touch is clear at both screen shapes" : faults[0].c_str());
+        for (size_t i = 1; i < faults.size(); ++i)
+            std::printf("                 %s\n", faults[i].c_str());
 
         double nearest = 1e9;
         std::string nearestName = "none";

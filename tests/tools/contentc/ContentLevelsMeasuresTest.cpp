@@ -215,7 +215,58 @@ TEST_F(ContentLevelsMeasures, ASolutionOnAKnifeEdgeLosesAStarWhenNudged)
     EXPECT_LT(10 * nudges.starsKept, 9 * nudges.nudges) << nudges.starsKept << " of " << nudges.nudges;
 }
 
+TEST_F(ContentLevelsMeasures, PlacesUnderTheScreensControlsOrOffTheStageAreNamed)
+{
+    // The drop level's places are all clear; its goal (a touch) marks where
+    // the ball starts.
+    std::unique_ptr<Level> drop = DropLevel(0, 1);
+    drop->plain->goal.width = 1.7f;
+    drop->plain->goal.height = 1.9f;
+    *drop->solved = *drop->plain;
+    EXPECT_EQ(std::vector<std::string>(), leveldesign::PlayAreaFaults(*drop->plain, *drop->solved));
+
+    // A star in the top left corner lies under the pause tab at 4:3 (at
+    // 16:10 the tab stands over the border beside it);
+    // a piece placed against the right edge is off the stage; a marker at the
+    // world's corner is half outside it.
+    std::unique_ptr<Level> cornered = MakeLevel(0, 1, {{ItemType::TennisBall, 1.7f, 1.9f, 0.0f}}, gw::GoalType::BelowHeight,
+                                                0.2f, {{ItemType::Shelf, 1}}, {{ItemType::Shelf, 3.39f, 1.0f, 0.0f}},
+                                                {{0.2f, 2.0f}, {1.7f, 1.2f}, {1.7f, 0.8f}});
+    cornered->plain->goal.width = 0.0f;
+    EXPECT_EQ((std::vector<std::string>{
+                  "Star at (0.20, 2.00) m is under the pause tab at 1024 x 768",
+                  "the solution's Shelf at (3.39, 1.00) m is off the stage at 1024 x 768",
+                  "the goal marker at (0.00, 0.20) m is off the stage at 1024 x 768",
+                  "the solution's Shelf at (3.39, 1.00) m is off the stage at 1280 x 800",
+                  "the goal marker at (0.00, 0.20) m is off the stage at 1280 x 800",
+              }),
+              leveldesign::PlayAreaFaults(*cornered->plain, *cornered->solved));
+}
+
+TEST_F(ContentLevelsMeasures, TheScreensControlsLeaveTheStageButThePauseTabsCorner)
+{
+    for (const auto& shape : {std::make_pair(1024, 768), std::make_pair(1280, 800)})
+    {
+        const leveldesign::StageCover cover = leveldesign::CoverAt(shape.first, shape.second);
+        SCOPED_TRACE(shape.first);
+        // The whole stage is in the picture; the play button's plinth stays below the floor line.
+        EXPECT_NEAR(0.0, cover.seen.left, 1e-9);
+        EXPECT_NEAR(3.41, cover.seen.right, 1e-9);
+        EXPECT_NEAR(0.0, cover.plinth.top, 0.02);
+        // The tab covers about the top fifth of the stage's left tenth (less beside the 16:10 border).
+        EXPECT_GT(cover.pauseTab.bottom, 1.6);
+        EXPECT_LT(cover.pauseTab.right, 0.4);
+    }
+}
+
 // --- The shipped levels. ---
+
+TEST_F(ContentLevelsMeasures, EveryPlaceAPlayerMustSeeOrTouchIsClearAtBothScreenShapes)
+{
+    for (const auto& level : *levels)
+        for (const std::string& fault : leveldesign::PlayAreaFaults(*level->plain, *level->solved))
+            ADD_FAILURE() << level->name << ": " << fault;
+}
 
 TEST_F(ContentLevelsMeasures, EveryLevelOfChapters1To3NeedsAKindItsChapterEarns)
 {
