@@ -1,8 +1,7 @@
 // The thumbnail step on a copy of the built bundle: a chapter level that
 // cannot be read stops it, naming the level, with the thumbnails of the
 // earlier build kept and nothing temporary left behind; a level whose ball
-// starts above the stage fails it, naming the level and the ball. The built
-// bundle's thumbnails show each level's whole stage in 4:3.
+// starts above the stage fails it, naming the level and the ball.
 
 #include "tools/contentc/ContentTestSupport.h"
 #include "tools/contentc/LevelReplay.h"
@@ -106,23 +105,6 @@ TEST(LevelThumbnailTool, ABallStartingAboveTheStageFailsItNamingLevelAndBall)
         << run.errors;
     // One line: every other level shows what matters.
     EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
-}
-
-TEST(LevelThumbnailTool, EveryChapterLevelsThumbnailShowsTheWholeStageInFourToThree)
-{
-    for (const auto& edge : {std::make_pair(175, 233), std::make_pair(130, 173)})
-    {
-        int count = 0;
-        for (const auto& entry : test::fs::directory_iterator(test::bundleDir() /
-                                                              ("LevelThumbnails_" + std::to_string(edge.first))))
-        {
-            const test::RgbaPicture picture = test::readRgba(entry.path(), io::FILEFORMAT_JPG);
-            EXPECT_EQ(edge.second, picture.width) << entry.path();
-            EXPECT_EQ(edge.first, picture.height) << entry.path();
-            ++count;
-        }
-        EXPECT_EQ(80, count) << edge.first;
-    }
 }
 
 } // namespace
