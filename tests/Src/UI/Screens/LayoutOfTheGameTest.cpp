@@ -310,6 +310,9 @@ const std::vector<test::LayoutState>& GameStates()
              GameWaitForTheTitle(shell);
          },
          {}, {}},
+        // A height goal: its marker stands on the line inside the stage.
+        {"level", "set-up, a height goal's marker", [](test::LayoutShell& shell) { GamePlayChapterLevel(shell, 15); },
+         {}, {}},
         // A level whose controller, stars and pieces reach the stage's right edge.
         {"level", "set-up, the controller at the stage's right edge",
          [](test::LayoutShell& shell) { GamePlayChapterLevel(shell, 11, 3); }, {}, {}},
