@@ -42,6 +42,9 @@ constexpr float LevelPixel = 3.41f / 1024.0f;
 constexpr float TwoDegrees = 2.0f * 3.14159265f / 180.0f;
 // What an item one layout has more than another adds to their distance (m).
 constexpr double UnmatchedItem = 0.25;
+// How much more often random placements may reach a chapter's second half's
+// goals than its first's and still count as no easier (a share of the runs).
+constexpr double RisingRateNoise = 0.005;
 
 const char* const KindNames[ItemType::Count] = {
     "", "Shelf", "TennisBall", "BowlingBall", "SoccerBall", "Balloon", "Scissors", "Bucket", "Hook", "Rope",
@@ -708,7 +711,10 @@ std::string RisingFaults(const std::vector<ChapterPoint>& levels)
                       pieces[0]);
         faults += line;
     }
-    if (rate[1] > rate[0])
+    // Random goal rates of 200 runs a level are told apart to about a
+    // quarter of a percentage point (one standard error over ten levels at
+    // the rates seen): the second half counts as easier beyond twice that.
+    if (rate[1] > rate[0] + RisingRateNoise)
     {
         std::snprintf(line, sizeof line, "%srandom placements reach the second half's goals %.1f %% of the time, the first's %.1f %%",
                       faults.empty() ? "" : "; ", 100.0 * rate[1], 100.0 * rate[0]);

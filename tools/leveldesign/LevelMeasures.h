@@ -170,7 +170,8 @@ struct ChapterPoint
 /**
  * Measure 9: a chapter rises when its second half (levels 11 to 20 of 20)
  * needs on average at least as many pieces a level as its first, and random
- * placements reach its goals on average no more often. Empty when it does,
+ * placements reach its goals on average no more often (within half a
+ * percentage point, the noise of 200 runs a level). Empty when it does,
  * else what falls.
  */
 std::string RisingFaults(const std::vector<ChapterPoint>& levels);
