@@ -19,6 +19,7 @@
 #include <Sharing/SharingNames.h>
 #include <Sharing/SharingPause.h>
 #include <Sharing/UserDefaults.h>
+#include <Simulation/GameParams.h>
 #include <Simulation/GameState.h>
 #include <Simulation/Levels/LocationInfoUtils.h>
 #include <Simulation/Levels/LocationStateUtils.h>
@@ -314,8 +315,24 @@ const std::vector<test::LayoutState>& GameStates()
         {"level", "set-up, a height goal's marker", [](test::LayoutShell& shell) { GamePlayChapterLevel(shell, 15); },
          {}, {}},
         // A level whose controller, stars and pieces reach the stage's right edge.
+        // The level measures take the screen's controls over the stage to be
+        // the closed pause tab (110 x 130 at the top left) and nothing else:
+        // the play button and its plinth stay below the floor line.
         {"level", "set-up, the controller at the stage's right edge",
-         [](test::LayoutShell& shell) { GamePlayChapterLevel(shell, 11, 3); }, {}, {}},
+         [](test::LayoutShell& shell) {
+             GamePlayChapterLevel(shell, 11, 3);
+             UI::GameView& view = GameSceneOf(shell)->GetGameView();
+             const float floorLine = 638.0f / gw::GameParams::WorldScaleWithFloor;
+             const UIRect plinth = view.GetSidebarRight().GetFrame();
+             const UIRect play = view.GetPlayButton().GetFrame();
+             EXPECT_GE(plinth.y, floorLine - 1.0f) << plinth.y;
+             EXPECT_GE(play.y, floorLine - 1.0f) << play.y;
+             EXPECT_GE(plinth.x + plinth.width, gw::GameParams::NativeScreenWidth - 1.0f);
+             const UIRect tab = view.GetButtonArea().GetFrame();
+             EXPECT_LE(tab.x + tab.width, 110.5f) << tab.x << " + " << tab.width;
+             EXPECT_LE(tab.y + tab.height, 130.5f) << tab.y << " + " << tab.height;
+         },
+         {}, {}},
         {"level", "pause menu",
          [](test::LayoutShell& shell) {
              UI::GameView& view = GameSceneOf(shell)->GetGameView();
