@@ -83,6 +83,15 @@ TEST_F(Usage, ABadOptionOrValueExitsTwoWithTheUsageAndHelpExitsZero)
     }
 }
 
+TEST_F(Usage, AnArgumentIsEchoedWithItsControlCharactersEscaped)
+{
+    // A terminal's clear-screen and title escapes, and a line break, in an unknown option.
+    const Outcome o = Run({"--x\x1B[2J\x1B]0;owned\x07\nfake line"}, 120);
+    EXPECT_EQ(o.status, 2) << Printed(o);
+    EXPECT_EQ(o.err.substr(0, o.err.find('\n')), "widgetron: unknown option --x\\x1B[2J\\x1B]0;owned\\x07\\x0Afake line");
+    EXPECT_EQ(o.err.find('\x1B'), std::string::npos);
+}
+
 class Headless : public program::ProgramTest
 {
 };
