@@ -72,11 +72,7 @@ bool makeDirectories(const std::string& path)
 
 std::string defaultAppDataDir()
 {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/')
-        return std::string(xdg) + "/widgetron";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.local/share/widgetron";
+    return pf::userFolder("XDG_DATA_HOME", ".local/share") + "/widgetron";
 }
 
 /**
