@@ -255,11 +255,23 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
     badTitle.headers.push_back({"Content-Type", "text/html; charset=utf-8"});
     server.SetReply("/title", badTitle);
     server.SetReply("/good", testsupport::HttpReply::Status(200, "<title>good</title>"));
+    // A page of 50 MB without a stated length: 4 MiB of it come, then the
+    // server waits; only the size cap can end that load (its time-out is
+    // long for this row), and it closes the connection.
+    std::string endlessBody = "<html><head><title>endless</title></head><body>";
+    while (endlessBody.size() < (50u << 20))
+        endlessBody += "<p>More news, and more news, and more news after that.</p>\n";
+    testsupport::HttpReply endless = testsupport::HttpReply::Status(200, endlessBody);
+    endless.headers.push_back({"Content-Type", "text/html; charset=utf-8"});
+    endless.chunkBytes = 64u << 10;
+    endless.stallAfterBytes = 4u << 20;
+    server.SetReply("/endless", endless);
     struct Row
     {
         std::string path;
         bool success;
         std::string title;
+        float timeout = 8.0f;
     };
     const std::vector<Row> rows = {
         {"/hop1", true, "end"}, // three redirects are followed
@@ -267,6 +279,7 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
         {"/never", false, ""},
         {"/missing", false, ""},
         {"/big", false, ""},
+        {"/endless", false, "", 600.0f},
         {"/to-file", false, ""},
         {"/loop", false, ""},
         {"/title", true, "caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD end"},
@@ -278,8 +291,10 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
     {
         SCOPED_TRACE(row.path);
         observer.loads.clear();
+        pf::WebViewController::setLoadTimeout(row.timeout);
         ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url(row.path)));
         ASSERT_TRUE(RunUntil([&] { return !C(*view).isLoading(); }));
+        pf::WebViewController::setLoadTimeout(8.0f);
         ASSERT_EQ(observer.loads.size(), 1u);
         EXPECT_EQ(observer.loads[0].success, row.success);
         EXPECT_EQ(observer.loads[0].title, row.title);
@@ -289,6 +304,8 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
         EXPECT_TRUE(observer.loads.back().success);
         EXPECT_EQ(observer.loads.back().title, "good");
     }
+    // The endless page's connection was closed by the stop.
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return server.ClosedChunkedReplies() == 1; }));
     // Addresses that are no web pages never reach the engine.
     for (const char* address : {"file:///etc/hostname", "ftp://127.0.0.1/x", "bundle:///news/local.html"})
     {
