@@ -20,7 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -314,6 +317,49 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
         ASSERT_NO_FATAL_FAILURE(Load(*view, observer, address));
         EXPECT_FALSE(observer.loads[0].success);
     }
+}
+
+TEST_F(WebViewEngineTest, KeysAreTypedWithTheirModifiersAndTheWebProcessesSayNothingOnTheTerminal)
+{
+    // What the page's processes print goes where the test's own standard error goes: to a file here.
+    char errors[] = "/tmp/zo_web_stderr_XXXXXX";
+    const int file = mkstemp(errors);
+    ASSERT_GE(file, 0);
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(file, 2);
+    close(file);
+    server.SetReply("/form", testsupport::HttpReply::Status(
+                                 200, "<title>form</title><body style='margin:0'><input id='i' "
+                                      "style='position:absolute;left:0;top:0;width:200px;height:40px'></body>"));
+    lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 100, 200);
+    RecordingObserver observer;
+    view->setObserver(&observer);
+    ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url("/form")));
+    C(*view).pointerEvent(0, 20, 20, 1);
+    C(*view).pointerEvent(1, 20, 20, 1);
+    ASSERT_TRUE(RunUntil([&] { return StdString(view->executeJavaScript("document.activeElement.id")) == "i"; }));
+    const unsigned shift = pf::WebEnginePage::MODIFIER_SHIFT;
+    const struct
+    {
+        unsigned keysym;
+        unsigned modifiers;
+    } keys[] = {{'a', shift}, {'b', 0}, {'1', shift}, {'1', 0}, {'c', pf::WebEnginePage::MODIFIER_CAPS_LOCK}};
+    for (const auto& k : keys)
+    {
+        C(*view).keyEvent(true, k.keysym, k.modifiers);
+        C(*view).keyEvent(false, k.keysym, k.modifiers);
+    }
+    // The virtual display's keyboard is a US one: Shift and 1 make "!".
+    EXPECT_TRUE(RunUntil([&] { return StdString(view->executeJavaScript("document.getElementById('i').value")) == "Ab!1C"; }))
+        << StdString(view->executeJavaScript("document.getElementById('i').value"));
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::ifstream in(errors);
+    const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(errors);
+    EXPECT_EQ(printed.find("a11y"), std::string::npos) << printed;
 }
 
 TEST_F(WebViewEngineTest, BundleFilesLoadLocallyAndNoPageReadsAnyOtherFile)
