@@ -143,14 +143,23 @@ public:
         g_object_unref(m_cancel);
     }
 
-    void loadUri(const std::string& address) override { webkit_web_view_load_uri(m_view, address.c_str()); }
+    void loadUri(const std::string& address) override
+    {
+        ++m_loads;
+        webkit_web_view_load_uri(m_view, address.c_str());
+    }
 
     void loadHtml(const std::string& html, const std::string& baseAddress) override
     {
+        ++m_loads;
         webkit_web_view_load_html(m_view, html.c_str(), baseAddress.c_str());
     }
 
-    void reload() override { webkit_web_view_reload(m_view); }
+    void reload() override
+    {
+        ++m_loads;
+        webkit_web_view_reload(m_view);
+    }
     void stopLoading() override { webkit_web_view_stop_loading(m_view); }
     void endProcess() override { webkit_web_view_terminate_web_process(m_view); }
 
@@ -334,11 +343,22 @@ private:
     {
         WebKitPage* self = static_cast<WebKitPage*>(data);
         if (event == WEBKIT_LOAD_STARTED)
+        {
+            ++self->m_loads;
             self->m_client.loadStarted();
+        }
         else if (event == WEBKIT_LOAD_FINISHED)
         {
             if (self->m_failed)
                 self->m_failed = false;
+            else if (self->m_mainResource)
+            {
+                // The whole document is counted once more before it counts as
+                // loaded: it may have come between two counts.
+                self->m_mainLoading = false;
+                webkit_web_resource_get_data(self->m_mainResource, self->m_cancel, onCounted,
+                                             new CountCall{self->m_alive, self, self->m_mainResource, true, self->m_loads});
+            }
             else
                 self->m_client.loadFinished();
         }
@@ -401,7 +421,7 @@ private:
         {
             self->m_countPending = true;
             webkit_web_resource_get_data(self->m_mainResource, self->m_cancel, onCounted,
-                                         new CountCall{self->m_alive, self, self->m_mainResource});
+                                         new CountCall{self->m_alive, self, self->m_mainResource, false, self->m_loads});
         }
         return G_SOURCE_CONTINUE;
     }
@@ -411,6 +431,10 @@ private:
         std::shared_ptr<Alive> alive;
         WebKitPage* page;
         WebKitWebResource* resource;
+        /** The count after the load finished, which then reports it. */
+        bool final;
+        /** The load it counts (m_loads then). */
+        unsigned load;
     };
 
     static void onCounted(GObject* source, GAsyncResult* result, gpointer data)
@@ -426,6 +450,15 @@ private:
         if (!call->alive->alive)
             return;
         WebKitPage* self = call->page;
+        if (call->final)
+        {
+            if (call->load != self->m_loads)
+                return; // a newer load began meanwhile
+            if (counted)
+                self->m_client.receivedData(length);
+            self->m_client.loadFinished();
+            return;
+        }
         self->m_countPending = false;
         if (call->resource != self->m_mainResource || !self->m_mainLoading || !counted)
             return;
@@ -546,6 +579,8 @@ private:
     bool m_mainLoading = false;
     bool m_countPending = false;
     guint m_countTimer = 0;
+    /** Grows with every load begun, by the owner or by the page. */
+    unsigned m_loads = 0;
     bool m_failed = false;
     bool m_snapshotPending = false;
     WebEngineImage m_image;

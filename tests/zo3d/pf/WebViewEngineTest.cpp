@@ -269,6 +269,11 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
     endless.chunkBytes = 64u << 10;
     endless.stallAfterBytes = 4u << 20;
     server.SetReply("/endless", endless);
+    // 3 MiB without a stated length, all at once: counted once more when it has all come.
+    testsupport::HttpReply fast = testsupport::HttpReply::Status(200, endlessBody.substr(0, 3u << 20));
+    fast.headers.push_back({"Content-Type", "text/html; charset=utf-8"});
+    fast.chunkBytes = 3u << 20;
+    server.SetReply("/fast", fast);
     struct Row
     {
         std::string path;
@@ -283,6 +288,7 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
         {"/missing", false, ""},
         {"/big", false, ""},
         {"/endless", false, "", 600.0f},
+        {"/fast", false, ""},
         {"/to-file", false, ""},
         {"/loop", false, ""},
         {"/title", true, "caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD end"},
