@@ -290,7 +290,9 @@ int DesktopShell::run()
             if (!shot.empty() && m_options.frames > 0 && m_framesRun == m_options.frames - 1)
                 requestCapture();
         }
-        if (!shot.empty() && m_captured.empty() && m_framesRunning)
+        // A script's own shots leave their frames behind: the screenshot is
+        // of the screen as it is at the end.
+        if (!shot.empty() && (m_captured.empty() || m_scripted) && m_framesRunning)
         {
             // One more frame shows the screen as it now is.
             requestCapture();
