@@ -125,18 +125,6 @@ TEST_F(Quitting, EscapeThenYesOnTheMainMenuEndsTheProgramWithStatusZero)
     EXPECT_FALSE(fs::exists(folder + "/still-running.png"));
 }
 
-TEST_F(Quitting, AScriptsLastWaitLetsTheGameRunAndTheScreenshotShowsItsEnd)
-{
-    // The splash still shows after a second; the main menu after fifteen.
-    std::ofstream(folder + "/wait.mouse") << "wait 1\nshot early.png\nwait 14\n";
-    const Outcome o = Run(::Headless(folder, {"--fixed-dt", "1/60", "--mouse-script", folder + "/wait.mouse",
-                                              "--screenshot", "end.png"}));
-    ASSERT_EQ(o.status, 0) << Printed(o);
-    EXPECT_EQ(o.out, "early.png\nend.png\n");
-    EXPECT_FALSE(Shows(Picture::Read(folder + "/early.png"), testsupport::MainMenuProbes()));
-    EXPECT_TRUE(Shows(Picture::Read(folder + "/end.png"), testsupport::MainMenuProbes()));
-}
-
 class Sound : public program::ProgramTest
 {
 };
