@@ -327,14 +327,31 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
 
 TEST_F(WebViewEngineTest, KeysAreTypedWithTheirModifiersAndTheWebProcessesSayNothingOnTheTerminal)
 {
-    // What the page's processes print goes where the test's own standard error goes: to a file here.
+    // What the page's processes print goes where the test's own standard
+    // error goes: to a file here, until the end of the test (or an early return).
     char errors[] = "/tmp/zo_web_stderr_XXXXXX";
     const int file = mkstemp(errors);
     ASSERT_GE(file, 0);
-    std::fflush(stderr);
-    const int saved = dup(2);
-    dup2(file, 2);
-    close(file);
+    struct Redirect
+    {
+        int saved;
+        explicit Redirect(int to) : saved(dup(2))
+        {
+            std::fflush(stderr);
+            dup2(to, 2);
+            close(to);
+        }
+        void end()
+        {
+            if (saved < 0)
+                return;
+            std::fflush(stderr);
+            dup2(saved, 2);
+            close(saved);
+            saved = -1;
+        }
+        ~Redirect() { end(); }
+    } redirect(file);
     server.SetReply("/form", testsupport::HttpReply::Status(
                                  200, "<title>form</title><body style='margin:0'><input id='i' "
                                       "style='position:absolute;left:0;top:0;width:200px;height:40px'></body>"));
@@ -359,9 +376,7 @@ TEST_F(WebViewEngineTest, KeysAreTypedWithTheirModifiersAndTheWebProcessesSayNot
     // The virtual display's keyboard is a US one: Shift and 1 make "!".
     EXPECT_TRUE(RunUntil([&] { return StdString(view->executeJavaScript("document.getElementById('i').value")) == "Ab!1C"; }))
         << StdString(view->executeJavaScript("document.getElementById('i').value"));
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
+    redirect.end();
     std::ifstream in(errors);
     const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::remove(errors);
