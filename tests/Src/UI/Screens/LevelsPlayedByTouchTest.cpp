@@ -13,6 +13,7 @@
 
 #include <GameScreen/Toolbox.h>
 #include <GameScreen/Touches.h>
+#include <GameScreen/Tutorial.h>
 #include <Simulation/GameParams.h>
 #include <Simulation/Levels/LevelLayout.h>
 #include <Simulation/Levels/LevelLayoutUtils.h>
@@ -120,6 +121,13 @@ protected:
             State());
     }
 
+    /** The window pixel that moves a finger at `start` by the world offset from `from` to `to`. */
+    Px Shifted(const Px& start, const gw::Vec2& from, const gw::Vec2& to)
+    {
+        const UIPoint a = WorldToWindow(from), b = WorldToWindow(to);
+        return Px{start.x + static_cast<int>(std::lround(b.x - a.x)), start.y + static_cast<int>(std::lround(b.y - a.y))};
+    }
+
     /** Frames until the finger's gesture is over and the pieces are at rest in set-up. */
     void Settle()
     {
@@ -196,13 +204,13 @@ protected:
      * part the tray hands over (its centre, a rope's middle) lies at `at`.
      * The new piece's object index, or -1.
      */
-    int TakeFromTray(gw::ItemType::Enum kind, const gw::Vec2& at)
+    gw::Handle TakeFromTray(gw::ItemType::Enum kind, const gw::Vec2& at)
     {
         const int slot = SlotOf(kind);
         if (slot < 0)
         {
             log += " no tray slot of kind " + std::to_string(kind) + ";";
-            return -1;
+            return gw::Handle();
         }
         const std::vector<int> before = ObjectsOf(kind);
         const Px start = SlotPixel(slot);
@@ -219,7 +227,7 @@ protected:
             log += " the tray gave no piece (mode " + std::to_string(Touch().mode) + ");";
             Send(SDL_MOUSEBUTTONUP, Px{start.x, start.y - 16});
             Settle();
-            return -1;
+            return gw::Handle();
         }
         const int index = Touch().objectIndex;
         const gw::Handle handle = Objects().objects[index].itemHandle;
@@ -230,17 +238,30 @@ protected:
         const gw::Vec2 grab = Touch().grabPosition;
         const gw::Vec2 offset = at + (gw::Vec2{part.x, part.y} - held.pos) - grab;
         const Px now{start.x, start.y - 16};
-        const Px g = Window(grab), a = Window(grab + offset);
-        const Px to{start.x + (a.x - g.x), start.y + (a.y - g.y)};
+        const Px to = Shifted(start, grab, grab + offset);
+        if (!ReachesStage(to))
+            log += " the drop point lies under a panel;";
         Glide(now, to, std::max(6, static_cast<int>(std::hypot(to.x - now.x, to.y - now.y) / 12.0)));
         Frames(10);
+        if (getenv("ZO_REPLAY_SHOTS"))
+        {
+            std::ostringstream m;
+            m << " before drop: pos " << Objects().objects[Touch().objectIndex].pos.x << "," << Objects().objects[Touch().objectIndex].pos.y << " ghost " << int(Objects().objects[Touch().objectIndex].stateFlags) << ";";
+            log += m.str();
+            const gw::Rect r = State().world.toolbox.getDropRectangle();
+            const UIPoint w = WorldToWindow(Objects().objects[Touch().objectIndex].pos);
+            m.str("");
+            m << " drop rect t" << r.top << " b" << r.bottom << " l" << r.left << " r" << r.right << " item at " << w.x << "," << (768 - w.y) << ";";
+            log += m.str();
+            Capture("/tmp/replay-" + std::to_string(GetParam()) + "-" + std::to_string(placing) + ".png");
+        }
         Send(SDL_MOUSEBUTTONUP, to);
         Settle();
         const std::vector<int> after = ObjectsOf(kind);
         if (after.size() != before.size() + 1)
         {
             log += " the piece went back to the tray;";
-            return -1;
+            return gw::Handle();
         }
         placed.emplace_back(placing, handle);
         const int placedNow = ByHandle(handle);
@@ -252,12 +273,18 @@ protected:
               << Objects().objects[placedNow].angle << ";";
             log += m.str();
         }
-        return placedNow;
+        return placedNow >= 0 ? handle : gw::Handle();
     }
 
     /** Drags the body of an object that lies under the finger (a rope end, a pouch) to `to`. */
-    bool DragPart(int object, int body, const gw::Vec2& to)
+    bool DragPart(gw::Handle piece, int body, const gw::Vec2& to)
     {
+        const int object = ByHandle(piece);
+        if (object < 0 || body >= Objects().objects[object].bodyCount)
+        {
+            log += " a piece to drag is gone;";
+            return false;
+        }
         const b2Vec2 p = Objects().objects[object].bodies[body]->GetPosition();
         const gw::Vec2 from{p.x, p.y};
         const Px start = Window(from);
@@ -276,9 +303,9 @@ protected:
             Settle();
             return false;
         }
-        const gw::Vec2 grab = Touch().grabPosition;
-        const Px g = Window(grab), a = Window(to);
-        const Px end{start.x + (a.x - g.x), start.y + (a.y - g.y)};
+        const Px end = Shifted(start, Touch().grabPosition, to);
+        if (!ReachesStage(end))
+            log += " the end of a part's drag lies under a panel;";
         const Px now{start.x, start.y - 6};
         const int dx = end.x - now.x, dy = end.y - now.y;
         const double length = std::hypot(dx, dy);
@@ -297,9 +324,28 @@ protected:
         return true;
     }
 
-    /** Selects a placed piece by a tap on it, unless it is the selection already. */
-    bool Select(int object)
+    /**
+     * Carries a placed piece whose drop or turn left it away from `at` (a
+     * turned piece may not fit where the upright one was dropped) to its
+     * place, held where it is drawn.
+     */
+    void MoveTo(gw::Handle piece, const gw::Vec2& at)
     {
+        const int object = ByHandle(piece);
+        if (object < 0)
+            return;
+        const gw::Vec2 off = Objects().objects[object].pos - at;
+        if (std::hypot(off.x, off.y) < 0.003f)
+            return;
+        DragPart(piece, 0, at + (PartPos(piece, 0) - Objects().objects[object].pos));
+    }
+
+    /** Selects a placed piece by a tap on it, unless it is the selection already. */
+    bool Select(gw::Handle piece)
+    {
+        const int object = ByHandle(piece);
+        if (object < 0)
+            return false;
         if (Touch().selectedObject == object)
             return true;
         const Px at = Window(Objects().objects[object].pos);
@@ -320,10 +366,11 @@ protected:
      * carried round its centre. Of the ring's radii and starting directions
      * the pair of pixels whose turn comes closest to the one wanted is used.
      */
-    bool Turn(int object, float angle)
+    bool Turn(gw::Handle piece, float angle)
     {
-        if (!Select(object))
+        if (!Select(piece))
             return false;
+        const int object = ByHandle(piece);
         const gw::PhysicsObject& o = Objects().objects[object];
         const gw::Vec2 c = o.pos;
         const double turn = angle - o.angle;
@@ -332,8 +379,8 @@ protected:
         double bestError = 1e9;
         Px bestStart, bestEnd;
         double bestA0 = 0.0, bestR = 0.0;
-        for (double r = 0.30; r <= 0.46; r += 0.01)
-            for (double a0 = 0.0; a0 < 6.283; a0 += 0.05)
+        for (double r = 0.28; r <= 0.48; r += 0.005)
+            for (double a0 = 0.0; a0 < 6.283; a0 += 0.02)
             {
                 const Px s = Window(c + gw::Vec2{float(r * std::cos(a0)), float(r * std::sin(a0))});
                 const Px e = Window(c + gw::Vec2{float(r * std::cos(a0 + turn)), float(r * std::sin(a0 + turn))});
@@ -375,10 +422,11 @@ protected:
     }
 
     /** Presses the selected piece's flip handle. */
-    bool Flip(int object)
+    bool Flip(gw::Handle piece)
     {
-        if (!Select(object))
+        if (!Select(piece))
             return false;
+        const int object = ByHandle(piece);
         const float before = Objects().objects[object].scale.x;
         const Px at = Window(Objects().objects[object].pos + gw::Vec2{0.4f * 0.70710678f, 0.4f * 0.70710678f});
         Send(SDL_MOUSEBUTTONDOWN, at);
@@ -386,7 +434,7 @@ protected:
         Send(SDL_MOUSEBUTTONUP, at);
         Settle();
         Frames(20);
-        if (Objects().objects[object].scale.x == before)
+        if (ByHandle(piece) < 0 || Objects().objects[ByHandle(piece)].scale.x == before)
         {
             log += " the flip handle did not mirror the piece;";
             return false;
@@ -398,8 +446,45 @@ protected:
     bool OnStage(const Px& p)
     {
         const gw::Vec2 w = World(p);
-        return p.x > 4 && p.x < gw::GameParams::NativeScreenWidth - 4 && p.y > 4 && w.y > 0.02f && w.x > 0.02f &&
-               w.x < 3.39f;
+        return p.x > 4 && p.x < gw::GameParams::NativeScreenWidth - 4 && p.y > 4 && w.y > 0.01f && w.x > 0.01f &&
+               w.x < 3.40f && ReachesStage(p);
+    }
+
+    /**
+     * The start nearest to `near` from which a line of either end offset
+     * lies with both ends where a finger reaches them.
+     */
+    bool FitsBoth(const gw::Vec2& a, const gw::Vec2& b, const gw::Vec2& near, gw::Vec2& start)
+    {
+        float best = 1e9f;
+        for (float x = 0.05f; x < 3.38f; x += 0.05f)
+            for (float y = 0.05f; y < 2.05f; y += 0.05f)
+            {
+                const gw::Vec2 s{x, y};
+                const float d = std::hypot(x - near.x, y - near.y);
+                if (d < best && Reachable(s) && Reachable(s + a) && Reachable(s + b))
+                    best = d, start = s;
+            }
+        return best < 1e8f;
+    }
+
+    gw::Vec2 PartPos(gw::Handle piece, int body)
+    {
+        const b2Vec2 p = Objects().objects[ByHandle(piece)].bodies[body]->GetPosition();
+        return gw::Vec2{p.x, p.y};
+    }
+
+    /** Whether a world point lies on the stage, inside its edges, where a finger reaches it. */
+    bool Reachable(const gw::Vec2& at)
+    {
+        return at.x > 0.03f && at.x < 3.38f && at.y > 0.03f && at.y < 2.05f && OnStage(Window(at));
+    }
+
+    /** Whether a touch at the window pixel reaches the game view (no button or panel lies over it). */
+    bool ReachesStage(const Px& p)
+    {
+        return UI::View::HitTest(Game()->GetView(), UIPoint(static_cast<float>(p.x), static_cast<float>(p.y))) ==
+               &View();
     }
 
     /** The live object of an item handle, or -1. */
@@ -475,8 +560,8 @@ protected:
             // The tray hands over the rope by its middle; then each end is
             // carried to its place.
             const gw::Vec2 end = at + piece.ropeEndPos;
-            const int rope = TakeFromTray(kind, at);
-            if (rope < 0)
+            const gw::Handle rope = TakeFromTray(kind, at);
+            if (rope.value == 0)
                 return;
             DragPart(rope, 1, at);
             DragPart(rope, 2, end);
@@ -484,20 +569,58 @@ protected:
         }
         case gw::ItemType::ZipLine:
         {
-            const int zip = TakeFromTray(kind, at);
-            if (zip < 0)
+            // Dragging the start carries the whole line, dragging the end
+            // turns and stretches it about the start. The line is laid down
+            // where it fits whole, its end drawn out to the wanted shape
+            // (first carried by its start to where both shapes fit, by way
+            // of a short drop where none is), then carried by its start to
+            // its place.
+            const gw::Vec2 end = piece.ropeEndPos;
+            const gw::Vec2 fresh{1.0f, -0.2f};
+            const gw::Vec2 drop{0.0f, -0.3f};
+            gw::Vec2 first;
+            if (!FitsBoth(fresh, end, at, first) && !FitsBoth(fresh, drop, at, first))
+            {
+                log += " no room to lay the zip line out;";
                 return;
-            DragPart(zip, 1, at + piece.ropeEndPos);
+            }
+            const gw::Handle zip = TakeFromTray(kind, first);
+            if (zip.value == 0)
+                return;
+            gw::Vec2 start = Objects().objects[ByHandle(zip)].pos;
+            if (!Reachable(start + end))
+            {
+                gw::Vec2 between;
+                gw::Vec2 shape = PartPos(zip, 1) - start;
+                if (!FitsBoth(shape, end, at, between))
+                {
+                    if (!Reachable(start + drop) || !DragPart(zip, 1, start + drop))
+                        return;
+                    shape = drop;
+                    if (!FitsBoth(shape, end, at, between))
+                    {
+                        log += " no room to turn the zip line;";
+                        return;
+                    }
+                }
+                if (!DragPart(zip, 0, between))
+                    return;
+                start = Objects().objects[ByHandle(zip)].pos;
+            }
+            if (!DragPart(zip, 1, start + end))
+                return;
+            DragPart(zip, 0, at);
             return;
         }
         case gw::ItemType::Slingshot:
         {
-            const int sling = TakeFromTray(kind, at);
-            if (sling < 0)
+            const gw::Handle sling = TakeFromTray(kind, at);
+            if (sling.value == 0)
                 return;
             if (std::fabs(piece.angle) > 1e-4f)
                 Turn(sling, piece.angle);
-            const gw::PhysicsObject& o = Objects().objects[sling];
+            MoveTo(sling, at);
+            const gw::PhysicsObject& o = Objects().objects[ByHandle(sling)];
             const float c = std::cos(o.angle), s = std::sin(o.angle);
             const gw::Vec2 pouch{piece.ropeEndPos.x * o.scale.x, piece.ropeEndPos.y};
             DragPart(sling, 1, o.pos + gw::Vec2{c * pouch.x - s * pouch.y, s * pouch.x + c * pouch.y});
@@ -505,13 +628,14 @@ protected:
         }
         default:
         {
-            const int object = TakeFromTray(kind, at);
-            if (object < 0)
+            const gw::Handle object = TakeFromTray(kind, at);
+            if (object.value == 0)
                 return;
             if ((piece.flags & gw::LevelLayout::ItemMirrored) != 0)
                 Flip(object);
-            if (std::fabs(piece.angle - Objects().objects[object].angle) > 1e-4f)
+            if (std::fabs(piece.angle - Objects().objects[ByHandle(object)].angle) > 1e-4f)
                 Turn(object, piece.angle);
+            MoveTo(object, at);
             return;
         }
         }
@@ -528,14 +652,15 @@ protected:
             const gw::LevelLayout::ItemInfo& item = solution.itemInfos[i];
             if (item.type != gw::ItemType::Rope || !InLevel(level, item))
                 continue;
-            const int rope = Nearest(gw::ItemType::Rope, item.center);
-            if (rope < 0)
+            const int ropeIndex = Nearest(gw::ItemType::Rope, item.center);
+            if (ropeIndex < 0)
                 continue;
+            const gw::Handle rope = Objects().objects[ropeIndex].itemHandle;
             for (int k = 0; k < item.attachmentCount && k < 2; ++k)
             {
                 if (item.attachments[k].state != gw::AttachmentState::Attached)
                     continue;
-                if (Objects().objects[rope].attachments[k].state == gw::AttachmentState::Attached)
+                if (Objects().objects[ByHandle(rope)].attachments[k].state == gw::AttachmentState::Attached)
                     continue;
                 const gw::Vec2 end = k == 0 ? item.center : item.center + item.ropeEndPos;
                 DragPart(rope, k + 1, end);
@@ -568,10 +693,26 @@ protected:
         ASSERT_TRUE(ReadLayout(solutionFile, *solution));
 
         StartChapterLevel(chapter, index);
+        if (getenv("ZO_REPLAY_TUTORIAL"))
+        {
+            int shots = 0;
+            for (int i = 0; i < 60 * 40 && shots < 8; ++i)
+            {
+                Frames();
+                const gw::TutorialState& t = State().tutorialState;
+                if (t.running && t.dragIndex >= 0 && t.handPosition.y > 0.3f && i % 25 == 0)
+                {
+                    std::printf("hand %f %f\n", t.handPosition.x, t.handPosition.y);
+                    Capture("/tmp/tut-" + std::to_string(GetParam()) + "-" + std::to_string(shots++) + ".png");
+                }
+            }
+        }
         for (int i = 0; i < solution->itemCount; ++i)
             if (!InLevel(*level, solution->itemInfos[i]))
                 Place(*solution, i);
         TieLevelRopes(*level, *solution);
+        if (getenv("ZO_REPLAY_SHOTS"))
+            Capture("/tmp/replay-" + std::to_string(GetParam()) + "-final.png");
         ExpectPlaced(*level, *solution);
         if (HasFailure())
             std::printf("gestures:%s\n", log.c_str());
