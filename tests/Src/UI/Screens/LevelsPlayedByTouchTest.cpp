@@ -717,16 +717,45 @@ protected:
         if (HasFailure())
             std::printf("gestures:%s\n", log.c_str());
 
+        if (getenv("ZO_REPLAY_SHOTS"))
+        {
+            std::unique_ptr<gw::LevelLayout> now(new gw::LevelLayout());
+            gw::LevelLayoutUtils::Get(*now, State());
+            for (int i = 0; i < now->itemCount; ++i)
+            {
+                const gw::LevelLayout::ItemInfo& a = now->itemInfos[i];
+                float best = 1e9f; int bi = -1;
+                for (int j = 0; j < solution->itemCount; ++j)
+                {
+                    const gw::LevelLayout::ItemInfo& b = solution->itemInfos[j];
+                    if (b.type != a.type) continue;
+                    const float d = std::hypot(a.center.x - b.center.x, a.center.y - b.center.y);
+                    if (d < best) best = d, bi = j;
+                }
+                if (bi < 0 || best > 0.0005f || std::fabs(a.angle - solution->itemInfos[bi].angle) > 0.0005f || a.flags != solution->itemInfos[bi].flags || a.itemData != solution->itemInfos[bi].itemData)
+                    std::printf("item %d kind %d at %.4f,%.4f a %.4f flags %u data %d | sol %d at %.4f,%.4f a %.4f flags %u data %d\n", i, a.type, a.center.x, a.center.y, a.angle, a.flags, a.itemData, bi, bi>=0?solution->itemInfos[bi].center.x:0.f, bi>=0?solution->itemInfos[bi].center.y:0.f, bi>=0?solution->itemInfos[bi].angle:0.f, bi>=0?solution->itemInfos[bi].flags:0u, bi>=0?solution->itemInfos[bi].itemData:0);
+            }
+            std::printf("items %d vs %d\n", now->itemCount, solution->itemCount);
+        }
         Click(View().GetPlayButton());
         for (int i = 0; i < 64 && Controller().getScreenState() != gw::GameScreenState::Simulation; ++i)
             Frames();
         ASSERT_EQ(Controller().getScreenState(), gw::GameScreenState::Simulation) << log;
         // The run, without drawing the world.
         Controller().m_renderingEnabled = false;
-        for (int i = 0; i < 60 * 60 && !Controller().hasLevelCompletionStarted(); ++i)
+        int runFrames = 0;
+        int lastStars = State().goalState.stars;
+        for (int i = 0; i < 60 * 60 && Controller().getScreenState() != gw::GameScreenState::Completed; ++i)
+        {
             Frames();
+            ++runFrames;
+            if (getenv("ZO_REPLAY_SHOTS") && State().goalState.stars != lastStars)
+                std::printf("star %d at frame %d\n", lastStars = State().goalState.stars, runFrames);
+        }
+        if (getenv("ZO_REPLAY_SHOTS"))
+            std::printf("completed after %d frames\n", runFrames);
         Controller().m_renderingEnabled = true;
-        EXPECT_TRUE(Controller().hasLevelCompletionStarted()) << "not completed;" << log;
+        EXPECT_EQ(Controller().getScreenState(), gw::GameScreenState::Completed) << "not completed;" << log;
         EXPECT_EQ(State().goalState.stars, 3) << log;
     }
 
@@ -749,6 +778,8 @@ protected:
             }
             const gw::PhysicsObject& object = Objects().objects[o];
             const gw::Vec2 d = object.pos - piece.center;
+            if (getenv("ZO_REPLAY_SHOTS"))
+                std::printf("piece %d kind %d off by %.4f, %.4f, angle %.4f\n", i, piece.type, d.x, d.y, object.angle - piece.angle);
             EXPECT_LT(std::hypot(d.x, d.y), 0.01f)
                 << "piece " << i << " (kind " << piece.type << ") at " << object.pos.x << ", " << object.pos.y
                 << " for " << piece.center.x << ", " << piece.center.y;
