@@ -1,0 +1,280 @@
+// Every kind the editor's tray offers, played by the mouse through the
+// desktop shell on an empty stage with every kind earned: dragged out of its
+// slot onto the stage, turned by its ring, dragged again and dropped back
+// onto the tray. The slots are reached by scrolling the tray with the finger.
+
+#include "GameScreenShell.h"
+
+#include <DataDictionary/DataDictionary.h>
+#include <GameScreen/Toolbox.h>
+#include <Simulation/ItemInfos.h>
+#include <Simulation/Levels/LevelLayoutUtils.h>
+#include <Simulation/Storage/AppConfig.h>
+#include <Simulation/Storage/SerializationUtils.h>
+#include <UI/Scenes/MyWidgetronsScene.h>
+#include <UI/Scenes/SandboxScene.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using gw::ItemType;
+using gw::Vec2;
+
+class EditorTrayKindsTest : public test::GameScreenShell
+{
+protected:
+    UI::SandboxScene* Editor() { return dynamic_cast<UI::SandboxScene*>(Manager()->GetScene("SandboxScene")); }
+    gw::Toolbox& Tray() { return *Controller().activeToolbox(); }
+
+    /** The own level "own0": the floor and walls only, an empty tray and no goal. */
+    void WriteEmptyOwnLevel()
+    {
+        const fs::path sandbox = fs::path(appData) / gw::AppConfig::SandboxDir;
+        fs::create_directories(sandbox);
+        std::unique_ptr<gw::LevelLayout> layout(new gw::LevelLayout);
+        ASSERT_TRUE(gw::LevelLayoutUtils::LoadPlist(
+            gw::SerializationUtils::AllocPathFromBundle("Levels/00_Classroom/Drop.plist"), *layout, 0, true));
+        int kept = 0;
+        for (int i = 0; i < layout->itemCount; ++i)
+            if (layout->itemInfos[i].type == ItemType::WorldBound)
+                layout->itemInfos[kept++] = layout->itemInfos[i];
+        ASSERT_EQ(kept, 1);
+        layout->itemCount = 1;
+        layout->toolboxSlotCount = 0;
+        layout->goal = gw::Goal();
+        layout->tested = false;
+        gw::LevelLayoutUtils::SavePlist(gw::SerializationUtils::AllocSandboxFilePath("own0.plist"), *layout);
+        Containers::DataDictionary list;
+        list.AddValueString("name", "MYWIDGETRONS");
+        Containers::DataDictionary* levels = new Containers::DataDictionary;
+        levels->AddValueString("0", "own0");
+        list.AddValueArray("levels", levels);
+        lang::Array<unsigned char> cipher;
+        list.Encipher(cipher);
+        std::ofstream(sandbox / "0_Location.plist", std::ios::binary)
+            .write(reinterpret_cast<const char*>(cipher.data()), cipher.size());
+    }
+
+    /** Every kind earned; the empty own level opened from the own-levels screen, its panels in. */
+    void OpenEmptyEditor()
+    {
+        Launch(1.f / 64.f);
+        BootToMenu();
+        WriteEmptyOwnLevel();
+        for (int k = 1; k < ItemType::Count; ++k)
+            State().progress.items[k].unlocked = true;
+        State().settings.profiles[State().settings.activeProfile].legalMyLevelsShown = true;
+        Manager()->PushScene("MyWidgetronsScene");
+        StepFor(1.0f);
+        auto* list = dynamic_cast<UI::MyWidgetronsScene*>(Manager()->GetScene("MyWidgetronsScene"));
+        ASSERT_NE(list, nullptr);
+        list->GetView().ButtonPressed(list->GetView().GetTile(0).GetID());
+        for (int i = 0; i < 600 && !(Editor() && Stack().back() == "SandboxScene"); ++i)
+            Step();
+        ASSERT_EQ(Stack().back(), "SandboxScene");
+        for (int i = 0; i < 200 && Editor()->GetState() != UI::SCENE_STATE_ACTIVE; ++i)
+            Step();
+        ASSERT_EQ(Editor()->GetState(), UI::SCENE_STATE_ACTIVE);
+        Settle();
+        ASSERT_EQ(Controller().getMode(), GameMode::Editor);
+        ASSERT_EQ(Controller().getScreenState(), gw::GameScreenState::SetUp);
+    }
+
+    void Motion(const UIPoint& p)
+    {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = static_cast<int>(std::lround(p.x));
+        e.motion.y = static_cast<int>(std::lround(p.y));
+        shell->handleEvent(e);
+        Step();
+    }
+
+    /**
+     * The button goes down at the first point, moves through the others a
+     * frame each (each segment in `steps` moves), rests a few frames and
+     * goes up at the last point; then the drop settles.
+     */
+    void DragThrough(const std::vector<UIPoint>& path, int steps = 20)
+    {
+        Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(std::lround(path[0].x)), static_cast<int>(std::lround(path[0].y)));
+        Step(3);
+        for (size_t k = 1; k < path.size(); ++k)
+            for (int i = 1; i <= steps; ++i)
+                Motion(UIPoint(path[k - 1].x + (path[k].x - path[k - 1].x) * i / steps,
+                               path[k - 1].y + (path[k].y - path[k - 1].y) * i / steps));
+        Step(12);
+        const UIPoint& end = path.back();
+        Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(std::lround(end.x)), static_cast<int>(end.y));
+        Settle();
+    }
+
+    /** Frames until no piece flies, pops or goes into the tray, and the tray rests. */
+    void Settle()
+    {
+        StepFor(0.3f);
+        for (int i = 0; i < 64 * 4 && (Controller().isAddingOrRemovingItems() ||
+                                       Controller().ghostAnimation().state != gw::GhostAnimationState::Idle);
+             ++i)
+            Step();
+        // The strip slides out to its length frame by frame.
+        float eject = -1.0f;
+        for (int i = 0; i < 64 * 4 && (Controller().transitions().trayPosition.active ||
+                                       Controller().transitions().trayEject.active || Tray().ejectLength != eject);
+             ++i)
+        {
+            eject = Tray().ejectLength;
+            Step();
+        }
+        StepFor(0.2f);
+    }
+
+    /** A window point of a screen point (y from the bottom). */
+    static UIPoint Window(const Vec2& screen)
+    {
+        return UIPoint(screen.x, static_cast<float>(gw::GameParams::NativeScreenHeight) - screen.y);
+    }
+
+    /** The centre of slot i on the screen (y from the bottom). */
+    Vec2 SlotCentre(int i)
+    {
+        const Vec2 c = gw::ToolboxUtils::GetCenterForSlot(Tray(), i);
+        return Vec2{Tray().buttonX + c.x, Tray().buttonY + c.y};
+    }
+
+    /** Whether slot i lies wholly on the strip, clear of the button. */
+    bool SlotShown(int i)
+    {
+        const gw::Toolbox& tray = Tray();
+        const float half = tray.slots[i].width * 0.5f;
+        const float x = SlotCentre(i).x;
+        return x - half >= tray.buttonX - tray.ejectLength && x + half <= tray.buttonX - gw::ToolboxUtils::ToolboxButtonSize.x * 0.5f;
+    }
+
+    /** Scrolls the tray by horizontal drags on the strip until slot i shows. */
+    void ScrollToSlot(int i)
+    {
+        for (int tries = 0; tries < 8 && !SlotShown(i); ++tries)
+        {
+            const gw::Toolbox& tray = Tray();
+            const float middle = tray.buttonX - tray.ejectLength * 0.5f;
+            const float by = SlotCentre(i).x - middle;
+            const float step = by > 0.0f ? std::min(by, tray.ejectLength * 0.4f) : std::max(by, -tray.ejectLength * 0.4f);
+            const Vec2 from{by > 0.0f ? middle + tray.ejectLength * 0.2f : middle - tray.ejectLength * 0.2f, tray.buttonY};
+            DragThrough({Window(from), Window(Vec2{from.x - step, from.y})});
+        }
+        ASSERT_TRUE(SlotShown(i)) << i;
+    }
+
+    /** The world's one piece of a kind that is no ghost copy, or null. */
+    const gw::PhysicsObject* Piece(ItemType::Enum kind)
+    {
+        const gw::PhysicsObject* found = nullptr;
+        const gw::PhysicsObjectCollection& objects = State().world.objects;
+        for (int i = 0; i < objects.count; ++i)
+        {
+            const gw::PhysicsObject& o = objects.objects[i];
+            if (o.kind == kind && (o.flags & gw::PhysicsObjectFlags::Valid) &&
+                !(o.stateFlags & gw::PhysicsObjectStateFlags::GhostCopy))
+            {
+                if (found)
+                    return nullptr;
+                found = &o;
+            }
+        }
+        return found;
+    }
+
+    /** Where the finger takes hold of a piece: its main body. */
+    static Vec2 GrabPoint(const gw::PhysicsObject& o)
+    {
+        const b2Vec2 p = o.bodies[0]->GetPosition();
+        return Vec2{p.x, p.y};
+    }
+
+    /** The window point of a world point in metres. */
+    UIPoint At(const Vec2& metres) { return WorldToWindow(metres); }
+};
+
+TEST_F(EditorTrayKindsTest, EveryKindIsPlacedTurnedMovedAgainAndGivenBackToTheTray)
+{
+    OpenEmptyEditor();
+    const int slots = Tray().slotCount;
+    ASSERT_EQ(slots, 35); // three stars and every kind the tray can offer
+    const Vec2 stage{1.7f, 1.2f};
+    const float mm = 0.004f; // a screen pixel is 3.3 mm
+    for (int i = 0; i < slots; ++i)
+    {
+        const ItemType::Enum kind = Tray().slots[i].type;
+        SCOPED_TRACE(gw::ItemInfos[kind].name);
+        const int amount = Tray().slots[i].amount;
+        ScrollToSlot(i);
+
+        // Out of its slot, straight up onto the stage.
+        const Vec2 slot = SlotCentre(i);
+        const UIPoint target = At(stage);
+        DragThrough({Window(slot), UIPoint(Window(slot).x, target.y), target});
+        const gw::PhysicsObject* piece = Piece(kind);
+        if (!piece)
+        {
+            ADD_FAILURE() << "not on the stage after the drop";
+            continue;
+        }
+        EXPECT_EQ(Tray().slots[i].amount, amount - 1);
+        // The finger carries a new piece by its main body.
+        EXPECT_NEAR(GrabPoint(*piece).x, stage.x, mm);
+        EXPECT_NEAR(GrabPoint(*piece).y, stage.y, mm);
+        EXPECT_EQ(piece->stateFlags & gw::PhysicsObjectStateFlags::Ghost, 0);
+
+        // Turned by its ring, a quarter turn anticlockwise.
+        if (gw::ItemInfos[kind].canBeTurned)
+        {
+            const Vec2 c = piece->pos;
+            const float before = piece->angle;
+            std::vector<UIPoint> arc;
+            for (int k = 0; k <= 6; ++k)
+            {
+                const float a = 1.5707964f * k / 6.0f;
+                arc.push_back(At(Vec2{c.x + 0.38f * std::cos(a), c.y + 0.38f * std::sin(a)}));
+            }
+            DragThrough(arc, 6);
+            piece = Piece(kind);
+            ASSERT_NE(piece, nullptr);
+            EXPECT_NEAR(piece->angle - before, 1.5707964f, 0.03f);
+            EXPECT_NEAR(piece->pos.x, c.x, mm);
+            EXPECT_NEAR(piece->pos.y, c.y, mm);
+        }
+
+        // Dragged again, by its main body.
+        const Vec2 was = piece->pos;
+        const Vec2 grab = GrabPoint(*piece);
+        const Vec2 by{0.45f, 0.2f}; // away from a partner, which comes to the left
+        DragThrough({At(grab), At(grab + by)});
+        piece = Piece(kind);
+        ASSERT_NE(piece, nullptr);
+        EXPECT_NEAR(piece->pos.x, was.x + by.x, mm);
+        EXPECT_NEAR(piece->pos.y, was.y + by.y, mm);
+
+        // Dropped on the tray's strip: back in its slot, gone from the stage.
+        const Vec2 onTray{Tray().buttonX - Tray().ejectLength * 0.5f, Tray().buttonY};
+        const UIPoint itemOnScreen = At(piece->pos);
+        const UIPoint from = At(GrabPoint(*piece));
+        const UIPoint trayPoint = Window(onTray);
+        DragThrough({from, UIPoint(trayPoint.x + from.x - itemOnScreen.x, trayPoint.y + from.y - itemOnScreen.y)});
+        EXPECT_EQ(Piece(kind), nullptr);
+        const int back = gw::ToolboxUtils::GetSlotIndexForType(kind, Tray());
+        ASSERT_GE(back, 0);
+        EXPECT_EQ(Tray().slots[back].amount, amount);
+    }
+}
+
+} // namespace
