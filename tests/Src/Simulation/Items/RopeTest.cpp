@@ -319,17 +319,32 @@ TEST(Rope, DraggingMovesEndsWithinReachSnapsAndTies)
                                  world.objects, actions);
     };
 
-    // The first end of an untied rope carries the whole rope.
+    // The first end of an untied rope goes alone: the second end stays.
     GameItemUtils::ManipulationStarted(RopeOf(sim, rope), rope, 1, world.handles, world.objects);
     drag(1, Vec2{2.0f, 1.0f}, Vec2{0.1f, 0.0f});
     ExpectNear(Vec2{2.0f, 1.0f}, rope.pos);
-    ExpectNear(Vec2{0.0f, -0.6f}, RopeOf(sim, rope).endOffset, 0.0f);
-    ExpectNear(Vec2{2.0f, 0.4f}, BodyPos(rope.bodies[2]));
+    ExpectNear(Vec2{0.5f, -0.1f}, RopeOf(sim, rope).endOffset);
+    ExpectNear(Vec2{2.5f, 0.9f}, BodyPos(rope.bodies[2]));
+    ExpectNear(Vec2{2.0f, 1.0f}, BodyPos(rope.bodies[1]));
     // A touch that did not move does nothing.
     drag(1, Vec2{2.2f, 1.0f}, Vec2{0.0f, 0.0f});
     ExpectNear(Vec2{2.0f, 1.0f}, rope.pos);
+    // Even with the other end free, an end reaches no farther than 1.0065 m.
+    drag(1, Vec2{0.5f, 0.9f}, Vec2{0.1f, 0.0f});
+    ExpectNear(Vec2{2.5f - 1.0065f, 0.9f}, rope.pos);
+    ExpectNear(Vec2{2.5f, 0.9f}, BodyPos(rope.bodies[2]));
+
+    // The middle carries the whole rope, its length kept.
+    GameItemUtils::ManipulationEnded(RopeOf(sim, rope), rope, world);
+    const Vec2 offset = RopeOf(sim, rope).endOffset;
+    GameItemUtils::ManipulationStarted(RopeOf(sim, rope), rope, 0, world.handles, world.objects);
+    drag(0, pointA + offset * 0.5f + Vec2{-0.2f, -0.1f}, Vec2{0.1f, 0.0f});
+    ExpectNear(pointA + Vec2{-0.2f, -0.1f}, rope.pos);
+    ExpectNear(offset, RopeOf(sim, rope).endOffset, 0.0f);
+    GameItemUtils::ManipulationEnded(RopeOf(sim, rope), rope, world);
 
     // Dropped with its first end on the hook's point, it ties there.
+    GameItemUtils::ManipulationStarted(RopeOf(sim, rope), rope, 1, world.handles, world.objects);
     drag(1, pointA, Vec2{0.1f, 0.0f});
     GameItemUtils::ManipulationEnded(RopeOf(sim, rope), rope, world);
     ASSERT_EQ(AttachmentState::Attached, rope.attachments[0].state);
