@@ -454,7 +454,8 @@ protected:
      * The start nearest to `near` from which a line of either end offset
      * lies with both ends where a finger reaches them.
      */
-    bool FitsBoth(const gw::Vec2& a, const gw::Vec2& b, const gw::Vec2& near, gw::Vec2& start)
+    bool FitsBoth(const gw::Vec2& a, const gw::Vec2& b, const gw::Vec2& near, gw::Vec2& start,
+                  gw::Handle ignore = gw::Handle())
     {
         float best = 1e9f;
         for (float x = 0.05f; x < 3.38f; x += 0.05f)
@@ -462,10 +463,74 @@ protected:
             {
                 const gw::Vec2 s{x, y};
                 const float d = std::hypot(x - near.x, y - near.y);
-                if (d < best && Reachable(s) && Reachable(s + a) && Reachable(s + b))
+                if (d < best && Reachable(s) && Reachable(s + a) && Reachable(s + b) && BandClear(s, s + a, 0.1f, ignore) &&
+                    BandClear(s, s + b, 0.1f, ignore))
                     best = d, start = s;
             }
         return best < 1e8f;
+    }
+
+    /** Finds whether any solid part of another item lies in a box. */
+    struct SolidsInBox : b2QueryCallback
+    {
+        const gw::PhysicsObject* ignore = nullptr;
+        b2PolygonShape box;
+        bool found = false;
+        bool ReportFixture(b2Fixture* fixture) override
+        {
+            if (fixture->IsSensor() || fixture->GetFilterData().categoryBits == 0x0010 ||
+                fixture->GetFilterData().categoryBits == 0)
+                return true;
+            if (ignore && gw::GetPhysicsObject(fixture->GetBody()) == ignore)
+                return true;
+            // The box's own outline against the fixture's, not their bounds.
+            b2Transform at;
+            at.SetIdentity();
+            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
+                if (b2TestOverlap(&box, 0, fixture->GetShape(), child, at, fixture->GetBody()->GetTransform()))
+                {
+                    found = true;
+                    break;
+                }
+            if (!found)
+                return true;
+            if (getenv("ZO_REPLAY_ROPE"))
+            {
+                const gw::PhysicsObject* o = gw::GetPhysicsObject(fixture->GetBody());
+                std::printf("hit kind %d cat %x at %.2f,%.2f\n", o ? o->kind : -1, fixture->GetFilterData().categoryBits, fixture->GetBody()->GetPosition().x, fixture->GetBody()->GetPosition().y);
+            }
+            return false;
+        }
+    };
+
+    /** Whether the stage is free of other items along a straight band from a to b. */
+    bool BandClear(const gw::Vec2& a, const gw::Vec2& b, float halfWidth, gw::Handle ignore = gw::Handle())
+    {
+        b2World* world = State().world.physicsWorld;
+        if (!world)
+            return true;
+        SolidsInBox query;
+        const int own = ignore.value != 0 ? ByHandle(ignore) : -1;
+        query.ignore = own >= 0 ? &Objects().objects[own] : nullptr;
+        const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 0.04f));
+        for (int i = 0; i <= steps && !query.found; ++i)
+        {
+            const gw::Vec2 p = a + (b - a) * (static_cast<float>(i) / steps);
+            b2AABB bounds;
+            bounds.lowerBound = b2Vec2(p.x - halfWidth, p.y - halfWidth);
+            bounds.upperBound = b2Vec2(p.x + halfWidth, p.y + halfWidth);
+            query.box.SetAsBox(halfWidth, halfWidth, b2Vec2(p.x, p.y), 0.0f);
+            world->QueryAABB(&query, bounds);
+        }
+        return !query.found;
+    }
+
+    /** The point 0.12 m from `from` towards `to` (or `to` when nearer). */
+    static gw::Vec2 ShortOf(const gw::Vec2& from, const gw::Vec2& to)
+    {
+        const gw::Vec2 d = to - from;
+        const float length = std::hypot(d.x, d.y);
+        return length <= 0.12f ? to : from + d * (0.12f / length);
     }
 
     gw::Vec2 PartPos(gw::Handle piece, int body)
@@ -557,14 +622,47 @@ protected:
         {
         case gw::ItemType::Rope:
         {
-            // The tray hands over the rope by its middle; then each end is
-            // carried to its place.
+            // The tray hands the rope over by its middle, hanging straight
+            // down: it is laid where it hangs free near its place, then each
+            // end is carried to where it ties, the one first whose move
+            // leaves the rope clear of other items meanwhile.
+            // An end reaches at most about a metre from the other.
             const gw::Vec2 end = at + piece.ropeEndPos;
-            const gw::Handle rope = TakeFromTray(kind, at);
+            const gw::Vec2 hang{0.0f, -0.6f};
+            const gw::Vec2 middle = (at + end) * 0.5f;
+            gw::Vec2 first = at;
+            bool firstEndFirst = true;
+            float best = 1e9f;
+            for (float x = 0.1f; x < 3.35f; x += 0.05f)
+                for (float y = 0.65f; y < 2.05f; y += 0.05f)
+                {
+                    const gw::Vec2 p{x, y};
+                    const float d = std::hypot(x - middle.x, y + hang.y * 0.5f - middle.y);
+                    if (d >= best || !Reachable(p) || !Reachable(p + hang) || !BandClear(p, p + hang, 0.06f))
+                        continue;
+                    // The ends tie where they meet other items: the band
+                    // stops short of them.
+                    const gw::Vec2 low = p + hang;
+                    const bool a = std::hypot(low.x - at.x, low.y - at.y) < 0.9f && BandClear(ShortOf(at, low), low, 0.04f);
+                    const bool b = std::hypot(p.x - end.x, p.y - end.y) < 0.9f && BandClear(p, ShortOf(end, p), 0.04f);
+                    if (a || b)
+                        best = d, first = p, firstEndFirst = a;
+                    if (getenv("ZO_REPLAY_ROPE"))
+                        std::printf("cand %.2f %.2f a %d b %d\n", x, y, a, b);
+                }
+            const gw::Handle rope = TakeFromTray(kind, first);
             if (rope.value == 0)
                 return;
-            DragPart(rope, 1, at);
-            DragPart(rope, 2, end);
+            if (firstEndFirst)
+            {
+                DragPart(rope, 1, at);
+                DragPart(rope, 2, end);
+            }
+            else
+            {
+                DragPart(rope, 2, end);
+                DragPart(rope, 1, at);
+            }
             return;
         }
         case gw::ItemType::ZipLine:
@@ -592,12 +690,12 @@ protected:
             {
                 gw::Vec2 between;
                 gw::Vec2 shape = PartPos(zip, 1) - start;
-                if (!FitsBoth(shape, end, at, between))
+                if (!FitsBoth(shape, end, at, between, zip))
                 {
                     if (!Reachable(start + drop) || !DragPart(zip, 1, start + drop))
                         return;
                     shape = drop;
-                    if (!FitsBoth(shape, end, at, between))
+                    if (!FitsBoth(shape, end, at, between, zip))
                     {
                         log += " no room to turn the zip line;";
                         return;
