@@ -243,18 +243,6 @@ protected:
             log += " the drop point lies under a panel;";
         Glide(now, to, std::max(6, static_cast<int>(std::hypot(to.x - now.x, to.y - now.y) / 12.0)));
         Frames(10);
-        if (getenv("ZO_REPLAY_SHOTS"))
-        {
-            std::ostringstream m;
-            m << " before drop: pos " << Objects().objects[Touch().objectIndex].pos.x << "," << Objects().objects[Touch().objectIndex].pos.y << " ghost " << int(Objects().objects[Touch().objectIndex].stateFlags) << ";";
-            log += m.str();
-            const gw::Rect r = State().world.toolbox.getDropRectangle();
-            const UIPoint w = WorldToWindow(Objects().objects[Touch().objectIndex].pos);
-            m.str("");
-            m << " drop rect t" << r.top << " b" << r.bottom << " l" << r.left << " r" << r.right << " item at " << w.x << "," << (768 - w.y) << ";";
-            log += m.str();
-            Capture("/tmp/replay-" + std::to_string(GetParam()) + "-" + std::to_string(placing) + ".png");
-        }
         Send(SDL_MOUSEBUTTONUP, to);
         Settle();
         const std::vector<int> after = ObjectsOf(kind);
@@ -319,6 +307,7 @@ protected:
         else
             Glide(now, end, 4);
         Frames(10);
+        NoteGhost(object);
         Send(SDL_MOUSEBUTTONUP, end);
         Settle();
         return true;
@@ -338,6 +327,24 @@ protected:
         if (std::hypot(off.x, off.y) < 0.003f)
             return;
         DragPart(piece, 0, at + (PartPos(piece, 0) - Objects().objects[object].pos));
+    }
+
+    /** Notes in the log what a piece about to be let go stands in, when it may not stay there. */
+    void NoteGhost(int object)
+    {
+        const gw::PhysicsObject& o = Objects().objects[object];
+        if ((o.stateFlags & gw::PhysicsObjectStateFlags::Ghost) == 0)
+            return;
+        std::ostringstream m;
+        m << " a kind " << o.kind << " may not stay at " << o.pos.x << "," << o.pos.y << " angle " << o.angle << " (touching";
+        for (int i = 0; i < o.bodyCount; ++i)
+            for (const b2ContactEdge* e = o.bodies[i]->GetContactList(); e; e = e->next)
+                if (e->contact->IsTouching() && e->contact->IsEnabled())
+                    if (const gw::PhysicsObject* other = gw::GetPhysicsObject(e->other))
+                        if (other != &o)
+                            m << " kind " << other->kind << " at " << other->pos.x << "," << other->pos.y;
+        m << ");";
+        log += m.str();
     }
 
     /** Selects a placed piece by a tap on it, unless it is the selection already. */
@@ -494,11 +501,6 @@ protected:
                 }
             if (!found)
                 return true;
-            if (getenv("ZO_REPLAY_ROPE"))
-            {
-                const gw::PhysicsObject* o = gw::GetPhysicsObject(fixture->GetBody());
-                std::printf("hit kind %d cat %x at %.2f,%.2f\n", o ? o->kind : -1, fixture->GetFilterData().categoryBits, fixture->GetBody()->GetPosition().x, fixture->GetBody()->GetPosition().y);
-            }
             return false;
         }
     };
@@ -647,8 +649,6 @@ protected:
                     const bool b = std::hypot(p.x - end.x, p.y - end.y) < 0.9f && BandClear(p, ShortOf(end, p), 0.04f);
                     if (a || b)
                         best = d, first = p, firstEndFirst = a;
-                    if (getenv("ZO_REPLAY_ROPE"))
-                        std::printf("cand %.2f %.2f a %d b %d\n", x, y, a, b);
                 }
             const gw::Handle rope = TakeFromTray(kind, first);
             if (rope.value == 0)
@@ -760,6 +760,11 @@ protected:
                     continue;
                 if (Objects().objects[ByHandle(rope)].attachments[k].state == gw::AttachmentState::Attached)
                     continue;
+                if ((Objects().objects[ByHandle(rope)].flags & gw::PhysicsObjectFlags::Fixed) != 0)
+                {
+                    log += " a level's fixed rope is not tied to its piece;";
+                    continue;
+                }
                 const gw::Vec2 end = k == 0 ? item.center : item.center + item.ropeEndPos;
                 DragPart(rope, k + 1, end);
             }
@@ -791,67 +796,20 @@ protected:
         ASSERT_TRUE(ReadLayout(solutionFile, *solution));
 
         StartChapterLevel(chapter, index);
-        if (getenv("ZO_REPLAY_TUTORIAL"))
-        {
-            int shots = 0;
-            for (int i = 0; i < 60 * 40 && shots < 8; ++i)
-            {
-                Frames();
-                const gw::TutorialState& t = State().tutorialState;
-                if (t.running && t.dragIndex >= 0 && t.handPosition.y > 0.3f && i % 25 == 0)
-                {
-                    std::printf("hand %f %f\n", t.handPosition.x, t.handPosition.y);
-                    Capture("/tmp/tut-" + std::to_string(GetParam()) + "-" + std::to_string(shots++) + ".png");
-                }
-            }
-        }
         for (int i = 0; i < solution->itemCount; ++i)
             if (!InLevel(*level, solution->itemInfos[i]))
                 Place(*solution, i);
         TieLevelRopes(*level, *solution);
-        if (getenv("ZO_REPLAY_SHOTS"))
-            Capture("/tmp/replay-" + std::to_string(GetParam()) + "-final.png");
         ExpectPlaced(*level, *solution);
-        if (HasFailure())
-            std::printf("gestures:%s\n", log.c_str());
 
-        if (getenv("ZO_REPLAY_SHOTS"))
-        {
-            std::unique_ptr<gw::LevelLayout> now(new gw::LevelLayout());
-            gw::LevelLayoutUtils::Get(*now, State());
-            for (int i = 0; i < now->itemCount; ++i)
-            {
-                const gw::LevelLayout::ItemInfo& a = now->itemInfos[i];
-                float best = 1e9f; int bi = -1;
-                for (int j = 0; j < solution->itemCount; ++j)
-                {
-                    const gw::LevelLayout::ItemInfo& b = solution->itemInfos[j];
-                    if (b.type != a.type) continue;
-                    const float d = std::hypot(a.center.x - b.center.x, a.center.y - b.center.y);
-                    if (d < best) best = d, bi = j;
-                }
-                if (bi < 0 || best > 0.0005f || std::fabs(a.angle - solution->itemInfos[bi].angle) > 0.0005f || a.flags != solution->itemInfos[bi].flags || a.itemData != solution->itemInfos[bi].itemData)
-                    std::printf("item %d kind %d at %.4f,%.4f a %.4f flags %u data %d | sol %d at %.4f,%.4f a %.4f flags %u data %d\n", i, a.type, a.center.x, a.center.y, a.angle, a.flags, a.itemData, bi, bi>=0?solution->itemInfos[bi].center.x:0.f, bi>=0?solution->itemInfos[bi].center.y:0.f, bi>=0?solution->itemInfos[bi].angle:0.f, bi>=0?solution->itemInfos[bi].flags:0u, bi>=0?solution->itemInfos[bi].itemData:0);
-            }
-            std::printf("items %d vs %d\n", now->itemCount, solution->itemCount);
-        }
         Click(View().GetPlayButton());
         for (int i = 0; i < 64 && Controller().getScreenState() != gw::GameScreenState::Simulation; ++i)
             Frames();
         ASSERT_EQ(Controller().getScreenState(), gw::GameScreenState::Simulation) << log;
         // The run, without drawing the world.
         Controller().m_renderingEnabled = false;
-        int runFrames = 0;
-        int lastStars = State().goalState.stars;
         for (int i = 0; i < 60 * 60 && Controller().getScreenState() != gw::GameScreenState::Completed; ++i)
-        {
             Frames();
-            ++runFrames;
-            if (getenv("ZO_REPLAY_SHOTS") && State().goalState.stars != lastStars)
-                std::printf("star %d at frame %d\n", lastStars = State().goalState.stars, runFrames);
-        }
-        if (getenv("ZO_REPLAY_SHOTS"))
-            std::printf("completed after %d frames\n", runFrames);
         Controller().m_renderingEnabled = true;
         EXPECT_EQ(Controller().getScreenState(), gw::GameScreenState::Completed) << "not completed;" << log;
         EXPECT_EQ(State().goalState.stars, 3) << log;
@@ -876,12 +834,10 @@ protected:
             }
             const gw::PhysicsObject& object = Objects().objects[o];
             const gw::Vec2 d = object.pos - piece.center;
-            if (getenv("ZO_REPLAY_SHOTS"))
-                std::printf("piece %d kind %d off by %.4f, %.4f, angle %.4f\n", i, piece.type, d.x, d.y, object.angle - piece.angle);
             // A rope's ends go to the points they tie to.
             EXPECT_LT(std::hypot(d.x, d.y), piece.type == gw::ItemType::Rope ? 0.03f : 0.01f)
                 << "piece " << i << " (kind " << piece.type << ") at " << object.pos.x << ", " << object.pos.y
-                << " for " << piece.center.x << ", " << piece.center.y;
+                << " for " << piece.center.x << ", " << piece.center.y << ";" << log;
             if (piece.type != gw::ItemType::Rope)
             {
                 EXPECT_NEAR(object.angle, piece.angle, 0.02f) << "piece " << i << " (kind " << piece.type << ")";
