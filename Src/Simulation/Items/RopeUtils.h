@@ -45,6 +45,12 @@ constexpr float LinkRadius = 0.03355f;
 constexpr int MaxLinks = 15;
 // How far an end can be dragged from a tied other end.
 constexpr float MaxReach = 1.0065f;
+// The farthest apart two points tied by one rope can be left by the
+// player's hands: the reach, the 0.03 m within which a dropped end ties and
+// the 0.01 m an item may stray before its tied rope lets go. A level whose
+// rope is tied to points farther apart than this was not made by hand; its
+// second end comes loose when the world is built.
+constexpr float TiedReach = MaxReach + 0.05f;
 // The maximum-length joint allows this much of the rope's length.
 constexpr float SlackFactor = 1.04f;
 // Chain joint spring.

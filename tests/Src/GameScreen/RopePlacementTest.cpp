@@ -4,24 +4,14 @@
 // where it is drawn and dragged to the point it ties to, in either order;
 // ends kept on the stage; the level then solved by its run.
 
-#include "ControllerFixture.h"
+#include "BuiltInLevelByTouch.h"
 
-#include <support/ScreenParamsScope.h>
-#include <support/TestContext.h>
-#include <support/TouchScript.h>
-#include <support/TraySizes.h>
-
-#include <GameScreen/Camera.h>
-#include <GameScreen/Toolbox.h>
-#include <Simulation/DeviceParams.h>
-#include <Simulation/GameParams.h>
 #include <Simulation/Items/Rope.h>
 #include <Simulation/Items/RopeUtils.h>
 #include <Simulation/Physics/AttachmentUtils.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace
 {
@@ -29,108 +19,9 @@ namespace
 using namespace ctltest;
 using gw::AttachmentState;
 
-// A 1024 x 768 landscape window showing the screen one to one: the level's
-// 638 rows above a floor strip of 130, at zoom 1 a world pixel per screen
-// pixel. The tray's button and icons have sizes of their own (no sprite
-// pages are loaded here).
-class RopePlacedByItsEnds : public ControllerTest
+class RopePlacedByItsEnds : public BuiltInLevelByTouch
 {
 protected:
-    test::ScreenParamsScope screenParams;
-    test::TraySizesScope traySizes;
-    std::unique_ptr<test::TestContext> context;
-    std::unique_ptr<test::TouchScript> script;
-
-    void SetUp() override
-    {
-        gw::GameParams::NativeScreenWidth = 1024;
-        gw::GameParams::NativeScreenHeight = 768;
-        gw::GameParams::WorldScaleWithFloor = 1.0f;
-        gw::GameParams::FloorHeightInPixels = 130.0f;
-        gw::GameParams::LetterBoxFrameWidth = 0.0f;
-        gw::DeviceParams::IsTablet = false;
-        gw::ToolboxUtils::ToolboxButtonSize = Vec2{64.0f, 64.0f};
-        gw::ToolboxUtils::ToolboxSlideEndSize = 10.0f;
-        std::fill(gw::ToolboxUtils::ButtonWidths, gw::ToolboxUtils::ButtonWidths + ItemType::Count, 60);
-        std::fill(gw::ToolboxUtils::ButtonHeights, gw::ToolboxUtils::ButtonHeights + ItemType::Count, 60);
-        ControllerTest::SetUp();
-    }
-
-    void TearDown() override
-    {
-        script.reset();
-        context.reset();
-        ControllerTest::TearDown();
-    }
-
-    // A level of the bundle's chapter, started as from the level selection,
-    // in set-up with its tray out.
-    void PlayBuiltInLevel(int chapter, const std::string& name)
-    {
-        const std::string folder = gw::LocationFolders[chapter];
-        const std::string dir = bundle + "/Levels/" + folder;
-        std::filesystem::create_directories(dir);
-        std::filesystem::copy_file(std::string(ZO_BUNDLE_DIR) + "/Levels/" + folder + "/" + name + ".plist",
-                                   dir + "/L0.plist", std::filesystem::copy_options::overwrite_existing);
-        SetChapter(chapter, {"L0"});
-        LoadChapterLevel(0);
-        controller->setMode(GameMode::Chapter);
-        controller->playNewLevel();
-        ASSERT_TRUE(RunUntilState(gw::GameScreenState::SetUp));
-        ASSERT_NE(nullptr, controller->activeToolbox());
-        for (int i = 0; i < 120 && controller->activeToolbox()->ejectLength <= 0.0f; ++i)
-            RunFrames(1);
-        RunFrames(30);
-        if (!script)
-        {
-            context.reset(new test::TestContext(768, 1024, gr::Context::ORIENTATION_LANDSCAPE));
-            script.reset(new test::TouchScript(app(), *context, controller->touches()));
-        }
-    }
-
-    // The screen pixel (y from the bottom) where a world point is drawn.
-    Vec2 ScreenOf(Vec2 metres)
-    {
-        return gw::CameraUtils::ScreenToPixelPos(gw::WorldStateUtils::WorldPtToScreenPt(metres, world()),
-                                                 world().camera);
-    }
-    static int WindowX(Vec2 s) { return static_cast<int>(std::lround(s.x)); }
-    static int WindowY(Vec2 s) { return static_cast<int>(std::lround(768.0f - s.y)); }
-
-    void Frame()
-    {
-        script->wait(1.0 / 60.0);
-        RunFrames(1);
-    }
-
-    // The mouse pressed at screen point a, moved to b in steps of at most
-    // `step` pixels, a frame each, and released there; frames until the
-    // game screen holds nothing.
-    void Drag(Vec2 a, Vec2 b, float step = 6.0f)
-    {
-        script->press(WindowX(a), WindowY(a));
-        Frame();
-        const int n = std::max(1, static_cast<int>(std::ceil(gw::Length(b - a) / step)));
-        for (int i = 1; i <= n; ++i)
-        {
-            const Vec2 p = a + (b - a) * (static_cast<float>(i) / static_cast<float>(n));
-            script->move(WindowX(p), WindowY(p));
-            Frame();
-        }
-        script->release(WindowX(b), WindowY(b));
-        Frame();
-        for (int i = 0; i < 120 && Busy(); ++i)
-            Frame();
-        RunFrames(10);
-    }
-
-    // A piece is still held, flying back or going into the tray.
-    bool Busy()
-    {
-        return state().touchState.mode != gw::TouchMode::Idle || controller->isAddingOrRemovingItems() ||
-               controller->ghostAnimation().state != gw::GhostAnimationState::Idle;
-    }
-
     gw::PhysicsObject& Rope()
     {
         gw::PhysicsObject* rope = FindKind(ItemType::Rope);
@@ -158,9 +49,7 @@ protected:
     // dropped with its middle at a world point.
     void TakeRope(Vec2 middle)
     {
-        const gw::Toolbox& tray = *controller->activeToolbox();
-        const Vec2 slot = gw::ToolboxUtils::GetCenterForSlot(tray, 0) + Vec2{tray.buttonX, tray.buttonY};
-        Drag(slot, ScreenOf(middle));
+        Drag(TraySlotCentre(0), ScreenOf(middle));
         ASSERT_EQ(1, CountKind(ItemType::Rope));
     }
 
@@ -180,7 +69,7 @@ protected:
     }
 };
 
-void ExpectAt(Vec2 expected, Vec2 actual, float tolerance)
+void ExpectRopePointAt(Vec2 expected, Vec2 actual, float tolerance)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
@@ -208,7 +97,7 @@ TEST_F(RopePlacedByItsEnds, InWreckingBucketBothEndsTieOneAfterTheOtherAndTheLev
     for (const TieOrder& row : TieOrders)
     {
         SCOPED_TRACE(row.name);
-        PlayBuiltInLevel(1, "Rope");
+        PlayBuiltInLevel(1, "Rope", 1);
         TakeRope(row.takenTo);
         const Vec2 firstTarget = PointOf(row.firstPartner);
         const Vec2 secondTarget = PointOf(row.secondPartner);
@@ -219,15 +108,15 @@ TEST_F(RopePlacedByItsEnds, InWreckingBucketBothEndsTieOneAfterTheOtherAndTheLev
         DragEnd(row.firstEnd, firstTarget);
         EXPECT_TRUE(TiedTo(row.firstEnd, row.firstPartner));
         EXPECT_EQ(AttachmentState::Free, Rope().attachments[row.secondEnd].state);
-        ExpectAt(firstTarget, DrawnEnd(row.firstEnd), 0.001f);
-        ExpectAt(otherBefore, DrawnEnd(row.secondEnd), 0.001f);
+        ExpectRopePointAt(firstTarget, DrawnEnd(row.firstEnd), 0.001f);
+        ExpectRopePointAt(otherBefore, DrawnEnd(row.secondEnd), 0.001f);
 
         // Then the other end, the first staying tied.
         DragEnd(row.secondEnd, secondTarget);
         EXPECT_TRUE(TiedTo(row.firstEnd, row.firstPartner));
         EXPECT_TRUE(TiedTo(row.secondEnd, row.secondPartner));
-        ExpectAt(firstTarget, DrawnEnd(row.firstEnd), 0.001f);
-        ExpectAt(secondTarget, DrawnEnd(row.secondEnd), 0.001f);
+        ExpectRopePointAt(firstTarget, DrawnEnd(row.firstEnd), 0.001f);
+        ExpectRopePointAt(secondTarget, DrawnEnd(row.secondEnd), 0.001f);
         EXPECT_NE(nullptr, RopeRecord().joint);
 
         // The bucket swings and knocks the ball into the basket.
@@ -238,7 +127,7 @@ TEST_F(RopePlacedByItsEnds, InWreckingBucketBothEndsTieOneAfterTheOtherAndTheLev
 
 TEST_F(RopePlacedByItsEnds, TheFreeEndMovesAloneWhileTheOtherStaysTiedAndEndsDroppedOnNothingStay)
 {
-    PlayBuiltInLevel(1, "Rope");
+    PlayBuiltInLevel(1, "Rope", 1);
     TakeRope(Vec2{0.6f, 1.2f});
     const Vec2 bucketPoint = PointOf(ItemType::Bucket);
     DragEnd(0, bucketPoint);
@@ -249,12 +138,12 @@ TEST_F(RopePlacedByItsEnds, TheFreeEndMovesAloneWhileTheOtherStaysTiedAndEndsDro
     for (const Vec2 to : {Vec2{1.3f, 1.5f}, Vec2{0.5f, 0.9f}})
     {
         DragEnd(1, to);
-        ExpectAt(to, SecondEnd(), 0.004f);
-        ExpectAt(to, DrawnEnd(1), 0.004f);
+        ExpectRopePointAt(to, SecondEnd(), 0.004f);
+        ExpectRopePointAt(to, DrawnEnd(1), 0.004f);
         EXPECT_EQ(AttachmentState::Free, Rope().attachments[1].state);
         EXPECT_TRUE(TiedTo(0, ItemType::Bucket));
-        ExpectAt(bucketPoint, FirstEnd(), 0.001f);
-        ExpectAt(bucketPoint, DrawnEnd(0), 0.001f);
+        ExpectRopePointAt(bucketPoint, FirstEnd(), 0.001f);
+        ExpectRopePointAt(bucketPoint, DrawnEnd(0), 0.001f);
         EXPECT_NEAR(gw::Length(to - bucketPoint), gw::Length(RopeRecord().endOffset), 0.006f);
     }
     // The free end reaches no farther than 1.0065 m from the tied one.
@@ -265,7 +154,7 @@ TEST_F(RopePlacedByItsEnds, TheFreeEndMovesAloneWhileTheOtherStaysTiedAndEndsDro
 
 TEST_F(RopePlacedByItsEnds, DragsTowardsTheStageEdgesKeepBothEndsOnTheStage)
 {
-    PlayBuiltInLevel(1, "Rope");
+    PlayBuiltInLevel(1, "Rope", 1);
     TakeRope(Vec2{1.2f, 1.0f});
     ASSERT_TRUE(OnStage(FirstEnd()) && OnStage(SecondEnd()));
 
@@ -287,7 +176,7 @@ TEST_F(RopePlacedByItsEnds, DragsTowardsTheStageEdgesKeepBothEndsOnTheStage)
             Drag(ScreenOf(DrawnEnd(end)), corner);
             const Vec2 moved = end == 0 ? FirstEnd() : SecondEnd();
             EXPECT_TRUE(OnStage(moved)) << moved.x << ", " << moved.y;
-            ExpectAt(other, end == 0 ? SecondEnd() : FirstEnd(), 0.001f);
+            ExpectRopePointAt(other, end == 0 ? SecondEnd() : FirstEnd(), 0.001f);
             EXPECT_LE(gw::Length(RopeRecord().endOffset), gw::RopeUtils::MaxReach + 0.001f);
         }
     EXPECT_EQ(1, CountKind(ItemType::Rope));
