@@ -116,6 +116,10 @@ void GameScreenController::ItemActionsNewSelection(const Action* action, AppServ
     const ItemType::Enum kind = static_cast<ItemType::Enum>(action->p0.i);
     if (kind <= ItemType::None || kind >= ItemType::Count)
         return;
+    // A finger that let go of the tray in the frame it pulled a piece out
+    // (the release came with the move) takes nothing.
+    if (m_mode != GameMode::TrayChoice && touch.mode != TouchMode::TakeFromTray)
+        return;
     m_addingItem = true;
     if (m_mode == GameMode::Editor)
         clearTested();
@@ -211,6 +215,15 @@ bool GameScreenController::ItemActionsForSelectedAddable(const Action* action, A
             if (GameItem* active = ItemOf(world, m_activeItem))
                 endManipulationForActiveItem(*active, app, ended);
             holdItem(action->item);
+        }
+        // A held item moved before its handling began (its grab was lost,
+        // as while another item flew back) begins it here: the place it
+        // leaves is kept, so that a pause can put it back.
+        if (!m_addingItem && !m_ghostPlacement.hasGoodState && !m_ghostPlacement.active)
+        {
+            GameItemUtils::ManipulationStarted(*item, *object, state.touchState.bodyIndex, world.handles,
+                                               world.objects);
+            GhostManipulationUtils::SaveGoodState(m_ghostPlacement, *item, *object);
         }
         GameItemUtils::UpdatePos(*item, *object, state.touchState, m_snapping, world.handles, world.objects,
                                  *m_actions);

@@ -140,6 +140,9 @@ void GameScreenController::updateFlippingAnimation(float dt)
 
 void GameScreenController::releaseHeldItems()
 {
+    // Play stops here: whatever a finger held is let go and the controls
+    // are usable again, also those a refused touch left off.
+    enableGameUI();
     if (!hasActiveItem())
         return;
     GameState& state = State();
@@ -149,7 +152,10 @@ void GameScreenController::releaseHeldItems()
         GameItem* item = ItemOf(world, m_activeItem);
         PhysicsObject* object = ObjectOf(world, item);
         if (!item || !object)
+        {
+            clearActiveItem();
             return;
+        }
         if (m_ghostAnimation.state == GhostAnimationState::Running && m_ghostAnimation.to.y < 0.0f)
         {
             m_ghostAnimation.state = GhostAnimationState::Idle;
@@ -162,13 +168,12 @@ void GameScreenController::releaseHeldItems()
         m_ghostAnimation.state = GhostAnimationState::Idle;
         if (m_ghostPlacement.hasGoodState)
             putBackGoodState(*item, *object);
-        else if (m_lastActionKind == ActionType::EndManipulation)
+        else
             clearActiveItem();
         return;
     }
     m_addingItem = false;
     m_removingItem = false;
-    enableGameUI();
     // The removal leaves the ghost state with the held item's own record.
     removeActiveItemFromWorld(m_activeItem);
     clearActiveItem();
@@ -192,7 +197,8 @@ void GameScreenController::clearActiveItem()
         if (item && object && m_ghostAnimation.to.y >= 0.0f)
             GameItemUtils::SetPos(*item, *object, m_ghostAnimation.to);
     }
-    // A manipulation under way ends here, as putBackGoodState ends it.
+    // A manipulation under way ends here, as putBackGoodState ends it: the
+    // item stays at its last good place, which the undo history records.
     if (item && object && (m_ghostPlacement.hasGoodState || m_ghostPlacement.active))
     {
         if (m_ghostPlacement.hasGoodState)
@@ -200,6 +206,7 @@ void GameScreenController::clearActiveItem()
         else
             GhostManipulationUtils::ExitGhostState(m_ghostPlacement, *item, *object, world);
         GameItemUtils::ManipulationEnded(*item, *object, world);
+        m_edited = true;
     }
     m_ghostPlacement = GhostManipulationState();
     m_activeItem = Handle(0xFFFFFFFFu);
@@ -210,6 +217,10 @@ void GameScreenController::forgetHeldItem()
     if (m_ghostAnimation.state == GhostAnimationState::Running && m_ghostAnimation.handle.value == m_activeItem.value)
         m_ghostAnimation.state = GhostAnimationState::Idle;
     m_ghostPlacement = GhostManipulationState();
+    // A piece on its way in from the tray or back into it goes with the
+    // world it was in.
+    m_addingItem = false;
+    m_removingItem = false;
     m_activeItem = Handle(0xFFFFFFFFu);
 }
 
