@@ -191,7 +191,10 @@ void GameScreenController::clearActiveItem()
     WorldState& world = State().world;
     GameItem* item = ItemOf(world, m_activeItem);
     PhysicsObject* object = ObjectOf(world, item);
-    if (m_ghostAnimation.state == GhostAnimationState::Running && m_ghostAnimation.handle.value == m_activeItem.value)
+    // Its flight ends with it, also one that has arrived and waits for the
+    // next frame: that frame would otherwise put it at the place saved for
+    // the item held next.
+    if (m_ghostAnimation.state != GhostAnimationState::Idle && m_ghostAnimation.handle.value == m_activeItem.value)
     {
         m_ghostAnimation.state = GhostAnimationState::Idle;
         if (item && object && m_ghostAnimation.to.y >= 0.0f)
@@ -214,7 +217,7 @@ void GameScreenController::clearActiveItem()
 
 void GameScreenController::forgetHeldItem()
 {
-    if (m_ghostAnimation.state == GhostAnimationState::Running && m_ghostAnimation.handle.value == m_activeItem.value)
+    if (m_ghostAnimation.state != GhostAnimationState::Idle && m_ghostAnimation.handle.value == m_activeItem.value)
         m_ghostAnimation.state = GhostAnimationState::Idle;
     m_ghostPlacement = GhostManipulationState();
     // A piece on its way in from the tray or back into it goes with the

@@ -464,4 +464,62 @@ TEST_F(EditorTrayKindsTest, MistakenDropsLeaveEveryPieceInTheTrayOrWhereItMaySta
     }
 }
 
+// Another box taken while the first still flies back from where it could
+// not stay, then the pause: each box keeps a place of its own.
+TEST_F(EditorTrayKindsTest, AnotherPieceTakenWhileOneFliesBackThenThePause)
+{
+    OpenEmptyEditor();
+    const int pieces = Tray().slots[gw::ToolboxUtils::GetSlotIndexForType(ItemType::MediumBox, Tray())].amount;
+    // A row of three boxes side by side, a fourth on its own, and the one
+    // that will fly.
+    const float w = 2.0f * gw::PhysicsObjectTemplates[ItemType::MediumBox].size + 0.01f;
+    for (int k = 0; k < 3; ++k)
+        BoxTo(Vec2{1.6f + w * k, 0.9f});
+    const Vec2 other{0.8f, 1.7f}, flier{0.6f, 0.9f};
+    BoxTo(other);
+    BoxTo(flier);
+    ASSERT_EQ(CountOf(ItemType::MediumBox), 5);
+    ExpectSound("five boxes", pieces);
+
+    // The flier goes fast into the row and is let go inside its far end.
+    const gw::PhysicsObject* box = PieceNear(ItemType::MediumBox, flier);
+    ASSERT_NE(box, nullptr);
+    const Vec2 inside{1.6f + 2.0f * w, 0.9f};
+    Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(At(flier).x), static_cast<int>(At(flier).y));
+    Step(2);
+    for (int i = 1; i <= 4; ++i)
+        Motion(UIPoint(At(flier).x + (At(inside).x - At(flier).x) * i / 4, At(flier).y));
+    Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(At(inside).x), static_cast<int>(At(inside).y));
+    Step();
+    ASSERT_EQ(Controller().ghostAnimation().state, gw::GhostAnimationState::Running);
+
+    // The other box is taken and dragged while the flight goes on.
+    const Vec2 otherTo{0.6f, 1.5f};
+    Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(At(other).x), static_cast<int>(At(other).y));
+    Step();
+    for (int i = 1; i <= 10; ++i)
+        Motion(UIPoint(At(other).x + (At(otherTo).x - At(other).x) * i / 10,
+                       At(other).y + (At(otherTo).y - At(other).y) * i / 10));
+    // The player pauses with the finger still down, then lets go.
+    Controller().releaseHeldItems();
+    Step();
+    Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(At(otherTo).x), static_cast<int>(At(otherTo).y));
+    Settle();
+
+    ExpectSound("after the pause", pieces);
+    EXPECT_EQ(CountOf(ItemType::MediumBox), 5);
+    // No two boxes share a place.
+    const gw::PhysicsObjectCollection& objects = State().world.objects;
+    for (int i = 0; i < objects.count; ++i)
+        for (int j = i + 1; j < objects.count; ++j)
+        {
+            if (objects.objects[i].kind != ItemType::MediumBox || objects.objects[j].kind != ItemType::MediumBox)
+                continue;
+            EXPECT_GT(std::hypot(objects.objects[i].pos.x - objects.objects[j].pos.x,
+                                 objects.objects[i].pos.y - objects.objects[j].pos.y),
+                      0.1f)
+                << i << " and " << j;
+        }
+}
+
 } // namespace
