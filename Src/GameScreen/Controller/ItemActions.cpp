@@ -275,6 +275,9 @@ void GameScreenController::ItemActionsForSelectedNormal(const Action* action, Ap
             break;
         if (m_mode == GameMode::Editor)
             clearTested();
+        // The pose the turn starts from is kept, so that a pause can put it back.
+        if (!m_addingItem && !m_ghostPlacement.hasGoodState && !m_ghostPlacement.active)
+            GhostManipulationUtils::SaveGoodState(m_ghostPlacement, *item, *object);
         GameItemUtils::UpdateAngle(*item, *object, state.touchState.angle, world.handles, world.objects);
         break;
     case ActionType::FlipItem:

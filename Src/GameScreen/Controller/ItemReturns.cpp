@@ -133,6 +133,8 @@ void GameScreenController::updateFlippingAnimation(float dt)
     if (m_flippingAnimation.state == FlippingAnimationState::Finished)
     {
         m_flippingAnimation.state = FlippingAnimationState::Idle;
+        // The mirrored item is a change of the set-up the undo history keeps.
+        m_edited = true;
         if (UI::SceneManager* manager = UI::SceneManager::ExistingInstance())
             manager->SetUserInteractionEnabled(true);
     }
