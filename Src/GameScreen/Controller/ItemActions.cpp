@@ -194,7 +194,10 @@ bool GameScreenController::ItemActionsForSelectedAddable(const Action* action, A
     switch (static_cast<int>(action->type))
     {
     case ActionType::EndManipulation:
-        if (!item || !object)
+        // Only the held item's handling ends: another item's drop that comes
+        // while the held one flies back would take over its flight and its
+        // place.
+        if (!item || !object || action->item.value != m_activeItem.value)
             return ended;
         endManipulationForActiveItem(*item, app, ended);
         if (m_mode == GameMode::Editor)
@@ -230,6 +233,9 @@ bool GameScreenController::ItemActionsForSelectedAddable(const Action* action, A
         break;
     case ActionType::ReturnToTray:
     {
+        // Only the held item goes back into the tray.
+        if (action->item.value != m_activeItem.value)
+            break;
         // The kind comes from the handle's type bits.
         const int kind = static_cast<int>(action->item.Type());
         if (m_mode == GameMode::TrayChoice && kind == ItemType::Star)
