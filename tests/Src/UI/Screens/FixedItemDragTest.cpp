@@ -1,8 +1,9 @@
 // Drags the player cuts short or starts where nothing may move, by the mouse
 // through the desktop shell: drags that start on the first chapter level's
 // fixed box show the refusal and move nothing, however the finger goes; the
-// back key pressed during a drag on the second level leaves the piece in the
-// tray or where it may stay, with the undo history holding the world.
+// back key pressed during a drag on the second level, and drops on that
+// level's own items, leave the piece in the tray or where it may stay, with
+// the undo history holding the world.
 
 #include "GameScreenShell.h"
 
@@ -202,6 +203,28 @@ TEST_F(FixedItemDragTest, TheBackKeyDuringADragLeavesThePieceInTheTrayOrWhereItM
     dragAndEscape(stage, WorldToWindow(gw::Vec2{1.2f, 1.7f}));
     expectSound("a placed piece moved again");
     EXPECT_EQ(count(), 1);
+
+    // Dropped on the level's own box and on its ball: it ends where it fits.
+    for (const gw::Vec2& onto : {gw::Vec2{1.55f, 0.571f}, gw::Vec2{0.65f, 1.143f}})
+    {
+        const gw::PhysicsObject* piece = nullptr;
+        for (int i = 0; i < State().world.objects.count; ++i)
+            if (State().world.objects.objects[i].kind == kind &&
+                !(State().world.objects.objects[i].flags & gw::PhysicsObjectFlags::Fixed))
+                piece = &State().world.objects.objects[i];
+        ASSERT_NE(piece, nullptr);
+        const UIPoint from = WorldToWindow(piece->pos);
+        const UIPoint to = WorldToWindow(onto);
+        Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(from.x), static_cast<int>(from.y));
+        Step(2);
+        for (int i = 1; i <= 12; ++i)
+            MoveMouse(UIPoint(from.x + (to.x - from.x) * i / 12, from.y + (to.y - from.y) * i / 12));
+        Step(3);
+        Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(to.x), static_cast<int>(to.y));
+        StepFor(1.0f);
+        expectSound("dropped on a level item");
+        EXPECT_EQ(count(), 1);
+    }
 }
 
 } // namespace
