@@ -8,7 +8,8 @@
 // game scene pauses, at the start of each input) nothing is left half
 // handled: no piece is being added or removed, no ghost or ghost copy is
 // left, no place is kept for an item, the game's controls are usable again,
-// and in set-up the undo history's current layout is the world's.
+// and in set-up the undo history's current layout is the world's (a flip
+// under way goes on when play does, and is left out).
 
 #include <support/ControllerApp.h>
 #include <support/LevelItems.h>
@@ -136,12 +137,20 @@ void CheckPaused(Game& game)
     Check(!controller.isAddingOrRemovingItems());
     Check(!controller.ghostPlacement().active && !controller.ghostPlacement().hasGoodState);
     Check(controller.ghostAnimation().state == gw::GhostAnimationState::Idle);
+    // A flip under way marks its item while the mirrored item collides; it
+    // goes on when play does.
+    const gw::FlippingAnimationState& flip = controller.flippingAnimation();
     for (int i = 0; i < state.world.objects.count; ++i)
-        Check((state.world.objects.objects[i].stateFlags &
-               (gw::PhysicsObjectStateFlags::Ghost | gw::PhysicsObjectStateFlags::GhostCopy)) == 0);
+    {
+        const gw::PhysicsObject& o = state.world.objects.objects[i];
+        Check((o.stateFlags & gw::PhysicsObjectStateFlags::GhostCopy) == 0);
+        Check((o.stateFlags & gw::PhysicsObjectStateFlags::Ghost) == 0 ||
+              (flip.state == gw::FlippingAnimationState::Running && flip.handle.value == o.itemHandle.value));
+    }
     Check(game.controls.enabled);
     const gw::UndoQueue& undo = controller.undoQueue();
-    if (controller.getScreenState() == gw::GameScreenState::SetUp && undo.current >= 0)
+    if (controller.getScreenState() == gw::GameScreenState::SetUp && undo.current >= 0 &&
+        flip.state == gw::FlippingAnimationState::Idle)
     {
         Check(!controller.isEdited());
         *game.capture = gw::LevelLayout();
