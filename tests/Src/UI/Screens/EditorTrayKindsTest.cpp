@@ -8,6 +8,7 @@
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/Toolbox.h>
 #include <Simulation/ItemInfos.h>
+#include <Simulation/Physics/PhysicsObjectUtils.h>
 #include <Simulation/Levels/LevelLayoutUtils.h>
 #include <Simulation/Storage/AppConfig.h>
 #include <Simulation/Storage/SerializationUtils.h>
@@ -201,6 +202,81 @@ protected:
         return Vec2{p.x, p.y};
     }
 
+    /** A finger of a touch screen (the shell's finger events), at a window point. */
+    void Finger(Uint32 type, int finger, const UIPoint& p)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = p.x / static_cast<float>(gw::GameParams::NativeScreenWidth);
+        e.tfinger.y = p.y / static_cast<float>(gw::GameParams::NativeScreenHeight);
+        shell->handleEvent(e);
+    }
+
+    /** The piece of a kind nearest to a point, or null. */
+    const gw::PhysicsObject* PieceNear(ItemType::Enum kind, const Vec2& at)
+    {
+        const gw::PhysicsObject* best = nullptr;
+        float bestDistance = 1e9f;
+        const gw::PhysicsObjectCollection& objects = State().world.objects;
+        for (int i = 0; i < objects.count; ++i)
+        {
+            const gw::PhysicsObject& o = objects.objects[i];
+            const float d = std::hypot(o.pos.x - at.x, o.pos.y - at.y);
+            if (o.kind == kind && (o.flags & gw::PhysicsObjectFlags::Valid) && d < bestDistance)
+                best = &o, bestDistance = d;
+        }
+        return best;
+    }
+
+    int CountOf(ItemType::Enum kind)
+    {
+        int n = 0;
+        const gw::PhysicsObjectCollection& objects = State().world.objects;
+        for (int i = 0; i < objects.count; ++i)
+            n += objects.objects[i].kind == kind && (objects.objects[i].flags & gw::PhysicsObjectFlags::Valid);
+        return n;
+    }
+
+    /**
+     * What every mistaken touch must leave: nothing half handled, every piece
+     * either in the tray or on the stage where it may stay (inside the walls,
+     * on or above the floor, in nothing else), and no piece lost or gained.
+     */
+    void ExpectSound(const char* row, int pieces)
+    {
+        SCOPED_TRACE(row);
+        EXPECT_FALSE(Controller().isAddingOrRemovingItems());
+        EXPECT_EQ(State().touchState.mode, gw::TouchMode::Idle);
+        EXPECT_EQ(Controller().ghostAnimation().state, gw::GhostAnimationState::Idle);
+        const gw::PhysicsObjectCollection& objects = State().world.objects;
+        for (int i = 0; i < objects.count; ++i)
+        {
+            const gw::PhysicsObject& o = objects.objects[i];
+            if (o.kind != ItemType::MediumBox)
+                continue;
+            EXPECT_EQ(o.stateFlags & (gw::PhysicsObjectStateFlags::Ghost | gw::PhysicsObjectStateFlags::GhostCopy), 0)
+                << i;
+            EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(o)) << i << " at " << o.pos.x << ", " << o.pos.y;
+            EXPECT_GE(o.pos.x, 0.0f) << i;
+            EXPECT_LE(o.pos.x, 3.41f) << i;
+            EXPECT_GE(o.pos.y, 0.0f) << i;
+        }
+        const int slot = gw::ToolboxUtils::GetSlotIndexForType(ItemType::MediumBox, Tray());
+        EXPECT_EQ(CountOf(ItemType::MediumBox) + (slot >= 0 ? Tray().slots[slot].amount : 0), pieces);
+    }
+
+    /** A box from the tray to a point of the stage. */
+    void BoxTo(const Vec2& at)
+    {
+        const int i = gw::ToolboxUtils::GetSlotIndexForType(ItemType::MediumBox, Tray());
+        ASSERT_GE(i, 0);
+        ScrollToSlot(i);
+        const Vec2 slot = SlotCentre(i);
+        const UIPoint target = At(at);
+        DragThrough({Window(slot), UIPoint(Window(slot).x, target.y), target});
+    }
+
     /** The window point of a world point in metres. */
     UIPoint At(const Vec2& metres) { return WorldToWindow(metres); }
 };
@@ -275,6 +351,218 @@ TEST_F(EditorTrayKindsTest, EveryKindIsPlacedTurnedMovedAgainAndGivenBackToTheTr
         ASSERT_GE(back, 0);
         EXPECT_EQ(Tray().slots[back].amount, amount);
     }
+}
+
+// Touches a player makes by mistake, one after the other on the same stage:
+// each leaves every box in the tray or where it may stay, and nothing half
+// handled.
+TEST_F(EditorTrayKindsTest, MistakenDropsLeaveEveryPieceInTheTrayOrWhereItMayStay)
+{
+    OpenEmptyEditor();
+    const int pieces = Tray().slots[gw::ToolboxUtils::GetSlotIndexForType(ItemType::MediumBox, Tray())].amount;
+    const Vec2 a{1.7f, 1.2f}, b{2.6f, 1.2f};
+    BoxTo(a);
+    BoxTo(b);
+    ASSERT_EQ(CountOf(ItemType::MediumBox), 2);
+    ExpectSound("two boxes placed", pieces);
+
+    // A new box dropped on another, and a box moved onto another, end
+    // where they fit.
+    BoxTo(a);
+    ExpectSound("a new box dropped on another", pieces);
+    DragThrough({At(b), At(a + Vec2{0.05f, 0.0f})});
+    ExpectSound("a box moved onto another", pieces);
+
+    const gw::Rect drop = Tray().getDropRectangle();
+    const gw::Rect strip = Tray().getToolboxRectangle();
+    const struct
+    {
+        const char* name;
+        UIPoint to;
+    } rows[] = {
+        {"on the tray's top edge", Window(Vec2{(drop.left + drop.right) * 0.5f, drop.top + 1.0f})},
+        {"just inside the tray's top edge", Window(Vec2{(drop.left + drop.right) * 0.5f, drop.top - 1.0f})},
+        {"on the tray's left end", Window(Vec2{strip.left - 2.0f, (strip.top + strip.bottom) * 0.5f})},
+        {"on the tray button", Window(Vec2{Tray().buttonX, Tray().buttonY})},
+        {"on the sidebar", UIPoint(20.0f, 300.0f)},
+        {"on the floor below the stage", Window(Vec2{300.0f, strip.top + 4.0f})},
+        {"off the window", UIPoint(-60.0f, 200.0f)},
+    };
+    for (const auto& row : rows)
+    {
+        if (CountOf(ItemType::MediumBox) == 0)
+            BoxTo(a);
+        const gw::PhysicsObject* box = PieceNear(ItemType::MediumBox, a);
+        ASSERT_NE(box, nullptr) << row.name;
+        DragThrough({At(box->pos), row.to});
+        ExpectSound(row.name, pieces);
+    }
+
+    // A flick out of the tray that lets go in the frame it pulls the piece
+    // out takes nothing, and the next take works.
+    {
+        const int i = gw::ToolboxUtils::GetSlotIndexForType(ItemType::MediumBox, Tray());
+        ScrollToSlot(i);
+        const UIPoint slot = Window(SlotCentre(i));
+        const int before = CountOf(ItemType::MediumBox);
+        Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(slot.x), static_cast<int>(slot.y));
+        Step(2);
+        Motion(UIPoint(slot.x, slot.y - 3.0f));
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = static_cast<int>(slot.x);
+        e.motion.y = static_cast<int>(slot.y - 120.0f);
+        shell->handleEvent(e);
+        Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(slot.x), static_cast<int>(slot.y - 120.0f));
+        Settle();
+        EXPECT_EQ(CountOf(ItemType::MediumBox), before);
+        ExpectSound("a flick out of the tray", pieces);
+        BoxTo(Vec2{0.9f, 1.5f});
+        EXPECT_EQ(CountOf(ItemType::MediumBox), before + 1);
+        ExpectSound("the take after the flick", pieces);
+    }
+
+    // Two fingers at once: the second, on another box, is ignored while the
+    // first drags.
+    {
+        const gw::PhysicsObject* first = PieceNear(ItemType::MediumBox, Vec2{0.9f, 1.5f});
+        ASSERT_NE(first, nullptr);
+        const Vec2 from = first->pos;
+        const Vec2 to{0.9f, 0.6f};
+        if (CountOf(ItemType::MediumBox) < 2)
+            BoxTo(Vec2{2.6f, 1.6f});
+        const gw::PhysicsObject* other = nullptr;
+        for (int i = 0; i < State().world.objects.count; ++i)
+            if (State().world.objects.objects[i].kind == ItemType::MediumBox && &State().world.objects.objects[i] != first)
+                other = &State().world.objects.objects[i];
+        ASSERT_NE(other, nullptr);
+        const Vec2 otherAt = other->pos;
+        Finger(SDL_FINGERDOWN, 1, At(from));
+        Step(2);
+        for (int k = 1; k <= 10; ++k)
+        {
+            Finger(SDL_FINGERMOTION, 1, At(from + (to - from) * (k / 10.0f)));
+            if (k == 3)
+                Finger(SDL_FINGERDOWN, 2, At(otherAt));
+            if (k > 3)
+                Finger(SDL_FINGERMOTION, 2, At(otherAt + Vec2{0.02f * k, 0.0f}));
+            Step();
+        }
+        Finger(SDL_FINGERUP, 1, At(to));
+        Step(2);
+        Finger(SDL_FINGERUP, 2, At(otherAt + Vec2{0.2f, 0.0f}));
+        Settle();
+        ExpectSound("two fingers at once", pieces);
+        const gw::PhysicsObject* moved = PieceNear(ItemType::MediumBox, to);
+        ASSERT_NE(moved, nullptr);
+        EXPECT_NEAR(moved->pos.y, to.y, 0.004f);
+        const gw::PhysicsObject* still = PieceNear(ItemType::MediumBox, otherAt);
+        ASSERT_NE(still, nullptr);
+        EXPECT_NEAR(still->pos.x, otherAt.x, 1e-4f);
+        EXPECT_NEAR(still->pos.y, otherAt.y, 1e-4f);
+    }
+}
+
+// Another box taken while the first still flies back from where it could
+// not stay, then the pause: each box keeps a place of its own.
+TEST_F(EditorTrayKindsTest, AnotherPieceTakenWhileOneFliesBackThenThePause)
+{
+    OpenEmptyEditor();
+    const int pieces = Tray().slots[gw::ToolboxUtils::GetSlotIndexForType(ItemType::MediumBox, Tray())].amount;
+    // A row of three boxes side by side, a fourth on its own, and the one
+    // that will fly.
+    const float w = 2.0f * gw::PhysicsObjectTemplates[ItemType::MediumBox].size + 0.01f;
+    for (int k = 0; k < 3; ++k)
+        BoxTo(Vec2{1.6f + w * k, 0.9f});
+    const Vec2 other{0.8f, 1.7f}, flier{0.6f, 0.9f};
+    BoxTo(other);
+    BoxTo(flier);
+    ASSERT_EQ(CountOf(ItemType::MediumBox), 5);
+    ExpectSound("five boxes", pieces);
+
+    // The flier goes fast into the row and is let go inside its far end.
+    const gw::PhysicsObject* box = PieceNear(ItemType::MediumBox, flier);
+    ASSERT_NE(box, nullptr);
+    const Vec2 inside{1.6f + 2.0f * w, 0.9f};
+    Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(At(flier).x), static_cast<int>(At(flier).y));
+    Step(2);
+    for (int i = 1; i <= 4; ++i)
+        Motion(UIPoint(At(flier).x + (At(inside).x - At(flier).x) * i / 4, At(flier).y));
+    Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(At(inside).x), static_cast<int>(At(inside).y));
+    Step();
+    ASSERT_EQ(Controller().ghostAnimation().state, gw::GhostAnimationState::Running);
+
+    // The other box is taken and dragged while the flight goes on.
+    const Vec2 otherTo{0.6f, 1.5f};
+    Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(At(other).x), static_cast<int>(At(other).y));
+    Step();
+    for (int i = 1; i <= 10; ++i)
+        Motion(UIPoint(At(other).x + (At(otherTo).x - At(other).x) * i / 10,
+                       At(other).y + (At(otherTo).y - At(other).y) * i / 10));
+    // The player pauses with the finger still down, then lets go.
+    Controller().releaseHeldItems();
+    Step();
+    Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(At(otherTo).x), static_cast<int>(At(otherTo).y));
+    Settle();
+
+    ExpectSound("after the pause", pieces);
+    EXPECT_EQ(CountOf(ItemType::MediumBox), 5);
+    // No two boxes share a place.
+    const gw::PhysicsObjectCollection& objects = State().world.objects;
+    for (int i = 0; i < objects.count; ++i)
+        for (int j = i + 1; j < objects.count; ++j)
+        {
+            if (objects.objects[i].kind != ItemType::MediumBox || objects.objects[j].kind != ItemType::MediumBox)
+                continue;
+            EXPECT_GT(std::hypot(objects.objects[i].pos.x - objects.objects[j].pos.x,
+                                 objects.objects[i].pos.y - objects.objects[j].pos.y),
+                      0.1f)
+                << i << " and " << j;
+        }
+}
+
+// Another box held still and let go while the first flies back a long way:
+// the first lands at its own place and the other stays where it is.
+TEST_F(EditorTrayKindsTest, AnotherPieceHeldAndLetGoWhileOneFliesBack)
+{
+    OpenEmptyEditor();
+    const int pieces = Tray().slots[gw::ToolboxUtils::GetSlotIndexForType(ItemType::MediumBox, Tray())].amount;
+    const float w = 2.0f * gw::PhysicsObjectTemplates[ItemType::MediumBox].size + 0.01f;
+    for (int k = 0; k < 8; ++k)
+        BoxTo(Vec2{0.6f + w * k, 0.9f});
+    const Vec2 other{1.7f, 1.7f}, flier{0.2f, 0.9f};
+    BoxTo(other);
+    BoxTo(flier);
+    ASSERT_EQ(CountOf(ItemType::MediumBox), 10);
+    ExpectSound("ten boxes", pieces);
+
+    // The flier goes fast to the far end of the row and is let go there.
+    const Vec2 farEnd{0.6f + w * 7.0f, 0.9f};
+    Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(At(flier).x), static_cast<int>(At(flier).y));
+    Step(2);
+    for (int i = 1; i <= 3; ++i)
+        Motion(UIPoint(At(flier).x + (At(farEnd).x - At(flier).x) * i / 3, At(flier).y));
+    Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(At(farEnd).x), static_cast<int>(At(farEnd).y));
+    Step();
+    ASSERT_EQ(Controller().ghostAnimation().state, gw::GhostAnimationState::Running);
+
+    // The other box is held still until the hold takes it, then let go.
+    Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(At(other).x), static_cast<int>(At(other).y));
+    StepFor(0.25f);
+    Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(At(other).x), static_cast<int>(At(other).y));
+    Step();
+    Settle();
+
+    ExpectSound("after the flight", pieces);
+    EXPECT_EQ(CountOf(ItemType::MediumBox), 10);
+    const gw::PhysicsObject* still = PieceNear(ItemType::MediumBox, other);
+    ASSERT_NE(still, nullptr);
+    EXPECT_NEAR(still->pos.x, other.x, 0.004f);
+    EXPECT_NEAR(still->pos.y, other.y, 0.004f);
+    const gw::PhysicsObject* back = PieceNear(ItemType::MediumBox, flier);
+    ASSERT_NE(back, nullptr);
+    EXPECT_LT(back->pos.x, 0.6f - w * 0.5f);
 }
 
 } // namespace
