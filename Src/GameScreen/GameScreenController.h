@@ -231,6 +231,7 @@ public:
     gw::GameScreenTransitions& transitions() { return m_transitions; }
     gw::GhostManipulationState& ghostPlacement() { return m_ghostPlacement; }
     gw::GhostAnimationState& ghostAnimation() { return m_ghostAnimation; }
+    const gw::FlippingAnimationState& flippingAnimation() const { return m_flippingAnimation; }
     gw::ManipulationAnimationState& manipulationAnimation() { return m_manipulationAnimation; }
     gw::Button* buttons() { return m_buttons; }
     gw::Handle activeItem() const { return m_activeItem; }

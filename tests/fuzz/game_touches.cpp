@@ -3,7 +3,13 @@
 // 8, 9 and 10, the item actions the set-up touch handler queues, and frames
 // between them, all run through doFrame on a fixture level with the
 // rendering off. Whatever the bytes, nothing asserts or crashes, the world
-// never holds more than 128 objects and its layout can always be taken.
+// never holds more than 128 objects and its layout can always be taken; a
+// fly-back always carries the held item; and once play is paused (as the
+// game scene pauses, at the start of each input) nothing is left half
+// handled: no piece is being added or removed, no ghost or ghost copy is
+// left, no place is kept for an item, the game's controls are usable again,
+// and in set-up the undo history's current layout is the world's (a flip
+// under way goes on when play does, and is left out).
 
 #include <support/ControllerApp.h>
 #include <support/LevelItems.h>
@@ -21,6 +27,7 @@
 #include <Simulation/Physics/GamePhysicsWorld.h>
 #include <UI/WDEvent.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +41,15 @@ void Check(bool condition)
     if (!condition)
         std::abort();
 }
+
+// Whether the game's controls are usable: the controller's last word to
+// its scene.
+struct ControlsGate : GameControllerDelegate
+{
+    void DisableGameUI() override { enabled = false; }
+    void EnableGameUI() override { enabled = true; }
+    bool enabled = true;
+};
 
 // The application with its game state and the controller, made once.
 struct Game : test::ControllerApp
@@ -58,9 +74,11 @@ struct Game : test::ControllerApp
         l.goal.itemCount = 1;
         l.goal.itemHandles[0] = l.itemInfos[2].handle;
         capture.reset(new gw::LevelLayout());
+        controller->SetDelegate(&controls);
     }
 
     std::unique_ptr<gw::LevelLayout> level;
+    ControlsGate controls;
     std::unique_ptr<gw::LevelLayout> capture;
 };
 
@@ -82,8 +100,63 @@ struct Reader
 
 void Frame(Game& game)
 {
-    game.controller->doFrame(1.0f / 60.0f);
+    GameScreenController& controller = *game.controller;
+    controller.doFrame(1.0f / 60.0f);
     Check(game.state().world.objects.count <= 128);
+    // Only the held item flies back to its place.
+    Check(controller.ghostAnimation().state == gw::GhostAnimationState::Idle ||
+          controller.ghostAnimation().handle.value == controller.activeItem().value);
+}
+
+bool SameLayout(const gw::LevelLayout& a, const gw::LevelLayout& b)
+{
+    if (a.itemCount != b.itemCount)
+        return false;
+    for (int i = 0; i < a.itemCount; ++i)
+    {
+        const gw::LevelLayout::ItemInfo& x = a.itemInfos[i];
+        const gw::LevelLayout::ItemInfo& y = b.itemInfos[i];
+        if (x.type != y.type || x.flags != y.flags || std::fabs(x.center.x - y.center.x) > 1e-4f ||
+            std::fabs(x.center.y - y.center.y) > 1e-4f || std::fabs(x.angle - y.angle) > 1e-4f ||
+            x.attachmentCount != y.attachmentCount)
+            return false;
+        for (int k = 0; k < x.attachmentCount && k < gw::LevelLayout::MaxAttachments; ++k)
+            if (x.attachments[k].state != y.attachments[k].state ||
+                x.attachments[k].objectIndex != y.attachments[k].objectIndex)
+                return false;
+    }
+    return true;
+}
+
+// What a pause must leave: nothing half handled, the controls usable, and
+// in set-up an undo history that holds the world as it is.
+void CheckPaused(Game& game)
+{
+    GameScreenController& controller = *game.controller;
+    gw::GameState& state = game.state();
+    Check(!controller.isAddingOrRemovingItems());
+    Check(!controller.ghostPlacement().active && !controller.ghostPlacement().hasGoodState);
+    Check(controller.ghostAnimation().state == gw::GhostAnimationState::Idle);
+    // A flip under way marks its item while the mirrored item collides; it
+    // goes on when play does.
+    const gw::FlippingAnimationState& flip = controller.flippingAnimation();
+    for (int i = 0; i < state.world.objects.count; ++i)
+    {
+        const gw::PhysicsObject& o = state.world.objects.objects[i];
+        Check((o.stateFlags & gw::PhysicsObjectStateFlags::GhostCopy) == 0);
+        Check((o.stateFlags & gw::PhysicsObjectStateFlags::Ghost) == 0 ||
+              (flip.state == gw::FlippingAnimationState::Running && flip.handle.value == o.itemHandle.value));
+    }
+    Check(game.controls.enabled);
+    const gw::UndoQueue& undo = controller.undoQueue();
+    if (controller.getScreenState() == gw::GameScreenState::SetUp && undo.current >= 0 &&
+        flip.state == gw::FlippingAnimationState::Idle)
+    {
+        Check(!controller.isEdited());
+        *game.capture = gw::LevelLayout();
+        gw::LevelLayoutUtils::Get(*game.capture, state);
+        Check(SameLayout(*game.capture, undo.layouts[undo.current]));
+    }
 }
 
 } // namespace
@@ -200,6 +273,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (int i = 0; i < 10; ++i)
         Frame(game);
+    // The player pauses.
+    controller.doFrame(0.0f);
+    controller.releaseHeldItems();
+    controller.doFrame(0.0f);
+    CheckPaused(game);
     *game.capture = gw::LevelLayout();
     gw::LevelLayoutUtils::Get(*game.capture, state);
     return 0;

@@ -116,6 +116,10 @@ void GameScreenController::ItemActionsNewSelection(const Action* action, AppServ
     const ItemType::Enum kind = static_cast<ItemType::Enum>(action->p0.i);
     if (kind <= ItemType::None || kind >= ItemType::Count)
         return;
+    // A finger that let go of the tray in the frame it pulled a piece out
+    // (the release came with the move) takes nothing.
+    if (m_mode != GameMode::TrayChoice && touch.mode != TouchMode::TakeFromTray)
+        return;
     m_addingItem = true;
     if (m_mode == GameMode::Editor)
         clearTested();
@@ -190,7 +194,10 @@ bool GameScreenController::ItemActionsForSelectedAddable(const Action* action, A
     switch (static_cast<int>(action->type))
     {
     case ActionType::EndManipulation:
-        if (!item || !object)
+        // Only the held item's handling ends: another item's drop that comes
+        // while the held one flies back would take over its flight and its
+        // place.
+        if (!item || !object || action->item.value != m_activeItem.value)
             return ended;
         endManipulationForActiveItem(*item, app, ended);
         if (m_mode == GameMode::Editor)
@@ -212,11 +219,23 @@ bool GameScreenController::ItemActionsForSelectedAddable(const Action* action, A
                 endManipulationForActiveItem(*active, app, ended);
             holdItem(action->item);
         }
+        // A held item moved before its handling began (its grab was lost,
+        // as while another item flew back) begins it here: the place it
+        // leaves is kept, so that a pause can put it back.
+        if (!m_addingItem && !m_ghostPlacement.hasGoodState && !m_ghostPlacement.active)
+        {
+            GameItemUtils::ManipulationStarted(*item, *object, state.touchState.bodyIndex, world.handles,
+                                               world.objects);
+            GhostManipulationUtils::SaveGoodState(m_ghostPlacement, *item, *object);
+        }
         GameItemUtils::UpdatePos(*item, *object, state.touchState, m_snapping, world.handles, world.objects,
                                  *m_actions);
         break;
     case ActionType::ReturnToTray:
     {
+        // Only the held item goes back into the tray.
+        if (action->item.value != m_activeItem.value)
+            break;
         // The kind comes from the handle's type bits.
         const int kind = static_cast<int>(action->item.Type());
         if (m_mode == GameMode::TrayChoice && kind == ItemType::Star)
@@ -262,6 +281,9 @@ void GameScreenController::ItemActionsForSelectedNormal(const Action* action, Ap
             break;
         if (m_mode == GameMode::Editor)
             clearTested();
+        // The pose the turn starts from is kept, so that a pause can put it back.
+        if (!m_addingItem && !m_ghostPlacement.hasGoodState && !m_ghostPlacement.active)
+            GhostManipulationUtils::SaveGoodState(m_ghostPlacement, *item, *object);
         GameItemUtils::UpdateAngle(*item, *object, state.touchState.angle, world.handles, world.objects);
         break;
     case ActionType::FlipItem:

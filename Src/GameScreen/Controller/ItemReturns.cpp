@@ -133,6 +133,8 @@ void GameScreenController::updateFlippingAnimation(float dt)
     if (m_flippingAnimation.state == FlippingAnimationState::Finished)
     {
         m_flippingAnimation.state = FlippingAnimationState::Idle;
+        // The mirrored item is a change of the set-up the undo history keeps.
+        m_edited = true;
         if (UI::SceneManager* manager = UI::SceneManager::ExistingInstance())
             manager->SetUserInteractionEnabled(true);
     }
@@ -140,6 +142,9 @@ void GameScreenController::updateFlippingAnimation(float dt)
 
 void GameScreenController::releaseHeldItems()
 {
+    // Play stops here: whatever a finger held is let go and the controls
+    // are usable again, also those a refused touch left off.
+    enableGameUI();
     if (!hasActiveItem())
         return;
     GameState& state = State();
@@ -149,7 +154,10 @@ void GameScreenController::releaseHeldItems()
         GameItem* item = ItemOf(world, m_activeItem);
         PhysicsObject* object = ObjectOf(world, item);
         if (!item || !object)
+        {
+            clearActiveItem();
             return;
+        }
         if (m_ghostAnimation.state == GhostAnimationState::Running && m_ghostAnimation.to.y < 0.0f)
         {
             m_ghostAnimation.state = GhostAnimationState::Idle;
@@ -162,13 +170,12 @@ void GameScreenController::releaseHeldItems()
         m_ghostAnimation.state = GhostAnimationState::Idle;
         if (m_ghostPlacement.hasGoodState)
             putBackGoodState(*item, *object);
-        else if (m_lastActionKind == ActionType::EndManipulation)
+        else
             clearActiveItem();
         return;
     }
     m_addingItem = false;
     m_removingItem = false;
-    enableGameUI();
     // The removal leaves the ghost state with the held item's own record.
     removeActiveItemFromWorld(m_activeItem);
     clearActiveItem();
@@ -186,13 +193,17 @@ void GameScreenController::clearActiveItem()
     WorldState& world = State().world;
     GameItem* item = ItemOf(world, m_activeItem);
     PhysicsObject* object = ObjectOf(world, item);
-    if (m_ghostAnimation.state == GhostAnimationState::Running && m_ghostAnimation.handle.value == m_activeItem.value)
+    // Its flight ends with it, also one that has arrived and waits for the
+    // next frame: that frame would otherwise put it at the place saved for
+    // the item held next.
+    if (m_ghostAnimation.state != GhostAnimationState::Idle && m_ghostAnimation.handle.value == m_activeItem.value)
     {
         m_ghostAnimation.state = GhostAnimationState::Idle;
         if (item && object && m_ghostAnimation.to.y >= 0.0f)
             GameItemUtils::SetPos(*item, *object, m_ghostAnimation.to);
     }
-    // A manipulation under way ends here, as putBackGoodState ends it.
+    // A manipulation under way ends here, as putBackGoodState ends it: the
+    // item stays at its last good place, which the undo history records.
     if (item && object && (m_ghostPlacement.hasGoodState || m_ghostPlacement.active))
     {
         if (m_ghostPlacement.hasGoodState)
@@ -200,6 +211,7 @@ void GameScreenController::clearActiveItem()
         else
             GhostManipulationUtils::ExitGhostState(m_ghostPlacement, *item, *object, world);
         GameItemUtils::ManipulationEnded(*item, *object, world);
+        m_edited = true;
     }
     m_ghostPlacement = GhostManipulationState();
     m_activeItem = Handle(0xFFFFFFFFu);
@@ -207,9 +219,13 @@ void GameScreenController::clearActiveItem()
 
 void GameScreenController::forgetHeldItem()
 {
-    if (m_ghostAnimation.state == GhostAnimationState::Running && m_ghostAnimation.handle.value == m_activeItem.value)
+    if (m_ghostAnimation.state != GhostAnimationState::Idle && m_ghostAnimation.handle.value == m_activeItem.value)
         m_ghostAnimation.state = GhostAnimationState::Idle;
     m_ghostPlacement = GhostManipulationState();
+    // A piece on its way in from the tray or back into it goes with the
+    // world it was in.
+    m_addingItem = false;
+    m_removingItem = false;
     m_activeItem = Handle(0xFFFFFFFFu);
 }
 

@@ -162,6 +162,9 @@ void GameScreenController::toggleSimulation()
         if (m_device && resources.renderFrameBuffer >= 0)
             GameRenderer::RenderWorldToFrameBuffer(state.world, state.visualWorldState, resources.renderFrameBuffer,
                                                    *m_device, resources);
+        // The run starts from the set-up with nothing held: a held item is
+        // let go first, and the layout the run comes back to has it there.
+        clearActiveItem();
         GetLayout(m_layoutBeforeSimulation, state);
         m_leftoverTime = 0.0f;
         WorldStateUtils::CopyWorld(m_previousWorld, state.world);

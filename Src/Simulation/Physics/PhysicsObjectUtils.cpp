@@ -643,11 +643,45 @@ int GetBodyIndex(const PhysicsObject& object, const b2Body* body)
     return -1;
 }
 
+namespace
+{
+
+// The rounding skin the physics library puts around polygons and edges; a
+// circle's radius is its own outline.
+float Skin(const b2Shape* shape)
+{
+    return shape->GetType() == b2Shape::e_circle ? 0.0f : shape->m_radius;
+}
+
+// Whether a touching contact is more than resting against each other: a
+// sensor overlaps whenever it touches; solid shapes when their own outlines,
+// without the skins, go into each other by more than the library's slop.
+bool Overlaps(const b2Contact& contact)
+{
+    const b2Fixture* a = contact.GetFixtureA();
+    const b2Fixture* b = contact.GetFixtureB();
+    if (a->IsSensor() || b->IsSensor())
+        return true;
+    const b2Manifold* manifold = contact.GetManifold();
+    if (manifold->pointCount == 0)
+        return false;
+    b2WorldManifold world;
+    contact.GetWorldManifold(&world);
+    const float limit = -(Skin(a->GetShape()) + Skin(b->GetShape())) - b2_linearSlop;
+    for (int i = 0; i < manifold->pointCount; ++i)
+        if (world.separations[i] < limit)
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool IsColliding(const PhysicsObject& object)
 {
     for (int i = 0; i < object.bodyCount; ++i)
         for (const b2ContactEdge* edge = object.bodies[i]->GetContactList(); edge; edge = edge->next)
-            if (edge->contact->IsTouching() && edge->contact->IsEnabled())
+            if (edge->contact->IsTouching() && edge->contact->IsEnabled() && GetBodyIndex(object, edge->other) < 0 &&
+                Overlaps(*edge->contact))
                 return true;
     return false;
 }
@@ -658,6 +692,16 @@ bool IsCollidingWithAnother(const PhysicsObject& object, const PhysicsObject& ot
         for (const b2ContactEdge* edge = object.bodies[i]->GetContactList(); edge; edge = edge->next)
             if (edge->contact->IsTouching() && edge->contact->IsEnabled() &&
                 GetBodyIndex(other, edge->other) >= 0)
+                return true;
+    return false;
+}
+
+bool OverlapsAnother(const PhysicsObject& object, const PhysicsObject& other)
+{
+    for (int i = 0; i < object.bodyCount; ++i)
+        for (const b2ContactEdge* edge = object.bodies[i]->GetContactList(); edge; edge = edge->next)
+            if (edge->contact->IsTouching() && edge->contact->IsEnabled() && GetBodyIndex(other, edge->other) >= 0 &&
+                Overlaps(*edge->contact))
                 return true;
     return false;
 }

@@ -66,12 +66,20 @@ void AddBody(PhysicsObject& object, b2Body* body);
 // Index of the body in the object's bodies, or -1.
 int GetBodyIndex(const PhysicsObject& object, const b2Body* body);
 
-// Whether any body of the object has a touching, enabled contact.
+// Whether a body of the object has a touching, enabled contact with another
+// object's body in which the two overlap: a sensor that touches, or solid
+// outlines that go into each other by more than the physics library's slop.
+// An object's own parts never collide with each other, and items that only
+// rest against each other (or stand on the floor) do not collide.
 bool IsColliding(const PhysicsObject& object);
 
 // Whether a touching, enabled contact joins a body of the object with a body
 // of other.
 bool IsCollidingWithAnother(const PhysicsObject& object, const PhysicsObject& other);
+
+// Whether a body of the object goes into a body of other by more than
+// resting against it (as IsColliding judges overlaps).
+bool OverlapsAnother(const PhysicsObject& object, const PhysicsObject& other);
 
 // Sum of the bodies' masses.
 float GetMass(const PhysicsObject& object);

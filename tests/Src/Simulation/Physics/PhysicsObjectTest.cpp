@@ -1,6 +1,9 @@
+#include <support/SimulationHarness.h>
 #include <support/SimulationHelpers.h>
 #include "Src/Simulation/Physics/PhysicsTestSupport.h"
 
+#include <Simulation/GameItemUtils.h>
+#include <Simulation/ItemInfos.h>
 #include <Simulation/Items/WorldBound.h>
 
 #include <gtest/gtest.h>
@@ -279,4 +282,128 @@ TEST_F(CreatePhysicsTest, CollidingWithTheReturnArea)
     EXPECT_FALSE(PhysicsObjectUtils::IsColliding(above));
     EXPECT_FALSE(PhysicsObjectUtils::IsCollidingWithAnother(above, area));
     EXPECT_FALSE(PhysicsObjectUtils::IsCollidingWithAnother(onStrip, above));
+}
+
+// An item standing on the floor line rests on the return area's top: it
+// touches the area but does not go into it; one pushed into the strip does.
+TEST_F(CreatePhysicsTest, RestingOnTheReturnAreaIsNoOverlap)
+{
+    PhysicsObject& area = Add(ItemType::ReturnItemArea, Vec2{0.0f, 0.0f});
+    PhysicsObject& onStrip = Add(ItemType::SoccerBall, Vec2{1.0f, 0.05f});
+    PhysicsObject& probe = Add(ItemType::SmallBox, Vec2{2.5f, 1.0f});
+    Step();
+    const float bottom = probe.bodies[0]->GetFixtureList()->GetAABB(0).lowerBound.y;
+    const float skin = probe.bodies[0]->GetFixtureList()->GetShape()->m_radius;
+    PhysicsObject& standing = Add(ItemType::SmallBox, Vec2{2.5f, 1.0f - (bottom + skin)});
+    PhysicsObject& sunk = Add(ItemType::SmallBox, Vec2{0.5f, 1.0f - (bottom + skin) - 0.03f});
+    Step();
+
+    EXPECT_TRUE(PhysicsObjectUtils::IsCollidingWithAnother(standing, area));
+    EXPECT_FALSE(PhysicsObjectUtils::OverlapsAnother(standing, area));
+    EXPECT_TRUE(PhysicsObjectUtils::OverlapsAnother(sunk, area));
+    EXPECT_TRUE(PhysicsObjectUtils::OverlapsAnother(onStrip, area));
+    EXPECT_FALSE(PhysicsObjectUtils::OverlapsAnother(probe, area));
+}
+
+namespace
+{
+
+// The lowest point of the object's solid outline (without the physics
+// library's skin) among the fixtures that meet the floor.
+float LowestSolidPoint(const PhysicsObject& object)
+{
+    float lowest = 1.0e9f;
+    for (int i = 0; i < object.bodyCount; ++i)
+    {
+        const b2Transform& xf = object.bodies[i]->GetTransform();
+        for (const b2Fixture* f = object.bodies[i]->GetFixtureList(); f; f = f->GetNext())
+        {
+            if (f->IsSensor() || (f->GetFilterData().maskBits & 0x0001) == 0)
+                continue;
+            const b2Shape* shape = f->GetShape();
+            if (shape->GetType() == b2Shape::e_circle)
+            {
+                const auto* c = static_cast<const b2CircleShape*>(shape);
+                lowest = std::min(lowest, b2Mul(xf, c->m_p).y - c->m_radius);
+            }
+            else if (shape->GetType() == b2Shape::e_polygon)
+            {
+                const auto* p = static_cast<const b2PolygonShape*>(shape);
+                for (int v = 0; v < p->m_count; ++v)
+                    lowest = std::min(lowest, b2Mul(xf, p->m_vertices[v]).y);
+            }
+        }
+    }
+    return lowest;
+}
+
+} // namespace
+
+// An item never collides with itself: every kind the tray offers, alone in
+// the air in set-up, is free to stay, the spring (a coil between two loose
+// plates) and the doll among them. Standing on the floor is touching, not a
+// collision; sunk 2 cm into it is one.
+TEST(SetUpCollisions, AnItemNeverCollidesWithItselfAndRestingOnTheFloorIsNoCollision)
+{
+    const ItemType::Enum trayKinds[] = {
+        ItemType::Shelf,       ItemType::TennisBall, ItemType::SoccerBall,    ItemType::Book,
+        ItemType::MediumBox,   ItemType::SmallBox,   ItemType::Basket,        ItemType::Balloon,
+        ItemType::Scissors,    ItemType::BilliardsBall, ItemType::Pipe,       ItemType::Pipe90,
+        ItemType::BoxingGlove, ItemType::Hook,       ItemType::Rope,          ItemType::Bucket,
+        ItemType::BowlingBall, ItemType::Seesaw,     ItemType::Slingshot,     ItemType::Dart,
+        ItemType::Spring,      ItemType::Skateboard, ItemType::Pinball,       ItemType::Bumper,
+        ItemType::Doll,        ItemType::Trapdoor,   ItemType::Piggy,         ItemType::Truck,
+        ItemType::Lamp,        ItemType::Plane,      ItemType::Magnet,        ItemType::BouncyBall,
+        ItemType::Helicopter,  ItemType::ZipLine,    ItemType::Star};
+    for (ItemType::Enum kind : trayKinds)
+    {
+        SCOPED_TRACE(ItemInfos[kind].name);
+        test::SimulationHarness sim(PhysicsMode::Setup);
+        sim.AddWorldBound(0);
+        PhysicsObject& item = sim.AddItem(kind, Vec2{1.7f, 1.2f});
+        sim.Physics().Step(0.0f, 1, 1);
+        EXPECT_FALSE(PhysicsObjectUtils::IsColliding(item));
+    }
+
+    for (ItemType::Enum kind : {ItemType::Seesaw, ItemType::Spring, ItemType::MediumBox, ItemType::TennisBall,
+                                ItemType::Bucket})
+    {
+        SCOPED_TRACE(ItemInfos[kind].name);
+        test::SimulationHarness sim(PhysicsMode::Setup);
+        sim.AddWorldBound(0);
+        PhysicsObject& item = sim.AddItem(kind, Vec2{1.7f, 1.2f});
+        const float standing = 1.2f - LowestSolidPoint(item);
+        GameItemUtils::SetPos(sim.Record(item), item, Vec2{1.7f, standing});
+        sim.Physics().Step(0.0f, 1, 1);
+        ASSERT_NEAR(0.0f, LowestSolidPoint(item), 1e-4f);
+        EXPECT_FALSE(PhysicsObjectUtils::IsColliding(item)) << "standing on the floor";
+        GameItemUtils::SetPos(sim.Record(item), item, Vec2{1.7f, standing - 0.02f});
+        sim.Physics().Step(0.0f, 1, 1);
+        EXPECT_TRUE(PhysicsObjectUtils::IsColliding(item)) << "sunk 2 cm";
+    }
+}
+
+// Solid items that go 2 cm into each other collide, whichever is asked;
+// side by side, flush, they do not. A star's sensor collides as soon as a
+// ball touches it.
+TEST(SetUpCollisions, OverlappingItemsAndTouchedStarsCollide)
+{
+    test::SimulationHarness sim(PhysicsMode::Setup);
+    sim.AddWorldBound(0);
+    const float half = PhysicsObjectTemplates[ItemType::MediumBox].size;
+    PhysicsObject& a = sim.AddItem(ItemType::MediumBox, Vec2{0.5f, 1.0f});
+    PhysicsObject& b = sim.AddItem(ItemType::MediumBox, Vec2{0.5f + 2.0f * half - 0.02f, 1.0f});
+    PhysicsObject& c = sim.AddItem(ItemType::MediumBox, Vec2{0.5f, 2.0f});
+    PhysicsObject& d = sim.AddItem(ItemType::MediumBox, Vec2{0.5f + 2.0f * half, 2.0f});
+    const float starRadius = 1.1f * PhysicsObjectTemplates[ItemType::Star].size;
+    const float ballRadius = 0.9f * PhysicsObjectTemplates[ItemType::TennisBall].size;
+    PhysicsObject& star = sim.AddItem(ItemType::Star, Vec2{2.5f, 1.0f});
+    PhysicsObject& ball = sim.AddItem(ItemType::TennisBall, Vec2{2.5f + starRadius + ballRadius - 0.001f, 1.0f});
+    sim.Physics().Step(0.0f, 1, 1);
+    EXPECT_TRUE(PhysicsObjectUtils::IsColliding(a));
+    EXPECT_TRUE(PhysicsObjectUtils::IsColliding(b));
+    EXPECT_FALSE(PhysicsObjectUtils::IsColliding(c));
+    EXPECT_FALSE(PhysicsObjectUtils::IsColliding(d));
+    EXPECT_TRUE(PhysicsObjectUtils::IsColliding(star));
+    EXPECT_TRUE(PhysicsObjectUtils::IsColliding(ball));
 }
