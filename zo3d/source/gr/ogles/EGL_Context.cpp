@@ -421,6 +421,13 @@ void EGL_Context::drawOutside()
     m_frameDrawnOutside = true;
 }
 
+void EGL_Context::drawLayer(FrameLayer* layer)
+{
+    ZO_ASSERT(layer);
+    m_batcher->flush();
+    m_batcher->enqueueLayer(layer);
+}
+
 void EGL_Context::invalidateFrame()
 {
     m_lastFrameComparable = false;
