@@ -7,6 +7,7 @@
 #include <Simulation/Levels/LocationInfoUtils.h>
 #include <Simulation/Levels/LocationStateUtils.h>
 #include <UI/Scenes/LevelLoadingScene.h>
+#include <UI/Views/ScreenSupport.h>
 
 namespace
 {
