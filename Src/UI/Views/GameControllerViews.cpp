@@ -71,9 +71,17 @@ void DrawFrame(gr::Context* context, WorldLayer& layer, GameScreenController* co
         RunFrame(controller, dt);
         return;
     }
-    layer.Record(device);
-    RunFrame(controller, dt);
-    layer.EndRecording();
+    // The recording ends however the frame does.
+    struct Recording
+    {
+        WorldLayer& layer;
+        ~Recording() { layer.EndRecording(); }
+    };
+    {
+        layer.Record(device);
+        const Recording recording{layer};
+        RunFrame(controller, dt);
+    }
     context->drawLayer(&layer);
 }
 
