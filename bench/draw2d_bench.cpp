@@ -8,6 +8,12 @@
 // straight to the batcher in the same run, and "x_direct", their ratio
 // (the cost of transforming, culling and choosing the shader per quad).
 //
+// Both benchmarks draw the same picture every iteration, which the context
+// would leave out as unchanged (it neither draws nor shows a frame whose
+// queue equals the last presented one's): each frame is invalidated first,
+// so that every iteration draws and presents it. "skipped_frames" counts
+// frames left out all the same (0 when every frame was drawn).
+//
 // BM_InterfaceFrame: a frame like the user interface draws (four images,
 // fills, circles and lines under two clip rectangles and two opacities).
 // Counters: "draw_calls" per frame, "min_runs" (runs of elements that cannot
@@ -121,9 +127,11 @@ void BM_AtlasQuads(benchmark::State& state)
 
     Clock::duration throughDraw{};
     Clock::duration direct{};
+    const int skippedBefore = ctx->skippedFrames();
     for (auto _ : state)
     {
         const Clock::time_point start = Clock::now();
+        ctx->invalidateFrame();
         for (int i = 0; i < quads; ++i)
         {
             const size_t k = static_cast<size_t>(i);
@@ -132,6 +140,8 @@ void BM_AtlasQuads(benchmark::State& state)
         ctx->present();
         glFinish();
         const Clock::time_point middle = Clock::now();
+        // The same quads again: an unchanged frame but for this.
+        ctx->invalidateFrame();
         for (int i = 0; i < quads; ++i)
         {
             const size_t k = static_cast<size_t>(i) * 4;
@@ -152,6 +162,7 @@ void BM_AtlasQuads(benchmark::State& state)
     state.counters["quads_per_s"] = drawRate;
     state.counters["direct_quads_per_s"] = directRate;
     state.counters["x_direct"] = directRate > 0 ? drawRate / directRate : 0.0;
+    state.counters["skipped_frames"] = ctx->skippedFrames() - skippedBefore;
     state.SetLabel(tiny ? "8x8" : "320x480 landscape");
 }
 
@@ -235,9 +246,11 @@ void BM_InterfaceFrame(benchmark::State& state)
         minRuns += runKey(frame[i - 1], imageHasAlpha) == runKey(frame[i], imageHasAlpha) ? 0 : 1;
 
     const int primitivesBefore = ctx->dynamicPrimitiveCount();
+    const int skippedBefore = ctx->skippedFrames();
     uint32_t drawCalls = 0;
     for (auto _ : state)
     {
+        ctx->invalidateFrame();
         gr::RenderState2D& rs = ctx->getRenderState2D();
         rs = gr::RenderState2D();
         ctx->setClipRect(rs.clip);
@@ -274,6 +287,7 @@ void BM_InterfaceFrame(benchmark::State& state)
     state.counters["min_runs"] = minRuns;
     state.counters["x_min_runs"] = static_cast<double>(drawCalls) / minRuns;
     state.counters["primitives_made"] = ctx->dynamicPrimitiveCount() - primitivesBefore;
+    state.counters["skipped_frames"] = ctx->skippedFrames() - skippedBefore;
 }
 
 BENCHMARK(BM_AtlasQuads)

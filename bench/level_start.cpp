@@ -20,14 +20,21 @@
 // loaded once beforehand.
 //
 // The chapter's progress is read as the level selection reads it when the
-// chapter opens; application data is a fresh temporary folder, so the first
-// start of each level marks it played and saves, later starts save nothing.
+// chapter opens. A level's first start marks it played and saves; later
+// starts save nothing. Each iteration therefore starts every level twice on
+// application data of its own (a fresh temporary folder): a first pass of
+// first starts, then a second pass of repeats, and the two are reported
+// apart (a median of both would be a repeat's).
 //
 // Counters, per chapter and over all chapters (Arg -1):
-//   median_ms        median of all starts
-//   worst_level_ms   the slowest level's median start
-//   levels           levels started per iteration
-// The label names the slowest level. Reported only; nothing asserts a time.
+//   first_median_ms         median of the first starts
+//   first_worst_level_ms    the slowest level's median first start
+//   repeat_median_ms        median of the repeated starts
+//   repeat_worst_level_ms   the slowest level's median repeated start
+//   levels                  levels started per pass
+// The label names the slowest level of each pass. The process's very first
+// start (one of the first run's first starts) also pays for what the game
+// sets up once. Reported only; nothing asserts a time.
 // Needs LIBGL_ALWAYS_SOFTWARE=1 (as the world-render benchmark) and
 // ALSOFT_DRIVERS=null.
 
@@ -76,36 +83,44 @@ namespace
 
 typedef std::chrono::steady_clock Clock;
 
-// Application data in a temporary folder, removed when the program ends.
+// Application data in a temporary folder, removed when the program ends or
+// replaced by a fresh one.
 struct TempAppData
 {
     std::string path;
 
-    TempAppData()
+    TempAppData() { Fresh(); }
+
+    ~TempAppData() { Remove(); }
+
+    // A new empty folder in place of the last one: no level played yet.
+    bool Fresh()
     {
+        Remove();
         char pattern[] = "/tmp/zo_level_start_XXXXXX";
         const char* made = mkdtemp(pattern);
         path = made ? made : "";
-        if (made)
-        {
-            io::AppDataInputStream::setRootPath(path.c_str());
-            io::AppDataOutputStream::setRootPath(path.c_str());
-            // The profiles' folders, as the game makes them at launch.
-            for (int profile = 0; profile < 6; ++profile)
-                io::AppData::CreateDirectory(("State/Profile" + std::to_string(profile)).c_str());
-        }
+        if (!made)
+            return false;
+        io::AppDataInputStream::setRootPath(path.c_str());
+        io::AppDataOutputStream::setRootPath(path.c_str());
+        // The profiles' folders, as the game makes them at launch.
+        for (int profile = 0; profile < 6; ++profile)
+            io::AppData::CreateDirectory(("State/Profile" + std::to_string(profile)).c_str());
+        return true;
     }
 
-    ~TempAppData()
+    void Remove()
     {
         if (!path.empty())
             std::system(("rm -rf '" + path + "'").c_str());
+        path.clear();
     }
 };
 
 struct Game
 {
-    const TempAppData& appData;
+    TempAppData& appData;
     test::EglTestContext egl{64, 64};
     std::unique_ptr<test::ControllerApp> app;
     lang::Array<unsigned char> scratch;
@@ -113,7 +128,7 @@ struct Game
     int chapter = -1;
     std::string error;
 
-    explicit Game(const TempAppData& data) : appData(data)
+    explicit Game(TempAppData& data) : appData(data)
     {
         if (appData.path.empty())
         {
@@ -219,11 +234,19 @@ struct Game
         const gw::LocationInfo& info = state().locationInfo;
         return std::string(info.folder) + "/" + info.levels[level];
     }
+
+    // Application data of its own, on which no level has been played; the
+    // open chapter's progress is read again from it.
+    bool FreshAppData()
+    {
+        chapter = -1;
+        return appData.Fresh();
+    }
 };
 
 Game& TheGame()
 {
-    static const TempAppData appData; // removed at exit
+    static TempAppData appData; // removed at exit
     static Game* game = new Game(appData); // one application per process, kept to the end
     return *game;
 }
@@ -245,7 +268,7 @@ void BM_LevelStart(benchmark::State& bench)
         int chapter;
         int index;
         std::string name;
-        std::vector<double> seconds;
+        std::vector<double> first, repeat;
     };
     std::vector<Level> levels;
     for (int c = first; c <= last; ++c)
@@ -256,27 +279,34 @@ void BM_LevelStart(benchmark::State& bench)
             return;
         }
         for (int i = 0; i < game.state().locationInfo.count; ++i)
-            levels.push_back(Level{c, i, game.LevelName(i), {}});
+            levels.push_back(Level{c, i, game.LevelName(i), {}, {}});
     }
 
     std::string failure;
     for (auto _ : bench)
     {
-        for (Level& level : levels)
+        bench.PauseTiming();
+        if (!game.FreshAppData())
+            failure = "no temporary folder for application data";
+        bench.ResumeTiming();
+        for (const bool repeat : {false, true})
         {
-            bench.PauseTiming();
-            game.OpenChapter(level.chapter);
-            bench.ResumeTiming();
-            const double seconds = game.Start(level.index);
-            bench.PauseTiming();
-            if (seconds < 0.0)
-                failure = level.name + " cannot be loaded or its progress saved";
-            else if (!game.Started())
-                failure = level.name + " did not start";
-            level.seconds.push_back(seconds);
-            bench.ResumeTiming();
-            if (!failure.empty())
-                break;
+            for (Level& level : levels)
+            {
+                if (!failure.empty())
+                    break;
+                bench.PauseTiming();
+                game.OpenChapter(level.chapter);
+                bench.ResumeTiming();
+                const double seconds = game.Start(level.index);
+                bench.PauseTiming();
+                if (seconds < 0.0)
+                    failure = level.name + " cannot be loaded or its progress saved";
+                else if (!game.Started())
+                    failure = level.name + " did not start";
+                (repeat ? level.repeat : level.first).push_back(seconds);
+                bench.ResumeTiming();
+            }
         }
         if (!failure.empty())
         {
@@ -285,23 +315,38 @@ void BM_LevelStart(benchmark::State& bench)
         }
     }
 
-    std::vector<double> all;
-    double worst = 0.0;
-    std::string slowest;
-    for (const Level& level : levels)
+    // The median of a pass's starts and the slowest level's median, with its name.
+    struct Pass
     {
-        all.insert(all.end(), level.seconds.begin(), level.seconds.end());
-        const double median = benchstats::Median(level.seconds);
-        if (median > worst)
+        double median = 0.0;
+        double worst = 0.0;
+        std::string slowest;
+    };
+    auto pass = [&](std::vector<double> Level::*starts) {
+        Pass p;
+        std::vector<double> all;
+        for (const Level& level : levels)
         {
-            worst = median;
-            slowest = level.name;
+            const std::vector<double>& s = level.*starts;
+            all.insert(all.end(), s.begin(), s.end());
+            const double median = benchstats::Median(s);
+            if (median > p.worst)
+            {
+                p.worst = median;
+                p.slowest = level.name;
+            }
         }
-    }
-    bench.counters["median_ms"] = benchstats::Median(all) * 1000.0;
-    bench.counters["worst_level_ms"] = worst * 1000.0;
+        p.median = benchstats::Median(all);
+        return p;
+    };
+    const Pass firsts = pass(&Level::first);
+    const Pass repeats = pass(&Level::repeat);
+    bench.counters["first_median_ms"] = firsts.median * 1000.0;
+    bench.counters["first_worst_level_ms"] = firsts.worst * 1000.0;
+    bench.counters["repeat_median_ms"] = repeats.median * 1000.0;
+    bench.counters["repeat_worst_level_ms"] = repeats.worst * 1000.0;
     bench.counters["levels"] = static_cast<double>(levels.size());
-    bench.SetLabel("slowest " + slowest);
+    bench.SetLabel("slowest first " + firsts.slowest + ", repeat " + repeats.slowest);
 }
 
 BENCHMARK(BM_LevelStart)->ArgName("chapter")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(-1)->Unit(benchmark::kMillisecond)

@@ -14,6 +14,7 @@
 
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace gw
@@ -31,6 +32,16 @@ namespace
 {
 
 const int BisectionSteps = 10;
+// The push that frees a dropped item: rings of directions at growing
+// distances, finer near the item.
+// Up and down first, then turning away from the vertical to the sides.
+const int PushDirections = 12;
+const float PushDegrees[PushDirections] = {90.0f, 270.0f, 60.0f, 120.0f, 240.0f, 300.0f,
+                                           30.0f, 150.0f, 210.0f, 330.0f, 0.0f, 180.0f};
+const float PushFineStep = 0.004f;
+const float PushFineReach = 0.1f;
+const float PushCoarseStep = 0.01f;
+const float PushReach = 0.4f;
 
 bool ValidIndex(const WorldState& world, int index)
 {
@@ -282,6 +293,54 @@ void ExitGhostState(GhostManipulationState& state, GameItem&, PhysicsObject& obj
                 ItemFlags::SetGhost(world.objects.objects[state.ropes[r]], false);
     }
     state = GhostManipulationState();
+}
+
+bool MoveGoodPlaceToNearestFree(GhostManipulationState& state, GameItem& item, PhysicsObject& object,
+                                WorldState& world)
+{
+    if (!state.active || !state.hasGoodState || state.ropeCount != 0 || object.kind == ItemType::Rope ||
+        object.angle != state.goodObject.angle || !world.physicsWorld)
+        return false;
+    for (int i = 0; i < object.attachmentCount; ++i)
+        if (RopeTiedAt(object, i, world))
+            return false;
+    // Only a collision is pushed clear; an item kept a ghost for another
+    // reason goes back to its good place.
+    RenewContacts(world);
+    if (!PhysicsObjectUtils::IsColliding(object))
+        return false;
+    const Vec2 dropped = object.pos;
+    const float toGood = Length(state.goodObject.pos - dropped);
+    bool found = false;
+    Vec2 place = dropped;
+    for (float d = PushFineStep; !found && d <= PushReach && d < toGood;
+         d += d < PushFineReach ? PushFineStep : PushCoarseStep)
+    {
+        for (int k = 0; k < PushDirections && !found; ++k)
+        {
+            const float a = PushDegrees[k] * 3.14159265f / 180.0f;
+            const Vec2 candidate = dropped + Vec2{std::cos(a), std::sin(a)} * d;
+            GameItemUtils::SetPos(item, object, candidate);
+            RenewContacts(world);
+            if (!PhysicsObjectUtils::IsColliding(object))
+            {
+                found = true;
+                place = candidate;
+            }
+        }
+    }
+    GameItemUtils::SetPos(item, object, dropped);
+    RenewContacts(world);
+    if (!found)
+        return false;
+    state.goodObject.pos = place;
+    if (ValidIndex(world, state.ghostObject))
+    {
+        PhysicsObject& ghost = world.objects.objects[state.ghostObject];
+        if (GameItem* ghostRecord = RecordOf(ghost, world))
+            GameItemUtils::SetPos(*ghostRecord, ghost, place);
+    }
+    return true;
 }
 
 void RevertGhostState(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world,

@@ -2,6 +2,7 @@
 
 #include <io/FileInputStream.h>
 #include <io/IOException.h>
+#include <lang/Exception.h>
 #include <lang/Format.h>
 
 #include <GLES/gl.h>
@@ -49,8 +50,10 @@ void LoadCompressedTexture(Texture& texture, const lang::String& path, Sequentia
     texture.Load(data, length);
     allocator.Reset();
 
+    // A file that is there but holds no picture OpenGL can take is damaged
+    // game data: drawn, it would show as plain boxes.
     if (texture.name == 0)
-        return;
+        throw lang::Exception(lang::Format("PVR read error while loading \"{0}\"", file));
     const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
     glBindTexture(GL_TEXTURE_2D, texture.name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -21,7 +21,9 @@ bool IsLocationBackground(const lang::String& path);
 // texture (Texture::Load), then resets the allocator. A loaded texture
 // clamps to its edges and is filtered nearest for a location background,
 // linearly otherwise. Throws io::IOException, allocating nothing, when the
-// file cannot be opened or read or is larger than the allocator's free room.
+// file cannot be opened or read or is larger than the allocator's free room,
+// and lang::Exception "PVR read error while loading "<file>"", leaving the
+// texture empty, when its bytes are no texture that can be uploaded here.
 void LoadCompressedTexture(Texture& texture, const lang::String& path, SequentialAllocator& allocator);
 
 } // namespace TextureUtils

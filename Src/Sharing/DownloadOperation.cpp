@@ -385,6 +385,13 @@ void DownloadOperation::HttpOperationFailed(long code)
 {
     if (IsCancelled())
         return;
+    if (m_step == StepThumbnail && code == 404)
+    {
+        // The file arrived and the server has no picture for it: the file
+        // is kept with the default picture, as after any reply but a 200.
+        HttpOperationComplete(code, lang::String(), lang::Array<unsigned char>());
+        return;
+    }
     SharingPause::Sleep();
     m_memberFailed = true;
     m_step = StepDone;

@@ -37,6 +37,10 @@ public:
  * is pending; a first request whose thread cannot start reports its failure
  * (status 0) on the caller's thread. Cancel stops a running request and
  * every follow-up at once; a cancelled download reports nothing more.
+ *
+ * A file whose thumbnail answers anything but a 200 with a picture (a 304,
+ * a 404) is complete with the default picture; a thumbnail that fails
+ * otherwise (a transfer error, another status) fails the file.
  */
 class DownloadOperation : public NetworkOperation, public HttpOperationListener
 {

@@ -24,6 +24,24 @@ struct SharingManager::Disposal
     bool posted = false;
 };
 
+class SharingManager::StorageLock
+{
+public:
+    explicit StorageLock(SharingManager& manager) : m_lock(Wait(manager)) { --manager.m_storageWaiters; }
+
+    StorageLock(const StorageLock&) = delete;
+    StorageLock& operator=(const StorageLock&) = delete;
+
+private:
+    static lang::Mutex& Wait(SharingManager& manager)
+    {
+        ++manager.m_storageWaiters;
+        return manager.m_storageLock;
+    }
+
+    lang::MutexLock m_lock;
+};
+
 SharingManager* SharingManager::Instance()
 {
     static SharingManager instance;
@@ -134,7 +152,7 @@ int SharingManager::CheckLevelDownload(const lang::String& url)
     }
     else
     {
-        lang::MutexLock storage(m_storageLock);
+        StorageLock storage(*this);
         std::unique_ptr<gw::LocationInfo> list(new gw::LocationInfo);
         gw::LocationInfoUtils::LoadFromDocs(*list, gw::AppConfig::DownloadedDir);
         if (list->count > SharingStorage::MaxStoredLevels)
@@ -157,32 +175,32 @@ int SharingManager::CheckLevelDownload(const lang::String& url)
 
 SharingStorage::StoreResult SharingManager::StoreLevel(const DowloadLevelInfo& info, bool packMember)
 {
-    lang::MutexLock storage(m_storageLock);
+    StorageLock storage(*this);
     return SharingStorage::StoreLevel(info, packMember ? gw::AppConfig::FeaturedDir : gw::AppConfig::DownloadedDir);
 }
 
 void SharingManager::WithStorageLock(const std::function<void()>& fn)
 {
-    lang::MutexLock storage(m_storageLock);
+    StorageLock storage(*this);
     fn();
 }
 
 SharingStorage::StoreResult SharingManager::StoreSolution(const DowloadLevelInfo& info)
 {
-    lang::MutexLock storage(m_storageLock);
+    StorageLock storage(*this);
     return SharingStorage::StoreSolution(info, m_solutionCacheList);
 }
 
 bool SharingManager::ReplaceFeaturedPack(const lang::Array<lang::String>& members, const lang::String& hash,
                                          int profile)
 {
-    lang::MutexLock storage(m_storageLock);
+    StorageLock storage(*this);
     return SharingStorage::ReplacePack(members, hash, profile);
 }
 
 lang::String SharingManager::GetStoredPackHash()
 {
-    lang::MutexLock storage(m_storageLock);
+    StorageLock storage(*this);
     std::unique_ptr<gw::LocationInfo> list(new gw::LocationInfo);
     gw::LocationInfoUtils::LoadFromDocs(*list, gw::AppConfig::FeaturedDir);
     return lang::String(list->name);
@@ -190,13 +208,13 @@ lang::String SharingManager::GetStoredPackHash()
 
 void SharingManager::InvalidateCachedSolutions()
 {
-    lang::MutexLock storage(m_storageLock);
+    StorageLock storage(*this);
     SharingStorage::InvalidateCachedSolutions(m_solutionCacheList);
 }
 
 SharingStorage::SolutionCacheList SharingManager::GetSolutionCacheList()
 {
-    lang::MutexLock storage(m_storageLock);
+    StorageLock storage(*this);
     return m_solutionCacheList;
 }
 

@@ -159,6 +159,12 @@ public:
      */
     void WithStorageLock(const std::function<void()>& fn);
 
+    /**
+     * Threads that wait for the storage lock at this moment. Tests show by it
+     * that a step which must wait for the lock's holder has reached the lock.
+     */
+    int StorageLockWaiters() const { return m_storageWaiters.load(); }
+
     /** The hash of the pack stored last: the featured list's name, under the storage lock. */
     lang::String GetStoredPackHash();
 
@@ -219,6 +225,9 @@ private:
     lang::Mutex m_uploadDelegatesLock;
     lang::Mutex m_downloadDelegatesLock;
     lang::Mutex m_storageLock;
+    /** Holds m_storageLock for its lifetime, counted in m_storageWaiters while it waits. */
+    class StorageLock;
+    std::atomic<int> m_storageWaiters{0};
     SharingStorage::SolutionCacheList m_solutionCacheList;
     std::atomic<bool> m_packBusy;
     std::atomic<int> m_packProfile;

@@ -382,8 +382,18 @@ void UpdatePos(GameItem& record, PhysicsObject& object, const TouchState& touch,
 void ManipulationEnded(GameItem& record, PhysicsObject& object, WorldState& world)
 {
     // Nothing is dropped below the floor line; the bodies go with the item
-    // so that touches and ties find it where it is drawn.
-    if (object.pos.y < 0.0f)
+    // so that touches and ties find it where it is drawn. A rope's ends are
+    // placed one by one: each end below the line comes up onto it, the other
+    // staying where it is (the end handler lays the links out again).
+    if (object.kind == ItemType::Rope)
+    {
+        Rope& rope = As<Rope>(record);
+        const Vec2 second = object.pos + rope.endOffset;
+        if (object.pos.y < 0.0f)
+            RopeUtils::SetEndPosition(rope, object, 0, Vec2{object.pos.x, 0.0f});
+        RopeUtils::SetEndPosition(rope, object, 1, Vec2{second.x, std::max(0.0f, second.y)});
+    }
+    else if (object.pos.y < 0.0f)
         SetPos(record, object, Vec2{object.pos.x, 0.0f});
 
     switch (object.kind)

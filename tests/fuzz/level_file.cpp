@@ -6,7 +6,8 @@
 // text holds, nothing asserts or crashes; a refusal leaves the layout
 // untouched and says why; what reads is within every limit, writes out and
 // reads back, and builds exactly when the program can build its kinds; the
-// level captured from the built world writes out and reads back too.
+// level captured from the built world writes out and reads back too, and no
+// rope is left tied to points farther apart than a rope reaches.
 
 #include <support/ContentTemplates.h>
 #include <support/TestTexts.h>
@@ -20,6 +21,8 @@
 #include <GameScreen/GameResources.h>
 #include <GameScreen/GameScreen.h>
 #include <Simulation/GameState.h>
+#include <Simulation/Items/Rope.h>
+#include <Simulation/Items/RopeUtils.h>
 #include <Simulation/Levels/LevelLayout.h>
 #include <Simulation/Levels/LevelLayoutUtils.h>
 #include <Simulation/Physics/PhysicsObjectUtils.h>
@@ -98,6 +101,21 @@ private:
     Game& m_game;
 };
 
+// Every rope tied at both ends spans no more than a rope reaches: one tied
+// to points farther apart lets its second end go when the world is built.
+void CheckRopeReach(gw::WorldState& world)
+{
+    for (int i = 0; i < world.objects.count; ++i)
+    {
+        const gw::PhysicsObject& object = world.objects.objects[i];
+        if (object.kind != gw::ItemType::Rope || object.attachments[0].state != gw::AttachmentState::Attached ||
+            object.attachments[1].state != gw::AttachmentState::Attached)
+            continue;
+        const gw::Rope* rope = static_cast<const gw::Rope*>(world.handles.Get(object.itemHandle));
+        Check(rope != nullptr && gw::Length(rope->endOffset) <= gw::RopeUtils::TiedReach + 1e-4f);
+    }
+}
+
 // The run: the set-up captured, the world rebuilt from it in simulation
 // mode, a few frames of 1/30 s, each followed by the removal of invalidated
 // items and the stop of runaway objects.
@@ -110,6 +128,7 @@ void Run(Game& game, const LevelLayout& setUp)
     gw::GamePhysicsUtils::CreateWorld(state, *game.actions, gw::PhysicsMode::Simulation);
     gw::GamePhysicsUtils::CreateDynamicPhysics(state.world, gw::PhysicsMode::Simulation);
     gw::GamePhysicsUtils::CreateAttachments(state.world);
+    CheckRopeReach(state.world);
     gw::WorldStateUtils::CopyWorld(*game.previous, state.world);
     game.audio.playing.clear();
     Processor processor(game);
@@ -192,6 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         Check(state.world.physicsWorld != nullptr);
         Check(state.world.objects.count == layout->itemCount);
+        CheckRopeReach(state.world);
         gw::GameScreen::UpdatePaused(1.0f / 60.0f, state);
         std::unique_ptr<LevelLayout> got(new LevelLayout());
         LLU::Get(*got, state);

@@ -196,6 +196,10 @@ bool Reaches(UI::View& root, const UI::View& control, float x, float y)
     return hit == &control || (hit && IsAncestor(control, *hit));
 }
 
+// The least opacity of a dialog's cover: enough that what lies under it
+// does not read as the screen's.
+const unsigned CoverAlpha = 200;
+
 void Collect(UI::View& view, std::vector<UI::View*>& out)
 {
     if (!view.IsVisible() || view.GetAlpha() <= 0.01f)
@@ -460,6 +464,19 @@ std::vector<std::string> LayoutCheck::Run(UI::View& root, const std::vector<UI::
     const ScreenBox screen{0.0f, 0.0f, static_cast<float>(m_width), static_cast<float>(m_height)};
     std::vector<UI::View*> views;
     Collect(root, views);
+    // A dialog's cover (a view over the whole screen whose own colour hides
+    // what lies under it) hides what it covers: the views drawn before the
+    // last one are no longer the screen's, and only it and what it holds
+    // are checked.
+    for (size_t i = views.size(); i-- > 1;)
+    {
+        const UI::View& cover = *views[i];
+        if ((cover.GetBackgroundColor() >> 24) >= CoverAlpha && TouchBox(cover).Contains(screen, 1.0f))
+        {
+            views.erase(views.begin(), views.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
 
     // The labels and where their text is drawn.
     struct Text

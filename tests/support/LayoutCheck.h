@@ -15,6 +15,8 @@
 //      picture centre does not reach the button by a touch,
 //   6. books and tiles that do not each show their own picture (a picture
 //      over another's, the same picture twice, or none).
+// A dialog's cover (a view over the whole screen at least 200/255 opaque)
+// hides what it covers: only the last cover and what it holds are checked.
 // Each fault is one line naming the screen, the state, the language and the
 // views (their layout names up the tree). A row of a list scrolled without
 // pages may pass out at the list's or the screen's edge along the axis the

@@ -14,6 +14,8 @@
 // replies). A request with "Expect: 100-continue" gets the interim
 // "100 Continue" before its body is read.
 
+#include "WaitUntil.h"
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -44,6 +46,11 @@ struct HttpReply
     std::string body;
     /** Milliseconds to wait before answering. */
     int delayMs = 0;
+    /**
+     * Answered only once ReleaseHeldReplies() was called: the test decides
+     * when the reply goes, whatever the machine's speed (a stop ends it unsent).
+     */
+    bool held = false;
     /** Sent as ETag; a request whose If-None-Match equals it gets 304. */
     std::string etag;
     /** Sent as Last-Modified; a request whose If-Modified-Since equals it gets 304. */
@@ -188,15 +195,25 @@ public:
         return m_requests.size();
     }
 
-    /** Waits until count requests were logged; false after timeoutMs. */
-    bool WaitForRequests(size_t count, int timeoutMs)
+    /** Waits until count requests were logged; false after the deadline of every bounded wait. */
+    bool WaitForRequests(size_t count)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+        return m_changed.wait_for(lock, kWaitDeadline,
                                   [&] { return m_requests.size() >= count; });
     }
 
-    /** Delayed replies whose delay ran out, so that they went out (a stop ends the others unsent). */
+    /** Lets every held reply go, those waiting now and those asked for later. */
+    void ReleaseHeldReplies()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_heldReleased = true;
+        }
+        m_changed.notify_all();
+    }
+
+    /** Delayed or held replies that went out (a stop ends the others unsent). */
     size_t ReleasedDelayedReplyCount() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -366,11 +383,13 @@ private:
                 reply = found->second;
             m_requests.push_back(request);
             m_changed.notify_all();
-            if (reply.delayMs > 0)
+            if (reply.held)
+                m_changed.wait(lock, [this] { return m_stopping || m_heldReleased; });
+            else if (reply.delayMs > 0)
                 m_changed.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return m_stopping; });
             if (m_stopping)
                 return;
-            if (reply.delayMs > 0)
+            if (reply.delayMs > 0 || reply.held)
                 ++m_releasedDelayed;
         }
         if (!reply.raw.empty())
@@ -419,6 +438,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_stopping = false;
+    bool m_heldReleased = false;
     size_t m_releasedDelayed = 0;
     std::map<std::string, HttpReply> m_replies;
     std::vector<HttpRequest> m_requests;

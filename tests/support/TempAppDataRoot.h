@@ -6,16 +6,16 @@
 // roots come back and the folder is removed (after waiting for started
 // deletions) when the object goes.
 
+#include "WaitUntil.h"
+
 #include <io/AppData.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace testsupport
 {
@@ -62,18 +62,8 @@ public:
         io::AppDataOutputStream::setRootPath(root.c_str());
     }
 
-    /** Waits up to ten seconds for the started deletions; false when some still run. */
-    static bool WaitForDeletions()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (io::AppData::runningDeleteTaskCount() > 0)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    /** Waits for the started deletions; false when some still run after the wait's deadline. */
+    static bool WaitForDeletions() { return testsupport::WaitForAppDataDeletions(); }
 
 private:
     std::string m_oldIn;

@@ -41,7 +41,9 @@ inline std::vector<Frame> WalkthroughFrames(bool sharing)
         Shown("the location's background", 300, 300, background),
         Shown("the ground", 300, 700, ground),
         {"pause button", 55, 80, 0xe79631},
-        {"right sidebar", 950, 300, 0xffffef},
+        // The stage shows up to its right edge; the play button's plinth stands in the floor band.
+        Shown("the location's background at the stage's right edge", 950, 300, background),
+        {"the play button's plinth", 1000, 655, 0xffffde},
         Shown("the ball at the top", 510, 67, {"GameItems", "tennis_ball", 510.5f, 67.5f}),
         Shown("the box on the ground", 510, 560, {"GameItems", "box_medium", 511.0f, 596.0f}),
     };
@@ -76,7 +78,7 @@ inline std::vector<Frame> WalkthroughFrames(bool sharing)
         Shown("the ramp", 206, 327, ramp),
         Shown("the placed shelf", 250, 413, {"GameItems", "shelf", 283.0f, 413.0f}),
         Shown("the box on the lower shelf", 465, 467, {"GameItems", "box_small", 465.5f, 467.0f}),
-        {"play button", 915, 700, 0x63b242},
+        {"play button", 915, 720, 0x63b242},
     };
     std::vector<Probe> level1Results = results;
     level1Results.insert(level1Results.end(),

@@ -32,6 +32,12 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'con
 
 W, H = 1024, 768
 # Floor line: 0.432 m of the 2.557 m picture lie below it.
+# Furniture and ledges painted where the level items stand are drawn faded
+# into the wall, so that they read as far behind the items and never as
+# platforms: whole pieces of furniture at FURNITURE, thin ledges (sills, the
+# chalk tray) at SCENERY and without outlines.
+FURNITURE = 0.4
+SCENERY = 0.45
 FLOOR = round(H - 0.432 / 3.41 * 1024)  # 638
 FG_H = 196
 FG_FLOOR = FG_H - (H - FLOOR)  # 66
@@ -107,7 +113,8 @@ def window(x, y, w, h, frame, sky_id, clouds='', sill=True, panes=(2, 2), ink='#
     out += path(f'M {x + 14} {y + 40} L {x + 40} {y + 14} M {x + 14} {y + 62} L {x + 62} {y + 14}', stroke='#ffffff',
                 sw=4, extra=' opacity="0.45"')
     if sill:
-        out += rect(x - 18, y + h + 8, w + 36, 12, frame, ink, 2, 3)
+        # Faded, without its outline: a sill at the items' height must not read as a ledge to stand on.
+        out += rect(x - 18, y + h + 8, w + 36, 12, frame, extra=f' opacity="{SCENERY}"', rx=3)
     return out
 
 
@@ -287,9 +294,11 @@ def classroom():
     b += rect(bx, by, bw, bh, 'url(#board)', '#2a3f36', 2)
     b += rect(bx + 10, by + 8, bw - 20, 30, '#ffffff', extra=' opacity="0.05"')
     b += chalk_doodles(bx + 20, by + 20)
-    b += rect(bx - 20, by + bh + 10, bw + 40, 12, '#a87a4e', '#6b4e30', 2, 3)
-    b += rect(bx + 40, by + bh + 4, 26, 7, '#ffffff', '#aaaaaa', 1, 2) + rect(bx + 90, by + bh + 4, 20, 7, '#f4d4e0', '#aaaaaa', 1, 2)
-    b += rect(bx + bw - 90, by + bh + 1, 44, 10, '#5a4634', '#3a2a1e', 1, 2)
+    # The chalk tray, faded and without outlines like the other ledges at the items' height.
+    tray = rect(bx - 20, by + bh + 10, bw + 40, 12, '#a87a4e', rx=3)
+    tray += rect(bx + 40, by + bh + 4, 26, 7, '#ffffff', rx=2) + rect(bx + 90, by + bh + 4, 20, 7, '#f4d4e0', rx=2)
+    tray += rect(bx + bw - 90, by + bh + 1, 44, 10, '#5a4634', rx=2)
+    b += f'<g opacity="{SCENERY}">{tray}</g>'
     # The clock above, between blackboard and window.
     cx, cy = 792, 46
     b += circle(cx, cy, 28, '#fbfaf4', '#6b5a48', 4)
@@ -306,7 +315,7 @@ def classroom():
     b += floorboards(620, H, CLASSROOM_FLOOR, '#8a6038', rnd)
     # Desks at the sides, under the windows, faded into the room so that
     # they read as far behind the items.
-    b += f'<g opacity="0.6">{desk(36, 628, 190, rnd) + desk(790, 628, 190, rnd)}</g>'
+    b += f'<g opacity="{FURNITURE}">{desk(36, 628, 190, rnd) + desk(790, 628, 190, rnd)}</g>'
     # A globe on the left desk's neighbour shelf: on the right wall below the window.
     return svg(W, H, b, defs)
 
@@ -482,7 +491,7 @@ def bedroom():
     b += rect(wx - 56, wy - 40, ww + 112, 12, '#b08458', '#6b4e30', 2, 6)
     # Wall shelves with books and toys, and the bed, faded into the room so
     # that they read as far behind the items.
-    b += '<g opacity="0.7">'
+    b += f'<g opacity="{FURNITURE}">'
     for sy in (230, 340):
         b += rect(440, sy, 200, 12, '#c69a6a', '#7a5a3a', 2, 2)
         b += path(f'M 460 {sy + 12} l 0 16 l 16 -16 z', '#a87a4e', '#7a5a3a', 1.5)
@@ -504,7 +513,7 @@ def bedroom():
     b += floorboards(614, H, '#b48a5e', '#86603a', rnd)
     # The bed on the right: headboard, mattress, blanket, pillow.
     bx = 690
-    b += '<g opacity="0.75">'
+    b += f'<g opacity="{FURNITURE}">'
     b += rect(bx + 290, 380, 28, 258, '#b08458', '#6b4e30', 2, 6)
     b += rect(bx - 6, 470, 24, 168, '#b08458', '#6b4e30', 2, 6)
     b += rect(bx + 10, 520, 286, 70, '#f6f2ea', '#9a9080', 2, 8)
@@ -547,7 +556,7 @@ def treehouse():
     b += leaf_cluster(560, 260, 40, rnd) + leaf_cluster(690, 150, 46, rnd)
     b += '</g></g>'
     b += rect(514, 124, 212, 182, 'none', '#6a4426', 10, 8)
-    b += rect(508, 300, 224, 14, '#a8784a', '#5a3a20', 2, 3)
+    b += rect(508, 300, 224, 14, '#a8784a', extra=f' opacity="{SCENERY}"', rx=3)
     # Cross beams and a post.
     b += rect(0, 60, W, 22, '#8a5e36', '#5a3a20', 2) + rect(150, 0, 30, 636, '#9a6a3e', '#5a3a20', 2)
     b += rect(880, 0, 30, 636, '#9a6a3e', '#5a3a20', 2)
@@ -555,7 +564,7 @@ def treehouse():
     branch = path('M 1024 420 Q 940 400 860 430 Q 820 445 780 440', stroke='#6a4a2c', sw=26)
     branch += path('M 1024 420 Q 940 400 860 430 Q 820 445 780 440', stroke='#8a6440', sw=18)
     branch += leaf(780, 440, 30, 200, '#6aa548', '#3e6a2c') + leaf(820, 436, 26, 240, '#5a9440', '#3e6a2c')
-    b += f'<g opacity="0.7">{branch}</g>'
+    b += f'<g opacity="{FURNITURE}">{branch}</g>'
     # Things of the den: a rope ladder coil, a lantern, a pennant string, a map.
     b += path('M 200 90 Q 330 130 460 96', stroke='#6a5040', sw=2)
     for i, c in enumerate(('#e86a5a', '#f2c85a', '#6ab0e0', '#7ac48a', '#e89ad0')):

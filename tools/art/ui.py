@@ -568,7 +568,8 @@ def build_ingame():
     save("INGAME_GOAL_PANEL", panel("INGAME_GOAL_PANEL", 420, 120, alpha=0.92))
     save("INGAME_SIDEBAR_TAB", panel("INGAME_SIDEBAR_TAB", 310, 130, color="#f0e0b8"))
     save("INGAME_SIDEBAR_PANEL", panel("INGAME_SIDEBAR_PANEL", 200, 640, color="#f0e0b8"))
-    save("INGAME_SIDEBAR_RIGHT", panel("INGAME_SIDEBAR_RIGHT", 150, 768, color="#f0e0b8", alpha=0.85))
+    # The play button's plinth stands in the floor band, below the stage.
+    save("INGAME_SIDEBAR_RIGHT", panel("INGAME_SIDEBAR_RIGHT", 150, 130, color="#f0e0b8", alpha=0.85, sides="tlr"))
     button_round("INGAME_PAUSE", 90, 90, ORANGE, "pause")
     button_round("INGAME_PAUSEMENU_MENU", 140, 110, BLUE, "menu")
     button_round("INGAME_PAUSEMENU_RESTART", 140, 110, GREEN, "restart")

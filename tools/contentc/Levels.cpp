@@ -86,7 +86,8 @@ struct GoalSource
     int type = 0;
     std::vector<std::string> items, second;
     double width = 0.0, height = 0.0;
-    bool placed = false;  // the source gives width or height
+    bool hasWidth = false, hasHeight = false;  // the source gives them
+    bool placed() const { return hasWidth || hasHeight; }
 };
 
 struct LevelSource
@@ -95,6 +96,7 @@ struct LevelSource
     std::string title;
     int titleLine = 0;
     int background = -1;
+    int backgroundLine = 0;
     std::vector<std::pair<int, int>> tray;  // kind, amount
     std::vector<Piece> pieces;              // level items, then solution pieces
     std::vector<Attach> attachments;
@@ -201,7 +203,10 @@ LevelSource ReadLevelSource(const fs::path& file)
             level.titleLine = line.number;
         }
         else if (key == "background" && w.size() == 2)
+        {
             level.background = ParseInt(file, line.number, w[1], 0, 3, "background (0 to 3)");
+            level.backgroundLine = line.number;
+        }
         else if (key == "tray" && w.size() == 3)
         {
             const int kind = ParseKind(file, line.number, w[1]);
@@ -245,9 +250,9 @@ LevelSource ReadLevelSource(const fs::path& file)
                 if (s.key == "second")
                     g.second = SplitList(s.value);
                 else if (s.key == "width")
-                    g.width = ParseCoordinate(file, line.number, s.value, "goal width (metres)"), g.placed = true;
+                    g.width = ParseCoordinate(file, line.number, s.value, "goal width (metres)"), g.hasWidth = true;
                 else if (s.key == "height")
-                    g.height = ParseCoordinate(file, line.number, s.value, "goal height (metres)"), g.placed = true;
+                    g.height = ParseCoordinate(file, line.number, s.value, "goal height (metres)"), g.hasHeight = true;
                 else
                     throw SourceError(file.string(), line.number, "unknown goal setting \"" + s.key + "\"");
             }
@@ -272,8 +277,9 @@ void CheckLevel(const LevelSource& level, int chapter, const std::set<std::strin
     if (textIds && textIds->count(level.title) == 0)
         throw SourceError(file, level.titleLine, "title \"" + level.title + "\" is not a text of the reference language");
     if (level.background >= 0 && level.background != chapter)
-        throw SourceError(file, 0, "background " + std::to_string(level.background) + " is not the chapter's " +
-                                       std::to_string(chapter));
+        throw SourceError(file, level.backgroundLine,
+                          "background " + std::to_string(level.background) + " is not the chapter's " +
+                              std::to_string(chapter));
     if (!level.hasGoal)
         throw SourceError(file, 0, "no goal");
 
@@ -426,11 +432,25 @@ void Fill(LevelLayout& layout, const LevelSource& level, int chapter, bool withS
         level.goal.type == gw::GoalType::TouchItem ? level.goal.second
                                                    : level.goal.type == gw::GoalType::InSensor ? level.goal.items
                                                                                                : std::vector<std::string>();
-    if (!level.goal.placed && !reached.empty() && index.count(reached[0]))
+    if (!level.goal.placed() && !reached.empty() && index.count(reached[0]))
     {
         const Piece& target = *placed[index[reached[0]]];
         layout.goal.width = static_cast<float>(target.x);
         layout.goal.height = static_cast<float>(target.y);
+    }
+    // A line goal's marker stands on its line where the first goal item
+    // starts (and a floor goal's on the floor below it), inside the stage
+    // rather than at its corner; the check reads only the line's own value.
+    else if (!level.goal.items.empty() && index.count(level.goal.items[0]))
+    {
+        const Piece& item = *placed[index[level.goal.items[0]]];
+        const int type = level.goal.type;
+        const bool height = type == gw::GoalType::AboveHeight || type == gw::GoalType::BelowHeight;
+        const bool width = type == gw::GoalType::RightOfWidth || type == gw::GoalType::LeftOfWidth;
+        if ((height || type == gw::GoalType::OnFloor) && !level.goal.hasWidth)
+            layout.goal.width = static_cast<float>(item.x);
+        if ((width && !level.goal.hasHeight) || type == gw::GoalType::OnFloor)
+            layout.goal.height = type == gw::GoalType::OnFloor ? 0.0f : static_cast<float>(item.y);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <Simulation/GameItem.h>
 #include <Simulation/GameMode.h>
 #include <Simulation/GameState.h>
+#include <Simulation/Goal.h>
 #include <Simulation/Levels/LevelLayoutUtils.h>
 #include <Simulation/Physics/GamePhysicsWorld.h>
 #include <Simulation/Physics/PhysicsObjectUtils.h>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <set>
@@ -38,6 +40,11 @@ constexpr double StageWidth = 3.41;
 constexpr double StageHeight = 638.0 * 3.41 / 1024.0;
 constexpr float LevelPixel = 3.41f / 1024.0f;
 constexpr float TwoDegrees = 2.0f * 3.14159265f / 180.0f;
+// What an item one layout has more than another adds to their distance (m).
+constexpr double UnmatchedItem = 0.25;
+// How much more often random placements may reach a chapter's second half's
+// goals than its first's and still count as no easier (a share of the runs).
+constexpr double RisingRateNoise = 0.005;
 
 const char* const KindNames[ItemType::Count] = {
     "", "Shelf", "TennisBall", "BowlingBall", "SoccerBall", "Balloon", "Scissors", "Bucket", "Hook", "Rope",
@@ -108,45 +115,11 @@ private:
     uint64_t m_state;
 };
 
-// The smallest sum of distances matching the points of a to those of b one
-// to one (same count), by dynamic programming over the subsets of b.
-double BestMatch(const std::vector<gw::Vec2>& a, const std::vector<gw::Vec2>& b, gw::Vec2 shift)
+// The places of a layout's level items (world bounds and stars aside),
+// optionally mirrored; their kinds do not count.
+std::vector<gw::Vec2> Places(const LevelLayout& layout, bool mirror)
 {
-    const size_t n = a.size();
-    if (n > 16)
-    {
-        // Too many to match exactly: in order (an upper bound).
-        double sum = 0.0;
-        for (size_t i = 0; i < n; ++i)
-            sum += std::hypot(a[i].x + shift.x - b[i].x, a[i].y + shift.y - b[i].y);
-        return sum;
-    }
-    std::vector<double> best(size_t(1) << n, std::numeric_limits<double>::infinity());
-    best[0] = 0.0;
-    for (size_t mask = 0; mask < best.size(); ++mask)
-    {
-        if (!std::isfinite(best[mask]))
-            continue;
-        size_t i = 0;
-        for (size_t m = mask; m; m &= m - 1)
-            ++i;
-        if (i == n)
-            continue;
-        for (size_t j = 0; j < n; ++j)
-            if (!(mask & (size_t(1) << j)))
-            {
-                const double d = std::hypot(a[i].x + shift.x - b[j].x, a[i].y + shift.y - b[j].y);
-                double& next = best[mask | (size_t(1) << j)];
-                next = std::min(next, best[mask] + d);
-            }
-    }
-    return best.back();
-}
-
-// Level items by kind (world bounds and stars aside), optionally mirrored.
-std::map<int, std::vector<gw::Vec2>> ItemsByKind(const LevelLayout& layout, bool mirror)
-{
-    std::map<int, std::vector<gw::Vec2>> kinds;
+    std::vector<gw::Vec2> places;
     for (int i = 0; i < layout.itemCount; ++i)
     {
         const LevelLayout::ItemInfo& item = layout.itemInfos[i];
@@ -155,9 +128,71 @@ std::map<int, std::vector<gw::Vec2>> ItemsByKind(const LevelLayout& layout, bool
         gw::Vec2 p = item.center;
         if (mirror)
             p.x = static_cast<float>(StageWidth) - p.x;
-        kinds[item.type].push_back(p);
+        places.push_back(p);
     }
-    return kinds;
+    return places;
+}
+
+// The smallest sum of distances matching each point of a (shifted) to its
+// own point of b (a no larger than b): the Hungarian method on the distances.
+double Assignment(const std::vector<gw::Vec2>& a, const std::vector<gw::Vec2>& b, gw::Vec2 shift)
+{
+    const size_t n = a.size(), m = b.size();
+    auto cost = [&](size_t i, size_t j) {
+        return std::hypot(a[i - 1].x + shift.x - b[j - 1].x, a[i - 1].y + shift.y - b[j - 1].y);
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> u(n + 1, 0.0), v(m + 1, 0.0);
+    std::vector<size_t> p(m + 1, 0), way(m + 1, 0);
+    for (size_t i = 1; i <= n; ++i)
+    {
+        p[0] = i;
+        size_t j0 = 0;
+        std::vector<double> minv(m + 1, inf);
+        std::vector<bool> used(m + 1, false);
+        do
+        {
+            used[j0] = true;
+            const size_t i0 = p[j0];
+            double delta = inf;
+            size_t j1 = 0;
+            for (size_t j = 1; j <= m; ++j)
+                if (!used[j])
+                {
+                    const double cur = cost(i0, j) - u[i0] - v[j];
+                    if (cur < minv[j])
+                    {
+                        minv[j] = cur;
+                        way[j] = j0;
+                    }
+                    if (minv[j] < delta)
+                    {
+                        delta = minv[j];
+                        j1 = j;
+                    }
+                }
+            for (size_t j = 0; j <= m; ++j)
+                if (used[j])
+                {
+                    u[p[j]] += delta;
+                    v[j] -= delta;
+                }
+                else
+                    minv[j] -= delta;
+            j0 = j1;
+        } while (p[j0] != 0);
+        do
+        {
+            const size_t j1 = way[j0];
+            p[j0] = p[j1];
+            j0 = j1;
+        } while (j0);
+    }
+    double sum = 0.0;
+    for (size_t j = 1; j <= m; ++j)
+        if (p[j] != 0)
+            sum += cost(p[j], j);
+    return sum;
 }
 
 void AddPiece(LevelLayout& layout, const LevelLayout::ItemInfo& like, gw::Vec2 at, float angle, bool mirrored)
@@ -306,6 +341,96 @@ const char* KindName(int kind)
     return kind > 0 && kind < ItemType::Count ? KindNames[kind] : "?";
 }
 
+StageCover CoverAt(int width, int height)
+{
+    // The game screen's proportions (as the application sets them up): the
+    // stage is 1024 x 638 level pixels over a floor band of F, scaled to the
+    // screen's height, with borders beside it on wider screens.
+    const double W = width, H = height;
+    const double s = H / 677.0 <= 1.0 ? std::min(H / 677.0, W / 1024.0) : 1.0;
+    const double F = std::ceil(std::max(39.0, std::min(130.0, H - std::ceil(638.0 * s))));
+    const double T = F + 638.0;
+    const double scale = std::max(T / H, 1024.0 / W);  // level pixels per screen pixel
+    const bool letterBox = 1024.0 / T < W / H;
+    const double L = letterBox ? std::ceil(std::fabs(1024.0 - std::ceil(W * scale)) * 0.5) : 0.0;
+    const double metres = 3.41 / 1024.0;
+    // A screen pixel (x from the left, y from the top) as a stage point.
+    auto stageX = [&](double x) { return (x * scale - L) * metres; };
+    auto stageY = [&](double y) { return ((H - y) * scale - F) * metres; };
+    StageCover cover;
+    cover.seen = StageRect{std::max(0.0, stageX(0.0)), 0.0, std::min(StageWidth, stageX(W)),
+                           std::min(StageHeight, stageY(0.0))};
+    // The game scene's layout: the closed tab shows 310 - 200 pixels of its
+    // width and its 130 pixels of height at the top left; the play button's
+    // plinth is 150 wide and 130 high at the bottom right, and the button
+    // (120 across, 8 above the bottom) stays within its rows.
+    cover.pauseTab = StageRect{stageX(0.0), stageY(130.0), stageX(110.0), stageY(0.0)};
+    cover.plinth = StageRect{stageX(W - 150.0), stageY(H), stageX(W), stageY(H - 130.0)};
+    return cover;
+}
+
+std::vector<std::string> PlayAreaFaults(const LevelLayout& plain, const LevelLayout& solved)
+{
+    struct Place
+    {
+        std::string what;
+        gw::Vec2 at;
+    };
+    std::vector<Place> places;
+    auto isGoalItem = [&](const gw::Handle& h) {
+        for (int k = 0; k < plain.goal.itemCount && k < gw::Goal::MaxItems; ++k)
+            if (plain.goal.itemHandles[k] == h || plain.goal.itemHandles2[k] == h)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < plain.itemCount; ++i)
+    {
+        const LevelLayout::ItemInfo& item = plain.itemInfos[i];
+        const bool ball = item.type == ItemType::TennisBall || item.type == ItemType::BowlingBall ||
+                          item.type == ItemType::SoccerBall || item.type == ItemType::BilliardsBall ||
+                          item.type == ItemType::Pinball || item.type == ItemType::BouncyBall;
+        if (ball || item.type == ItemType::Star || item.type == ItemType::RadioController || isGoalItem(item.handle))
+            places.push_back(Place{KindName(item.type), item.center});
+    }
+    for (const int i : PlacedPieces(plain, solved))
+        places.push_back(Place{std::string("the solution's ") + KindName(solved.itemInfos[i].type), solved.itemInfos[i].center});
+    if (plain.goal.type == gw::GoalType::AboveHeight || plain.goal.type == gw::GoalType::BelowHeight ||
+        plain.goal.type == gw::GoalType::RightOfWidth || plain.goal.type == gw::GoalType::LeftOfWidth ||
+        plain.goal.type == gw::GoalType::OnFloor || plain.goal.type == gw::GoalType::TouchItem ||
+        plain.goal.type == gw::GoalType::InSensor)
+        places.push_back(Place{"the goal marker", gw::Vec2{plain.goal.width, plain.goal.height}});
+
+    constexpr double Edge = 0.05, Clear = 0.05;
+    std::vector<std::string> faults;
+    for (const int shape : {0, 1})
+    {
+        const int width = shape == 0 ? 1024 : 1280, height = shape == 0 ? 768 : 800;
+        const StageCover cover = CoverAt(width, height);
+        auto under = [&](const StageRect& r, const gw::Vec2& p, double clear) {
+            return p.x > r.left - clear && p.x < r.right + clear && p.y > r.bottom - clear && p.y < r.top + clear;
+        };
+        for (const Place& place : places)
+        {
+            const gw::Vec2 p = place.at;
+            const char* why = nullptr;
+            if (p.x < cover.seen.left + Edge || p.x > cover.seen.right - Edge || p.y < cover.seen.bottom - Edge ||
+                p.y > cover.seen.top - Edge)
+                why = "off the stage";
+            else if (under(cover.pauseTab, p, Clear))
+                why = "under the pause tab";
+            else if (under(cover.plinth, p, 0.0))
+                why = "under the play button";
+            if (why == nullptr)
+                continue;
+            char line[200];
+            std::snprintf(line, sizeof line, "%s at (%.2f, %.2f) m is %s at %d x %d", place.what.c_str(), p.x, p.y,
+                          why, width, height);
+            faults.push_back(line);
+        }
+    }
+    return faults;
+}
+
 std::vector<int> PlacedPieces(const LevelLayout& plain, const LevelLayout& solved)
 {
     std::vector<int> pieces;
@@ -348,40 +473,48 @@ void RemoveItems(LevelLayout& out, const LevelLayout& layout, const std::vector<
     }
 }
 
-std::string ChapterKindNeeded(Player& player, const Level& level)
+std::string ChapterKindNeeded(Player& player, const Level& level, bool placedOnly)
 {
     const std::vector<int> kinds = ChapterKinds(level.chapter);
     if (kinds.empty())
         return std::string();
     const LevelLayout& solved = *level.solved;
+    std::vector<int> placed = PlacedPieces(*level.plain, solved);
+    if (!placedOnly)
+    {
+        // Every item of the solution; a goal item of a chapter kind counts as needed.
+        placed.clear();
+        for (int i = 0; i < solved.itemCount; ++i)
+        {
+            for (int g = 0; g < solved.goal.itemCount; ++g)
+                if (solved.goal.itemHandles[g] == solved.itemInfos[i].handle ||
+                    solved.goal.itemHandles2[g] == solved.itemInfos[i].handle)
+                    for (const int kind : kinds)
+                        if (solved.itemInfos[i].type == kind)
+                            return std::string();
+            placed.push_back(i);
+        }
+    }
     std::string tried;
     std::unique_ptr<LevelLayout> without(new LevelLayout());
     for (const int kind : kinds)
     {
+        // The placed pieces of the kind (with a vehicle's controller).
+        const std::vector<int> group = KindWithPartners(kind);
         std::vector<int> remove;
-        bool inGoal = false;
-        for (int i = 0; i < solved.itemCount; ++i)
-        {
-            const std::vector<int> group = KindWithPartners(kind);
-            if (std::find(group.begin(), group.end(), solved.itemInfos[i].type) == group.end())
-                continue;
-            remove.push_back(i);
-            for (int g = 0; g < solved.goal.itemCount; ++g)
-                inGoal = inGoal || solved.goal.itemHandles[g] == solved.itemInfos[i].handle ||
-                         solved.goal.itemHandles2[g] == solved.itemInfos[i].handle;
-        }
-        if (remove.empty())
+        for (const int i : placed)
+            if (std::find(group.begin(), group.end(), solved.itemInfos[i].type) != group.end())
+                remove.push_back(i);
+        if (std::none_of(remove.begin(), remove.end(), [&](int i) { return solved.itemInfos[i].type == kind; }))
             continue;
-        // A goal item of the kind cannot be taken away: the goal needs it.
-        if (inGoal)
-            return std::string();
         RemoveItems(*without, solved, remove);
         const Outcome outcome = player.play(*without);
         if (!outcome.threeStars())
             return std::string();
         tried += std::string(tried.empty() ? "" : ", ") + KindName(kind);
     }
-    return tried.empty() ? std::string("no item of the chapter's kinds") : "three stars without " + tried;
+    return tried.empty() ? std::string(placedOnly ? "no placed piece of the chapter's kinds" : "no item of the chapter's kinds")
+                         : "three stars without " + tried;
 }
 
 int NeededPieces(Player& player, const Level& level)
@@ -430,49 +563,34 @@ std::vector<int> KindsInFewLevels(const std::vector<const Level*>& levels)
 
 double LayoutDistance(const LevelLayout& a, const LevelLayout& b)
 {
-    const std::map<int, std::vector<gw::Vec2>> left = ItemsByKind(a, false);
+    std::vector<gw::Vec2> left = Places(a, false);
     double best = std::numeric_limits<double>::infinity();
     for (const bool mirror : {false, true})
     {
-        const std::map<int, std::vector<gw::Vec2>> right = ItemsByKind(b, mirror);
-        if (left.size() != right.size())
-            return best;
-        gw::Vec2 centreA{0.0f, 0.0f}, centreB{0.0f, 0.0f};
-        int n = 0;
-        for (const auto& kind : left)
+        std::vector<gw::Vec2> right = Places(b, mirror);
+        // The smaller layout's items are matched into the larger's.
+        const bool swapped = left.size() > right.size();
+        const std::vector<gw::Vec2>& small = swapped ? right : left;
+        const std::vector<gw::Vec2>& large = swapped ? left : right;
+        const double unmatched = UnmatchedItem * static_cast<double>(large.size() - small.size());
+        if (small.empty())
         {
-            const auto other = right.find(kind.first);
-            if (other == right.end() || other->second.size() != kind.second.size())
-                return best;
-            for (size_t i = 0; i < kind.second.size(); ++i)
-            {
-                centreA.x += kind.second[i].x;
-                centreA.y += kind.second[i].y;
-                centreB.x += other->second[i].x;
-                centreB.y += other->second[i].y;
-                ++n;
-            }
+            best = std::min(best, unmatched);
+            continue;
         }
-        // The shifts worth trying: centres together, or any pair of items
-        // of one kind on top of each other.
-        std::vector<gw::Vec2> shifts{{0.0f, 0.0f}};
-        if (n > 0)
-            shifts.push_back(gw::Vec2{(centreB.x - centreA.x) / n, (centreB.y - centreA.y) / n});
-        for (const auto& kind : left)
-            for (const gw::Vec2& p : kind.second)
-                for (const gw::Vec2& q : right.at(kind.first))
-                    shifts.push_back(gw::Vec2{q.x - p.x, q.y - p.y});
+        // The shifts worth trying: none, the centres together, and each
+        // item of the larger layout on the first two of the smaller's.
+        gw::Vec2 centreS{0.0f, 0.0f}, centreL{0.0f, 0.0f};
+        for (const gw::Vec2& p : small)
+            centreS = gw::Vec2{centreS.x + p.x / small.size(), centreS.y + p.y / small.size()};
+        for (const gw::Vec2& p : large)
+            centreL = gw::Vec2{centreL.x + p.x / large.size(), centreL.y + p.y / large.size()};
+        std::vector<gw::Vec2> shifts{{0.0f, 0.0f}, {centreL.x - centreS.x, centreL.y - centreS.y}};
+        for (size_t k = 0; k < std::min<size_t>(2, small.size()); ++k)
+            for (const gw::Vec2& q : large)
+                shifts.push_back(gw::Vec2{q.x - small[k].x, q.y - small[k].y});
         for (const gw::Vec2& shift : shifts)
-        {
-            double sum = 0.0;
-            for (const auto& kind : left)
-            {
-                sum += BestMatch(kind.second, right.at(kind.first), shift);
-                if (sum >= best)
-                    break;
-            }
-            best = std::min(best, sum);
-        }
+            best = std::min(best, unmatched + Assignment(small, large, shift));
     }
     return best;
 }
@@ -485,7 +603,12 @@ uint64_t SeedOf(const std::string& name)
     return h;
 }
 
-int RandomWins(Player& player, const Level& level, int tries, uint64_t seed, int stopAbove)
+namespace
+{
+
+// Counts three stars; with `outcomes`, every goal and three stars there too.
+int RandomPlacements(Player& player, const Level& level, int tries, uint64_t seed, int stopAbove,
+                     RandomOutcomes* outcomes)
 {
     const LevelLayout& plain = *level.plain;
     const LevelLayout& solved = *level.solved;
@@ -529,9 +652,75 @@ int RandomWins(Player& player, const Level& level, int tries, uint64_t seed, int
             if (!player.touches(*setUp, plain.itemCount))
                 break;
         }
-        wins += player.play(*setUp, true).threeStars() ? 1 : 0;
+        const Outcome outcome = player.play(*setUp, true);
+        wins += outcome.threeStars() ? 1 : 0;
+        if (outcomes)
+        {
+            outcomes->goals += outcome.goal ? 1 : 0;
+            outcomes->threeStars += outcome.threeStars() ? 1 : 0;
+        }
     }
     return wins;
+}
+
+} // namespace
+
+int RandomWins(Player& player, const Level& level, int tries, uint64_t seed, int stopAbove)
+{
+    return RandomPlacements(player, level, tries, seed, stopAbove, nullptr);
+}
+
+RandomOutcomes RandomGoals(Player& player, const Level& level, int tries, uint64_t seed)
+{
+    RandomOutcomes outcomes;
+    outcomes.tries = tries;
+    RandomPlacements(player, level, tries, seed, tries, &outcomes);
+    return outcomes;
+}
+
+std::string RisingFaults(const std::vector<ChapterPoint>& levels)
+{
+    if (levels.empty())
+        return std::string();
+    int last = 0;
+    for (const ChapterPoint& p : levels)
+        last = std::max(last, p.index);
+    // Levels 1 to 10 against 11 to 20 (of a chapter of n, the first n/2).
+    const int half = (last + 1) / 2;
+    double pieces[2] = {0, 0}, rate[2] = {0, 0};
+    int count[2] = {0, 0};
+    for (const ChapterPoint& p : levels)
+    {
+        const int h = p.index < half ? 0 : 1;
+        pieces[h] += p.neededPieces;
+        rate[h] += p.goalRate;
+        ++count[h];
+    }
+    if (count[0] == 0 || count[1] == 0)
+        return std::string();
+    for (int h = 0; h < 2; ++h)
+    {
+        pieces[h] /= count[h];
+        rate[h] /= count[h];
+    }
+    char line[200];
+    std::string faults;
+    if (pieces[1] < pieces[0])
+    {
+        std::snprintf(line, sizeof line, "the second half needs %.2f pieces a level, the first %.2f", pieces[1],
+                      pieces[0]);
+        faults += line;
+    }
+    // Random goal rates of 200 runs a level are told apart to about a
+    // quarter of a percentage point (one standard error over ten levels at
+    // the rates seen): the second half counts as easier beyond twice that.
+    if (rate[1] > rate[0] + RisingRateNoise)
+    {
+        std::snprintf(line, sizeof line, "%srandom placements reach the second half's goals %.1f %% of the time, the first's %.1f %%",
+                      faults.empty() ? "" : "; ", 100.0 * rate[1], 100.0 * rate[0]);
+        faults += line;
+    }
+    return faults;
 }
 
 bool SolvesItself(Player& player, const Level& level)

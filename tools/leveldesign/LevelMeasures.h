@@ -9,17 +9,19 @@
 // the completion count-down of 2.05 s has run).
 //
 // The measures, each on one level or on the whole set:
-// - ChapterKindNeeded: taking away the items of one kind the chapter earns
-//   (from the solution's pieces and the level) loses the goal or a star;
+// - ChapterKindNeeded: taking away the placed pieces of one kind the
+//   chapter earns loses the goal or a star;
 // - NeededPieces: how many of the placed pieces the solution cannot lose
 //   one at a time;
 // - UnusedTrayKinds: tray kinds of which the solution places nothing;
 // - KindsInFewLevels: kinds of the unlock table (with fish bowl, pulley and
 //   billboard) in fewer than two levels;
 // - LayoutDistance: how far apart two levels' layouts are after mirroring
-//   and shifting;
-// - RandomWins: how many of a seeded series of random placements of the
-//   tray's pieces reach three stars;
+//   and shifting, whatever kinds stand on their places;
+// - RandomWins / RandomGoals: how many of a seeded series of random
+//   placements of the tray's pieces reach three stars, or the goal;
+// - PlayAreaFaults: what a player must see or touch under the screen's
+//   controls or off the stage;
 // - SolvesItself / Nudges: the level without pieces, and the solution with
 //   each piece nudged by a level pixel or turned by 2 degrees.
 //
@@ -105,8 +107,14 @@ std::vector<int> PlacedPieces(const gw::LevelLayout& plain, const gw::LevelLayou
 /** `layout` without the items at `indexes`; attachments renumbered, those to a removed item freed. */
 void RemoveItems(gw::LevelLayout& out, const gw::LevelLayout& layout, const std::vector<int>& indexes);
 
-/** Measure 1: empty when a chapter kind is needed, else what was tried. */
-std::string ChapterKindNeeded(Player& player, const Level& level);
+/**
+ * Measure 1: empty when a chapter kind is needed: the solution without its
+ * placed pieces of one of the chapter's kinds (a vehicle with its
+ * controller) loses the goal or a star. Else what was tried. Without
+ * `placedOnly`, the level's own items of the kinds count as well, and a goal
+ * item of a chapter kind counts as needed without playing.
+ */
+std::string ChapterKindNeeded(Player& player, const Level& level, bool placedOnly = true);
 
 /** Measure 2: the placed pieces whose removal alone loses the goal or a star. */
 int NeededPieces(Player& player, const Level& level);
@@ -118,10 +126,11 @@ std::vector<int> UnusedTrayKinds(const Level& level);
 std::vector<int> KindsInFewLevels(const std::vector<const Level*>& levels);
 
 /**
- * Measure 5: the smallest sum of distances (metres) between the level items
- * of two layouts (world bounds and stars aside), items matched kind by kind,
- * over both mirrorings and the shifts that bring a pair of items or the
- * centres together; infinity when their kinds differ.
+ * Measure 5: how far apart two layouts' places are, whatever stands on them:
+ * the level items (world bounds and stars aside) of the smaller layout
+ * matched one to one to those of the larger by the smallest sum of distances
+ * (metres), over both mirrorings and the shifts that bring the centres or a
+ * pair of items together, plus 0.1 m for each item the larger has more.
  */
 double LayoutDistance(const gw::LevelLayout& a, const gw::LevelLayout& b);
 
@@ -133,6 +142,39 @@ double LayoutDistance(const gw::LevelLayout& a, const gw::LevelLayout& b);
  * `stopAbove` have won.
  */
 int RandomWins(Player& player, const Level& level, int tries, uint64_t seed, int stopAbove);
+
+/** Of a series of random placements, how many reached the goal, and how many three stars. */
+struct RandomOutcomes
+{
+    int tries = 0;
+    int goals = 0;
+    int threeStars = 0;
+    double goalRate() const { return tries > 0 ? static_cast<double>(goals) / tries : 0.0; }
+};
+
+/**
+ * Measure 6, as a player meets it: `tries` random placements as above (none
+ * stopped early), counting those that reach the goal, stars or not, and
+ * those that reach three stars.
+ */
+RandomOutcomes RandomGoals(Player& player, const Level& level, int tries, uint64_t seed);
+
+/** One level of a chapter for the rising measure. */
+struct ChapterPoint
+{
+    int index = 0;         // the level's place in its chapter, from 0
+    int neededPieces = 0;  // NeededPieces
+    double goalRate = 0.0; // RandomGoals' share of goals
+};
+
+/**
+ * Measure 9: a chapter rises when its second half (levels 11 to 20 of 20)
+ * needs on average at least as many pieces a level as its first, and random
+ * placements reach its goals on average no more often (within half a
+ * percentage point, the noise of 200 runs a level). Empty when it does,
+ * else what falls.
+ */
+std::string RisingFaults(const std::vector<ChapterPoint>& levels);
 
 /** A seed from the level's name. */
 uint64_t SeedOf(const std::string& name);
@@ -149,6 +191,33 @@ struct NudgeResult
     std::string lost;  // the nudges that lost the goal
 };
 NudgeResult Nudges(Player& player, const Level& level);
+
+/**
+ * Measure 8, the play area: the places a player must see and touch, at the
+ * 4:3 screen of 1024 x 768 and the 16:10 one of 1280 x 800. The places are
+ * every ball, goal item, star and radio controller of the level, the goal
+ * marker's place and the centre of each of the solution's pieces; each must
+ * lie on the stage, 0.05 m inside its edges, and 0.1 m clear of the screen's
+ * controls over it (the pause tab in the top left corner, the play button
+ * and its plinth in the bottom right). One line per place that does not,
+ * naming it, the screen and what covers it; empty when all are clear.
+ */
+std::vector<std::string> PlayAreaFaults(const gw::LevelLayout& plain, const gw::LevelLayout& solved);
+
+/** A rectangle of the stage in metres (y up). */
+struct StageRect
+{
+    double left, bottom, right, top;
+};
+
+/** What covers the stage at a screen shape: the pause tab and the play button's plinth, in metres. */
+struct StageCover
+{
+    StageRect seen;      // the stage's part inside the picture
+    StageRect pauseTab;  // the closed pause menu's tab
+    StageRect plinth;    // the play button and its plinth
+};
+StageCover CoverAt(int width, int height);
 
 /** The kind's name as the level sources spell it. */
 const char* KindName(int kind);

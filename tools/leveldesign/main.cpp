@@ -9,13 +9,20 @@
 //   solution   goal, stars and the frame of the goal with the solution
 //   itself     whether the level reaches its goal without pieces
 //   kind       whether a kind the chapter earns is needed (chapters 1-3)
+//   placed     whether a placed piece of such a kind is (not yet asked)
 //   pieces     how many placed pieces are needed one by one
 //   tray       tray kinds the solution leaves unused (one decoy allowed)
 //   nudges     goal and three stars kept with pieces moved a level pixel or
 //              turned 2 degrees (goal every time, stars 90 %)
-//   layout     the nearest other level source's layout distance (> 0.2 m)
-//   random     wins of N random placements (default 500; under 5 %, not
-//              asked of a chapter's first four levels)
+//   layout     the nearest other level source's layout distance, kinds
+//              aside (> 0.2 m; nearer ones are named near-twins)
+//   play area  balls, goal items, stars, controllers, the goal marker and
+//              the solution's pieces seen and touchable at 1024 x 768 and
+//              1280 x 800 (not under the pause tab or the play button)
+//   random     of N random placements (default 200), those that reach the
+//              goal (at most 10 %, all but the first level) and those that
+//              win three stars (under 5 %, not asked of a chapter's first
+//              four levels)
 // and "ok" or "FAIL" for each. The exit code is 1 when any measure fails,
 // 2 when a source cannot be read.
 //
@@ -128,9 +135,12 @@ int Check(const fs::path& content, const std::vector<fs::path>& files, int tries
 
         if (level.chapter > 0)
         {
-            const std::string kind = leveldesign::ChapterKindNeeded(player, level);
+            const std::string kind = leveldesign::ChapterKindNeeded(player, level, false);
             allOk = allOk && kind.empty();
             std::printf("  %s kind      %s\n", Verdict(kind.empty()), kind.empty() ? "a chapter kind is needed" : kind.c_str());
+            const std::string placed = leveldesign::ChapterKindNeeded(player, level);
+            std::printf("  %s placed    %s\n", placed.empty() ? "ok  " : "info",
+                        placed.empty() ? "a placed piece of a chapter kind is needed" : placed.c_str());
         }
 
         const int pieces = static_cast<int>(leveldesign::PlacedPieces(*level.plain, *level.solved).size());
@@ -152,6 +162,13 @@ int Check(const fs::path& content, const std::vector<fs::path>& files, int tries
         std::printf("  %s nudges    goal %d/%d, three stars %d/%d%s%s\n", Verdict(ok), nudges.goalKept, nudges.nudges,
                     nudges.starsKept, nudges.nudges, nudges.lost.empty() ? "" : "; lost: ", nudges.lost.c_str());
 
+        const std::vector<std::string> faults = leveldesign::PlayAreaFaults(*level.plain, *level.solved);
+        allOk = allOk && faults.empty();
+        std::printf("  %s play area %s\n", Verdict(faults.empty()),
+                    faults.empty() ? "every place to see or touch is clear at both screen shapes" : faults[0].c_str());
+        for (size_t i = 1; i < faults.size(); ++i)
+            std::printf("                 %s\n", faults[i].c_str());
+
         double nearest = 1e9;
         std::string nearestName = "none";
         for (const auto& other : others)
@@ -166,16 +183,23 @@ int Check(const fs::path& content, const std::vector<fs::path>& files, int tries
             }
         ok = nearest > 0.2;
         allOk = allOk && ok;
-        std::printf("  %s layout    nearest %s at %.3f m\n", Verdict(ok), nearestName.c_str(), nearest);
+        std::printf("  %s layout    nearest %s at %.3f m (kinds aside)%s\n", Verdict(ok), nearestName.c_str(), nearest,
+                    ok ? "" : ": near-twins");
 
         if (tries > 0)
         {
-            const int wins = leveldesign::RandomWins(player, level, tries, leveldesign::SeedOf(level.name), tries);
-            const bool exempt = level.index >= 0 && level.index < 4;
-            ok = exempt || wins * 20 < tries;
+            const leveldesign::RandomOutcomes random =
+                leveldesign::RandomGoals(player, level, tries, leveldesign::SeedOf(level.name));
+            const bool first = level.chapter == 0 && level.index == 0;
+            ok = first || random.goals * 10 <= tries;
             allOk = allOk && ok;
-            std::printf("  %s random    %d of %d placements win%s\n", Verdict(ok), wins, tries,
-                        exempt ? " (a chapter's first four levels are exempt)" : "");
+            std::printf("  %s random    %d of %d placements reach the goal (at most 10 %%)%s\n", Verdict(ok),
+                        random.goals, tries, first ? " (the first level solves itself)" : "");
+            const bool exempt = level.index >= 0 && level.index < 4;
+            ok = exempt || random.threeStars * 20 < tries;
+            allOk = allOk && ok;
+            std::printf("  %s random    %d of %d placements win three stars (under 5 %%)%s\n", Verdict(ok),
+                        random.threeStars, tries, exempt ? " (a chapter's first four levels are exempt)" : "");
         }
         std::fflush(stdout);
     }
@@ -198,7 +222,7 @@ void InitTemplates(const fs::path& content)
 int main(int argc, char** argv)
 {
     fs::path content, bundle;
-    int tries = 500;
+    int tries = 200;
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i)
     {

@@ -3,7 +3,6 @@
 #include <leveldesign/LevelMeasures.h>
 
 #include <GameScreen/Rendering/GameRenderer.h>
-#include <Sharing/ScreenshotUtils.h>
 #include <Simulation/GameItem.h>
 #include <Simulation/GameParams.h>
 #include <Simulation/GameState.h>
@@ -69,10 +68,12 @@ void SetStage()
     gw::GameParams::FloorHeightInPixels = StageFloor;
 }
 
-gw::Rect KeptRect(int size, int edge)
+gw::Rect KeptRect(int size)
 {
-    const float e = static_cast<float>(edge);
-    return gw::ScreenshotUtils::LevelThumbnailRect(gw::GameRenderer::PictureRect(size), e, e);
+    // The stage picture's rows run from the bottom of the floor band (0) to
+    // the stage's top (3/4 of the texture's width, as its 1024 x 768 screen).
+    const gw::Rect picture = gw::GameRenderer::PictureRect(size);
+    return gw::Rect{picture.top, 0.0f, picture.left, picture.right};
 }
 
 std::vector<LeftOut> ItemsLeftOut(gw::GameState& state, gw::ActionQueue& actions, const gw::Rect& kept, int size)
@@ -117,7 +118,7 @@ gw::Rect KeptWorldRect(const gw::GameState& state, const gw::Rect& kept, int siz
     return gw::Rect{std::max(y0, y1), std::min(y0, y1), std::min(x0, x1), std::max(x0, x1)};
 }
 
-std::string WarningLine(const std::string& level, const LeftOut& item, const gw::Rect& keptWorld)
+std::string ErrorLine(const std::string& level, const LeftOut& item, const gw::Rect& keptWorld)
 {
     std::string roles;
     for (const auto& role : {std::make_pair(item.ball, "ball"), std::make_pair(item.goal, "goal"),
@@ -126,7 +127,7 @@ std::string WarningLine(const std::string& level, const LeftOut& item, const gw:
             roles += (roles.empty() ? "" : ", ") + std::string(role.second);
     char text[256];
     std::snprintf(text, sizeof text,
-                  "levelthumbs: warning: %s: %s (%s) at (%.2f, %.2f) m starts outside the thumbnail's square "
+                  "levelthumbs: %s: %s (%s) at (%.2f, %.2f) m starts outside the thumbnail "
                   "(x %.2f to %.2f m, y %.2f to %.2f m)",
                   level.c_str(), leveldesign::KindName(item.kind), roles.c_str(), item.place.x, item.place.y,
                   keptWorld.left, keptWorld.right, keptWorld.bottom, keptWorld.top);

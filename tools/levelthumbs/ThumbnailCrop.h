@@ -1,11 +1,12 @@
 #ifndef LEVELTHUMBS_THUMBNAILCROP_H
 #define LEVELTHUMBS_THUMBNAILCROP_H
 
-// What a level thumbnail leaves out. The thumbnail keeps a central square of
-// the stage (the game's level-thumbnail cut of the picture rectangle), so a
-// level whose ball, goal items or moving items start near the side walls or
-// high up shows a picture without them. The thumbnail tool reports those
-// items per level as warnings; they never stop a build.
+// What a level thumbnail shows. A built-in level's thumbnail keeps the whole
+// stage with the floor band under it: a 4:3 picture, as the level tiles'
+// frames are, so it fills its tile without a mat beside it. A level whose
+// ball, goal items or moving items start outside that picture (above the
+// stage or beyond its walls) is a fault of the level: the thumbnail tool
+// names each such item and fails.
 
 #include <Math/Rect.h>
 #include <Math/Vec2.h>
@@ -34,10 +35,10 @@ const int StageTextureSize = 1024;
 /** Sets the game's screen parameters (GameParams) to the stage. */
 void SetStage();
 
-/** Of the picture rectangle of a render texture `size` wide, the part a square thumbnail of `edge` pixels keeps. */
-gw::Rect KeptRect(int size, int edge);
+/** Of a render texture `size` wide, the rectangle a thumbnail keeps: the whole 4:3 stage picture, floor band included. */
+gw::Rect KeptRect(int size);
 
-/** An item that matters and starts outside the kept square. */
+/** An item that matters and starts outside the kept picture. */
 struct LeftOut
 {
     int kind = 0;       // the item kind
@@ -61,10 +62,10 @@ std::vector<LeftOut> ItemsLeftOut(gw::GameState& state, gw::ActionQueue& actions
 gw::Rect KeptWorldRect(const gw::GameState& state, const gw::Rect& kept, int size);
 
 /**
- * One warning line: "levelthumbs: warning: <level>: <kind> (<ball, goal, moving>)
- * at (x, y) m starts outside the thumbnail's square (x a to b m, y c to d m)".
+ * One error line: "levelthumbs: <level>: <kind> (<ball, goal, moving>) at
+ * (x, y) m starts outside the thumbnail (x a to b m, y c to d m)".
  */
-std::string WarningLine(const std::string& level, const LeftOut& item, const gw::Rect& keptWorld);
+std::string ErrorLine(const std::string& level, const LeftOut& item, const gw::Rect& keptWorld);
 
 } // namespace levelthumbs
 

@@ -6,21 +6,23 @@
 // Each level is loaded from the bundle the way the level selection loads it
 // and its set-up world drawn headless (OpenGL ES 1.1 on Mesa's surfaceless
 // EGL platform) by the game's world renderer, off screen and without the
-// tray or any control, on the 4:3 stage of a 1024 x 768 screen. The picture
-// is cut and scaled as the game cuts its own levels' thumbnails and written
-// as a JPEG of three components, "LevelThumbnails_<edge>/<name>_<edge>.jpg",
-// for every level thumbnail edge the shipped asset profile can give.
+// tray or any control, on the 4:3 stage of a 1024 x 768 screen. The whole
+// picture (the stage and the floor band under it) is scaled to the height of
+// every level thumbnail edge the shipped asset profile can give, a 4:3
+// picture that fills a level tile's frame, and written as a JPEG of three
+// components, "LevelThumbnails_<edge>/<name>_<edge>.jpg".
 //
 // Each folder is written beside the bundle's and replaces it only once all
 // its files are there. A level that cannot be read stops the tool with
 // "levelthumbs: <level file>: <reason>" and exit code 1, the old folders
 // kept.
 //
-// The thumbnail keeps a central square of the stage. The balls, goal items
-// and moving items a level starts outside it are reported, one warning line
-// each on the standard error ("levelthumbs: warning: <chapter>/<level>:
-// ..."), and, with --report FILE, written to that file (empty when every
-// level shows them all). The warnings never change the exit code.
+// The balls, goal items and moving items a level starts outside the
+// picture (above the stage or beyond its walls) are faults of the level:
+// each is reported, one line on the standard error ("levelthumbs:
+// <chapter>/<level>: ..."), and, with --report FILE, written to that file
+// (empty when every level shows them all). The thumbnails are written all
+// the same; the exit code is then 1.
 
 #include <App/GameApp.h>
 #include <GameScreen/GameResources.h>
@@ -206,7 +208,8 @@ void WriteJpeg(const fs::path& file, const gw::ImageData& picture)
     contentc::Output(file.parent_path()).write(file.filename().string(), bytes.buffer().data(), bytes.size());
 }
 
-void Run(const fs::path& bundle, const fs::path& reportFile)
+// Whether every level showed what matters in its thumbnail.
+bool Run(const fs::path& bundle, const fs::path& reportFile)
 {
     gw::GameKeys::Setup();
     const std::string texts = contentc::ReadSource(bundle / "Common" / "TEXTS_BASIC.dat");
@@ -263,30 +266,21 @@ void Run(const fs::path& bundle, const fs::path& reportFile)
                 gw::GameResources& resources = drawing->resources;
                 gw::GameRenderer::RenderWorldToFrameBuffer(state->world, *noMarkers, resources.renderFrameBuffer,
                                                            drawing->device, resources);
+                const int size = resources.renderTextureSize;
+                const gw::Rect kept = levelthumbs::KeptRect(size);
                 size_t f = 0;
                 for (int edge : edges)
                 {
-                    const float e = static_cast<float>(edge);
-                    const gw::ImageData picture = gw::ScreenshotUtils::CreateLevelThumbnail(
-                        resources.renderFrameBuffer, gw::GameRenderer::PictureRect(resources.renderTextureSize), e, e,
-                        drawing->device, drawing->allocator);
+                    const gw::ImageData picture =
+                        gw::ScreenshotUtils::CreateScreenshot(resources.renderFrameBuffer, kept, static_cast<float>(edge),
+                                                              drawing->device, drawing->allocator);
                     WriteJpeg(folders[f++] / (name + "_" + std::to_string(edge) + ".jpg"), picture);
-                }
-                // What every edge's square keeps (their cuts differ by a
-                // pixel at most, through truncation).
-                const int size = resources.renderTextureSize;
-                gw::Rect kept = levelthumbs::KeptRect(size, *edges.begin());
-                for (int edge : edges)
-                {
-                    const gw::Rect square = levelthumbs::KeptRect(size, edge);
-                    kept.left = std::max(kept.left, square.left);
-                    kept.right = std::min(kept.right, square.right);
                 }
                 const std::string label = chapter->folder + std::string("/") + name;
                 for (const levelthumbs::LeftOut& item : levelthumbs::ItemsLeftOut(*state, *actions, kept, size))
                 {
                     report.push_back(
-                        levelthumbs::WarningLine(label, item, levelthumbs::KeptWorldRect(*state, kept, size)));
+                        levelthumbs::ErrorLine(label, item, levelthumbs::KeptWorldRect(*state, kept, size)));
                     std::cerr << report.back() << "\n";
                 }
             }
@@ -312,6 +306,7 @@ void Run(const fs::path& bundle, const fs::path& reportFile)
     }
     drawing.reset();
     delete UI::Localization::Instance();
+    return report.empty();
 }
 
 } // namespace
@@ -331,9 +326,10 @@ int main(int argc, char** argv)
     setenv("EGL_PLATFORM", "surfaceless", 0);
     try
     {
-        Run(fs::absolute(argv[2]).lexically_normal(),
-            withReport ? fs::absolute(argv[4]).lexically_normal() : fs::path());
-        return 0;
+        return Run(fs::absolute(argv[2]).lexically_normal(),
+                   withReport ? fs::absolute(argv[4]).lexically_normal() : fs::path())
+                   ? 0
+                   : 1;
     }
     catch (const lang::Throwable& e)
     {

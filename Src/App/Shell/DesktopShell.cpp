@@ -249,6 +249,14 @@ bool DesktopShell::step()
     while (!quitting() && SDL_PollEvent(&ev))
         handleEvent(ev);
     flushMoves();
+    // A size SDL reported that the window has not (yet) taken.
+    if (m_sizeSettleUntil != 0)
+    {
+        if (nowMicros() > m_sizeSettleUntil)
+            m_sizeSettleUntil = 0;
+        else if (windowResized() && m_context)
+            m_context->invalidateFrame();
+    }
     framework::TaskQueue::main().drain();
     pf::WebViewController::pumpAll();
     if (quitting())

@@ -211,8 +211,16 @@ private:
     bool m_vsync;
     // Whether the current frame was presented (an unchanged one is not).
     bool m_presentedThisFrame = false;
+    // The drawable's size as the window system has it (see windowResized).
     int m_windowWidth;
     int m_windowHeight;
+    // The same window in the points its mouse events report.
+    int m_windowPointsWidth = 0;
+    int m_windowPointsHeight = 0;
+    // Until this time (nowMicros) the window's real size is read at every
+    // step, 0 when it agrees with SDL's: a window manager may apply a size
+    // after SDL has already reported it, and without one it never applies.
+    int64_t m_sizeSettleUntil = 0;
     unsigned m_fbo;
     unsigned m_fboTexture;
     unsigned m_fboDepth;
@@ -271,8 +279,16 @@ private:
      * skipped. Full size with a window and for a captured frame.
      */
     void chooseFrameSize();
-    /** Reads the drawable's size again after the window changed size. */
-    void windowResized();
+    /**
+     * Reads the drawable's size again after the window changed size, or may
+     * have: the size the window system gives the drawable (its EGL surface,
+     * asked of the server), not the one SDL reports, which is the size it
+     * asked for: without a window manager a fullscreen request changes SDL's
+     * size and not the window's, and the picture must follow the window.
+     * While the two differ they are compared again at each step for two
+     * seconds. Returns whether the size changed.
+     */
+    bool windowResized();
     /** Between a window and the desktop's whole screen (nothing offscreen). */
     void toggleFullscreen();
     static void presentCallback();

@@ -150,8 +150,11 @@ void DesktopShell::handleEvent(const SDL_Event& ev)
 {
     // Window points of the drawable: the mouse reports in window points.
     int ww = m_windowWidth, wh = m_windowHeight;
-    if (m_window)
-        SDL_GetWindowSize(m_window, &ww, &wh);
+    if (m_window && m_windowPointsWidth > 0 && m_windowPointsHeight > 0)
+    {
+        ww = m_windowPointsWidth;
+        wh = m_windowPointsHeight;
+    }
     auto toDrawable = [&](int x, int y, int* dx, int* dy) {
         *dx = ww > 0 ? static_cast<int>(static_cast<int64_t>(x) * m_windowWidth / ww) : x;
         *dy = wh > 0 ? static_cast<int>(static_cast<int64_t>(y) * m_windowHeight / wh) : y;
@@ -175,7 +178,10 @@ void DesktopShell::handleEvent(const SDL_Event& ev)
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            {
+                m_sizeSettleUntil = 0;
                 windowResized();
+            }
             // The window needs its picture again even if the frame is unchanged.
             if (m_context)
                 m_context->invalidateFrame();

@@ -1,4 +1,7 @@
 #include <App/Shell/DesktopShell.h>
+#include <App/Shell/ShellClock.h>
+
+#include <EGL/egl.h>
 
 #include <gr/ogles/EGL_Context.h>
 #include <gr/ogles/EGL_Extensions.h>
@@ -45,7 +48,7 @@ bool DesktopShell::openSurface(std::string* error)
         *error = std::string("cannot open a window with OpenGL ES 1.1 (") + SDL_GetError() + "); try --headless";
         return false;
     }
-    SDL_GL_GetDrawableSize(m_window, &m_windowWidth, &m_windowHeight);
+    windowResized();
     // The keyboard types text only while a text input is active.
     if (!pf::TextInput::isVirtualKeyboardVisible())
         SDL_StopTextInput();
@@ -75,17 +78,41 @@ WindowRect screenRect(int windowWidth, int windowHeight, int screenWidth, int sc
     return r;
 }
 
-void DesktopShell::windowResized()
+bool DesktopShell::windowResized()
 {
     if (!m_window)
-        return;
+        return false;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
-    if (w > 0 && h > 0)
+    int pw = 0, ph = 0;
+    SDL_GetWindowSize(m_window, &pw, &ph);
+    int realW = w, realH = h;
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (!m_offscreen && display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE)
     {
-        m_windowWidth = w;
-        m_windowHeight = h;
+        EGLint qw = 0, qh = 0;
+        if (eglQuerySurface(display, surface, EGL_WIDTH, &qw) && eglQuerySurface(display, surface, EGL_HEIGHT, &qh) &&
+            qw > 0 && qh > 0)
+        {
+            realW = qw;
+            realH = qh;
+        }
     }
+    if (realW <= 0 || realH <= 0)
+        return false;
+    if (realW == w && realH == h)
+        m_sizeSettleUntil = 0;
+    else if (m_sizeSettleUntil == 0)
+        m_sizeSettleUntil = nowMicros() + 2000000;
+    // Points per drawable pixel as SDL counts them (a high-density display
+    // has more pixels than points).
+    m_windowPointsWidth = w > 0 && pw > 0 ? static_cast<int>(static_cast<int64_t>(realW) * pw / w) : realW;
+    m_windowPointsHeight = h > 0 && ph > 0 ? static_cast<int>(static_cast<int64_t>(realH) * ph / h) : realH;
+    const bool changed = realW != m_windowWidth || realH != m_windowHeight;
+    m_windowWidth = realW;
+    m_windowHeight = realH;
+    return changed;
 }
 
 void DesktopShell::toggleFullscreen()
@@ -93,8 +120,11 @@ void DesktopShell::toggleFullscreen()
     if (!m_window || m_offscreen)
         return;
     const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
-        windowResized();
+    if (SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        return;
+    m_sizeSettleUntil = 0;
+    if (windowResized() && m_context)
+        m_context->invalidateFrame();
 }
 
 void DesktopShell::releaseSurface()

@@ -240,6 +240,63 @@ bool IsFree(const PhysicsObject& object, int point)
     return object.attachments[point].state == AttachmentState::Free;
 }
 
+// The stage's lowest row for a rope end: the bottom of the floor strip,
+// where the tray takes a rope back.
+float StageBottom()
+{
+    return -GameParams::FloorHeightInPixels * 0.0033300782f;
+}
+
+float Clamp(float v, float lo, float hi)
+{
+    return std::fmin(std::fmax(v, lo), hi);
+}
+
+Vec2 OnStage(const Vec2& p)
+{
+    using namespace RopeUtils;
+    return Vec2{Clamp(p.x, StageMargin, StageWidth - StageMargin),
+                Clamp(p.y, StageBottom() + StageMargin, StageHeight - StageMargin)};
+}
+
+// The shift along one axis that keeps both ends (at a and b) within lo to
+// hi; none when the rope is wider than that.
+float KeepWithin(float a, float b, float lo, float hi)
+{
+    const float low = std::fmin(a, b);
+    const float high = std::fmax(a, b);
+    if (high - low > hi - lo)
+        return 0.0f;
+    if (low < lo)
+        return lo - low;
+    if (high > hi)
+        return hi - high;
+    return 0.0f;
+}
+
+// The first end's position for a whole-rope move towards `first` that keeps
+// both ends on the stage; along an axis in which the rope does not fit, the
+// rope stays where it is.
+Vec2 WholeRopeOnStage(const Rope& rope, const PhysicsObject& object, const Vec2& first)
+{
+    using namespace RopeUtils;
+    const Vec2 second = first + rope.endOffset;
+    const float left = StageMargin;
+    const float right = StageWidth - StageMargin;
+    const float bottom = StageBottom() + StageMargin;
+    const float top = StageHeight - StageMargin;
+    Vec2 result = first;
+    if (std::fabs(rope.endOffset.x) > right - left)
+        result.x = object.pos.x;
+    else
+        result.x += KeepWithin(first.x, second.x, left, right);
+    if (std::fabs(rope.endOffset.y) > top - bottom)
+        result.y = object.pos.y;
+    else
+        result.y += KeepWithin(first.y, second.y, bottom, top);
+    return result;
+}
+
 } // namespace
 
 namespace RopeUtils
@@ -352,6 +409,18 @@ Vec2 GetConstrainedPos(const Rope& rope, const PhysicsObject& object, int part, 
     return pos;
 }
 
+Vec2 GetEndDragTarget(const Rope& rope, const PhysicsObject& object, int part, const Vec2& pos)
+{
+    const Vec2 anchor = part == 1 ? object.pos + rope.endOffset : object.pos;
+    const Vec2 d = pos - anchor;
+    Vec2 target = pos;
+    if (d.x * d.x + d.y * d.y > MaxReach * MaxReach)
+        target = anchor + Normalize(d) * MaxReach;
+    // Within reach of an anchor on the stage, the nearest point of the stage
+    // is within reach too.
+    return OnStage(target);
+}
+
 void ManipulationStarted(PhysicsObject& object, int part, PhysicsObjectCollection& objects, HandleManager& handles)
 {
     auto detach = [&](int point) {
@@ -392,8 +461,12 @@ void UpdatePos(Rope& rope, PhysicsObject& object, int part, const Vec2& touchPos
 {
     if (part < 0 || part > 2 || object.bodyCount < 3)
         return;
-    const Vec2 constrained = GetConstrainedPos(rope, object, part, touchPos);
-    const Vec2 candidate = object.pos + (constrained - BodyPos(object, part));
+    // An end goes alone; the middle takes the whole rope along.
+    const Vec2 constrained =
+        part == 0 ? GetConstrainedPos(rope, object, part, touchPos) : GetEndDragTarget(rope, object, part, touchPos);
+    Vec2 candidate = object.pos + (constrained - BodyPos(object, part));
+    if (part == 0)
+        candidate = WholeRopeOnStage(rope, object, candidate);
 
     const float s = touchDelta.x * touchDelta.x + touchDelta.y * touchDelta.y;
     const bool anySnapped = object.attachments[0].state == AttachmentState::Snapped ||
@@ -441,15 +514,11 @@ void UpdatePos(Rope& rope, PhysicsObject& object, int part, const Vec2& touchPos
     switch (part)
     {
     case 2:
-        if (!IsFree(object, 0))
-            rope.endOffset = rope.endOffset + d;
-        else
-            object.pos = newPos;
+        rope.endOffset = rope.endOffset + d;
         break;
     case 1:
         object.pos = newPos;
-        if (!IsFree(object, 1))
-            rope.endOffset = rope.endOffset - d;
+        rope.endOffset = rope.endOffset - d;
         break;
     default:
         object.pos = newPos;

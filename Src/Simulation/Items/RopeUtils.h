@@ -45,6 +45,12 @@ constexpr float LinkRadius = 0.03355f;
 constexpr int MaxLinks = 15;
 // How far an end can be dragged from a tied other end.
 constexpr float MaxReach = 1.0065f;
+// The farthest apart two points tied by one rope can be left by the
+// player's hands: the reach, the 0.03 m within which a dropped end ties and
+// the 0.01 m an item may stray before its tied rope lets go. A level whose
+// rope is tied to points farther apart than this was not made by hand; its
+// second end comes loose when the world is built.
+constexpr float TiedReach = MaxReach + 0.05f;
 // The maximum-length joint allows this much of the rope's length.
 constexpr float SlackFactor = 1.04f;
 // Chain joint spring.
@@ -55,6 +61,13 @@ constexpr float ChainDampingRatio = 0.95f;
 constexpr float LinkMass = 0.01f;
 constexpr float LightLinkMass = 0.001f;
 constexpr float LinkInertia = 0.1f;
+// The stage a dragged rope keeps its ends on: the level's 1024 x 638 pixels
+// (0.0033300782 m each) from the floor line up, and the floor strip below
+// it, where the tray lies; the ends keep a link's radius and a little more
+// from the walls beside and the top.
+constexpr float StageWidth = 1024.0f * 0.0033300782f;
+constexpr float StageHeight = 638.0f * 0.0033300782f;
+constexpr float StageMargin = LinkRadius + 0.01f;
 
 // The link count for a rope length: 1 + length / (2 x link radius),
 // truncated and kept within 2 to 15.
@@ -87,8 +100,15 @@ Vec2 GetConstrainedPos(const Rope& rope, const PhysicsObject& object, int part, 
 // Unties what must come loose when the player starts dragging the part.
 void ManipulationStarted(PhysicsObject& object, int part, PhysicsObjectCollection& objects, HandleManager& handles);
 
+// Where a dragged end may go: the touch kept within 1.0065 m of the other
+// end, which stays where it is, tied or not, and on the stage.
+Vec2 GetEndDragTarget(const Rope& rope, const PhysicsObject& object, int part, const Vec2& pos);
+
 // Moves the dragged part towards the touch, snapping a slow end to nearby
-// points; the chain is rebuilt when its link count changes and laid out
+// points: a dragged end (part 1 or 2) moves alone, the other end staying
+// where it is, tied or not, and the rope's length follows; the rope's
+// middle (part 0) moves the whole rope. Neither ever takes an end off the
+// stage. The chain is rebuilt when its link count changes and laid out
 // straight. The third vector is not used.
 void UpdatePos(Rope& rope, PhysicsObject& object, int part, const Vec2& touchPos, const Vec2& touchDelta,
                const Vec2& reference, PhysicsObjectCollection& objects);

@@ -4,6 +4,7 @@
 #include "Simulation/Levels/LevelLayout.h"
 #include "Simulation/Levels/LevelLayoutUtils.h"
 
+#include "Simulation/Items/RopeUtils.h"
 #include "Simulation/Items/ZipLineUtils.h"
 #include "Simulation/Items/BookUtils.h"
 #include "Simulation/GameItem.h"
@@ -476,7 +477,7 @@ bool CheckPlacedRopes(const LevelLayout& layout, Reason* reason)
     {
         if (layout.itemInfos[i].handle.Type() != ItemType::Rope || !ropes.moved[i])
             continue;
-        if (!WithinRopeLength(ropes.offset[i]))
+        if (!WithinRopeLength(ropes.offset[i]) || !WithinRopeLength(ropes.tiedApart[i]))
             return Refuse(reason, ItemName(i) + ": the rope's tied ends lie more than 5 m apart");
         if (!WithinCoordinates(ropes.first[i]))
             return Refuse(reason, ItemName(i) + ": the rope's tied end lies beyond 100 m");
@@ -518,6 +519,7 @@ void PlaceRopes(const LevelLayout& layout, PlacedRopes& ropes)
         ropes.first[i] = layout.itemInfos[i].center;
         ropes.offset[i] = layout.itemInfos[i].ropeEndPos;
         ropes.moved[i] = false;
+        ropes.tiedApart[i] = Vec2{0.0f, 0.0f};
     }
     // Where the partner of a tied point lies now, or false when that cannot
     // be known here.
@@ -556,7 +558,15 @@ void PlaceRopes(const LevelLayout& layout, PlacedRopes& ropes)
         Vec2& offset = ropes.offset[i];
         if (firstTied)
             first = firstTarget;
-        if (secondTied)
+        // Points farther apart than a rope reaches: the second end lets go
+        // when the world is built (GamePhysicsUtils::CreateAttachments).
+        bool secondHolds = secondTied;
+        if (firstTied && secondTied)
+        {
+            ropes.tiedApart[i] = secondTarget - firstTarget;
+            secondHolds = Length(ropes.tiedApart[i]) <= RopeUtils::TiedReach;
+        }
+        if (secondHolds)
         {
             if (firstTied)
                 offset = secondTarget - first;

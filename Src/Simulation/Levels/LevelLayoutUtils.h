@@ -94,7 +94,9 @@ bool GetPlacedPointPosition(const LevelLayout::ItemInfo& item, int pointIndex, V
 // each rope in item order has its tied ends moved onto their partners' points
 // (with both ends tied it spans the two points; with one, it is moved whole),
 // its partner's point taken from GetPlacedPointPosition or from the partner
-// rope's ends as placed so far. Entries of items that are not ropes, and of
+// rope's ends as placed so far. A rope tied to two points farther apart than
+// a rope reaches (RopeUtils::TiedReach) lets its second end go and is moved
+// whole onto its first point. Entries of items that are not ropes, and of
 // ropes without a tie whose place is known, keep the stored geometry and are
 // not marked moved. Expects a layout whose pairs the reader has checked.
 struct PlacedRopes
@@ -102,6 +104,8 @@ struct PlacedRopes
     Vec2 first[LevelLayout::MaxItems];   // the first end (the stored centre)
     Vec2 offset[LevelLayout::MaxItems];  // from the first end to the second
     bool moved[LevelLayout::MaxItems];
+    // From the first tied point to the second; 0 unless both are known.
+    Vec2 tiedApart[LevelLayout::MaxItems];
 };
 void PlaceRopes(const LevelLayout& layout, PlacedRopes& ropes);
 

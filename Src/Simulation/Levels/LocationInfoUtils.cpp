@@ -6,13 +6,21 @@
 #include <Simulation/Storage/SerializationUtils.h>
 #include <Simulation/Utf8Text.h>
 
+#include <io/AppData.h>
+#include <io/IOException.h>
+#include <lang/Debug.h>
 #include <lang/Format.h>
 #include <lang/assert.h>
 
 #include <uuid/uuid.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace gw
 {
@@ -85,13 +93,21 @@ void Load(LocationInfo& info, int chapter)
 {
     ZO_ASSERT(chapter >= 0 && chapter < BuiltInChapterCount);
     BeginLoad(info, LocationFolders[chapter]);
+    info.index = chapter;
 
     const lang::String path = SerializationUtils::AllocPathFromBundle(
         lang::Format("Levels/{0}/0_Location{1}", info.folder, ".plist").format());
+    std::error_code error;
+    if (!std::filesystem::exists(path.c_str(), error))
+        return;
     std::unique_ptr<Containers::DataDictionary> list = SerializationUtils::LoadDictionary(path, true);
-    if (list)
-        ReadList(info, *list);
-    info.index = chapter;
+    if (!list || !ReadList(info, *list))
+    {
+        // Damaged game data: shown, it would be an empty chapter.
+        BeginLoad(info, LocationFolders[chapter]);
+        info.index = chapter;
+        throw io::IOException(lang::Format("Damaged chapter list \"{0}\"", path));
+    }
 }
 
 void LoadFromDocs(LocationInfo& info, const lang::String& folder)
@@ -99,11 +115,70 @@ void LoadFromDocs(LocationInfo& info, const lang::String& folder)
     BeginLoad(info, folder.c_str());
 
     const lang::String path = SerializationUtils::AllocPathFromDocs(info.folder, ListFileName);
-    std::unique_ptr<Containers::DataDictionary> list = SerializationUtils::LoadDictionaryFromDocs(path);
-    // A file that loads but is no chapter list is kept for inspection
-    // rather than left for the next save to replace.
-    if (list && !ReadList(info, *list))
-        SerializationUtils::SetAsideDamagedFile(path);
+    const bool present = io::AppData::Exists(path);
+    std::unique_ptr<Containers::DataDictionary> list = SerializationUtils::LoadDictionary(path, false);
+    if (!present || (list && ReadList(info, *list)))
+        return;
+    // A list that is there but cannot be read is kept for inspection rather
+    // than left for the next save to replace, and the levels it named are
+    // found again among the files of the folder.
+    SerializationUtils::SetAsideDamagedFile(path);
+    RebuildFromLevelFiles(info);
+    if (info.count == 0)
+        return;
+    try
+    {
+        Save(info, folder);
+    }
+    catch (const io::IOException& e)
+    {
+        lang::Debug::printf("Cannot save the rebuilt list of %s: %s\n", info.folder,
+                            e.getMessage().format().c_str());
+    }
+}
+
+void RebuildFromLevelFiles(LocationInfo& info)
+{
+    struct Found
+    {
+        std::filesystem::file_time_type written;
+        std::string name;
+    };
+    std::vector<Found> found;
+    const lang::Array<lang::String> files = io::AppData::ListFiles(info.folder);
+    const std::string suffix = ".plist";
+    for (int i = 0; i < files.size(); ++i)
+    {
+        const std::string file = files[i].c_str();
+        if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+            file == ListFileName)
+            continue;
+        const std::string name = file.substr(0, file.size() - suffix.size());
+        if (!IsValidLevelName(name.c_str()))
+            continue;
+        Found level{std::filesystem::file_time_type(), name};
+        try
+        {
+            std::error_code error;
+            const lang::String full =
+                io::AppData::getFullPath(SerializationUtils::AllocPathFromDocs(info.folder, file.c_str()));
+            level.written = std::filesystem::last_write_time(full.c_str(), error);
+        }
+        catch (const io::IOException&)
+        {
+            continue;
+        }
+        found.push_back(level);
+    }
+    // The order the levels came in: oldest first.
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.written != b.written ? a.written < b.written : a.name < b.name;
+    });
+    for (const Found& level : found)
+    {
+        if (GetLevelIndex(info, level.name.c_str()) < 0 && !AddLevel(info, level.name.c_str()))
+            break;
+    }
 }
 
 void Save(const LocationInfo& info, const lang::String& folder)

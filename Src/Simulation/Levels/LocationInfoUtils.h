@@ -41,7 +41,10 @@ bool IsValidLevelName(const char* name);
 
 /**
  * Loads built-in chapter 0 to 3 from the bundle and sets index to chapter.
- * A missing or unreadable list leaves the chapter empty with its folder set.
+ * A missing list leaves the chapter empty with its folder set. A list that
+ * is there but cannot be read (does not load, or has no "levels" array) is
+ * damaged game data: the chapter is left empty with its folder and index
+ * set, and io::IOException "Damaged chapter list "<path>"" is thrown.
  */
 void Load(LocationInfo& info, int chapter);
 
@@ -49,10 +52,21 @@ void Load(LocationInfo& info, int chapter);
  * Loads an application-data chapter from folder; index stays -1 for the
  * caller to set. A missing list leaves the chapter empty with its folder set
  * and writes nothing. A list that exists but cannot be read (does not load,
- * or has no "levels" array) is moved aside to "0_Location.plist.bad" and the
- * chapter is left empty, so a later save cannot overwrite the player's list.
+ * or has no "levels" array) is moved aside to "0_Location.plist.bad", so no
+ * save overwrites it, and the chapter is rebuilt from the level files still
+ * in the folder (RebuildFromLevelFiles) and, when it found any, saved as the
+ * new list; a failed save is logged and the rebuilt chapter is still
+ * returned.
  */
 void LoadFromDocs(LocationInfo& info, const lang::String& folder);
+
+/**
+ * Appends to info the levels whose files ("<level>.plist" with a valid level
+ * name, other than the list file) are in the application-data folder named
+ * by info.folder, oldest file first (then by name), skipping names already
+ * listed, until the list is full.
+ */
+void RebuildFromLevelFiles(LocationInfo& info);
 
 /**
  * The reading step of Load and LoadFromDocs: takes the chapter name and the

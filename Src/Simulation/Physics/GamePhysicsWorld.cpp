@@ -159,11 +159,26 @@ void CreateAttachments(WorldState& world)
                 AttachmentUtils::CreateJoint(object, p, world.objects, world.handles);
         }
     }
-    // Ropes are then re-posed from the items they are tied to.
+    // Ropes are then re-posed from the items they are tied to. A rope tied
+    // to two points farther apart than a rope reaches cannot hold both: its
+    // second end lets go, as when a tied item is dragged out of its reach,
+    // and the rope hangs from its first end at its own length.
     int count = 0;
     Rope* ropes = Records<Rope>(world, ItemType::Rope, count);
     for (int i = 0; i < count; ++i)
-        RopeUtils::UpdatePosFromAttachedObjects(ropes[i], WorldStateUtils::GetObject(world, ropes[i]), world.objects);
+    {
+        PhysicsObject& object = WorldStateUtils::GetObject(world, ropes[i]);
+        const AttachmentPoint& first = object.attachments[0];
+        const AttachmentPoint& second = object.attachments[1];
+        if (first.state == AttachmentState::Attached && second.state == AttachmentState::Attached)
+        {
+            const Vec2 a = AttachmentUtils::GetPosWS(world.objects.objects[first.partnerObject], first.partnerPoint);
+            const Vec2 b = AttachmentUtils::GetPosWS(world.objects.objects[second.partnerObject], second.partnerPoint);
+            if (Length(b - a) > RopeUtils::TiedReach)
+                AttachmentUtils::Detach(object, 1, world.objects, world.handles);
+        }
+        RopeUtils::UpdatePosFromAttachedObjects(ropes[i], object, world.objects);
+    }
 }
 
 void GetStateFromPhysics(WorldState& world)

@@ -110,9 +110,17 @@ void CreditsView::Init(const UIRect& frame)
     _panelScroll.SetVerticalScrolling(true);
     _panelScroll.SetDelegate(this);
 
+    _linkDialog.SetViewName("LinkDialog");
+    _linkDialog.SetVisible(false);
+    const bool linkDialog = layout->ContainsKey("LinkDialog");
+    if (linkDialog)
+        _linkDialog.Init(layout->GetValueDictionaryAtPath("LinkDialog"));
+
     AddSubview(_background);
     AddSubview(_panelScroll);
     AddSubview(_buttonBack);
+    if (linkDialog)
+        AddSubview(_linkDialog);
     UpdateViewAnchors(true, true);
 
     // The layout rests the button above the screen; shown, it sits at its reflection about the top edge.
@@ -207,9 +215,9 @@ void CreditsView::ButtonPressed(int id)
     if (id == _buttonBack.GetID())
         Hide(true);
     else if (id == _buttonEula.GetID())
-        MenuLinks::Open(MenuLinks::LicenceAddress("eula"));
+        MenuLinks::OpenOrTell(MenuLinks::LicenceAddress("eula"), _linkDialog);
     else if (id == _buttonPrivacyPolicy.GetID())
-        MenuLinks::Open(MenuLinks::LicenceAddress("privacypolicy"));
+        MenuLinks::OpenOrTell(MenuLinks::LicenceAddress("privacypolicy"), _linkDialog);
     else
         ZO_ASSERT(false);
 }

@@ -1,6 +1,7 @@
 #ifndef UI_CREDITSVIEW_H
 #define UI_CREDITSVIEW_H
 
+#include "CustomUIComponents/MessageDialog.h"
 #include "CustomUIComponents/OutlineLabelView.h"
 #include "WDAnimator.h"
 #include "WDButton.h"
@@ -55,6 +56,7 @@ public:
     ScrollView& GetPanel() { return _panelScroll; }
     Button& GetBackButton() { return _buttonBack; }
     Button& GetEulaButton() { return _buttonEula; }
+    MessageDialog& GetLinkDialog() { return _linkDialog; }
     Button& GetPrivacyPolicyButton() { return _buttonPrivacyPolicy; }
     const lang::Array<lang::Ptr<OutlineLabelView>>& GetSectionLabels() const { return _sectionLabels; }
     UIPoint GetBackShownPosition() const { return _backShown; }
@@ -80,6 +82,9 @@ private:
     bool _autoScroll;
     lang::Array<lang::String> _sectionKeys;
     lang::Array<lang::Ptr<OutlineLabelView>> _sectionLabels;
+    // Says why a licence page opened nothing (a layout without the entry
+    // "LinkDialog" has none, and its links fail silently).
+    MessageDialog _linkDialog{true};
 
     /** The back button towards a position in 0.3 s; the animation's identifier. */
     int SlideBackButton(const UIPoint& to);

@@ -28,6 +28,10 @@ namespace
 
 const int kPanelTiles = 3;
 
+// The share label's texts: the offer, and after a failed upload the news of it.
+const char* const ShareLabelKey = "RESULTS_SHARE_SOLUTION";
+const char* const ShareFailedKey = "RESULTS_SHARING_FAILED";
+
 } // namespace
 
 void LevelCompletedView::InitSolutionPanel(Containers::DataDictionary* layout)
@@ -79,6 +83,11 @@ void LevelCompletedView::InitSolutionPanel(Containers::DataDictionary* layout)
     _loginErrorDialog.SetVisible(false);
     _loginErrorDialog.SetCenter(GetCenter());
     AddSubview(_loginErrorDialog);
+
+    InitNamed(_lockedDialog, layout, "NextLockedDialog");
+    _lockedDialog.SetVisible(false);
+    _lockedDialog.SetCenter(GetCenter());
+    AddSubview(_lockedDialog);
 }
 
 void LevelCompletedView::SetDownloadDelegate(bool registered)
@@ -177,6 +186,7 @@ void LevelCompletedView::ShowSolutions()
     const gw::GameState* state = CurrentGameState();
     const bool autoShare = _levelImproved && state && state->settings.autosubmitSolutions;
     _buttonShare.SetVisible(!_shareDisabled && !autoShare);
+    _labelShare.SetText(ShareLabelKey);
     _labelShare.SetVisible(!_shareDisabled && !autoShare);
     _labelSharingSolution.SetVisible(false);
     _labelSharingSolutionCompleted.SetVisible(false);
@@ -214,7 +224,9 @@ void LevelCompletedView::SolutionUploadFailed(const UploadOperation*)
 {
     SharingManager::Instance()->RemoveDelegate(this, SharingManager::UploadDelegates);
     _handoff.Post([this] {
+        // The player is told, and may press share again.
         _buttonShare.SetVisible(true);
+        _labelShare.SetText(ShareFailedKey);
         _labelShare.SetVisible(true);
         _labelSharingSolution.SetVisible(false);
         _labelSharingSolutionCompleted.SetVisible(false);

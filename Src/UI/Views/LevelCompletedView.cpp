@@ -60,8 +60,38 @@ float g_heroSy = 0.0f;
 
 } // namespace
 
+void ResultsForwardButton::TouchesStarted(const Event& event)
+{
+    if (GetState() == BUTTON_STATE_DISABLED && IsInteractable() && !TouchEventsReservedForButton())
+        _disabledTouch = event.identifier;
+    Button::TouchesStarted(event);
+}
+
+void ResultsForwardButton::TouchesFinishedInside(const Event& event)
+{
+    const bool tapped = event.identifier == _disabledTouch;
+    _disabledTouch = -1;
+    if (tapped && GetState() == BUTTON_STATE_DISABLED && _delegate)
+        _delegate->ButtonPressed(GetID());
+    else
+        Button::TouchesFinishedInside(event);
+}
+
+void ResultsForwardButton::TouchesFinishedOutside(const Event& event)
+{
+    _disabledTouch = -1;
+    Button::TouchesFinishedOutside(event);
+}
+
+void ResultsForwardButton::TouchesCancel(const Event& event)
+{
+    _disabledTouch = -1;
+    Button::TouchesCancel(event);
+}
+
 LevelCompletedView::LevelCompletedView()
     : _solutionsReady(false), _levelImproved(false), _starAnimations{0, 0, 0}, _panelSlide(0), _loginErrorDialog(true),
+      _lockedDialog(true),
       _shareDisabled(false), _controller(nullptr),
       _heroAnimation(gw::GameScreenTransitionsUtils::ValueAnim{WELOANIMATION, 0, 0.0f, 2}), _heroAnimating(false), _starCount(0),
       _solutionListRequest(-1), _loginRequested(false), _downloadDelegate(false), _uploadDelegate(false), _observing(false)
@@ -172,7 +202,8 @@ void LevelCompletedView::Init(const UIRect& frame)
     _bestResult.Init(panel->GetValueDictionaryAtPath("ImageBestResult"));
 
     _resultPanel.AddSubview(_panelBackground);
-    for (Button* b : {&_buttonMenu, &_buttonMenuWoW, &_buttonRetry, &_buttonRetryWoW, &_buttonForward, &_buttonShare})
+    for (Button* b : {&_buttonMenu, &_buttonMenuWoW, &_buttonRetry, &_buttonRetryWoW,
+                      static_cast<Button*>(&_buttonForward), &_buttonShare})
         _resultPanel.AddSubview(*b);
     for (LabelView* l : {&_labelShare, &_labelSharingSolution, &_labelSharingSolutionCompleted})
         _resultPanel.AddSubview(*l);
@@ -386,6 +417,8 @@ void LevelCompletedView::ShowButtons()
         PopIn(_buttonMenu);
         PopIn(_buttonRetry);
         _buttonForward.SetState(CanGoForward() ? Button::BUTTON_STATE_NORMAL : Button::BUTTON_STATE_DISABLED);
+        // Greyed, it still takes a press: that says why.
+        _buttonForward.SetInteraction(true);
         PopIn(_buttonForward);
         if (gw::GameCenter::Instance()->IsAvailable())
         {
@@ -418,7 +451,8 @@ void LevelCompletedView::HideButtons()
     }
     _solutionPanel.SetVisible(false);
     _solutionPanel.SetPosition(_panelHiddenPosition);
-    for (Button* b : {&_buttonMenu, &_buttonMenuWoW, &_buttonForward, &_buttonRetry, &_buttonRetryWoW})
+    for (Button* b : {&_buttonMenu, &_buttonMenuWoW, static_cast<Button*>(&_buttonForward), &_buttonRetry,
+                      &_buttonRetryWoW})
         b->SetVisible(false);
     _resultPanel.SetPosition(_resultPanelPosition);
 }
@@ -480,6 +514,8 @@ void LevelCompletedView::ButtonPressed(int id)
             scene->ReplayLevel();
         Hide(true);
     }
+    else if (id == _buttonForward.GetID() && _buttonForward.GetState() == Button::BUTTON_STATE_DISABLED)
+        ShowWhyLocked();
     else if (id == _buttonForward.GetID())
     {
         gw::AnalyticsUtils::Parameters parameters;
@@ -490,6 +526,19 @@ void LevelCompletedView::ButtonPressed(int id)
     }
     else
         SolutionPanelPressed(id);
+}
+
+void LevelCompletedView::ShowWhyLocked()
+{
+    gw::GameState* state = gw::AppServices::currentGameState();
+    if (!state)
+        return;
+    // The last level of a chapter goes on once every level of it is solved;
+    // before that the next four levels open when three of these four are.
+    const gw::LocationInfo& info = state->locationInfo;
+    const bool last = state->locationState.currentLevel >= info.count - 1;
+    _lockedDialog.SetMessage(last ? "RESULTS_LOCKED_LAST_LEVEL" : "RESULTS_LOCKED_NEXT_LEVEL");
+    _lockedDialog.Show();
 }
 
 void LevelCompletedView::ForwardPressed()

@@ -49,6 +49,25 @@ namespace UI
  * latest request. Game Center reports on the main thread. The view never
  * calls the sharing manager while it holds its record lock.
  */
+/**
+ * The results' forward button: greyed while the next level is locked, and a
+ * press on it then still reaches its delegate (which tells the player why).
+ * A touch that began while the button was greyed is reported as a press
+ * when it ends inside; it takes no button reservation.
+ */
+class ResultsForwardButton : public Button
+{
+public:
+    void TouchesStarted(const Event& event) override;
+    void TouchesFinishedInside(const Event& event) override;
+    void TouchesFinishedOutside(const Event& event) override;
+    void TouchesCancel(const Event& event) override;
+
+private:
+    /** The touch that began on the greyed button, -1 when none. */
+    int _disabledTouch = -1;
+};
+
 class LevelCompletedView : public View,
                            public ButtonDelegate,
                            public AnimatorDelegate,
@@ -113,6 +132,7 @@ public:
     OutlineLabelView& GetLoginLabel() { return _labelLogin; }
     OutlineLabelView& GetLoginDescription() { return _labelLoginDescription; }
     MessageDialog& GetLoginErrorDialog() { return _loginErrorDialog; }
+    MessageDialog& GetLockedDialog() { return _lockedDialog; }
     int GetPanelSlideAnimation() const { return _panelSlide; }
     int GetSolutionListRequest() const { return _solutionListRequest; }
     bool IsShareDisabled() const { return _shareDisabled; }
@@ -135,7 +155,7 @@ private:
     Button _buttonMenuWoW;
     Button _buttonRetry;
     Button _buttonRetryWoW;
-    Button _buttonForward;
+    ResultsForwardButton _buttonForward;
     Button _buttonShare;
     // The sharing labels lie on the panel's light card: outlined, like every
     // other text the game draws over a picture.
@@ -155,6 +175,8 @@ private:
     Button _friendSolutionIcon;
     LevelSelectorButton _solutionTiles[3];
     MessageDialog _loginErrorDialog;
+    // Why the forward button is greyed, shown when it is pressed.
+    MessageDialog _lockedDialog;
     bool _shareDisabled;
     UIPoint _resultPanelPosition;
     UIPoint _panelHiddenPosition;
@@ -180,6 +202,8 @@ private:
     void HideButtons();
     void PopIn(Button& button);
     void ForwardPressed();
+    /** Tells the player why the next level is locked. */
+    void ShowWhyLocked();
     /** Rewards of a chapter completed by an improved result; a failed save keeps them in memory. */
     void ApplyChapterRewards();
 

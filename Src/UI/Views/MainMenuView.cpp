@@ -128,11 +128,16 @@ void MainMenuView::Init(const UIRect& frame)
     _exitDialog.SetDelegate(this);
     _exitDialog.SetVisible(false);
 
+    _linkDialog.SetViewName("LinkDialog");
+    _linkDialog.Init(layout->GetValueDictionaryAtPath("LinkDialog"));
+    _linkDialog.SetVisible(false);
+
     AddSubview(_background);
     AddSubview(_imageLogo);
     AddSubview(_panelTop);
     AddSubview(_buttonPlay);
     AddSubview(_exitDialog);
+    AddSubview(_linkDialog);
     UpdateViewAnchors(true, true);
 }
 
@@ -196,7 +201,7 @@ void MainMenuView::ButtonPressed(int id)
             if (_linkButtons[row]->GetID() != id)
                 continue;
             gw::AnalyticsUtils::LogEvent(socialButtons[row].event);
-            MenuLinks::Open(LinkAddress(row));
+            MenuLinks::OpenOrTell(LinkAddress(row), _linkDialog);
             return;
         }
     }

@@ -83,6 +83,7 @@ public:
     SlidingButton& GetLinkSlider() { return _linkSlider; }
     View& GetPanelTop() { return _panelTop; }
     MessageDialog& GetExitDialog() { return _exitDialog; }
+    MessageDialog& GetLinkDialog() { return _linkDialog; }
     const lang::Array<lang::Ptr<Button>>& GetLinkButtons() const { return _linkButtons; }
 
 private:
@@ -99,6 +100,8 @@ private:
     SlidingButton _linkSlider;
     lang::Array<lang::Ptr<Button>> _linkButtons;
     MessageDialog _exitDialog;
+    // Says why a link opened nothing.
+    MessageDialog _linkDialog{true};
 
     /** The panel towards its current frame with the top at y, in 0.3 s. */
     int SlidePanel(float y, AnimatorDelegate* delegate);

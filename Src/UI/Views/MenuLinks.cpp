@@ -4,6 +4,7 @@
 #include <Simulation/DeviceParams.h>
 #include <Simulation/Version.h>
 #include <pf/Launcher.h>
+#include "CustomUIComponents/MessageDialog.h"
 
 #include <lang/Format.h>
 #include <pf/AppSettings.h>
@@ -65,6 +66,15 @@ bool Open(const lang::String& address)
     if (!Opener())
         return pf::Launcher().openURL(address);
     return Opener()(address);
+}
+
+bool OpenOrTell(const lang::String& address, MessageDialog& dialog)
+{
+    if (Open(address))
+        return true;
+    dialog.SetMessage(address.size() == 0 ? "LINK_NOT_SET" : "LINK_NO_BROWSER");
+    dialog.Show();
+    return false;
 }
 
 void SetOpener(std::function<bool(const lang::String&)> opener)

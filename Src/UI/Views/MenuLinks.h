@@ -16,6 +16,8 @@ namespace UI
  * address built on an empty setting is empty, and an empty address opens
  * nothing.
  */
+class MessageDialog;
+
 namespace MenuLinks
 {
 
@@ -44,6 +46,14 @@ lang::String LicenceAddress(const char* page);
  * SetOpener, or the platform's launcher when none is installed.
  */
 bool Open(const lang::String& address);
+
+/**
+ * Opens the address (Open) and, when nothing took it, shows the dialog with
+ * the reason: "LINK_NOT_SET" for an empty address (its setting is not in the
+ * player's settings file), "LINK_NO_BROWSER" when no browser opened it.
+ * Returns whether it opened.
+ */
+bool OpenOrTell(const lang::String& address, MessageDialog& dialog);
 
 /** Installs another way for addresses to leave the game (a test's recorder); null goes back to the launcher. */
 void SetOpener(std::function<bool(const lang::String&)> opener);

@@ -130,6 +130,8 @@ void SolutionsView::Init(const UIRect& frame)
     InitNamed(_labelLoginDescription, layout, "LabelLoginDescription");
     InitNamed(_buttonLogin, layout, "ButtonLogin");
     _buttonLogin.SetDelegate(this);
+    InitNamed(_labelEmpty, layout, "LabelEmpty");
+    _labelEmpty.SetVisible(false);
 
     AddSubview(_background);
     AddSubview(_panelPlayer);
@@ -137,6 +139,7 @@ void SolutionsView::Init(const UIRect& frame)
     AddSubview(_panelFriends);
     AddSubview(_labelTitle);
     AddSubview(_labelLogin);
+    AddSubview(_labelEmpty);
     AddSubview(_buttonLogin);
     AddSubview(_buttonBack);
 
@@ -236,6 +239,7 @@ void SolutionsView::Show(bool animated)
     else
     {
         HideSolutions();
+        _labelEmpty.SetVisible(false);
         ShowLoginViews(true);
     }
 }
@@ -244,6 +248,10 @@ void SolutionsView::ShowSolutions()
 {
     HideSolutions();
     _solutionsChanged = false;
+    _listsAnswered = 0;
+    _listFailed = false;
+    _anyListed = false;
+    _labelEmpty.SetVisible(false);
     lang::String chapter;
     lang::String level;
     CurrentLevelSlugs(chapter, level);
@@ -272,11 +280,38 @@ void SolutionsView::SolutionListDownloadCompleted(const DownloadOperation* opera
     _handoff.Post([this, request, localPlayer, entries] { ListArrived(request, localPlayer, entries); });
 }
 
+void SolutionsView::SolutionListDownloadFailed(const DownloadOperation* operation)
+{
+    // Network thread.
+    const int request = operation->GetOperationID();
+    _handoff.Post([this, request] { ListAnswered(request, true, false); });
+}
+
+void SolutionsView::ListAnswered(int request, bool failed, bool listed)
+{
+    if (request < 0 || (request != _friendsRequest && request != _ownRequest))
+        return;
+    ++_listsAnswered;
+    _listFailed = _listFailed || failed;
+    _anyListed = _anyListed || listed;
+    // An empty page says why once it is known: a list that could not be
+    // fetched, or two that hold nothing.
+    const bool known = _listFailed || _listsAnswered >= 2;
+    if (!known || _anyListed)
+    {
+        _labelEmpty.SetVisible(false);
+        return;
+    }
+    _labelEmpty.SetText(_listFailed ? "SOLUTIONS_OFFLINE" : "SOLUTIONS_NONE_YET");
+    _labelEmpty.SetVisible(true);
+}
+
 void SolutionsView::ListArrived(int request, const lang::String& localPlayer,
                                 const lang::Array<SolutionListEntry>& entries)
 {
     if (request != _friendsRequest && request != _ownRequest)
         return;
+    ListAnswered(request, false, entries.size() > 0);
     int own = 0;
     int friends = 0;
     for (int i = 0; i < entries.size(); ++i)

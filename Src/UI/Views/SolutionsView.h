@@ -71,7 +71,7 @@ public:
     void GameCenterLoginSuccessful() override;
     void GameCenterLoginFailed(const char* message) override;
     void SolutionListDownloadCompleted(const DownloadOperation* operation) override;
-    void SolutionListDownloadFailed(const DownloadOperation*) override {}
+    void SolutionListDownloadFailed(const DownloadOperation* operation) override;
     void SolutionDownloadCompleted(const DownloadOperation* operation) override;
     void SolutionDownloadFailed(const DownloadOperation*) override {}
 
@@ -89,6 +89,8 @@ public:
     Button& GetLoginButton() { return _buttonLogin; }
     OutlineLabelView& GetLoginLabel() { return _labelLogin; }
     OutlineLabelView& GetLoginDescription() { return _labelLoginDescription; }
+    /** Why both rows stay empty once both lists have answered: no connection, or no solutions yet. */
+    OutlineLabelView& GetEmptyLabel() { return _labelEmpty; }
     MessageDialog& GetLoginErrorDialog() { return _loginErrorDialog; }
     ScrollView& GetPlayerPanel() { return _panelPlayer; }
     ScrollView& GetFriendsPanel() { return _panelFriends; }
@@ -125,6 +127,7 @@ private:
     ScrollView _panelFriends;
     OutlineLabelView _labelLogin;
     OutlineLabelView _labelLoginDescription;
+    OutlineLabelView _labelEmpty;
     LevelSelectorButton _ownTiles[RowTiles];
     LevelSelectorButton _friendTiles[RowTiles];
     MessageDialog _loginErrorDialog;
@@ -132,11 +135,18 @@ private:
     GameScreenController* _controller;
     int _friendsRequest;
     int _ownRequest;
+    // Of the latest two list requests (main thread): how many have answered,
+    // whether one failed, and whether any listed a solution.
+    int _listsAnswered = 0;
+    bool _listFailed = false;
+    bool _anyListed = false;
     bool _loginRequested;
     bool _downloadDelegate;
     bool _observing;
     MainThreadHandoff _handoff;
 
+    /** A list request answered (main thread): ignored unless it is one of the latest two. */
+    void ListAnswered(int request, bool failed, bool listed);
     void LayOutRow(const char* selector, ImageView& image, ScrollView& row, LevelSelectorButton* tiles);
     void ResetTiles();
     void ShowLoginViews(bool shown);

@@ -6,6 +6,7 @@
 #include <support/WaitUntil.h>
 #include <support/BundleSprites.h>
 #include <support/TempFiles.h>
+#include <support/VirtualDisplay.h>
 #include <GameScreen/GameScreenController.h>
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/GameResources.h>
@@ -24,6 +25,8 @@
 #include <lang/Format.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -383,6 +386,116 @@ TEST_P(ShellInput, AResizedWindowShowsTheScreenBetweenBlackBarsAndTouchesLandUnd
     for (const auto& p : {std::make_pair(0, 0), std::make_pair(110, 300), std::make_pair(913, 300),
                           std::make_pair(1023, 599)})
         EXPECT_EQ(at(p.first, p.second) & 0xFFFFFFu, 0u) << p.first << "," << p.second;
+}
+
+// The size the X server gives the window, asked of the server itself.
+bool XWindowSize(SDL_Window* window, int* w, int* h)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11)
+        x11 = dlopen("libX11.so.6", RTLD_NOW);
+    using GetGeometry = int (*)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+    using Sync = int (*)(Display*, int);
+    const auto getGeometry = x11 ? reinterpret_cast<GetGeometry>(dlsym(x11, "XGetGeometry")) : nullptr;
+    const auto sync = x11 ? reinterpret_cast<Sync>(dlsym(x11, "XSync")) : nullptr;
+    if (!getGeometry || !sync)
+        return false;
+    sync(info.info.x11.display, 0);
+    Window root;
+    int x, y;
+    unsigned width, height, border, depth;
+    if (!getGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height, &border, &depth))
+        return false;
+    *w = static_cast<int>(width);
+    *h = static_cast<int>(height);
+    return true;
+}
+
+// F11 on an X display without a window manager: SDL takes the request and
+// reports the screen's size, but nothing resizes the window (and SDL's own
+// idea of it does not come back). The picture follows the window the server
+// really has, so F11 and F11 again do nothing there; clicks land under their
+// point throughout.
+TEST(ShellWindow, FullscreenWithoutAWindowManagerKeepsThePictureInTheWindowItHas)
+{
+    ASSERT_TRUE(testsupport::StartVirtualDisplay());
+    // A real X window (the tests draw offscreen otherwise).
+    const std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const std::string appData = MakeTempDir("zo_shell");
+    shell::Options o = headlessOptions(appData);
+    o.headless = false;
+    o.screenshot.clear();
+    MarkerApp* app = nullptr;
+    {
+        shell::DesktopShell shell(o);
+        shell.setAppFactory([&app](framework::OSInterface* os, gr::Context*) { return app = new MarkerApp(os); });
+        std::string error;
+        ASSERT_TRUE(shell.launch(&error)) << error;
+        shell.step();
+        ASSERT_EQ(shell.windowWidth(), 1024);
+        ASSERT_EQ(shell.windowHeight(), 768);
+
+        const auto pressF11 = [&shell] {
+            for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)})
+            {
+                SDL_Event e{};
+                e.type = type;
+                e.key.keysym.sym = SDLK_F11;
+                shell.handleEvent(e);
+            }
+        };
+        const auto clickLands = [&](int x, int y) {
+            app->log.clear();
+            for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)})
+            {
+                SDL_Event e{};
+                e.type = type;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.x = x;
+                e.button.y = y;
+                shell.handleEvent(e);
+            }
+            const std::string at = std::to_string(x) + "," + std::to_string(y);
+            EXPECT_EQ(app->log, (std::vector<std::string>{"began 1 " + at, "key 57", "ended 1 " + at, "up 57"}));
+            shell.requestCapture();
+            shell.step();
+            const std::vector<uint32_t>& px = shell.capturedPixels();
+            ASSERT_EQ(static_cast<int>(px.size()), 1024 * 768);
+            EXPECT_EQ(px[static_cast<size_t>(y) * 1024 + x] & 0xFFFFFF, 0xFF0000u) << at;
+        };
+
+        for (const bool full : {true, false})
+        {
+            SCOPED_TRACE(full ? "F11" : "F11 again");
+            pressF11();
+            if (full)
+            {
+                // SDL took the request: it reports the screen's size.
+                int sdlW = 0, sdlH = 0;
+                SDL_GetWindowSize(shell.window(), &sdlW, &sdlH);
+                EXPECT_EQ(sdlW, 1280);
+                EXPECT_EQ(sdlH, 1024);
+            }
+            for (int i = 0; i < 3; ++i)
+                shell.step();
+            int realW = 0, realH = 0;
+            ASSERT_TRUE(XWindowSize(shell.window(), &realW, &realH));
+            EXPECT_EQ(realW, 1024);
+            EXPECT_EQ(realH, 768);
+            EXPECT_EQ(shell.windowWidth(), realW);
+            EXPECT_EQ(shell.windowHeight(), realH);
+            clickLands(700, 500);
+            clickLands(1023, 767);
+        }
+    }
+    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+    EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
+    std::system(("rm -rf '" + appData + "'").c_str());
 }
 
 TEST(DesktopShell, WindowSizesGiveTheDrawnRectangleAndTheTouchedScreenPoint)

@@ -189,7 +189,7 @@ TEST_F(SpritePageTest, KeepsAtMost256Frames)
     page.Unload();
 }
 
-TEST_F(SpritePageTest, MissingOrBadFilesThrowAndLeaveThePageEmpty)
+TEST_F(SpritePageTest, MissingDamagedOrBadFilesThrowAndLeaveThePageEmpty)
 {
     const std::string noFrames = folder.file("NoFrames");
     test::WriteBytes(noFrames + ".pvr", SmallPvr());
@@ -209,6 +209,21 @@ TEST_F(SpritePageTest, MissingOrBadFilesThrowAndLeaveThePageEmpty)
     test::WritePage(large, test::MakePvr(0x12, 32, 32, std::vector<unsigned char>(4096, 0xFF)),
                     {{"a.png", "{{0,0},{1,1}}"}});
 
+    // Damaged textures: pages whose pixels would be drawn as plain boxes.
+    const std::vector<unsigned char> good = SmallPvr();
+    const auto damagedPage = [&](const char* name, std::vector<unsigned char> bytes) {
+        const std::string path = folder.file(name);
+        test::WritePage(path, bytes, {{"a.png", "{{0,0},{1,1}}"}});
+        return path;
+    };
+    std::vector<unsigned char> unknownType = good;
+    unknownType[16] = 0x14;
+    std::vector<unsigned char> lengthPastEnd = good;
+    lengthPastEnd[20] = 0x7F;
+    std::vector<unsigned char> zeroWidth = good;
+    zeroWidth[8] = 0;
+    const std::string text = "no texture at all, just words";
+
     struct Case
     {
         std::string path;
@@ -219,6 +234,13 @@ TEST_F(SpritePageTest, MissingOrBadFilesThrowAndLeaveThePageEmpty)
         {noPlist, "NoPlist.plist"},
         {noPvr, "NoPvr.pvr"},
         {large, "Large.pvr"},
+        {damagedPage("CutHeader", std::vector<unsigned char>(good.begin(), good.begin() + 40)), "CutHeader.pvr"},
+        {damagedPage("CutPixels", std::vector<unsigned char>(good.begin(), good.end() - 4)), "CutPixels.pvr"},
+        {damagedPage("UnknownType", unknownType), "UnknownType.pvr"},
+        {damagedPage("LengthPastEnd", lengthPastEnd), "LengthPastEnd.pvr"},
+        {damagedPage("ZeroWidth", zeroWidth), "ZeroWidth.pvr"},
+        {damagedPage("Words", std::vector<unsigned char>(text.begin(), text.end())), "Words.pvr"},
+        {damagedPage("Empty", {}), "Empty.pvr"},
     };
     for (const Case& c : cases)
     {
@@ -230,7 +252,7 @@ TEST_F(SpritePageTest, MissingOrBadFilesThrowAndLeaveThePageEmpty)
             page.Load(c.path.c_str(), allocator);
             ADD_FAILURE() << "no exception";
         }
-        catch (const io::IOException& e)
+        catch (const lang::Exception& e)
         {
             EXPECT_NE(std::string::npos, std::string(e.getMessage().format().c_str()).find(c.named))
                 << e.getMessage().format().c_str();

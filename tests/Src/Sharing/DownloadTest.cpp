@@ -62,8 +62,9 @@ TEST_F(LevelDownloadTest, UploadedLevelComesBackByItsLinkAndLoads)
     EXPECT_STREQ("Round trip", sim.state->levelInfo.title);
 }
 
-// A failed thumbnail fails the level; an empty level body, or a 304 to a
-// level fetch (never asked conditionally), is no level: nothing is stored.
+// A thumbnail that fails with a server error fails the level; an empty level
+// body, or a 304 to a level fetch (never asked conditionally), is no level:
+// nothing is stored.
 TEST_F(LevelDownloadTest, FailedFetchesStoreNothing)
 {
     struct Case
@@ -74,7 +75,7 @@ TEST_F(LevelDownloadTest, FailedFetchesStoreNothing)
         size_t thumbnailRequests;
     };
     const Case cases[] = {
-        {"thumb404", HttpReply::Status(200, "level bytes"), HttpReply::Status(404), 1},
+        {"thumb500", HttpReply::Status(200, "level bytes"), HttpReply::Status(500), 1},
         {"empty", HttpReply::Status(200, ""), HttpReply::Status(200, JpegText(8, 8)), 0},
         {"level500", HttpReply::Status(500, "x"), HttpReply::Status(200, JpegText(8, 8)), 0},
         {"level304", HttpReply::Status(304), HttpReply::Status(200, JpegText(8, 8)), 0},
@@ -94,8 +95,8 @@ TEST_F(LevelDownloadTest, FailedFetchesStoreNothing)
     EXPECT_TRUE(root.List("Downloaded").empty());
 }
 
-// A level whose thumbnail answers 304 (or a body that is no picture) is
-// kept, listed and loadable, with the default picture: no thumbnail file.
+// A level whose thumbnail answers 304 or 404 (or a body that is no picture)
+// is kept, listed and loadable, with the default picture: no thumbnail file.
 TEST_F(LevelDownloadTest, LevelWithoutItsThumbnailIsKeptWithTheDefaultPicture)
 {
     gw::LevelLayoutUtils::SavePlist("Made.plist", *leveltest::BuildableLayout());
@@ -108,6 +109,7 @@ TEST_F(LevelDownloadTest, LevelWithoutItsThumbnailIsKeptWithTheDefaultPicture)
     };
     const Case cases[] = {
         {"thumb304", HttpReply::Status(304)},
+        {"thumb404", HttpReply::Status(404)},
         {"thumbtext", HttpReply::Status(200, "no picture")},
     };
     int completions = 0;
@@ -124,7 +126,7 @@ TEST_F(LevelDownloadTest, LevelWithoutItsThumbnailIsKeptWithTheDefaultPicture)
         test::LevelHarness sim(gw::PhysicsMode::Setup);
         EXPECT_TRUE(gw::LevelLayoutUtils::LoadLevel(*sim.state, ("Downloaded/" + stem).c_str(), 0, false));
     }
-    EXPECT_EQ((std::vector<std::string>{"thumb304", "thumbtext"}), root.List("Downloaded"));
+    EXPECT_EQ((std::vector<std::string>{"thumb304", "thumb404", "thumbtext"}), root.List("Downloaded"));
 }
 
 class SolutionListTest : public TransferTest
@@ -509,7 +511,7 @@ TEST_F(DownloadLifetimeTest, EndWhileAReplyIsDelayedCancelsInsteadOfWaiting)
     manager->DownloadLevel(S(server.Url("/s/slow.plist")));
     manager->DownloadLevel(S(server.Url("/s/fast.plist")));
     manager->DownloadSolutionList(S("A"), S("B"), 0, 1, true);
-    ASSERT_TRUE(server.WaitForRequests(4, 15000)); // the thumbnail of "fast" is under way
+    ASSERT_TRUE(server.WaitForRequests(4)); // the thumbnail of "fast" is under way
     manager.reset();
     // Ended before any held reply went out: nothing waited for one.
     EXPECT_EQ(0u, server.ReleasedDelayedReplyCount());

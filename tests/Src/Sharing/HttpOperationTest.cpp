@@ -1,4 +1,5 @@
 #include "support/LoopbackHttpServer.h"
+#include "support/WaitUntil.h"
 #include <support/StdString.h>
 
 #include <Sharing/HttpOperation.h>
@@ -46,10 +47,11 @@ public:
         return m_outcomes;
     }
 
-    bool WaitFor(size_t count, int timeoutMs)
+    /** Waits until count outcomes arrived; false after the wait's deadline. */
+    bool WaitFor(size_t count)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+        return m_changed.wait_for(lock, testsupport::kWaitDeadline,
                                   [&] { return m_outcomes.size() >= count; });
     }
 
@@ -78,11 +80,11 @@ struct RequestCase
 class HttpOperationTest : public ::testing::Test
 {
 protected:
-    // A reply that comes only after the test has ended.
+    // A reply held until the test has ended: it never comes.
     void SetSlowReply(const std::string& path)
     {
         HttpReply slow = HttpReply::Status(200, "never");
-        slow.delayMs = 30000;
+        slow.held = true;
         server.SetReply(path, slow);
     }
 
@@ -162,10 +164,10 @@ TEST_F(HttpOperationTest, OutcomeOfEachReply)
              op.SetUrl(LangString(s.Url("/headers")));
          },
          false, 200, ""},
-        {"1 s time-out against a 2 s delay",
+        {"1 s time-out against a reply that never comes",
          [](LoopbackHttpServer& s, HttpOperation& op) {
              HttpReply reply = HttpReply::Status(200, "late");
-             reply.delayMs = 2000;
+             reply.held = true;
              s.SetReply("/slow", reply);
              op.SetUrl(LangString(s.Url("/slow")));
              op.SetTimeout(1);
@@ -296,14 +298,14 @@ TEST_F(HttpOperationTest, AsynchronousRunAndCancel)
     op.SetListener(&listener);
     op.SetUrl(LangString(server.Url("/quick")));
     op.Start(true);
-    ASSERT_TRUE(listener.WaitFor(1, 20000));
+    ASSERT_TRUE(listener.WaitFor(1));
     op.Cancel(); // waits for the finished thread's end, if still winding down
     EXPECT_FALSE(op.IsThreadRunning());
 
     op.SetUrl(LangString(server.Url("/slow")));
     op.Start(true);
     EXPECT_TRUE(op.IsThreadRunning());
-    ASSERT_TRUE(server.WaitForRequests(2, 20000));
+    ASSERT_TRUE(server.WaitForRequests(2));
     op.Cancel();
     // Cancelled while the server still holds the reply: the transfer was aborted, not waited for.
     EXPECT_EQ(0u, server.ReleasedDelayedReplyCount());
@@ -323,7 +325,7 @@ TEST_F(HttpOperationTest, DestroyingARunningOperationAbortsIt)
         op.SetListener(&listener);
         op.SetUrl(LangString(server.Url("/slow")));
         op.Start(true);
-        ASSERT_TRUE(server.WaitForRequests(1, 20000));
+        ASSERT_TRUE(server.WaitForRequests(1));
     }
     EXPECT_TRUE(listener.Outcomes().empty());
 }

@@ -1,4 +1,5 @@
 #include "Src/Sharing/SharingTestSupport.h"
+#include "support/WaitUntil.h"
 
 #include <Sharing/NetworkOperation.h>
 #include <Sharing/SharingManager.h>
@@ -134,19 +135,12 @@ private:
     lang::Ptr<lang::Thread> m_thread;
 };
 
-// Drains the main queue, as frames do, until done() or ten seconds passed.
+// Drains the main queue, as frames do, until done(); false after the wait's deadline.
 template <class Done>
 bool RunFramesUntil(Done done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        framework::TaskQueue::main().drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return testsupport::WaitUntil(done, [] { framework::TaskQueue::main().drain(); }, testsupport::kWaitDeadline,
+                                  std::chrono::milliseconds(1));
 }
 
 TEST(SharingManagerLifetimeTest, FinishedOperationsDieOnTheMainQueueAfterTheirThreads)

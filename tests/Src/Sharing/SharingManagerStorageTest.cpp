@@ -1,4 +1,5 @@
 #include "Src/Sharing/SharingTestSupport.h"
+#include "support/WaitUntil.h"
 
 #include <Sharing/SharingManager.h>
 #include <Sharing/SharingStorage.h>
@@ -334,13 +335,14 @@ TEST_F(SharingManagerStorageTest, PackReplacement)
     EXPECT_FALSE(progress->visited);
 }
 
-// Runs fn on a thread of its own and waits up to ten seconds; a hang stops the process.
-void WithinTenSeconds(const std::function<void()>& fn)
+// Runs fn on a thread of its own and waits for it up to the deadline of every
+// bounded wait; a hang (a deadlock) stops the process.
+void WithoutHanging(const std::function<void()>& fn)
 {
     std::packaged_task<void()> task(fn);
     std::future<void> done = task.get_future();
     std::thread thread(std::move(task));
-    if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    if (done.wait_for(testsupport::kWaitDeadline) != std::future_status::ready)
     {
         ADD_FAILURE() << "deadlock";
         std::_Exit(1);
@@ -356,7 +358,7 @@ TEST_F(SharingManagerStorageTest, FailedStoreRemovesItsFilesKeepsTheListsAndHold
     // The list's temporary file cannot be made: the list save fails after both files were written.
     ASSERT_EQ(0, ::mkdir(root.Full("Downloaded/0_Location.plist.tmp").c_str(), 0700));
     StoreResult result = SharingStorage::Stored;
-    WithinTenSeconds([&] { result = manager.StoreLevel(Record("lvl"), false); });
+    WithoutHanging([&] { result = manager.StoreLevel(Record("lvl"), false); });
     EXPECT_EQ(SharingStorage::Failed, result);
     EXPECT_EQ(listBefore, ReadFile(root.Full("Downloaded/0_Location.plist")));
     EXPECT_FALSE(Exists(root.Full("Downloaded/lvl.plist")));
@@ -366,13 +368,13 @@ TEST_F(SharingManagerStorageTest, FailedStoreRemovesItsFilesKeepsTheListsAndHold
     RecordingDelegate delegate;
     manager.AddDelegate(&delegate, SharingManager::DownloadDelegates);
     int reason = -1;
-    WithinTenSeconds([&] { reason = manager.CheckLevelDownload("http://127.0.0.1/u/A.plist"); });
+    WithoutHanging([&] { reason = manager.CheckLevelDownload("http://127.0.0.1/u/A.plist"); });
     EXPECT_EQ(ErrorLevelAlreadyStored, reason);
 
     // A solution whose cache list cannot be saved leaves files and list as they were.
     ASSERT_EQ(SharingStorage::Stored, manager.StoreSolution(Record("first")));
     ASSERT_EQ(0, ::mkdir(root.Full("Solutions/SolutionCachelist.plist.tmp").c_str(), 0700));
-    WithinTenSeconds([&] { result = manager.StoreSolution(Record("second")); });
+    WithoutHanging([&] { result = manager.StoreSolution(Record("second")); });
     EXPECT_EQ(SharingStorage::Failed, result);
     EXPECT_FALSE(Exists(root.Full("Solutions/second.plist")));
     EXPECT_FALSE(Exists(root.Full("Solutions/second.plist.cache")));
@@ -449,7 +451,11 @@ TEST_F(SharingManagerStorageTest, ListChangedUnderTheStorageLockKeepsAConcurrent
         gw::LocationInfoUtils::LoadFromDocs(list, gw::AppConfig::DownloadedDir);
         // The download arrives while the screen holds the list; it waits for the lock.
         download = std::async(std::launch::async, [&] { return manager.StoreLevel(Record("lvl"), false); });
-        EXPECT_EQ(std::future_status::timeout, download.wait_for(std::chrono::milliseconds(100)));
+        EXPECT_TRUE(testsupport::WaitUntil([&] {
+            return manager.StorageLockWaiters() > 0 ||
+                   download.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        }));
+        EXPECT_EQ(std::future_status::timeout, download.wait_for(std::chrono::seconds(0)));
         gw::LocationInfoUtils::RemoveLevel(list, 0);
         gw::LocationInfoUtils::Save(list, gw::AppConfig::DownloadedDir);
     });

@@ -8,6 +8,7 @@
 
 #include "Src/Sharing/SharingTestSupport.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/WaitUntil.h"
 
 #include <Sharing/DownloadOperation.h>
 #include <Sharing/GameCenter.h>
@@ -104,11 +105,11 @@ public:
         return names;
     }
 
-    /** Waits until an event of that name arrived count times; false on time-out. */
-    bool WaitFor(const std::string& name, int count = 1, int timeoutMs = 15000)
+    /** Waits until an event of that name arrived count times; false after the wait's deadline. */
+    bool WaitFor(const std::string& name, int count = 1)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return m_changed.wait_for(lock, testsupport::kWaitDeadline, [&] {
             int n = 0;
             for (const Event& e : m_events)
                 n += e.name == name ? 1 : 0;

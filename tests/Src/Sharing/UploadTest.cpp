@@ -222,7 +222,7 @@ TEST_F(UploadTest, RunsWithoutDelegatesAndFinishesItsOperations)
     server.SetReply("/goodname.php", testsupport::HttpReply::Status(200, R"({"title":"T","author":"A"})"));
     server.SetReply("/upload.php", testsupport::HttpReply::Status(200, R"({"url":"http://s/x.plist"})"));
     manager->UploadLevel(picture, *level, "T", "", "A", true);
-    ASSERT_TRUE(server.WaitForRequests(2, 15000));
+    ASSERT_TRUE(server.WaitForRequests(2));
     EXPECT_TRUE(
         testsupport::WaitUntil([&] { return manager->RunningOperationCount(SharingManager::UploadDelegates) == 0; }));
     EXPECT_TRUE(events.Names().empty());

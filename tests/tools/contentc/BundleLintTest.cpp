@@ -280,7 +280,8 @@ TEST_F(BundleLintTest, EveryChapterLevelHasADrawnThumbnailForEachWindowOfTheShip
             const DecodedJpeg picture = decodeJpeg(bytes);
             ASSERT_EQ("", picture.error) << path;
             EXPECT_EQ(3, picture.components) << path;
-            EXPECT_EQ(edge, picture.width) << path;
+            // The whole 4:3 stage picture, `edge` high: it fills a level tile's frame.
+            EXPECT_EQ(edge * 4 / 3, picture.width) << path;
             EXPECT_EQ(edge, picture.height) << path;
             // A drawn level, not an empty frame buffer or one flat colour.
             EXPECT_GT(brightnessDeviation(picture), 8.0) << path;

@@ -158,11 +158,13 @@ TEST(ContentDeterminism, TwoRunsGiveIdenticalTrees)
     const auto b = test::readTree(dir.path() / "second");
     EXPECT_FALSE(a.empty());
     EXPECT_TRUE(a == b);
-    // And the bundle of the build is the same again, its thumbnails apart
-    // (they are drawn after the content tool, into the bundle).
+    // And the bundle of the build is the same again, its thumbnails and
+    // licence notices apart (they are put into the bundle after the content
+    // tool).
     auto built = test::readTree(test::bundleDir());
     for (auto it = built.begin(); it != built.end();)
-        it = it->first.rfind("LevelThumbnails_", 0) == 0 ? built.erase(it) : std::next(it);
+        it = it->first.rfind("LevelThumbnails_", 0) == 0 || it->first.rfind("Licenses/", 0) == 0 ? built.erase(it)
+                                                                                                 : std::next(it);
     EXPECT_TRUE(a == built);
 }
 

@@ -1,10 +1,21 @@
 // The thumbnail step on a copy of the built bundle: a chapter level that
 // cannot be read stops it, naming the level, with the thumbnails of the
-// earlier build kept and nothing temporary left behind.
+// earlier build kept and nothing temporary left behind; a level whose ball
+// starts above the stage fails it, naming the level and the ball.
 
 #include "tools/contentc/ContentTestSupport.h"
+#include "tools/contentc/LevelReplay.h"
+
+#include <support/TestTexts.h>
+
+#include <DataDictionary/DataDictionary.h>
+#include <Simulation/GameItem.h>
+#include <Simulation/Levels/LevelLayout.h>
+#include <Simulation/Levels/LevelLayoutUtils.h>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <sys/wait.h>
 
@@ -59,6 +70,41 @@ TEST(LevelThumbnailTool, AnUnreadableLevelStopsItAndKeepsTheEarlierThumbnails)
     EXPECT_TRUE(before == test::readTree(thumbnails));
     for (const auto& entry : test::fs::directory_iterator(bundle))
         EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp-")) << entry.path();
+}
+
+TEST(LevelThumbnailTool, ABallStartingAboveTheStageFailsItNamingLevelAndBall)
+{
+    test::setUpGameKeys();
+    test::initTestLocalization();
+    test::TempDir dir("thumbnails-left-out");
+    const test::fs::path bundle = dir.path() / "bundle";
+    test::fs::copy(test::bundleDir(), bundle, test::fs::copy_options::recursive);
+
+    // The first level's tennis ball, lifted above the stage's top (2.12 m).
+    const test::fs::path file = bundle / "Levels" / "00_Classroom" / "Drop.plist";
+    std::unique_ptr<gw::LevelLayout> layout(new gw::LevelLayout());
+    std::string reason;
+    ASSERT_TRUE(test::readLevelFile(file, *layout, &reason)) << reason;
+    int ball = -1;
+    for (int i = 0; i < layout->itemCount && ball < 0; ++i)
+        if (layout->itemInfos[i].type == gw::ItemType::TennisBall)
+            ball = i;
+    ASSERT_GE(ball, 0);
+    layout->itemInfos[ball].center = gw::Vec2{1.7f, 2.4f};
+    std::unique_ptr<Containers::DataDictionary> dictionary(gw::LevelLayoutUtils::GetDictionary(*layout));
+    lang::Array<unsigned char> cipher;
+    dictionary->Encipher(cipher);
+    test::writeText(file, std::string(reinterpret_cast<const char*>(cipher.data()), cipher.size()));
+
+    const ThumbnailRun run = runThumbnailTool(bundle);
+    EXPECT_EQ(1, run.exitCode) << run.errors;
+    EXPECT_EQ(run.errors.rfind("levelthumbs: 00_Classroom/Drop: TennisBall (ball, goal, moving) at (1.70, 2.40) m "
+                               "starts outside the thumbnail",
+                               0),
+              0u)
+        << run.errors;
+    // One line: every other level shows what matters.
+    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
 }
 
 } // namespace

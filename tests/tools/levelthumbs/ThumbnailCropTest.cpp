@@ -1,9 +1,9 @@
 // What a level thumbnail leaves out, on small levels made for it: the
 // thumbnail tool names the balls, goal items and moving items that start
-// outside the square the thumbnail keeps, and nothing else. The square comes
-// from the game's own cut of the picture; the tests place items by the stage
-// (its middle, its walls, its top) or by the square the report states, never
-// by numbers of their own.
+// outside the picture the thumbnail keeps (the whole stage with its floor
+// band), and nothing else. The tests place items by the stage (its middle,
+// its walls, its top) or by the picture the report states, never by numbers
+// of their own.
 
 #include "Src/Simulation/Physics/PhysicsTestSupport.h"
 
@@ -34,9 +34,7 @@ namespace
 using gw::ItemType;
 using gw::LevelLayout;
 
-// The largest level thumbnail edge of the shipped windows.
 const int TextureSize = levelthumbs::StageTextureSize;
-const int Edge = 175;
 
 // The level is 1024 level pixels wide and 638 high.
 const float StageWidth = 1024.0f * gw::WorldStateUtils::PixelToMeters;
@@ -96,7 +94,7 @@ protected:
         }
         std::string reason;
         EXPECT_TRUE(gw::GameStateUtils::CreateNew(*state, *actions, *layout, &reason)) << reason;
-        kept = levelthumbs::KeptRect(TextureSize, Edge);
+        kept = levelthumbs::KeptRect(TextureSize);
         keptWorld = levelthumbs::KeptWorldRect(*state, kept, TextureSize);
         return levelthumbs::ItemsLeftOut(*state, *actions, kept, TextureSize);
     }
@@ -112,29 +110,31 @@ protected:
     } screen{};
 };
 
-TEST_F(ThumbnailCrop, KeepsACentralSquareOfTheStage)
+TEST_F(ThumbnailCrop, KeepsTheWholeStageWithItsFloorBandInFourToThree)
 {
     Report({});
-    const float width = keptWorld.right - keptWorld.left;
-    const float height = keptWorld.top - keptWorld.bottom;
-    EXPECT_NEAR(width, height, 2.0f * gw::WorldStateUtils::PixelToMeters);
-    EXPECT_NEAR(MidX, (keptWorld.left + keptWorld.right) / 2.0f, gw::WorldStateUtils::PixelToMeters);
-    EXPECT_GT(keptWorld.left, 0.0f);
-    EXPECT_LT(keptWorld.right, StageWidth);
+    const float pixel = gw::WorldStateUtils::PixelToMeters;
+    EXPECT_NEAR(0.0f, keptWorld.left, pixel);
+    EXPECT_NEAR(StageWidth, keptWorld.right, pixel);
+    EXPECT_NEAR(StageHeight, keptWorld.top, pixel);
+    EXPECT_LT(keptWorld.bottom, -0.3f);  // the floor band
+    EXPECT_NEAR(4.0f / 3.0f, (keptWorld.right - keptWorld.left) / (keptWorld.top - keptWorld.bottom), 0.01f);
+    EXPECT_NEAR(4.0f / 3.0f, (kept.right - kept.left) / (kept.top - kept.bottom), 0.01f);
 }
 
-TEST_F(ThumbnailCrop, StaysSilentWhenWhatMattersStartsInside)
+TEST_F(ThumbnailCrop, StaysSilentWhenWhatMattersStartsOnTheStage)
 {
-    // The ball and the goal in the middle; a shelf and a star by the walls
-    // are scenery and neither moves nor counts for the goal.
-    const auto report = Report({{ItemType::TennisBall, MidX, 1.0f, false},
-                                {ItemType::Piggy, MidX, 0.15f, true},
+    // The ball by the left wall, the goal item high up by the right wall, a
+    // moving box on the floor; a shelf and a star are scenery.
+    const auto report = Report({{ItemType::TennisBall, 0.15f, 1.0f, false},
+                                {ItemType::Piggy, StageWidth - 0.2f, StageHeight - 0.2f, true},
+                                {ItemType::MediumBox, MidX, 0.149f, false},
                                 {ItemType::Shelf, 0.2f, 1.0f, false},
                                 {ItemType::Star, StageWidth - 0.1f, 1.0f, false}});
-    EXPECT_TRUE(report.empty()) << levelthumbs::WarningLine("fixture", report.front(), keptWorld);
+    EXPECT_TRUE(report.empty()) << levelthumbs::ErrorLine("fixture", report.front(), keptWorld);
 }
 
-TEST_F(ThumbnailCrop, NamesEachItemThatMattersOutsideTheSquare)
+TEST_F(ThumbnailCrop, NamesEachItemThatMattersOutsideThePicture)
 {
     struct Case
     {
@@ -143,9 +143,9 @@ TEST_F(ThumbnailCrop, NamesEachItemThatMattersOutsideTheSquare)
         bool ball, goal, moving;
     };
     const Case cases[] = {
-        {"a ball by the left wall", {ItemType::TennisBall, 0.15f, 1.0f, false}, true, false, true},
-        {"a goal item at the top", {ItemType::Piggy, MidX, StageHeight - 0.2f, true}, false, true, true},
-        {"a moving box by the right wall", {ItemType::MediumBox, StageWidth - 0.15f, 0.2f, false}, false, false,
+        {"a ball above the stage", {ItemType::TennisBall, MidX, StageHeight + 0.2f, false}, true, false, true},
+        {"a goal item beyond the left wall", {ItemType::Piggy, -0.2f, 0.5f, true}, false, true, true},
+        {"a moving box beyond the right wall", {ItemType::MediumBox, StageWidth + 0.2f, 0.2f, false}, false, false,
          true},
     };
     for (const Case& c : cases)
@@ -163,29 +163,29 @@ TEST_F(ThumbnailCrop, NamesEachItemThatMattersOutsideTheSquare)
     }
 }
 
-TEST_F(ThumbnailCrop, TheStatedSquareIsTheOneTheReportUses)
+TEST_F(ThumbnailCrop, TheStatedPictureIsTheOneTheReportUses)
 {
-    // Just inside and just outside the square the report states, on the
+    // Just inside and just outside the picture the report states, on the
     // left and at the top.
     Report({});
     const float step = 2.0f * gw::WorldStateUtils::PixelToMeters;
-    const gw::Rect square = keptWorld;
-    const auto report = Report({{ItemType::SoccerBall, square.left + step, 1.0f, false},
-                                {ItemType::TennisBall, square.left - step, 1.0f, false},
-                                {ItemType::BilliardsBall, MidX, square.top - step, false},
-                                {ItemType::BouncyBall, MidX, square.top + step, false}});
+    const gw::Rect picture = keptWorld;
+    const auto report = Report({{ItemType::SoccerBall, picture.left + step, 1.0f, false},
+                                {ItemType::TennisBall, picture.left - step, 1.0f, false},
+                                {ItemType::BilliardsBall, MidX, picture.top - step, false},
+                                {ItemType::BouncyBall, MidX, picture.top + step, false}});
     ASSERT_EQ(2u, report.size());
     EXPECT_EQ(ItemType::TennisBall, report[0].kind);
     EXPECT_EQ(ItemType::BouncyBall, report[1].kind);
 }
 
-TEST_F(ThumbnailCrop, TheWarningSaysLevelKindRolesAndPlace)
+TEST_F(ThumbnailCrop, TheErrorSaysLevelKindRolesAndPlace)
 {
-    const auto report = Report({{ItemType::TennisBall, 0.15f, 1.0f, true}});
+    const auto report = Report({{ItemType::TennisBall, 1.7f, StageHeight + 0.3f, true}});
     ASSERT_EQ(1u, report.size());
-    const std::string line = levelthumbs::WarningLine("03_Treehouse/Fixture", report.front(), keptWorld);
-    EXPECT_EQ(0u, line.find("levelthumbs: warning: 03_Treehouse/Fixture: TennisBall (ball, goal, moving) at "
-                            "(0.15, 1.00) m starts outside the thumbnail's square (x "))
+    const std::string line = levelthumbs::ErrorLine("03_Treehouse/Fixture", report.front(), keptWorld);
+    EXPECT_EQ(0u, line.find("levelthumbs: 03_Treehouse/Fixture: TennisBall (ball, goal, moving) at "
+                            "(1.70, 2.42) m starts outside the thumbnail (x "))
         << line;
 }
 

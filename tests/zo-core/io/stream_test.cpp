@@ -365,6 +365,34 @@ TEST(ByteArrayOutputStream, OwnArrayGrowsPastItsCapacity)
         ASSERT_EQ(data[i], out.buffer()[i]);
 }
 
+// Writes that end exactly at the array's capacity, then one byte past it:
+// every byte lands where it belongs and the size counts each one, for the
+// stream's own array and for the caller's.
+TEST(ByteArrayOutputStream, WritesUpToTheCapacityAndOneBytePast)
+{
+    lang::Array<unsigned char> callers;
+    callers.setNewCapacity(16);
+    io::ByteArrayOutputStream own(16);
+    io::ByteArrayOutputStream external(&callers);
+    for (io::ByteArrayOutputStream* out : {&own, &external})
+    {
+        SCOPED_TRACE(out == &own ? "own array" : "caller's array");
+        const int capacity = out->buffer().capacity();
+        ASSERT_GE(capacity, 16);
+        std::vector<unsigned char> data(static_cast<size_t>(capacity) + 1);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<unsigned char>(0x40 + i);
+        out->write(data.data(), capacity - 1);
+        out->write(data.data() + capacity - 1, 1);
+        ASSERT_EQ(capacity, out->size());
+        EXPECT_EQ(capacity, out->buffer().capacity());
+        out->write(data.data() + capacity, 1);
+        ASSERT_EQ(capacity + 1, out->size());
+        for (int i = 0; i <= capacity; ++i)
+            ASSERT_EQ(data[static_cast<size_t>(i)], out->buffer()[i]) << i;
+    }
+}
+
 TEST(StreamDeathTest, NullCallerArrayIsAProgrammingError)
 {
     EXPECT_DEATH(io::ByteArrayOutputStream(static_cast<lang::Array<unsigned char>*>(nullptr)), "0 != m_buffer");

@@ -102,10 +102,12 @@ TEST(AudioOutputTest, StartedOutputPlaysClipsToTheirEndOnItsThread)
     EXPECT_TRUE(output->isClipPlaying(id));
     EXPECT_TRUE(waitFor([&] { return !output->isClipPlaying(id); }));
 
-    // A looping clip plays until it is stopped.
+    // A looping clip plays until it is stopped: still playing once the output
+    // has mixed twice its length (0.1 s is four blocks of a fortieth of a second).
     const int loop = output->playClip(clip, 0.5f, true, 1);
     EXPECT_TRUE(waitFor([&] { return impl->mixer().getClipPosition(loop) > 0; }));
-    lang::Thread::sleep(150);
+    const unsigned long long mixed = impl->mixedBufferCount();
+    EXPECT_TRUE(waitFor([&] { return impl->mixedBufferCount() >= mixed + 10; }));
     EXPECT_TRUE(output->isClipPlaying(loop));
     output->stopClip(clip.ptr());
     EXPECT_FALSE(output->isClipPlaying(loop));
@@ -217,10 +219,16 @@ bool captureTone()
     output->startOutput();
     const int id = output->playClip(clip, 1.0f, false, 0);
     const bool ended = waitFor([&] { return !output->isClipPlaying(id); });
-    lang::Thread::sleep(400); // let the queued buffers reach the file
+    // The queued buffers reach the file: a buffer is mixed again only once the
+    // device has played it, and the ring holds BUFFER_COUNT of them, so every
+    // buffer that held the tone was played once as many more were mixed (one
+    // more, as the count follows the block whose mix ended the clip).
+    const unsigned long long mixed = output->impl()->mixedBufferCount();
+    const bool played = waitFor(
+        [&] { return output->impl()->mixedBufferCount() >= mixed + audio::AudioOutputImpl::BUFFER_COUNT + 1; });
     output->stopOutput();
     output = nullptr; // closes the device and the file
-    return ended;
+    return ended && played;
 }
 
 TEST(AudioOutputTest, WaveDeviceCapturesTheMix)

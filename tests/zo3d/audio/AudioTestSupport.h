@@ -7,6 +7,8 @@
 #include <lang/Exception.h>
 #include <lang/Thread.h>
 
+#include <support/WaitUntil.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,19 +42,13 @@ inline const audio::AudioConfiguration GAME(2, 16, 44100);
 using Bytes = std::vector<uint8_t>;
 
 /**
- * Waits up to timeoutMs for the condition, polling every 5 ms; a bound on
- * how long a test may hang, never a timed assertion: callers assert the result.
+ * Waits for the condition up to the deadline of every bounded wait, polling
+ * every 5 ms; a bound on how long a test may hang, never a timed assertion:
+ * callers assert the result.
  */
-inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
+inline bool waitFor(const std::function<bool()>& condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (condition())
-            return true;
-        lang::Thread::sleep(5);
-    }
-    return condition();
+    return testsupport::WaitUntil(condition, {}, testsupport::kWaitDeadline, std::chrono::milliseconds(5));
 }
 
 inline std::string message(const lang::Exception& e)

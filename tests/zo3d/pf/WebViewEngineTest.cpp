@@ -22,6 +22,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -42,6 +43,23 @@ std::string BlockPage(const std::string& title, const std::string& colour, const
            "background:#00f'></a><div style='position:absolute;left:50px;top:0;width:100px;height:100px;background:" +
            colour + "'></div></body></html>";
 }
+
+/**
+ * The load (and script) time-out of the suite: long, so that no good page on
+ * a busy machine is given up on. Only the rows that test the time-out itself
+ * meet a short one (ShortLoadTimeout).
+ */
+constexpr float kLongLoadTimeout = static_cast<float>(testsupport::kWaitDeadline.count()) / 1000.0f;
+
+/** A short load time-out for the loads begun in its scope; the suite's long one again afterwards. */
+class ShortLoadTimeout
+{
+public:
+    ShortLoadTimeout() { pf::WebViewController::setLoadTimeout(1.0f); }
+    ~ShortLoadTimeout() { pf::WebViewController::setLoadTimeout(kLongLoadTimeout); }
+    ShortLoadTimeout(const ShortLoadTimeout&) = delete;
+    ShortLoadTimeout& operator=(const ShortLoadTimeout&) = delete;
+};
 
 class WebViewEngineTest : public ::testing::Test
 {
@@ -65,8 +83,7 @@ protected:
         std::ofstream(*bundle + "/secret.html") << "<title>secret</title>";
         pf::WebViewController::setBundleRoot(*bundle + "/root");
         pf::WebViewController::setEngineWanted(true);
-        // Hanging pages and scripts are given up on quickly here.
-        pf::WebViewController::setLoadTimeout(8.0f);
+        pf::WebViewController::setLoadTimeout(kLongLoadTimeout);
     }
 
     static void TearDownTestSuite()
@@ -234,8 +251,10 @@ TEST_F(WebViewEngineTest, AClickedLinkIsNotFollowedFollowedOrOpenedOutsideAsTheO
 
 TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
 {
+    // Held until the server stops: the page never comes, so only the time-out
+    // can end its load, however slow the machine.
     testsupport::HttpReply never = testsupport::HttpReply::Status(200, "<title>never</title>");
-    never.delayMs = 30000;
+    never.held = true;
     server.SetReply("/never", never);
     server.SetReply("/missing", testsupport::HttpReply::Status(404, "<title>Not here</title>"));
     server.SetReply("/big", testsupport::HttpReply::Big(50u << 20));
@@ -260,16 +279,17 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
         std::string path;
         bool success;
         std::string title;
+        bool timesOut; // it ends by the load time-out, met short here
     };
     const std::vector<Row> rows = {
-        {"/hop1", true, "end"}, // three redirects are followed
-        {"/hop0", false, ""},   // a fourth is not
-        {"/never", false, ""},
-        {"/missing", false, ""},
-        {"/big", false, ""},
-        {"/to-file", false, ""},
-        {"/loop", false, ""},
-        {"/title", true, "caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD end"},
+        {"/hop1", true, "end", false}, // three redirects are followed
+        {"/hop0", false, "", false},   // a fourth is not
+        {"/never", false, "", true},
+        {"/missing", false, "", false},
+        {"/big", false, "", false},
+        {"/to-file", false, "", false},
+        {"/loop", false, "", true}, // its script never ends
+        {"/title", true, "caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD end", false},
     };
     lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 100, 200);
     RecordingObserver observer;
@@ -278,8 +298,11 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
     {
         SCOPED_TRACE(row.path);
         observer.loads.clear();
-        ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url(row.path)));
-        ASSERT_TRUE(RunUntil([&] { return !C(*view).isLoading(); }));
+        {
+            std::unique_ptr<ShortLoadTimeout> shortTimeout(row.timesOut ? new ShortLoadTimeout : nullptr);
+            ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url(row.path)));
+            ASSERT_TRUE(RunUntil([&] { return !C(*view).isLoading(); }));
+        }
         ASSERT_EQ(observer.loads.size(), 1u);
         EXPECT_EQ(observer.loads[0].success, row.success);
         EXPECT_EQ(observer.loads[0].title, row.title);

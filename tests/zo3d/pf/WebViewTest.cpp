@@ -21,7 +21,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -397,9 +396,10 @@ TEST_F(WebViewTest, OrientationChangesReachEveryLiveViewInCreationOrder)
 
 TEST_F(WebViewTest, RepliesOutlivingTheirViewAreDroppedAndASlowReplyDoesNotHoldTheViewUp)
 {
+    // Held for a minute: a view that waited for it would be seen by the reply having gone out.
     server.SetReply("/slow", [] {
         testsupport::HttpReply reply = testsupport::HttpReply::Status(200, "<title>late</title>");
-        reply.delayMs = 5000;
+        reply.delayMs = 60000;
         return reply;
     }());
     server.SetReply("/fast", testsupport::HttpReply::Status(200, "<title>fast</title>"));
@@ -409,9 +409,10 @@ TEST_F(WebViewTest, RepliesOutlivingTheirViewAreDroppedAndASlowReplyDoesNotHoldT
         lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 10, 10);
         view->setObserver(&observer);
         view->loadUrl(LangString(server.Url("/slow")));
-        ASSERT_TRUE(server.WaitForRequests(1, 15000));
+        ASSERT_TRUE(server.WaitForRequests(1));
         EXPECT_TRUE(Controller(*view).isLoading());
     }
+    EXPECT_EQ(0u, server.ReleasedDelayedReplyCount());
     {
         // The reply is already waiting in the main thread's queue when the view goes.
         lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 10, 10);
@@ -419,8 +420,9 @@ TEST_F(WebViewTest, RepliesOutlivingTheirViewAreDroppedAndASlowReplyDoesNotHoldT
         view->loadUrl(LangString(server.Url("/fast")));
         ASSERT_TRUE(testsupport::WaitUntil([] { return !framework::TaskQueue::main().empty(); }));
     }
+    // Each view's transfer ended with it (its thread joined): all that either
+    // posted is in the queue now.
     EXPECT_GE(framework::TaskQueue::main().drain(), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     framework::TaskQueue::main().drain();
     EXPECT_TRUE(observer.loads.empty());
 }
@@ -429,7 +431,7 @@ TEST_F(WebViewTest, ANewerLoadCancelsTheRunningOneWhichReportsTheShownPage)
 {
     server.SetReply("/first", testsupport::HttpReply::Status(200, "<title>first</title>"));
     testsupport::HttpReply slow = testsupport::HttpReply::Status(200, "<title>slow</title>");
-    slow.delayMs = 5000;
+    slow.held = true;
     server.SetReply("/slow", slow);
     server.SetReply("/next", testsupport::HttpReply::Status(200, "<title>next</title>"));
     lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 10, 10);
@@ -438,7 +440,7 @@ TEST_F(WebViewTest, ANewerLoadCancelsTheRunningOneWhichReportsTheShownPage)
     view->loadUrl(LangString(server.Url("/first")));
     ASSERT_TRUE(RunUntil([&] { return observer.loads.size() == 1; }));
     view->loadUrl(LangString(server.Url("/slow")));
-    ASSERT_TRUE(server.WaitForRequests(2, 15000));
+    ASSERT_TRUE(server.WaitForRequests(2));
     view->loadUrl(LangString(server.Url("/next")));
     ASSERT_TRUE(RunUntil([&] { return observer.loads.size() == 3; }));
     // The cancelled load reports success with the title of the page still shown.

@@ -14,7 +14,7 @@ namespace testenv
  */
 const std::string& appDataRoot();
 
-/** Waits until every started deletion has run; false after ten seconds. */
+/** Waits until every started deletion has run; false after the deadline of every bounded wait. */
 bool waitForDeletions();
 
 /** Waits for the deletions, then empties the root folder. */

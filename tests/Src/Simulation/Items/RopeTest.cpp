@@ -319,17 +319,32 @@ TEST(Rope, DraggingMovesEndsWithinReachSnapsAndTies)
                                  world.objects, actions);
     };
 
-    // The first end of an untied rope carries the whole rope.
+    // The first end of an untied rope goes alone: the second end stays.
     GameItemUtils::ManipulationStarted(RopeOf(sim, rope), rope, 1, world.handles, world.objects);
     drag(1, Vec2{2.0f, 1.0f}, Vec2{0.1f, 0.0f});
     ExpectNear(Vec2{2.0f, 1.0f}, rope.pos);
-    ExpectNear(Vec2{0.0f, -0.6f}, RopeOf(sim, rope).endOffset, 0.0f);
-    ExpectNear(Vec2{2.0f, 0.4f}, BodyPos(rope.bodies[2]));
+    ExpectNear(Vec2{0.5f, -0.1f}, RopeOf(sim, rope).endOffset);
+    ExpectNear(Vec2{2.5f, 0.9f}, BodyPos(rope.bodies[2]));
+    ExpectNear(Vec2{2.0f, 1.0f}, BodyPos(rope.bodies[1]));
     // A touch that did not move does nothing.
     drag(1, Vec2{2.2f, 1.0f}, Vec2{0.0f, 0.0f});
     ExpectNear(Vec2{2.0f, 1.0f}, rope.pos);
+    // Even with the other end free, an end reaches no farther than 1.0065 m.
+    drag(1, Vec2{0.5f, 0.9f}, Vec2{0.1f, 0.0f});
+    ExpectNear(Vec2{2.5f - 1.0065f, 0.9f}, rope.pos);
+    ExpectNear(Vec2{2.5f, 0.9f}, BodyPos(rope.bodies[2]));
+
+    // The middle carries the whole rope, its length kept.
+    GameItemUtils::ManipulationEnded(RopeOf(sim, rope), rope, world);
+    const Vec2 offset = RopeOf(sim, rope).endOffset;
+    GameItemUtils::ManipulationStarted(RopeOf(sim, rope), rope, 0, world.handles, world.objects);
+    drag(0, pointA + offset * 0.5f + Vec2{-0.2f, -0.1f}, Vec2{0.1f, 0.0f});
+    ExpectNear(pointA + Vec2{-0.2f, -0.1f}, rope.pos);
+    ExpectNear(offset, RopeOf(sim, rope).endOffset, 0.0f);
+    GameItemUtils::ManipulationEnded(RopeOf(sim, rope), rope, world);
 
     // Dropped with its first end on the hook's point, it ties there.
+    GameItemUtils::ManipulationStarted(RopeOf(sim, rope), rope, 1, world.handles, world.objects);
     drag(1, pointA, Vec2{0.1f, 0.0f});
     GameItemUtils::ManipulationEnded(RopeOf(sim, rope), rope, world);
     ASSERT_EQ(AttachmentState::Attached, rope.attachments[0].state);
@@ -460,4 +475,63 @@ TEST(Rope, EditsWithinTheGamesLimitsWriteLevelsThatReadBack)
     expectReadsBack("tied hook dragged out of reach");
     dragRopeEnd(1, Vec2{0.1f, 2.5f});  // the tied first end pulled away from its hook
     expectReadsBack("first end pulled away");
+}
+
+// A level whose 0.5 m rope is tied to a hook and to a bucket hanging some
+// distance below it. Within a rope's reach the rope runs from point to point
+// and holds the bucket; tied to points farther apart than any rope reaches
+// (as no player's hands can tie it), its second end lets go when the world is
+// built, in set-up and in the run, and the rope hangs from the hook at its
+// own length while the bucket falls free.
+TEST(Rope, ARopeTiedToPointsBeyondItsReachLetsItsSecondEndGo)
+{
+    struct Row
+    {
+        float apart;
+        bool tied;
+    };
+    for (const Row row : {Row{0.9f, true}, Row{RopeUtils::TiedReach - 0.01f, true}, Row{RopeUtils::TiedReach + 0.01f, false},
+                          Row{1.5f, false}})
+    {
+        SCOPED_TRACE(row.apart);
+        test::LevelHarness sim(PhysicsMode::Setup);
+        storetest::ResetAppData();
+        std::unique_ptr<LevelLayout> level = RopeLayout();
+        const float bucketY = 1.97f - row.apart - 0.26f; // its point lies 0.26 m above it
+        level->itemInfos[2] = Entry(ItemType::Bucket, 42, gw::Vec2{1.0f, bucketY}, 0, 1);
+        level->itemInfos[2].angle = 0.0f;
+        level->itemInfos[2].attachments[0] = LevelLayout::Attachment{2, 3, 1};
+        std::string reason;
+        for (const PhysicsMode::Enum mode : {PhysicsMode::Setup, PhysicsMode::Simulation})
+        {
+            ASSERT_TRUE(sim.Build(*level, mode, &reason)) << reason;
+            PhysicsObject& rope = sim.World().objects.objects[3];
+            PhysicsObject& bucket = sim.World().objects.objects[2];
+            const Vec2 hookPoint = AttachmentUtils::GetPosWS(sim.World().objects.objects[1], 0);
+            EXPECT_EQ(AttachmentState::Attached, rope.attachments[0].state);
+            ExpectNear(hookPoint, BodyPos(rope.bodies[1]));
+            if (row.tied)
+            {
+                EXPECT_EQ(AttachmentState::Attached, rope.attachments[1].state);
+                EXPECT_EQ(AttachmentState::Attached, bucket.attachments[0].state);
+                EXPECT_NEAR(row.apart, Length(RopeOf(sim, rope).endOffset), 1e-4f);
+                EXPECT_NE(nullptr, RopeOf(sim, rope).joint);
+            }
+            else
+            {
+                EXPECT_EQ(AttachmentState::Free, rope.attachments[1].state);
+                EXPECT_EQ(AttachmentState::Free, bucket.attachments[0].state);
+                ExpectNear(Vec2{0.5f, 0.0f}, RopeOf(sim, rope).endOffset);
+                EXPECT_EQ(nullptr, RopeOf(sim, rope).joint);
+            }
+        }
+        // The run: the bucket stays near the hook only while the rope holds it.
+        sim.RunFrames(60, 1.0f / 60.0f);
+        const Vec2 hookPoint = AttachmentUtils::GetPosWS(sim.World().objects.objects[1], 0);
+        const Vec2 bucketPoint = AttachmentUtils::GetPosWS(sim.World().objects.objects[2], 0);
+        if (row.tied)
+            EXPECT_LT(Length(bucketPoint - hookPoint), row.apart + 0.01f);
+        else
+            EXPECT_LT(bucketPoint.y, 0.4f); // on the floor
+    }
 }

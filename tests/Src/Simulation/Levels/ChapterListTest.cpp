@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,47 @@ TEST_F(ChapterListTest, BuiltInChapterLoadsFromTheBundle)
     EXPECT_EQ(3, info.index);
     EXPECT_EQ(0, info.count);
     EXPECT_STREQ("03_Treehouse", info.folder);
+}
+
+// A bundle list that is there but unreadable is damaged game data: a named
+// error, never an empty chapter shown as if it were one.
+TEST_F(ChapterListTest, DamagedBuiltInListIsANamedError)
+{
+    const std::string valid = storetest::EncipheredDoc("<key>name</key><string>Room</string><key>levels</key>" +
+                                                       storetest::StringArray(Names(4)));
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty file", ""},
+        {"cut file", valid.substr(0, valid.size() / 2)},
+        {"plain text", "levels: a, b, c"},
+        {"no levels", storetest::EncipheredDoc("<key>name</key><string>Room</string>")},
+        {"levels is a string", storetest::EncipheredDoc("<key>levels</key><string>a</string>")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        storetest::TempBundle bundle;
+        bundle.Write("Levels/02_Room/0_Location.plist", c.bytes);
+        LocationInfo info;
+        info.count = 3;
+        try
+        {
+            LocationInfoUtils::Load(info, 2);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const io::IOException& e)
+        {
+            const std::string message = e.getMessage().format().c_str();
+            EXPECT_NE(std::string::npos, message.find("Damaged chapter list")) << message;
+            EXPECT_NE(std::string::npos, message.find("Levels/02_Room/0_Location.plist")) << message;
+        }
+        EXPECT_EQ(0, info.count);
+        EXPECT_EQ(2, info.index);
+        EXPECT_STREQ("02_Room", info.folder);
+    }
 }
 
 TEST_F(ChapterListTest, LevelIndexIgnoresCase)
@@ -326,6 +369,37 @@ TEST_F(ChapterListTest, DamagedListSurvivesTheNextSave)
     LocationInfo reloaded;
     LocationInfoUtils::LoadFromDocs(reloaded, "Sandbox");
     EXPECT_EQ(std::vector<std::string>{"fresh"}, Levels(reloaded));
+}
+
+// A damaged list of downloaded levels loses none of the levels still on
+// disk: they are listed again, oldest first, and the new list is saved.
+TEST_F(ChapterListTest, DamagedListIsRebuiltFromTheLevelFilesPresent)
+{
+    const std::string damaged = storetest::Encipher("<plist><dict><key>levels</key>");
+    const std::string folder = storetest::Docs("Downloaded");
+    storetest::WriteFile(folder + "/0_Location.plist", damaged);
+    const auto start = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    int minute = 0;
+    for (const char* name : {"second.plist", "first.plist", "third.plist", "first_175.jpg", "bad name.plist",
+                             "notes.txt", "0_Location.plist.bad", "fourth.plist.tmp"})
+    {
+        const std::string path = folder + "/" + name;
+        storetest::WriteFile(path, "x");
+        std::filesystem::last_write_time(path, start + std::chrono::minutes(++minute));
+    }
+    std::filesystem::last_write_time(folder + "/first.plist", start);
+
+    LocationInfo info;
+    LocationInfoUtils::LoadFromDocs(info, "Downloaded");
+    const std::vector<std::string> expected{"first", "second", "third"};
+    EXPECT_EQ(expected, Levels(info));
+    EXPECT_STREQ("Downloaded", info.folder);
+    EXPECT_EQ(damaged, storetest::ReadFile(folder + "/0_Location.plist.bad"));
+
+    LocationInfo reloaded;
+    LocationInfoUtils::LoadFromDocs(reloaded, "Downloaded");
+    EXPECT_EQ(expected, Levels(reloaded));
+    EXPECT_EQ(damaged, storetest::ReadFile(folder + "/0_Location.plist.bad"));
 }
 
 TEST_F(ChapterListTest, FailedSaveKeepsTheOldListAndReportsIt)

@@ -385,7 +385,9 @@ TEST_F(LevelGameStateTest, TiedRopesAreJudgedWhereTheWorldPlacesThem)
     };
     const float y = 1.97f;
     const Row rows[] = {
-        {"tied 4.9 m apart", 5.9f, true, true, Vec2{0.5f, 0.0f}, true, Vec2{1.0f, y}, Vec2{4.9f, 0.0f}},
+        {"tied 0.9 m apart", 1.9f, true, true, Vec2{0.5f, 0.0f}, true, Vec2{1.0f, y}, Vec2{0.9f, 0.0f}},
+        // Farther apart than a rope reaches: the second end lets go.
+        {"tied 4.9 m apart", 5.9f, true, true, Vec2{0.5f, 0.0f}, true, Vec2{1.0f, y}, Vec2{0.5f, 0.0f}},
         {"tied 5.1 m apart", 6.1f, true, true, Vec2{0.5f, 0.0f}, false, Vec2{}, Vec2{}},
         {"untied, hooks far apart", 50.0f, false, false, Vec2{0.5f, 0.0f}, true, Vec2{1.0f, y}, Vec2{0.5f, 0.0f}},
         {"first end tied", 50.0f, true, false, Vec2{0.0f, -0.6f}, true, Vec2{1.0f, y}, Vec2{0.0f, -0.6f}},

@@ -13,6 +13,10 @@
 
 #include <Simulation/DeviceParams.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace
 {
 
@@ -67,7 +71,37 @@ TEST_F(CreditsScreenTest, FromTheMenuScrollingLicenceLinksAndBack)
     const float y0 = credits.GetPanel().GetContentOffset().y;
     Step(64);
     EXPECT_NEAR(credits.GetPanel().GetContentOffset().y - y0, 0.065f * 768.f, 0.5f);
-    EXPECT_EQ(credits.GetSectionLabels().size(), 13);
+    EXPECT_EQ(credits.GetSectionLabels().size(), 19);
+    // Each outside work is named with its licence, and the bundle carries
+    // the notice its Debian package gives.
+    std::string shown;
+    for (int i = 0; i < credits.GetSectionLabels().size(); ++i)
+        shown += std::string(credits.GetSectionLabels()[i]->GetText().c_str()) + "\n";
+    const struct
+    {
+        const char* named;
+        const char* notice;
+        const char* licence;
+    } works[] = {
+        {"Comic Neue", "fonts-comic-neue.txt", "OFL"},
+        {"DejaVu Sans", "fonts-dejavu-core.txt", "Bitstream"},
+        {"TimGM6mb", "timgm6mb-soundfont.txt", "GPL-2"},
+        {"Box2D", "box2d.txt", "Expat"},
+        {"SDL2", "libsdl2-2.0-0.txt", "zlib"},
+        {"OpenAL Soft", "libopenal1.txt", "LGPL"},
+        {"WebKitGTK", "libwebkit2gtk-4.1-0.txt", "LGPL"},
+    };
+    for (const auto& work : works)
+    {
+        SCOPED_TRACE(work.named);
+        EXPECT_NE(shown.find(work.named), std::string::npos) << shown;
+        std::ifstream in(std::string(ZO_BUNDLE_DIR) + "/Licenses/" + work.notice);
+        const std::string notice((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(notice.find(work.licence), std::string::npos) << work.notice;
+    }
+    EXPECT_NE(shown.find("FluidSynth"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("SVG"), std::string::npos) << shown;
+    EXPECT_TRUE(std::ifstream(std::string(ZO_BUNDLE_DIR) + "/Licenses/common-licenses/GPL-2").good());
 
     analytics.clear();
     const std::string version = "1.0.4"; // the program's version
@@ -84,6 +118,14 @@ TEST_F(CreditsScreenTest, FromTheMenuScrollingLicenceLinksAndBack)
                               "&t=eula&r=game&c=zunda",
                           "https://links.example/link/redirect/?d=ipad&p=pwl&a=HD&v=" + version +
                               "&t=privacypolicy&r=game&c=zunda"}));
+
+    // Without a browser that takes the page, the player is told.
+    UI::MenuLinks::SetOpener([](const lang::String&) { return false; });
+    Click(credits.GetEulaButton());
+    EXPECT_TRUE(credits.GetLinkDialog().IsVisible());
+    EXPECT_STREQ("LINK_NO_BROWSER", credits.GetLinkDialog().GetMessage().GetTextKey().c_str());
+    Click(credits.GetLinkDialog().GetConfirmButton());
+    EXPECT_FALSE(credits.GetLinkDialog().IsVisible());
 
     Click(credits.GetBackButton());
     StepFor(1.f);

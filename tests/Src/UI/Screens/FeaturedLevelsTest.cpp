@@ -16,6 +16,7 @@
 #include <Simulation/Storage/AppConfig.h>
 
 #include <support/LoopbackHttpServer.h>
+#include <support/WaitUntil.h>
 
 #include <io/AppData.h>
 
@@ -130,8 +131,11 @@ protected:
         gw::LocationStateUtils::Save(state, *info, shell->state().settings.activeProfile);
     }
 
-    /** A pack reply naming n members m0.. of player "p1", each served with its file and thumbnail. */
-    void ServePack(int n, int delayMs = 0)
+    /**
+     * A pack reply naming n members m0.. of player "p1", each served with its
+     * file and thumbnail; a held pack is sent once the server's held replies are released.
+     */
+    void ServePack(int n, bool held = false)
     {
         std::string levels;
         for (int i = 0; i < n; ++i)
@@ -143,7 +147,7 @@ protected:
         }
         HttpReply pack = HttpReply::Status(200, "{\"hash\":\"h2\",\"data_server\":\"127.0.0.1:" +
                                                     std::to_string(server.port()) + "\",\"levels\":[" + levels + "]}");
-        pack.delayMs = delayMs;
+        pack.held = held;
         server.SetReply("/most-plucky.php", pack);
     }
 
@@ -218,12 +222,13 @@ protected:
 
 TEST_F(FeaturedLevels, APackOfEightArrivesAsEightTiles)
 {
-    // The pack's reply waits: the screen is seen while the request runs.
-    ServePack(8, 4000);
+    // The pack's reply is held: the screen is seen while the request runs.
+    ServePack(8, true);
     FeaturedLevelsView& view = EnterAsking(1);
     EXPECT_EQ(0, ShownTiles(view));
     EXPECT_TRUE(view.GetDownloadIndicator().IsVisible());
     EXPECT_EQ(0.0f, view.GetLevelPanel().GetContentSize().width);
+    server.ReleaseHeldReplies();
     ASSERT_TRUE(Until([&] { return ShownTiles(view) == 8; }));
     EXPECT_FALSE(view.GetDownloadIndicator().IsVisible());
     EXPECT_FALSE(view.GetDownloadFailedDialog().IsVisible());
@@ -251,7 +256,8 @@ TEST_F(FeaturedLevels, APackOfEightArrivesAsEightTiles)
     Leave();
     Enter();
     EXPECT_EQ(8, ShownTiles(view));
-    shell->frames(10);
+    // A pack download begun would have asked the server before it ended.
+    ASSERT_TRUE(PackEnded(1));
     EXPECT_EQ(1u, PackRequests());
 }
 
@@ -259,11 +265,12 @@ TEST_F(FeaturedLevels, AnIncompletePackIsAskedForAtEveryRebuildAndItsFailureShow
 {
     Levels(gw::AppConfig::FeaturedDir, "f", 5);
     HttpReply slow = HttpReply::Status(500);
-    slow.delayMs = 4000;
+    slow.held = true;
     server.SetReply("/most-plucky.php", slow);
     FeaturedLevelsView& view = EnterAsking(1);
     EXPECT_EQ(0, ShownTiles(view));
     EXPECT_TRUE(view.GetDownloadIndicator().IsVisible());
+    server.ReleaseHeldReplies();
     ASSERT_TRUE(PackEnded(1));
     EXPECT_FALSE(view.GetDownloadIndicator().IsVisible());
     EXPECT_TRUE(view.GetDownloadFailedDialog().IsVisible());
@@ -293,6 +300,8 @@ TEST_F(FeaturedLevels, MoreThanEightShowEightAndOpeningOneLoadsTheFeaturedList)
     Levels(gw::AppConfig::FeaturedDir, "f", 10);
     FeaturedLevelsView& view = Enter();
     EXPECT_EQ(8, ShownTiles(view));
+    // A pack download begun would have asked the server before it ended.
+    ASSERT_TRUE(PackEnded(0));
     EXPECT_EQ(0u, PackRequests());
     // Opening the screen marks the featured list visited, on disk too.
     EXPECT_TRUE(Progress(gw::AppConfig::FeaturedDir).visited);
@@ -458,7 +467,7 @@ TEST_F(FeaturedLevels, AKeepAndADownloadFinishingTogetherBothSurvive)
     Levels(gw::AppConfig::DownloadedDir, "d", 1);
     FeaturedLevelsView& view = Enter();
     // A download being stored: it has read the list, and writes it back with
-    // its level once the keep has begun.
+    // its level once the keep has begun and waits for the storage lock.
     std::mutex mutex;
     std::condition_variable changed;
     bool listRead = false;
@@ -472,7 +481,9 @@ TEST_F(FeaturedLevels, AKeepAndADownloadFinishingTogetherBothSurvive)
                 listRead = true;
             }
             changed.notify_all();
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            // A keep that did not wait for the lock would end here first.
+            EXPECT_TRUE(testsupport::WaitUntil(
+                [&] { return SharingManager::Instance()->StorageLockWaiters() > 0 || keepDone; }));
             EXPECT_FALSE(keepDone.load());
             EXPECT_TRUE(gw::LocationInfoUtils::AddLevel(*list, "linked"));
             gw::LocationInfoUtils::Save(*list, gw::AppConfig::DownloadedDir);

@@ -1,6 +1,7 @@
 // The layout check itself: shown to find misplaced entries of a layout, its
-// reading of a tap-anywhere area, and its contrast measure (a label's own
-// plate included).
+// reading of a tap-anywhere area, button pictures that leave their touch
+// areas, and its contrast measure (a label's own plate included) on either
+// side of its thresholds.
 
 #include "LayoutShell.h"
 
@@ -11,6 +12,7 @@
 #include <UI/Scenes/MainMenuScene.h>
 #include <UI/Views/ChapterSelectionView.h>
 #include <UI/Views/MainMenuView.h>
+#include <UI/WDButton.h>
 #include <UI/WDLabelView.h>
 
 #include <DataDictionary/DictionaryObject.h>
@@ -188,6 +190,100 @@ TEST(LayoutCheckOverlap, ATapAnywhereAreaLiesUnderTheOtherControls)
     }
 }
 
+// A button's picture (its state picture and background together) lies
+// inside its touch area, give or take two pixels; one that reaches past it,
+// or is larger than the button, is a fault.
+TEST(LayoutCheckButtonPicture, APictureOutsideItsTouchAreaIsNamed)
+{
+    test::LayoutShell shell("en_EN");
+    ASSERT_TRUE(shell.ok());
+    const struct
+    {
+        const char* name;
+        UIRect state;      // the state picture, in the button's frame of 100 x 80
+        UIRect background; // the background picture, none when empty
+        bool fault;
+    } rows[] = {
+        {"inside the frame", UIRect(10, 10, 80, 60), UIRect(), false},
+        {"as large as the frame", UIRect(0, 0, 100, 80), UIRect(), false},
+        {"2 px past the left edge", UIRect(-2, 0, 100, 80), UIRect(), false},
+        {"3 px past the right edge", UIRect(3, 0, 100, 80), UIRect(), true},
+        {"3 px past the bottom edge", UIRect(0, 3, 100, 80), UIRect(), true},
+        {"larger than the frame", UIRect(-20, -20, 140, 120), UIRect(), true},
+        {"a background larger than the frame", UIRect(10, 10, 80, 60), UIRect(-10, -10, 120, 100), true},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        UI::View root;
+        root.Init(UIRect(0, 0, 1024, 768));
+        UI::Button button;
+        button.Init(UIRect(400, 300, 100, 80));
+        button.SetViewName("Play");
+        button.GetStateImageView().SetImage("COMMON_BACK", false);
+        button.GetStateImageView().SetFrame(r.state);
+        if (r.background.width > 0)
+        {
+            button.GetBackgroundView().SetImage("COMMON_BACK", false);
+            button.GetBackgroundView().SetFrame(r.background);
+        }
+        root.AddSubview(button);
+        LayoutCheck check({"buttons", r.name, "en_EN"}, 1024, 768);
+        const std::vector<std::string> faults = check.Run(root, {}, [] { return std::vector<uint32_t>(); });
+        if (!r.fault)
+            EXPECT_TRUE(faults.empty()) << LayoutCheck::Report(faults);
+        else
+            EXPECT_TRUE(faults.size() == 1 && faults[0].find("[5] Play: picture") != std::string::npos &&
+                        faults[0].find("leaves its touch area (400, 300)-(500, 380)") != std::string::npos)
+                << LayoutCheck::Report(faults);
+        root.RemoveSubview(button);
+    }
+}
+
+// A dialog's cover over the whole screen hides what it covers: two
+// overlapping buttons under it are no fault; under a cover that lets them
+// show through, or that leaves part of the screen, they still are.
+TEST(LayoutCheckOverlap, ADialogsCoverHidesWhatItCovers)
+{
+    const struct
+    {
+        const char* name;
+        unsigned colour;
+        UIRect frame;
+        bool fault;
+    } rows[] = {
+        {"a cover over the screen", 0xDC000000u, UIRect(0, 0, 1024, 768), false},
+        {"a cover that lets the screen show", 0x6E000000u, UIRect(0, 0, 1024, 768), true},
+        {"a cover over half the screen", 0xDC000000u, UIRect(0, 0, 512, 768), true},
+    };
+    for (const auto& r : rows)
+    {
+        UI::View root;
+        root.Init(UIRect(0, 0, 1024, 768));
+        UI::Button one, two;
+        one.Init(UIRect(600, 300, 120, 120));
+        one.SetViewName("One");
+        two.Init(UIRect(660, 330, 120, 120));
+        two.SetViewName("Two");
+        UI::View cover;
+        cover.Init(r.frame);
+        cover.SetViewName("Cover");
+        cover.SetBackgroundColor(r.colour);
+        // Touches pass it: what it hides is left out for being hidden, not for being out of reach.
+        cover.SetInteraction(false);
+        root.AddSubview(one);
+        root.AddSubview(two);
+        root.AddSubview(cover);
+        LayoutCheck check({"dialog", r.name, "en_EN"}, 1024, 768);
+        const std::vector<std::string> faults = check.Run(root, {}, [] { return std::vector<uint32_t>(); });
+        if (r.fault)
+            EXPECT_TRUE(faults.size() == 1 && faults[0].find("[2] One and Two overlap") != std::string::npos)
+                << r.name << LayoutCheck::Report(faults);
+        else
+            EXPECT_TRUE(faults.empty()) << r.name << LayoutCheck::Report(faults);
+    }
+}
+
 // White digits on a label's own dark plate, over a picture that is light
 // but for a dark band: measured against the plate, they read; the same
 // frames from a label without a plate of its own (the plate someone
@@ -240,6 +336,62 @@ TEST(LayoutCheckContrast, ALabelsOwnPlateIsWhatLiesBehindItsText)
             EXPECT_TRUE(faults.empty()) << LayoutCheck::Report(faults);
         else
             EXPECT_TRUE(faults.size() == 1 && faults[0].find("[4]") != std::string::npos) << LayoutCheck::Report(faults);
+        root.RemoveSubview(label);
+    }
+}
+
+// Grey digits on white, just either side of each threshold: 4.5 : 1 for text
+// of 24 pixels and less, 3 : 1 above (the same font zoomed to 25 pixels
+// counts as large).
+TEST(LayoutCheckContrast, ThresholdsOfSmallAndLargeText)
+{
+    test::LayoutShell shell("en_EN");
+    ASSERT_TRUE(shell.ok());
+    const struct
+    {
+        const char* font;
+        float scale;
+        uint32_t ink; // on white
+        const char* fault; // the fault's end, none when empty
+    } rows[] = {
+        {"FONT_3.dat", 1.0f, 0x767676u, ""},                 // 24 px, 4.54 : 1
+        {"FONT_3.dat", 1.0f, 0x777777u, "below 4.5 : 1 (24 px text)"}, // 4.48 : 1
+        {"FONT_3.dat", 1.0f, 0x7F7F7Fu, "below 4.5 : 1 (24 px text)"}, // 4.00 : 1
+        {"FONT_3.dat", 25.0f / 24.0f, 0x7F7F7Fu, ""},        // 25 px, 4.00 : 1
+        {"FONT_4.dat", 1.0f, 0x949494u, ""},                 // 34 px, 3.03 : 1
+        {"FONT_4.dat", 1.0f, 0x959595u, "below 3.0 : 1 (34 px text)"}, // 2.99 : 1
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(testing::Message() << r.font << " x " << r.scale << ", ink " << std::hex << r.ink);
+        UI::View root;
+        root.Init(UIRect(0, 0, 1024, 768));
+        UI::LabelView label;
+        label.Init(UIRect(100, 100, 160, 60));
+        label.SetFont(r.font);
+        label.SetAnchor(game::Anchor(game::Anchor::VCENTER, game::Anchor::HCENTER));
+        label.SetNonLocalizedText("88");
+        label.SetScale(r.scale);
+        root.AddSubview(label);
+        // The label's strokes: every other column of where it draws.
+        const ScreenBox drawn = LayoutCheck::DrawnBox(label);
+        auto capture = [&] {
+            std::vector<uint32_t> px(1024u * 768u, 0xFFFFFFFFu);
+            if (!label.IsVisible())
+                return px;
+            for (int y = static_cast<int>(drawn.y0); y < static_cast<int>(drawn.y1); ++y)
+                for (int x = static_cast<int>(drawn.x0); x < static_cast<int>(drawn.x1); x += 2)
+                    px[static_cast<size_t>(y) * 1024 + x] = 0xFF000000u | r.ink;
+            return px;
+        };
+        LayoutCheck check({"contrast", "grey on white", "en_EN"}, 1024, 768);
+        const std::vector<std::string> faults = check.Run(root, {}, capture);
+        if (*r.fault == 0)
+            EXPECT_TRUE(faults.empty()) << LayoutCheck::Report(faults);
+        else
+            EXPECT_TRUE(faults.size() == 1 && faults[0].find("[4]") != std::string::npos &&
+                        faults[0].find(r.fault) != std::string::npos)
+                << LayoutCheck::Report(faults);
         root.RemoveSubview(label);
     }
 }

@@ -286,24 +286,16 @@ const std::vector<test::LayoutState>& BookStates()
     return states;
 }
 
-TEST(LayoutOfTheBooksInEnglish, EveryStateFitsAt1024x768)
+template <class Run>
+class LayoutOfTheBooks : public ::testing::Test
 {
-    test::CheckLayoutStates("books", BookStates(), "en_EN", 1024, 768);
-}
+};
 
-TEST(LayoutOfTheBooksInEnglish, EveryStateFitsAt1280x800)
-{
-    test::CheckLayoutStates("books", BookStates(), "en_EN", 1280, 800);
-}
+TYPED_TEST_SUITE(LayoutOfTheBooks, test::LayoutRuns, test::LayoutRunNames);
 
-TEST(LayoutOfTheBooksInGerman, EveryStateFitsAt1024x768)
+TYPED_TEST(LayoutOfTheBooks, EveryStateFits)
 {
-    test::CheckLayoutStates("books", BookStates(), "de_DE", 1024, 768);
-}
-
-TEST(LayoutOfTheBooksInGerman, EveryStateFitsAt1280x800)
-{
-    test::CheckLayoutStates("books", BookStates(), "de_DE", 1280, 800);
+    test::CheckLayoutStates("books", BookStates(), TypeParam::language(), TypeParam::width, TypeParam::height);
 }
 
 } // namespace

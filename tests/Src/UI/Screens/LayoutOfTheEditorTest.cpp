@@ -519,27 +519,16 @@ const std::vector<test::LayoutState>& EditorFamilyStates()
     return states;
 }
 
-TEST(LayoutOfTheEditorInEnglish, EveryStateFitsAt1024x768)
+template <class Run>
+class LayoutOfTheEditor : public ::testing::Test
 {
-    test::CheckLayoutStates("editor", EditorFamilyStates(), "en_EN", 1024, 768);
-    EditorFamilyLogOut();
-}
+};
 
-TEST(LayoutOfTheEditorInEnglish, EveryStateFitsAt1280x800)
-{
-    test::CheckLayoutStates("editor", EditorFamilyStates(), "en_EN", 1280, 800);
-    EditorFamilyLogOut();
-}
+TYPED_TEST_SUITE(LayoutOfTheEditor, test::LayoutRuns, test::LayoutRunNames);
 
-TEST(LayoutOfTheEditorInGerman, EveryStateFitsAt1024x768)
+TYPED_TEST(LayoutOfTheEditor, EveryStateFits)
 {
-    test::CheckLayoutStates("editor", EditorFamilyStates(), "de_DE", 1024, 768);
-    EditorFamilyLogOut();
-}
-
-TEST(LayoutOfTheEditorInGerman, EveryStateFitsAt1280x800)
-{
-    test::CheckLayoutStates("editor", EditorFamilyStates(), "de_DE", 1280, 800);
+    test::CheckLayoutStates("editor", EditorFamilyStates(), TypeParam::language(), TypeParam::width, TypeParam::height);
     EditorFamilyLogOut();
 }
 

@@ -19,6 +19,7 @@
 #include <Sharing/SharingNames.h>
 #include <Sharing/SharingPause.h>
 #include <Sharing/UserDefaults.h>
+#include <Simulation/GameParams.h>
 #include <Simulation/GameState.h>
 #include <Simulation/Levels/LocationInfoUtils.h>
 #include <Simulation/Levels/LocationStateUtils.h>
@@ -27,6 +28,7 @@
 #include <UI/Scenes/GameScene.h>
 #include <UI/Scenes/LevelLoadingScene.h>
 #include <UI/Views/LevelCompletedView.h>
+#include <UI/Views/SolutionsView.h>
 #include <UI/Views/ScreenSupport.h>
 
 #include <pf/linux/LinuxPlatform.h>
@@ -81,11 +83,13 @@ GameSharingStandIn*& GameSharingInUse()
 }
 
 /**
- * Loads the first chapter's level (its index in the chapter) as the level
- * selection does, and frames until its set-up shows with the sidebars in,
- * the tray out and the tutorial's hand (where the level has one) under way.
+ * Loads a chapter's level (its index in the chapter; the first chapter
+ * unless told) as the level selection does, and frames until its set-up
+ * shows with the sidebars in, the tray out and the tutorial's hand (where
+ * the level has one) under way; with `settle` false, only until the scene
+ * is active.
  */
-void GamePlayChapterLevel(test::LayoutShell& shell, int level)
+void GamePlayChapterLevel(test::LayoutShell& shell, int level, int chapter = 0, bool settle = true)
 {
     if (shell.top() == GameSceneOf(shell) && GameSceneOf(shell))
     {
@@ -93,9 +97,9 @@ void GamePlayChapterLevel(test::LayoutShell& shell, int level)
         shell.settle();
     }
     gw::GameState& state = shell.state();
-    if (state.locationInfo.index != 0)
+    if (state.locationInfo.index != chapter)
     {
-        gw::LocationInfoUtils::Load(state.locationInfo, 0);
+        gw::LocationInfoUtils::Load(state.locationInfo, chapter);
         gw::LocationStateUtils::Load(state.locationState, state.locationInfo, state.settings.activeProfile);
     }
     ASSERT_TRUE(UI::StartLevelLoading(UI::LevelLoadingScene::LOCATION_CHAPTER_LEVEL, level, ""));
@@ -105,7 +109,20 @@ void GamePlayChapterLevel(test::LayoutShell& shell, int level)
         shell.frames(1);
     ASSERT_TRUE(GameSceneOf(shell) && shell.top() == GameSceneOf(shell)) << "level " << level << " did not load";
     // The tray slides out, the tutorial's hand comes to the tray or the play button.
-    shell.frames(240);
+    if (settle)
+        shell.frames(240);
+}
+
+/** Frames until the level's title has faded in (it shows for 2.5 s from the level's start). */
+void GameWaitForTheTitle(test::LayoutShell& shell)
+{
+    UI::OutlineLabelView& title = GameSceneOf(shell)->GetGameView().GetLevelNameLabel();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return title.IsVisible() && title.GetAlpha() >= 1.0f; },
+                                       [&] { shell.frames(1); }))
+        << "the level's title never showed";
+    // The tray is out by now (it slides out in 0.6 s, as the title fades in).
+    shell.frames(30);
+    ASSERT_TRUE(title.IsVisible() && title.GetAlpha() >= 1.0f) << "the title faded before the tray was out";
 }
 
 /** Frames until the tutorial's hand taps (where it shows what to touch). */
@@ -270,6 +287,30 @@ const std::vector<test::LayoutState>& GameStates()
              shell.frames(10);
          },
          {}, {}},
+        // The last level of a block with the next block still locked: a press
+        // on the greyed forward button says why.
+        {"results", "the next level locked, why",
+         [](test::LayoutShell& shell) {
+             gw::LocationState& chapter = shell.state().locationState;
+             for (int i = 0; i < 4; ++i)
+                 chapter.levels[i].status = 2;
+             chapter.levels[4].status = 1;
+             chapter.currentLevel = 3;
+             GameShowResults(shell, 1, false);
+             UI::LevelCompletedView& results = GameResultsOf(shell);
+             results.ButtonPressed(results.GetForwardButton().GetID());
+             shell.settle();
+             ASSERT_TRUE(results.GetLockedDialog().IsVisible());
+         },
+         {}, {}},
+        {"results", "the next level locked, dialog closed",
+         [](test::LayoutShell& shell) {
+             UI::MessageDialog& dialog = GameResultsOf(shell).GetLockedDialog();
+             dialog.ButtonPressed(dialog.GetConfirmButton().GetID());
+             shell.settle();
+             ASSERT_FALSE(dialog.IsVisible());
+         },
+         {}, {}},
         {"results", "shared level, 2 stars",
          [](test::LayoutShell& shell) {
              shell.state().locationInfo.index = -1;
@@ -287,6 +328,36 @@ const std::vector<test::LayoutState>& GameStates()
          {}, {}},
         {"level", "set-up, two kinds in the tray", [](test::LayoutShell& shell) { GamePlayChapterLevel(shell, 16); }, {},
          {}},
+        // The title at the level's start, in the floor band beside the tray
+        // (the longest title in German, with a tray of two kinds).
+        {"level", "set-up, the level's title at its start",
+         [](test::LayoutShell& shell) {
+             GamePlayChapterLevel(shell, 16, 0, false);
+             GameWaitForTheTitle(shell);
+         },
+         {}, {}},
+        // A height goal: its marker stands on the line inside the stage.
+        {"level", "set-up, a height goal's marker", [](test::LayoutShell& shell) { GamePlayChapterLevel(shell, 15); },
+         {}, {}},
+        // A level whose controller, stars and pieces reach the stage's right edge.
+        // The level measures take the screen's controls over the stage to be
+        // the closed pause tab (110 x 130 at the top left) and nothing else:
+        // the play button and its plinth stay below the floor line.
+        {"level", "set-up, the controller at the stage's right edge",
+         [](test::LayoutShell& shell) {
+             GamePlayChapterLevel(shell, 11, 3);
+             UI::GameView& view = GameSceneOf(shell)->GetGameView();
+             const float floorLine = 638.0f / gw::GameParams::WorldScaleWithFloor;
+             const UIRect plinth = view.GetSidebarRight().GetFrame();
+             const UIRect play = view.GetPlayButton().GetFrame();
+             EXPECT_GE(plinth.y, floorLine - 1.0f) << plinth.y;
+             EXPECT_GE(play.y, floorLine - 1.0f) << play.y;
+             EXPECT_GE(plinth.x + plinth.width, gw::GameParams::NativeScreenWidth - 1.0f);
+             const UIRect tab = view.GetButtonArea().GetFrame();
+             EXPECT_LE(tab.x + tab.width, 110.5f) << tab.x << " + " << tab.width;
+             EXPECT_LE(tab.y + tab.height, 130.5f) << tab.y << " + " << tab.height;
+         },
+         {}, {}},
         {"level", "pause menu",
          [](test::LayoutShell& shell) {
              UI::GameView& view = GameSceneOf(shell)->GetGameView();
@@ -295,6 +366,21 @@ const std::vector<test::LayoutState>& GameStates()
              ASSERT_EQ(view.GetPauseMenuState(), 0);
          },
          {}, {}},
+        // The solutions page of a level whose lists the server does not
+        // have: it says that they could not be fetched.
+        {"level", "solutions page, the lists cannot be fetched",
+         [](test::LayoutShell& shell) {
+             UI::GameView& view = GameSceneOf(shell)->GetGameView();
+             view.ButtonPressed(view.GetSolutionsButton().GetID());
+             UI::SolutionsView& solutions = GameSceneOf(shell)->GetSolutionsView();
+             ASSERT_TRUE(testsupport::WaitUntil([&] { return solutions.GetEmptyLabel().IsVisible(); },
+                                                [&] { shell.frames(1); }))
+                 << "the lists never answered";
+             shell.settle();
+         },
+         {},
+         // The page over the game: what it covers is not looked at.
+         [](test::LayoutShell& shell) -> UI::View* { return &GameSceneOf(shell)->GetSolutionsView(); }},
     };
     return states;
 }
@@ -308,24 +394,16 @@ void CheckTheGame(const std::string& language, int width, int height)
     GameSharingInUse() = nullptr;
 }
 
-TEST(LayoutOfTheGameInEnglish, EveryStateFitsAt1024x768)
+template <class Run>
+class LayoutOfTheGame : public ::testing::Test
 {
-    CheckTheGame("en_EN", 1024, 768);
-}
+};
 
-TEST(LayoutOfTheGameInEnglish, EveryStateFitsAt1280x800)
-{
-    CheckTheGame("en_EN", 1280, 800);
-}
+TYPED_TEST_SUITE(LayoutOfTheGame, test::LayoutRuns, test::LayoutRunNames);
 
-TEST(LayoutOfTheGameInGerman, EveryStateFitsAt1024x768)
+TYPED_TEST(LayoutOfTheGame, EveryStateFits)
 {
-    CheckTheGame("de_DE", 1024, 768);
-}
-
-TEST(LayoutOfTheGameInGerman, EveryStateFitsAt1280x800)
-{
-    CheckTheGame("de_DE", 1280, 800);
+    CheckTheGame(TypeParam::language(), TypeParam::width, TypeParam::height);
 }
 
 } // namespace

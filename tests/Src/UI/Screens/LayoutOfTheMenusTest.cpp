@@ -203,29 +203,33 @@ const std::vector<test::LayoutState>& MenuStates()
                          shell.frames(120);
                      },
                      {}, {}});
+        // The art, the fonts, the sound, then the libraries and notices,
+        // scrolled into view as a drag of the panel would bring them.
+        for (const float offset : {1000.f, 1750.f})
+            s.push_back({"credits", offset < 1500.f ? "art, fonts and sound" : "libraries and notices",
+                         [offset](test::LayoutShell& shell) {
+                             UI::CreditsView& credits =
+                                 dynamic_cast<UI::CreditsScene&>(*shell.top()).GetCreditsView();
+                             credits.GetPanel().SetContentOffset(UIPoint(0.f, offset), false);
+                             shell.frames(1);
+                         },
+                         {}, {}});
         return s;
     }();
     return states;
 }
 
-TEST(LayoutOfTheMenusInEnglish, EveryStateFitsAt1024x768)
+template <class Run>
+class LayoutOfTheMenus : public ::testing::Test
 {
-    test::CheckLayoutStates("menus", MenuStates(), "en_EN", 1024, 768, test::LayoutShell::BOOT_TO_SPLASH);
-}
+};
 
-TEST(LayoutOfTheMenusInEnglish, EveryStateFitsAt1280x800)
-{
-    test::CheckLayoutStates("menus", MenuStates(), "en_EN", 1280, 800, test::LayoutShell::BOOT_TO_SPLASH);
-}
+TYPED_TEST_SUITE(LayoutOfTheMenus, test::LayoutRuns, test::LayoutRunNames);
 
-TEST(LayoutOfTheMenusInGerman, EveryStateFitsAt1024x768)
+TYPED_TEST(LayoutOfTheMenus, EveryStateFits)
 {
-    test::CheckLayoutStates("menus", MenuStates(), "de_DE", 1024, 768, test::LayoutShell::BOOT_TO_SPLASH);
-}
-
-TEST(LayoutOfTheMenusInGerman, EveryStateFitsAt1280x800)
-{
-    test::CheckLayoutStates("menus", MenuStates(), "de_DE", 1280, 800, test::LayoutShell::BOOT_TO_SPLASH);
+    test::CheckLayoutStates("menus", MenuStates(), TypeParam::language(), TypeParam::width, TypeParam::height,
+                            test::LayoutShell::BOOT_TO_SPLASH);
 }
 
 } // namespace

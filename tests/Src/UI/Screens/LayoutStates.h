@@ -8,6 +8,14 @@
 //   const std::vector<test::LayoutState>& states = ...;
 //   test::CheckLayoutStates("menus", states, "de_DE", 1280, 800);
 //
+// Each family runs in both languages at both screen sizes, one typed suite
+// per run (LayoutOfTheMenus/GermanAt1280x800), so that CTest starts each
+// booted game in a process of its own:
+//
+//   template <class Run> class LayoutOfTheMenus : public ::testing::Test {};
+//   TYPED_TEST_SUITE(LayoutOfTheMenus, test::LayoutRuns, test::LayoutRunNames);
+//   TYPED_TEST(LayoutOfTheMenus, EveryStateFits) { ... TypeParam::language ... }
+//
 // With ZO_LAYOUT_PICTURES naming a folder, a picture of each state is
 // written there (scripts/screens), "<family>/<screen> - <state> - <language>
 // - <width>x<height>.png".
@@ -27,6 +35,40 @@
 
 namespace test
 {
+
+enum LayoutLanguage
+{
+    LayoutEnglish,
+    LayoutGerman
+};
+
+/** A language and a screen size the layout families are checked in. */
+template <LayoutLanguage Language, int Width, int Height>
+struct LayoutRun
+{
+    static constexpr int width = Width;
+    static constexpr int height = Height;
+    static std::string language() { return Language == LayoutEnglish ? "en_EN" : "de_DE"; }
+    static std::string name()
+    {
+        return std::string(Language == LayoutEnglish ? "English" : "German") + "At" + std::to_string(Width) + "x" +
+               std::to_string(Height);
+    }
+};
+
+/** Both languages at the 4:3 screen of 1024 x 768 and the 16:10 one of 1280 x 800. */
+using LayoutRuns = ::testing::Types<LayoutRun<LayoutEnglish, 1024, 768>, LayoutRun<LayoutEnglish, 1280, 800>,
+                                    LayoutRun<LayoutGerman, 1024, 768>, LayoutRun<LayoutGerman, 1280, 800>>;
+
+/** A typed suite's name for its run: "EnglishAt1024x768". */
+struct LayoutRunNames
+{
+    template <class Run>
+    static std::string GetName(int)
+    {
+        return Run::name();
+    }
+};
 
 /** One state of a screen: how to reach it from the state before, and the books or tiles it shows. */
 struct LayoutState

@@ -149,13 +149,15 @@ TEST_F(LevelResultsTest, ForwardRuleAndItsPress)
         bool allDone;
         bool nextChapterOpen;
         bool forward;
+        const char* why;  // the greyed button's reason
     };
     const Row rows[] = {
-        {"next level open", 0, gw::LevelStatus::Open, false, false, true},
-        {"next level locked", 0, gw::LevelStatus::Locked, false, false, false},
-        {"last level, next chapter locked, levels left", count - 1, 0, false, false, false},
-        {"last level, next chapter open", count - 1, 0, false, true, true},
-        {"last level, all solved", count - 1, 0, true, false, true},
+        {"next level open", 0, gw::LevelStatus::Open, false, false, true, ""},
+        {"next level locked", 3, gw::LevelStatus::Locked, false, false, false, "RESULTS_LOCKED_NEXT_LEVEL"},
+        {"last level, next chapter locked, levels left", count - 1, 0, false, false, false,
+         "RESULTS_LOCKED_LAST_LEVEL"},
+        {"last level, next chapter open", count - 1, 0, false, true, true, ""},
+        {"last level, all solved", count - 1, 0, true, false, true, ""},
     };
     for (const Row& row : rows)
     {
@@ -171,6 +173,18 @@ TEST_F(LevelResultsTest, ForwardRuleAndItsPress)
         EXPECT_EQ(Results().GetForwardButton().GetState(),
                   row.forward ? UI::Button::BUTTON_STATE_NORMAL : UI::Button::BUTTON_STATE_DISABLED)
             << row.name;
+        if (row.forward)
+            continue;
+        // A press on the greyed button says why, and goes nowhere.
+        const int forwards = Events("Next Chapter Level");
+        Click(Results().GetForwardButton());
+        UI::MessageDialog& why = Results().GetLockedDialog();
+        EXPECT_TRUE(why.IsVisible()) << row.name;
+        EXPECT_STREQ(row.why, why.GetMessage().GetTextKey().c_str()) << row.name;
+        EXPECT_EQ(forwards, Events("Next Chapter Level")) << row.name;
+        Click(why.GetConfirmButton());
+        EXPECT_FALSE(why.IsVisible()) << row.name;
+        EXPECT_EQ(Stack().back(), "GameScene") << row.name;
     }
     // Forward from the chapter's last level goes back to the chapters through the loading screen.
     State().progress.chapters[0].completeShown = true;

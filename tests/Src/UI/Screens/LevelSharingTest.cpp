@@ -6,6 +6,7 @@
 #include "LevelListShell.h"
 #include "Src/Sharing/TransferTestSupport.h"
 #include "support/MailMessages.h"
+#include "support/WaitUntil.h"
 
 #include <UI/Views/LevelSharingView.h>
 #include <UI/WDResourceProxy.h>
@@ -165,18 +166,10 @@ protected:
 
     void Press(UI::Button& button) { Dialog().ButtonPressed(button.GetID()); }
 
-    /** Frames (with short sleeps for the network) until done; false after 15 s. */
+    /** Frames (with short sleeps for the network) until done; false after the wait's deadline. */
     bool FramesUntil(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            shell->frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return testsupport::WaitUntil(done, [this] { shell->frames(1); });
     }
 
     bool UploadOver()
@@ -456,6 +449,8 @@ TEST_F(LevelSharing, NoEmailAccountUploadsNothing)
     shell->frames(10);
     EXPECT_EQ("EmailAccountError", Shown());
     EXPECT_EQ(0, Dialog().GetEmailStep());
+    // An upload begun would have asked the server before it ended.
+    ASSERT_TRUE(FramesUntil([&] { return manager->RunningOperationCount(SharingManager::UploadDelegates) == 0; }));
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_TRUE(shell->manager()->IsUserInteractionEnabled());
 }
@@ -466,8 +461,9 @@ TEST_F(LevelSharing, NoEmailAccountUploadsNothing)
 TEST_F(LevelSharing, BackAndMenuOnlySaveWhileMailing)
 {
     server.SetReply("/goodname.php", [] {
+        // Held: step 1 lasts until the name check's reply is let go.
         HttpReply slow = HttpReply::Status(200, R"({"title":"Bridge","author":"Ann"})");
-        slow.delayMs = 1500;
+        slow.held = true;
         return slow;
     }());
     Dialog().Show(true);
@@ -478,6 +474,7 @@ TEST_F(LevelSharing, BackAndMenuOnlySaveWhileMailing)
         SCOPED_TRACE(step);
         if (step == 3)
         {
+            server.ReleaseHeldReplies();
             ASSERT_TRUE(FramesUntil([&] { return Dialog().GetEmailStep() == 3; }));
         }
         for (UI::Button* button : {&Dialog().GetBackButton(), &Dialog().GetMenuButton()})
@@ -537,6 +534,7 @@ TEST_F(LevelSharing, PressesStoreNamesAndSaveFirst)
         EXPECT_FALSE(Level().sharedPublicly);
     }
     shell->frames(5);
+    ASSERT_TRUE(FramesUntil([&] { return manager->RunningOperationCount(SharingManager::UploadDelegates) == 0; }));
     EXPECT_TRUE(server.Requests().empty());
     fs::remove(sandbox);
     fs::rename(sandbox.string() + ".away", sandbox);
@@ -546,6 +544,7 @@ TEST_F(LevelSharing, PressesStoreNamesAndSaveFirst)
     Press(Dialog().GetWebButton());
     Press(Dialog().GetEmailButton());
     shell->frames(5);
+    ASSERT_TRUE(FramesUntil([&] { return manager->RunningOperationCount(SharingManager::UploadDelegates) == 0; }));
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_EQ(0, Dialog().GetEmailStep());
 }

@@ -26,6 +26,23 @@ protected:
     }
 
     /** Opens a sliding menu and waits until its buttons rest. */
+    /** Each link button in turn shows the link dialog with the reason, and its button closes it. */
+    void ExpectEveryLinkSaysWhy(const char* why)
+    {
+        Open(Menu().GetLinkSlider());
+        UI::MessageDialog& dialog = Menu().GetLinkDialog();
+        for (int i = 0; i < 3; ++i)
+        {
+            Click(*Menu().GetLinkButtons()[i]);
+            EXPECT_TRUE(dialog.IsVisible()) << i;
+            EXPECT_STREQ(why, dialog.GetMessage().GetTextKey().c_str()) << i;
+            Click(dialog.GetConfirmButton());
+            EXPECT_FALSE(dialog.IsVisible()) << i;
+        }
+        EXPECT_EQ(Events("Click Youtube") + Events("Click Facebook") + Events("Click Twitter"), 3);
+        EXPECT_EQ(Stack(), std::vector<std::string>{"MainMenuScene"});
+    }
+
     void Open(UI::SlidingButton& slider)
     {
         Click(slider);
@@ -115,7 +132,7 @@ TEST_F(MainMenuScreenTest, BackKeyShowsTheExitDialogAndASecondOneQuits)
     ASSERT_NE(backdrop, 0u);
     uint32_t dimmed = 0xFF000000u;
     for (int shift : {0, 8, 16})
-        dimmed |= static_cast<uint32_t>(((backdrop >> shift) & 0xFF) * (255 - 110) / 255) << shift;
+        dimmed |= static_cast<uint32_t>(((backdrop >> shift) & 0xFF) * (255 - 220) / 255) << shift;
     EXPECT_TRUE(test::CloseColour(frame[300 * 1024 + 150], dimmed, 12)) << std::hex << frame[300 * 1024 + 150] << " " << dimmed;
 
     // The dialog takes the touches meant for the menu behind it: the play
@@ -188,15 +205,27 @@ TEST_F(MainMenuScreenTest, LinkButtonsSendOnlyTheirOwnEventAndAddress)
     }
 }
 
-TEST_F(MainMenuScreenTest, LinksWithoutSettingsOpenNothing)
+// A link that opens nothing tells the player why: no address in the
+// settings, or no browser that took it.
+TEST_F(MainMenuScreenTest, LinksWithoutSettingsOpenNothingAndSaySo)
 {
     Launch(1.f / 64.f);
     BootToMenu();
-    Open(Menu().GetLinkSlider());
-    for (int i = 0; i < 3; ++i)
-        Click(*Menu().GetLinkButtons()[i]);
+    ExpectEveryLinkSaysWhy("LINK_NOT_SET");
     EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(Events("Click Youtube") + Events("Click Facebook") + Events("Click Twitter"), 3);
+}
+
+TEST_F(MainMenuScreenTest, LinksNoBrowserTakesSaySo)
+{
+    UI::MenuLinks::SetOpener([this](const lang::String& address) {
+        opened.push_back(address.c_str());
+        return false;
+    });
+    Launch(1.f / 64.f, "linkRedirectBase=https://links.example\nfacebookPage=https://facebook.example/w\n"
+                       "twitterPage=https://twitter.example/w\n");
+    BootToMenu();
+    ExpectEveryLinkSaysWhy("LINK_NO_BROWSER");
+    EXPECT_EQ(opened.size(), 3u);
 }
 
 TEST_F(MainMenuScreenTest, FirstPlayStacksTheSelectionsBelowTheLoadingScreen)

@@ -31,7 +31,13 @@ const char* const STORY = "https://news.test/story?id=7";
 class PauseMenuNewsDrawnTest : public test::GameShellTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(testsupport::StartVirtualDisplay()); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(testsupport::StartVirtualDisplay());
+        // No page is given up on while a busy machine starts the engine's processes.
+        pf::WebViewController::setLoadTimeout(static_cast<float>(testsupport::kWaitDeadline.count()) / 1000.0f);
+    }
+    static void TearDownTestSuite() { pf::WebViewController::setLoadTimeout(0.0f); }
 
     testsupport::LoopbackHttpServer server;
     std::unique_ptr<test::LauncherLog> launched;

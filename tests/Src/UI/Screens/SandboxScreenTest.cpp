@@ -199,6 +199,28 @@ TEST_F(SandboxScreenTest, TheEditorOpensInBuildingModeAndActivatesWithTheViewsFa
     Capture("SandboxScreenTest_editor.png");
 }
 
+// The hint lies over the world: a press on its words reaches the world
+// under it (which hides the hint), as a press anywhere else there does.
+TEST_F(SandboxScreenTest, APressOnTheHintReachesTheWorldUnderIt)
+{
+    OpenEditor();
+    WaitActive();
+    const UI::View& hint = View().GetInstructions();
+    ASSERT_TRUE(hint.IsVisible());
+    ASSERT_EQ(InstructionKey(), "EDITOR_TEXT_WORKING");
+    const UIPoint at = hint.GetAbsolutePosition();
+    const int x = static_cast<int>(at.x + hint.GetSize().width / 2);
+    const int y = static_cast<int>(at.y + hint.GetSize().height / 2);
+    const int queued = Controller().touches().count;
+    Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+    EXPECT_GT(Controller().touches().count, queued);
+    Step(2);
+    EXPECT_FALSE(hint.IsVisible());
+    Mouse(SDL_MOUSEBUTTONUP, x, y);
+    StepFor(0.4f);
+    EXPECT_EQ(Controller().getScreenState(), gw::GameScreenState::SetUp);
+}
+
 TEST_F(SandboxScreenTest, ReadyOnlyDisablesBeforeASuccessfulRunAndLeadsToTheTrayChoiceAfterIt)
 {
     OpenEditor();

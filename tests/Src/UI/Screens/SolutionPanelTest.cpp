@@ -148,12 +148,13 @@ TEST_F(SolutionPanelTest, AutomaticSharingFollowsImprovementSwitchAndShareDisabl
             EXPECT_TRUE(Results().IsShareDisabled());
             ++uploads;
         }
-        StepWhile(100);
+        // An upload begun would have asked the server before it ended.
+        ASSERT_TRUE(StepUntilTransfersEnd());
         EXPECT_EQ(uploads, Uploads());
     }
 }
 
-TEST_F(SolutionPanelTest, ShareButtonComesBackAfterAFailedUploadAndNotAfterADoneOne)
+TEST_F(SolutionPanelTest, AFailedUploadSaysSoBesideTheShareButtonAndADoneOneEndsSharing)
 {
     EnterLevel();
     LogIn({});
@@ -167,7 +168,9 @@ TEST_F(SolutionPanelTest, ShareButtonComesBackAfterAFailedUploadAndNotAfterADone
     Click(Results().GetShareButton());
     EXPECT_EQ(1, EventsWith("Share Solution", "\"Auto-share\":\"off\""));
     ASSERT_TRUE(StepUntil([this] { return Uploads() == 1 && Results().GetShareButton().IsVisible(); }));
+    // The label beside the button says that sending failed.
     EXPECT_TRUE(Results().GetShareLabel().IsVisible());
+    EXPECT_STREQ("RESULTS_SHARING_FAILED", Results().GetShareLabel().GetTextKey().c_str());
     EXPECT_FALSE(Results().GetSharingLabel().IsVisible());
     EXPECT_FALSE(Results().IsShareDisabled());
 
@@ -178,6 +181,18 @@ TEST_F(SolutionPanelTest, ShareButtonComesBackAfterAFailedUploadAndNotAfterADone
     EXPECT_TRUE(Results().IsShareDisabled());
     EXPECT_FALSE(Results().GetShareButton().IsVisible());
     EXPECT_EQ(2, Uploads());
+
+    // An automatic upload that fails says so too; the next result offers
+    // sharing again with the plain text.
+    server.SetReply("/upload.php", testsupport::HttpReply::Status(500));
+    app->getGameState()->settings.autosubmitSolutions = true;
+    ShowResults(true, false);
+    ASSERT_TRUE(StepUntil([this] { return Uploads() == 3 && Results().GetShareButton().IsVisible(); }));
+    EXPECT_STREQ("RESULTS_SHARING_FAILED", Results().GetShareLabel().GetTextKey().c_str());
+    EXPECT_TRUE(Results().GetShareLabel().IsVisible());
+    app->getGameState()->settings.autosubmitSolutions = false;
+    ShowResults(false, false);
+    EXPECT_STREQ("RESULTS_SHARE_SOLUTION", Results().GetShareLabel().GetTextKey().c_str());
 }
 
 TEST_F(SolutionPanelTest, LoginPromptShowsTheErrorOnlyForALoginStartedHere)

@@ -12,20 +12,20 @@
 
 #include <support/LoopbackHttpServer.h>
 #include <support/ScriptedGameService.h>
+#include <support/WaitUntil.h>
 
 #include <Sharing/DownloadOperation.h>
 #include <Sharing/GameCenter.h>
 #include <Sharing/SharingNames.h>
+#include <Sharing/SharingManager.h>
 #include <Sharing/SharingPause.h>
 #include <Sharing/UserDefaults.h>
 #include <Simulation/GameState.h>
 #include <Simulation/Storage/AppConfig.h>
 #include <UI/Scenes/LevelLoadingScene.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -99,8 +99,11 @@ protected:
         return address.substr(server.Url("").size());
     }
 
-    /** The list reply for the target, and each listed solution's file and thumbnail. */
-    void ServeList(const std::string& target, const std::vector<ListedSolution>& list, int delayMs = 0)
+    /**
+     * The list reply for the target, and each listed solution's file and
+     * thumbnail; a held list is answered once the server's held replies are released.
+     */
+    void ServeList(const std::string& target, const std::vector<ListedSolution>& list, bool held = false)
     {
         std::string body = "[";
         for (const ListedSolution& s : list)
@@ -110,7 +113,7 @@ protected:
             ServeSolution(s.stem);
         }
         testsupport::HttpReply reply = testsupport::HttpReply::Status(200, body + "]");
-        reply.delayMs = delayMs;
+        reply.held = held;
         server.SetReply(target, reply);
     }
 
@@ -128,24 +131,36 @@ protected:
         return SharingNames::ThumbnailFileName(stem.c_str()).c_str();
     }
 
-    /** Frames (with short waits for the network) until done; false after the time-out. */
-    bool StepUntil(const std::function<bool()>& done, int timeoutMs = 15000)
+    /** Frames (with short waits for the network) until done; false after the wait's deadline. */
+    bool StepUntil(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            Step();
-        }
+        return testsupport::WaitUntil(done, [this] { Step(); });
+    }
+
+    /**
+     * Frames until no download or upload of the sharing manager runs, then
+     * two more: what they told their screens has reached them.
+     */
+    bool StepUntilTransfersEnd()
+    {
+        SharingManager* manager = SharingManager::Instance();
+        if (!StepUntil([manager] {
+                return manager->RunningOperationCount(SharingManager::DownloadDelegates) == 0 &&
+                       manager->RunningOperationCount(SharingManager::UploadDelegates) == 0;
+            }))
+            return false;
+        Step();
+        Step();
         return true;
     }
 
-    /** Frames for the time while the network runs on. */
-    void StepWhile(int ms)
+    /** Requests the server has read for the target (path and query). */
+    int Asked(const std::string& target) const
     {
-        StepUntil([] { return false; }, ms);
+        int n = 0;
+        for (const testsupport::HttpRequest& r : server.Requests())
+            n += r.target == target;
+        return n;
     }
 
     UI::LevelLoadingScene* Loading()

@@ -59,9 +59,9 @@ TEST_F(SolutionsViewTest, PlaceholdersThenSolutionTilesForTenFriendsAndTheOwn)
 {
     EnterLevel();
     ServeTwelveFriendsAndTwoOwn();
-    // The friends' solutions wait behind the first one: their list shows first.
+    // The friends' solutions wait behind the first one, held until the list is seen.
     testsupport::HttpReply slow = testsupport::HttpReply::Status(200, "solution f0");
-    slow.delayMs = 6000;
+    slow.held = true;
     server.SetReply("/sol/f0.plist", slow);
     OpenSolutions();
     EXPECT_EQ(1, EventsWith("Access Solutions Screen", "\"LevelCompleted\":\"yes\""));
@@ -74,6 +74,7 @@ TEST_F(SolutionsViewTest, PlaceholdersThenSolutionTilesForTenFriendsAndTheOwn)
         EXPECT_FALSE(Solutions().GetFriendTile(i).IsInteractable()) << i;
     const UIRect last = Solutions().GetFriendTile(9).GetRealFrame();
     EXPECT_FLOAT_EQ(last.x + last.width, Solutions().GetFriendsPanel().GetContentSize().width);
+    server.ReleaseHeldReplies();
 
     ASSERT_TRUE(StepUntil([this] {
         return FriendsShown(LevelSelectorButton::TYPE_SOLUTION) == 10 && OwnShown(LevelSelectorButton::TYPE_SOLUTION) == 2;
@@ -93,18 +94,66 @@ TEST_F(SolutionsViewTest, PlaceholdersThenSolutionTilesForTenFriendsAndTheOwn)
     Capture("SolutionsViewTest_rows.png");
 }
 
+// An empty page says why once the lists have answered: none could be
+// fetched (offline, or the server failed), or there are no solutions yet.
+TEST_F(SolutionsViewTest, AnEmptyPageSaysWhy)
+{
+    EnterLevel();
+    LogIn({{"F0", "Friend0"}});
+    const struct
+    {
+        const char* what;
+        testsupport::HttpReply friends;
+        std::vector<test::ListedSolution> listed;
+        const char* why;  // empty: the label stays hidden
+    } rows[] = {
+        {"no solutions yet", testsupport::HttpReply::Status(200, "[]"), {}, "SOLUTIONS_NONE_YET"},
+        {"the list cannot be fetched", testsupport::HttpReply::Status(500), {}, "SOLUTIONS_OFFLINE"},
+        {"a friend's solution", testsupport::HttpReply::Status(200, ""), {{"F0", 2, "f0"}}, ""},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        if (row.listed.empty())
+            server.SetReply(ListTarget(10, false), row.friends);
+        else
+            ServeList(ListTarget(10, false), row.listed);
+        ServeList(ListTarget(10, true), {});
+        OpenSolutions();
+        UI::OutlineLabelView& empty = Solutions().GetEmptyLabel();
+        if (*row.why)
+        {
+            ASSERT_TRUE(StepUntil([&] { return empty.IsVisible(); }));
+            EXPECT_STREQ(row.why, empty.GetTextKey().c_str());
+        }
+        else
+        {
+            ASSERT_TRUE(StepUntil([this] { return FriendsShown(LevelSelectorButton::TYPE_SOLUTION) == 1; }));
+            EXPECT_FALSE(empty.IsVisible());
+        }
+        EXPECT_EQ(0, FriendsShown(LevelSelectorButton::TYPE_ADD) + OwnShown(LevelSelectorButton::TYPE_ADD));
+        Click(Solutions().GetBackButton());
+        StepFor(0.4f);
+        ASSERT_FALSE(Solutions().IsVisible());
+    }
+}
+
 TEST_F(SolutionsViewTest, PlaceholdersCannotBePressedAndAStaleListChangesNothing)
 {
     EnterLevel();
     LogIn({{"F0", "Friend0"}});
-    // The first opening's lists come late and long; the second's at once.
+    // The first opening's lists are held until the second's have come, and long.
     std::vector<test::ListedSolution> late;
     for (int i = 0; i < 5; ++i)
         late.push_back({"F0", 2, "late" + std::to_string(i)});
-    ServeList(ListTarget(10, false), late, 1500);
-    ServeList(ListTarget(10, true), {}, 1500);
+    const std::string friendsList = ListTarget(10, false);
+    const std::string ownList = ListTarget(10, true);
+    ServeList(friendsList, late, true);
+    ServeList(ownList, {}, true);
     OpenSolutions();
     const int firstFriendsRequest = Solutions().GetFriendsRequest();
+    // The server has them before their replies change.
+    ASSERT_TRUE(StepUntil([&] { return Asked(friendsList) == 1 && Asked(ownList) == 1; }));
     Solutions().Hide(false);
     // The solution of the second list never arrives: its tile stays a placeholder.
     ServeList(ListTarget(10, false), {{"F0", 3, "now"}});
@@ -121,13 +170,9 @@ TEST_F(SolutionsViewTest, PlaceholdersCannotBePressedAndAStaleListChangesNothing
     EXPECT_EQ(UI::LevelLoadingScene::LOCATION_NONE, Loading()->GetLoadingLocation());
 
     // The late lists and their solutions arrive and change nothing.
-    ASSERT_TRUE(StepUntil([this] {
-        for (const testsupport::HttpRequest& r : server.Requests())
-            if (r.path == "/sol/" + Thumbnail("late4"))
-                return true;
-        return false;
-    }));
-    StepWhile(300);
+    server.ReleaseHeldReplies();
+    ASSERT_TRUE(StepUntil([this] { return Asked("/sol/" + Thumbnail("late4")) == 1; }));
+    ASSERT_TRUE(StepUntilTransfersEnd());
     EXPECT_EQ(1, FriendsShown(LevelSelectorButton::TYPE_ADD));
     EXPECT_EQ(0, FriendsShown(LevelSelectorButton::TYPE_SOLUTION));
     EXPECT_EQ(0, Solutions().GetFriendRecordCount());

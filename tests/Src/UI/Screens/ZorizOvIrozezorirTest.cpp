@@ -26,7 +26,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -130,11 +132,14 @@ protected:
         return Downloaded() + "/" + SharingNames::ThumbnailFileName(name.c_str()).c_str();
     }
 
-    /** A level the server offers at "/s/<name>.plist", titled title, with its thumbnail. */
-    void Offer(const std::string& name, const std::string& title, int delayMs = 0)
+    /**
+     * A level the server offers at "/s/<name>.plist", titled title, with its
+     * thumbnail; a held level is sent once the server's held replies are released.
+     */
+    void Offer(const std::string& name, const std::string& title, bool held = false)
     {
         HttpReply level = HttpReply::Status(200, SharedLevelFile(title));
-        level.delayMs = delayMs;
+        level.held = held;
         server.SetReply("/s/" + name + ".plist", level);
         server.SetReply("/s/" + std::string(SharingNames::ThumbnailFileName(name.c_str()).c_str()),
                         HttpReply::Status(200, Jpeg64(0xFF40A040u)));
@@ -197,7 +202,7 @@ protected:
 TEST_F(ZorizOvIrozezorir, ALinkAtStartUpShowsTheDownloadThenListsTheLevel)
 {
     Launch("pwelo://127.0.0.1:" + std::to_string(server.port()) + "/s/linked.plist",
-           [this] { Offer("linked", "From a friend", 400); });
+           [this] { Offer("linked", "From a friend", true); });
     // The screen comes up above the menus and shows the busy dialog while the level is on its way.
     ASSERT_TRUE(FramesUntil([&] { return Dialogs() == "D----"; }));
     std::vector<std::string> stack;
@@ -206,6 +211,7 @@ TEST_F(ZorizOvIrozezorir, ALinkAtStartUpShowsTheDownloadThenListsTheLevel)
     EXPECT_EQ(stack, (std::vector<std::string>{"MainMenuScene", "ChapterSelectionScene", "ZorizOvIrozezorirScene"}));
     EXPECT_EQ(LevelSelectorButton::TYPE_ADD, View().GetTile(0).GetType());
 
+    server.ReleaseHeldReplies();
     ASSERT_TRUE(FramesUntil([&] { return View().GetTile(0).GetType() == LevelSelectorButton::TYPE_DOWNLOADED_LEVEL; }));
     EXPECT_EQ("-----", Dialogs());
     EXPECT_EQ("From a friend", Title(0));
@@ -297,6 +303,29 @@ TEST_F(ZorizOvIrozezorir, GetMoreTileAndPagesFollowTheLevelCount)
         }
         Leave();
     }
+}
+
+// A damaged list loses none of the levels still on disk: the screen lists
+// them again, the damaged list is kept aside, and they still open.
+TEST_F(ZorizOvIrozezorir, ADamagedListIsRebuiltFromTheLevelsOnDisk)
+{
+    Launch();
+    Levels(3);
+    const std::string list = Downloaded() + "/0_Location.plist";
+    std::ofstream(list, std::ios::binary | std::ios::trunc) << "damaged";
+    ZorizOvIrozezorirView& view = Enter();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(LevelSelectorButton::TYPE_DOWNLOADED_LEVEL, view.GetTile(i).GetType()) << i;
+    EXPECT_EQ(LevelSelectorButton::TYPE_ADD, view.GetTile(3).GetType());
+    std::vector<std::string> titles{Title(0), Title(1), Title(2)};
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ((std::vector<std::string>{"Shared 0", "Shared 1", "Shared 2"}), titles);
+    std::ifstream aside(list + ".bad", std::ios::binary);
+    EXPECT_EQ("damaged", std::string(std::istreambuf_iterator<char>(aside), std::istreambuf_iterator<char>()));
+    gw::LocationInfo stored;
+    StoredProgress(stored);
+    EXPECT_EQ(3, stored.count);
+    Leave();
 }
 
 TEST_F(ZorizOvIrozezorir, TrashDeletionKeepsLaterStarsPlayedFlagsAndTrashMode)

@@ -1,0 +1,185 @@
+// A rope placed by its two ends, by touches sent to the game screen as the
+// desktop shell sends the mouse: the built-in level "Wrecking bucket" read
+// from the bundle, the rope pulled out of the tray, then each end grabbed
+// where it is drawn and dragged to the point it ties to, in either order;
+// ends kept on the stage; the level then solved by its run.
+
+#include "BuiltInLevelByTouch.h"
+
+#include <Simulation/Items/Rope.h>
+#include <Simulation/Items/RopeUtils.h>
+#include <Simulation/Physics/AttachmentUtils.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+using namespace ctltest;
+using gw::AttachmentState;
+
+class RopePlacedByItsEnds : public BuiltInLevelByTouch
+{
+protected:
+    gw::PhysicsObject& Rope()
+    {
+        gw::PhysicsObject* rope = FindKind(ItemType::Rope);
+        EXPECT_NE(nullptr, rope);
+        return *rope;
+    }
+    gw::Rope& RopeRecord() { return *static_cast<gw::Rope*>(world().handles.Get(Rope().itemHandle)); }
+    Vec2 FirstEnd() { return Rope().pos; }
+    Vec2 SecondEnd() { return Rope().pos + RopeRecord().endOffset; }
+    // Where an end is drawn: its link body.
+    Vec2 DrawnEnd(int end)
+    {
+        const b2Vec2 p = Rope().bodies[end + 1]->GetPosition();
+        return Vec2{p.x, p.y};
+    }
+    Vec2 PointOf(ItemType::Enum kind)
+    {
+        gw::PhysicsObject* object = FindKind(kind);
+        EXPECT_NE(nullptr, object);
+        return gw::AttachmentUtils::GetPosWS(*object, 0);
+    }
+    int IndexOf(ItemType::Enum kind) { return FindKind(kind)->index; }
+
+    // The level's one rope pulled up out of the tray by its middle and
+    // dropped with its middle at a world point.
+    void TakeRope(Vec2 middle)
+    {
+        Drag(TraySlotCentre(0), ScreenOf(middle));
+        ASSERT_EQ(1, CountKind(ItemType::Rope));
+    }
+
+    // An end grabbed where it is drawn and dragged to a world point.
+    void DragEnd(int end, Vec2 to) { Drag(ScreenOf(DrawnEnd(end)), ScreenOf(to)); }
+
+    bool TiedTo(int end, ItemType::Enum kind)
+    {
+        const gw::AttachmentPoint& p = Rope().attachments[end];
+        return p.state == AttachmentState::Attached && p.partnerObject == IndexOf(kind);
+    }
+
+    static bool OnStage(Vec2 p)
+    {
+        return p.x >= 0.0f && p.x <= 1024.0f * gw::WorldStateUtils::PixelToMeters && p.y >= 0.0f &&
+               p.y <= 638.0f * gw::WorldStateUtils::PixelToMeters;
+    }
+};
+
+void ExpectRopePointAt(Vec2 expected, Vec2 actual, float tolerance)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance);
+    EXPECT_NEAR(expected.y, actual.y, tolerance);
+}
+
+struct TieOrder
+{
+    const char* name;
+    int firstEnd;
+    ItemType::Enum firstPartner;
+    int secondEnd;
+    ItemType::Enum secondPartner;
+    Vec2 takenTo; // where the rope's middle is dropped out of the tray
+};
+
+// Either end first, to the hook or to the bucket, from either side.
+const TieOrder TieOrders[] = {
+    {"bucket end first", 0, ItemType::Bucket, 1, ItemType::Hook, Vec2{0.6f, 1.2f}},
+    {"hook end first", 1, ItemType::Hook, 0, ItemType::Bucket, Vec2{2.3f, 1.6f}},
+    {"first end to the hook", 0, ItemType::Hook, 1, ItemType::Bucket, Vec2{1.9f, 1.6f}},
+};
+
+TEST_F(RopePlacedByItsEnds, InWreckingBucketBothEndsTieOneAfterTheOtherAndTheLevelIsSolved)
+{
+    for (const TieOrder& row : TieOrders)
+    {
+        SCOPED_TRACE(row.name);
+        PlayBuiltInLevel(1, "Rope", 1);
+        TakeRope(row.takenTo);
+        const Vec2 firstTarget = PointOf(row.firstPartner);
+        const Vec2 secondTarget = PointOf(row.secondPartner);
+
+        // The grabbed end goes alone and ties where it is dropped; the other
+        // end stays where the rope left the tray.
+        const Vec2 otherBefore = DrawnEnd(row.secondEnd);
+        DragEnd(row.firstEnd, firstTarget);
+        EXPECT_TRUE(TiedTo(row.firstEnd, row.firstPartner));
+        EXPECT_EQ(AttachmentState::Free, Rope().attachments[row.secondEnd].state);
+        ExpectRopePointAt(firstTarget, DrawnEnd(row.firstEnd), 0.001f);
+        ExpectRopePointAt(otherBefore, DrawnEnd(row.secondEnd), 0.001f);
+
+        // Then the other end, the first staying tied.
+        DragEnd(row.secondEnd, secondTarget);
+        EXPECT_TRUE(TiedTo(row.firstEnd, row.firstPartner));
+        EXPECT_TRUE(TiedTo(row.secondEnd, row.secondPartner));
+        ExpectRopePointAt(firstTarget, DrawnEnd(row.firstEnd), 0.001f);
+        ExpectRopePointAt(secondTarget, DrawnEnd(row.secondEnd), 0.001f);
+        EXPECT_NE(nullptr, RopeRecord().joint);
+
+        // The bucket swings and knocks the ball into the basket.
+        controller->handleButtonRelease(5);
+        EXPECT_TRUE(RunUntilState(gw::GameScreenState::Completed, 60 * 20));
+    }
+}
+
+TEST_F(RopePlacedByItsEnds, TheFreeEndMovesAloneWhileTheOtherStaysTiedAndEndsDroppedOnNothingStay)
+{
+    PlayBuiltInLevel(1, "Rope", 1);
+    TakeRope(Vec2{0.6f, 1.2f});
+    const Vec2 bucketPoint = PointOf(ItemType::Bucket);
+    DragEnd(0, bucketPoint);
+    ASSERT_TRUE(TiedTo(0, ItemType::Bucket));
+
+    // Dropped on nothing, twice, the free end stays where it was dropped;
+    // the tied end neither moves nor comes loose.
+    for (const Vec2 to : {Vec2{1.3f, 1.5f}, Vec2{0.5f, 0.9f}})
+    {
+        DragEnd(1, to);
+        ExpectRopePointAt(to, SecondEnd(), 0.004f);
+        ExpectRopePointAt(to, DrawnEnd(1), 0.004f);
+        EXPECT_EQ(AttachmentState::Free, Rope().attachments[1].state);
+        EXPECT_TRUE(TiedTo(0, ItemType::Bucket));
+        ExpectRopePointAt(bucketPoint, FirstEnd(), 0.001f);
+        ExpectRopePointAt(bucketPoint, DrawnEnd(0), 0.001f);
+        EXPECT_NEAR(gw::Length(to - bucketPoint), gw::Length(RopeRecord().endOffset), 0.006f);
+    }
+    // The free end reaches no farther than 1.0065 m from the tied one.
+    DragEnd(1, Vec2{2.8f, 0.4f});
+    EXPECT_NEAR(gw::RopeUtils::MaxReach, gw::Length(RopeRecord().endOffset), 0.001f);
+    EXPECT_TRUE(TiedTo(0, ItemType::Bucket));
+}
+
+TEST_F(RopePlacedByItsEnds, DragsTowardsTheStageEdgesKeepBothEndsOnTheStage)
+{
+    PlayBuiltInLevel(1, "Rope", 1);
+    TakeRope(Vec2{1.2f, 1.0f});
+    ASSERT_TRUE(OnStage(FirstEnd()) && OnStage(SecondEnd()));
+
+    // The middle dragged up past the window's top edge: the whole rope stops
+    // with its upper end under the top.
+    Drag(ScreenOf((FirstEnd() + SecondEnd()) * 0.5f), Vec2{600.0f, 790.0f});
+    EXPECT_TRUE(OnStage(FirstEnd())) << FirstEnd().x << ", " << FirstEnd().y;
+    EXPECT_TRUE(OnStage(SecondEnd())) << SecondEnd().x << ", " << SecondEnd().y;
+    EXPECT_NEAR(0.6f, gw::Length(RopeRecord().endOffset), 0.001f);
+    EXPECT_GT(std::max(FirstEnd().y, SecondEnd().y), 2.0f);
+
+    // Each end dragged beyond a corner of the window stops inside the stage,
+    // within the rope's reach of the other end, which stays.
+    const Vec2 corners[] = {Vec2{-40.0f, 800.0f}, Vec2{1060.0f, 800.0f}, Vec2{-40.0f, 300.0f}};
+    for (const Vec2 corner : corners)
+        for (int end = 0; end < 2; ++end)
+        {
+            const Vec2 other = end == 0 ? SecondEnd() : FirstEnd();
+            Drag(ScreenOf(DrawnEnd(end)), corner);
+            const Vec2 moved = end == 0 ? FirstEnd() : SecondEnd();
+            EXPECT_TRUE(OnStage(moved)) << moved.x << ", " << moved.y;
+            ExpectRopePointAt(other, end == 0 ? SecondEnd() : FirstEnd(), 0.001f);
+            EXPECT_LE(gw::Length(RopeRecord().endOffset), gw::RopeUtils::MaxReach + 0.001f);
+        }
+    EXPECT_EQ(1, CountKind(ItemType::Rope));
+}
+
+} // namespace
