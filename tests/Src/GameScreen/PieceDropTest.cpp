@@ -44,11 +44,13 @@ struct DropRow
 };
 
 const DropRow DropRows[] = {
-    // Over the second pit's walls, the shelf's underside in their tops.
-    {"Two bridges, just over the second pit's walls", 0, "Pit", 11, Vec2{645.0f, 196.0f}, Vec2{2.9f, 1.85f}},
-    {"Two bridges, over the first pit's walls", 0, "Pit", 11, Vec2{466.0f, 197.0f}, Vec2{2.9f, 1.85f}},
-    {"All the way down, over the first pit's walls", 0, "Down", 15, Vec2{616.0f, 197.0f}, Vec2{1.45f, 1.95f}},
-    {"All the way down, over the last pit's walls", 0, "Down", 15, Vec2{256.0f, 196.0f}, Vec2{1.45f, 1.95f}},
+    // Over the second pit's walls, the shelf's underside in their tops (a
+    // shelf that only rests on them, or hovers within the physics library's
+    // skin above them, may stay where it is).
+    {"Two bridges, just over the second pit's walls", 0, "Pit", 11, Vec2{645.0f, 202.0f}, Vec2{2.9f, 1.85f}},
+    {"Two bridges, over the first pit's walls", 0, "Pit", 11, Vec2{466.0f, 203.0f}, Vec2{2.9f, 1.85f}},
+    {"All the way down, over the first pit's walls", 0, "Down", 15, Vec2{616.0f, 203.0f}, Vec2{1.45f, 1.95f}},
+    {"All the way down, over the last pit's walls", 0, "Down", 15, Vec2{256.0f, 202.0f}, Vec2{1.45f, 1.95f}},
 };
 
 TEST_F(PieceDrop, AShelfDroppedOverlappingWallsIsPushedClearByTheLeastDistanceAndDragsAgain)
