@@ -12,6 +12,7 @@
 
 #include <UI/WDSceneManager.h>
 #include <framework/App.h>
+#include <io/AppDataOutputStream.h>
 #include <pf/linux/LinuxPlatform.h>
 
 #include <cstdio>
@@ -40,8 +41,13 @@ int main(int argc, char** argv)
         GameApp* app = static_cast<GameApp*>(framework::init(os, context));
         app->setActivationServices(SharingActivationServices::Instance());
         app->setLevelUploader(SharingLevelUploader::Instance());
-        // The game service's stand-in, set up in the same defaults file as the settings.
-        static gw::FileUserDefaults defaults(pf::LinuxAppSettingsImpl::processPath());
+        // The game service's stand-in is set up in the settings file, which
+        // is only read; what it must remember (the player's identity, that
+        // the service was used) is kept in the saved data.
+        static gw::FileUserDefaults settings(pf::LinuxAppSettingsImpl::processPath(), gw::FileUserDefaults::READ_ONLY);
+        static gw::FileUserDefaults kept(std::string(io::AppDataOutputStream::rootPath().c_str()) + "/" +
+                                         gw::UserDefaultsFileName);
+        static gw::LayeredUserDefaults defaults(settings, kept);
         static gw::LinuxGameCenterBackend gameService(defaults);
         gw::GameCenter::Instance()->SetBackend(&gameService, &defaults);
         // Web views fetch their pages through the network core.

@@ -177,7 +177,9 @@ void EndMainTouch(Context& c, const Touch& touch)
     {
         const GameItem* area = GameItemCollectionUtils::GetStartOfType(world.items, ItemType::ReturnItemArea);
         const PhysicsObject* areaObject = ObjectAt(c.state, area->objectIndex);
-        back = areaObject && PhysicsObjectUtils::IsCollidingWithAnother(*object, *areaObject);
+        // An item resting on the floor line stays: only one pushed down
+        // into the strip below it goes back.
+        back = areaObject && PhysicsObjectUtils::OverlapsAnother(*object, *areaObject);
     }
     if (back)
     {

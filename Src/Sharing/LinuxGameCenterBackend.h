@@ -19,7 +19,9 @@ class UserDefaults;
  *   with that code; a code that does not parse fails with code 0, an error
  *   with no meaning of its own); any other value acts as "local";
  * - "gc_player_id": the local player's identifier; when absent, "L:"
- *   followed by a new random UUID, stored there on first use and kept;
+ *   followed by a new random UUID, stored on first use and kept (the
+ *   program's store writes it into the saved data, never into the settings
+ *   file: see LayeredUserDefaults);
  * - "gc_alias": the local player's alias ("Player" when absent);
  * - "gc_friends": the friends as "id:alias" entries separated by commas;
  *   an entry without a colon or with an empty identifier is skipped.

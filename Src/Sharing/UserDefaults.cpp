@@ -32,25 +32,37 @@ bool Storable(const std::string& text)
     return text.find_first_of(std::string("\n\r\0", 3)) == std::string::npos;
 }
 
-/** The file's lines; false when it exists but cannot be used. */
-bool ReadLines(const std::string& path, std::vector<std::string>& lines)
+enum class FileState
+{
+    GOOD,     // read (or absent: no lines)
+    DAMAGED,  // a file that cannot be used: set aside before a write
+    NO_FILE   // something else in its place (a folder): no store
+};
+
+/** The file's lines. */
+FileState ReadLines(const std::string& path, std::vector<std::string>& lines)
 {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
-        return true;
-    if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > MaxFileSize)
-        return false;
+        return FileState::GOOD;
+    if (!S_ISREG(info.st_mode))
+        return FileState::NO_FILE;
+    if (static_cast<std::size_t>(info.st_size) > MaxFileSize)
+        return FileState::DAMAGED;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return false;
+        return FileState::DAMAGED;
     std::string line;
     while (std::getline(in, line))
     {
         if (line.find('\0') != std::string::npos)
-            return false;
+        {
+            lines.clear();
+            return FileState::DAMAGED;
+        }
         lines.push_back(line);
     }
-    return true;
+    return FileState::GOOD;
 }
 
 /** The key of a "key=value" line; empty for blank lines and comments. */
@@ -119,8 +131,10 @@ bool MemoryUserDefaults::SetString(const lang::String& key, const lang::String& 
     return true;
 }
 
-FileUserDefaults::FileUserDefaults(const std::string& path) : m_path(path)
+FileUserDefaults::FileUserDefaults(const std::string& path, Access access) : m_path(path), m_access(access)
 {
+    if (access == READ_ONLY)
+        return;
     // A write that a kill cut short left its temporary file; the store is
     // made at start, before any write.
     const std::string temporary = path + ".tmp";
@@ -133,7 +147,7 @@ bool FileUserDefaults::GetString(const lang::String& key, lang::String& value) c
 {
     std::lock_guard<std::mutex> lock(m_lock);
     std::vector<std::string> lines;
-    if (!ReadLines(m_path, lines))
+    if (ReadLines(m_path, lines) != FileState::GOOD)
         return false;
     bool found = false;
     std::string text;
@@ -156,13 +170,17 @@ bool FileUserDefaults::SetString(const lang::String& key, const lang::String& va
 {
     const std::string keyText = Trim(key.c_str());
     const std::string valueText = Trim(value.c_str());
-    if (keyText.empty() || keyText.find('=') != std::string::npos || keyText[0] == '#' || !Storable(keyText) ||
-        !Storable(valueText))
+    if (m_access == READ_ONLY || keyText.empty() || keyText.find('=') != std::string::npos || keyText[0] == '#' ||
+        !Storable(keyText) || !Storable(valueText))
         return false;
 
     std::lock_guard<std::mutex> lock(m_lock);
     std::vector<std::string> lines;
-    if (!ReadLines(m_path, lines))
+    const FileState state = ReadLines(m_path, lines);
+    if (state == FileState::NO_FILE)
+        return false;
+    // A damaged store is kept aside for a person to look at, never overwritten.
+    if (state == FileState::DAMAGED && std::rename(m_path.c_str(), (m_path + ".bad").c_str()) != 0)
         return false;
     const std::string entry = keyText + "=" + valueText;
     bool replaced = false;

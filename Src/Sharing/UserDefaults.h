@@ -40,21 +40,39 @@ private:
     std::map<std::string, std::string> m_values;
 };
 
+/** The game's own store in the saved data's folder (a FileUserDefaults). */
+constexpr const char* UserDefaultsFileName = "UserDefaults.txt";
+
 /**
- * The desktop's defaults file of "key=value" lines, the one the settings
- * reader reads: read again for every query, and on a write rewritten with
- * the key's line replaced (or appended) and every other line kept as it
- * was. A write goes to a temporary file beside it ("<path>.tmp"), synced,
- * then renamed over it; the file's own folder is made when missing. Making
- * the store removes a temporary file that a kill left behind, so it is made
- * once, before any write. Keys and values are trimmed; keys and values holding a line
- * break or a NUL are refused; a file larger than 1 MiB reads as empty and
- * is not written.
+ * A file of "key=value" lines, read again for every query. Keys and values
+ * are trimmed; the last line of a key wins.
+ *
+ * Read-only, it is the desktop's settings file, set from outside the
+ * program: nothing is ever written to it or beside it, and SetString is
+ * refused.
+ *
+ * Writable, it is the game's own store in its saved data: a write
+ * rewrites the file with the key's line replaced (or appended) and every
+ * other line kept as it was. It goes to a temporary file beside it
+ * ("<path>.tmp"), synced, then renamed over it; the file's own folder is
+ * made when missing. Making the store removes a temporary file that a kill
+ * left behind, so it is made once, before any write. Keys and values
+ * holding a line break or a NUL are refused. A file that exists but cannot
+ * be used (it holds a NUL, or is larger than 1 MiB) reads as empty; the
+ * next write moves it aside to "<path>.bad" (replacing an older one) and
+ * starts a new file. Anything else in its place (a folder) is not a store:
+ * writes fail.
  */
 class FileUserDefaults : public UserDefaults
 {
 public:
-    explicit FileUserDefaults(const std::string& path);
+    enum Access
+    {
+        READ_ONLY,
+        WRITABLE
+    };
+
+    explicit FileUserDefaults(const std::string& path, Access access = WRITABLE);
 
     bool GetString(const lang::String& key, lang::String& value) const override;
     bool SetString(const lang::String& key, const lang::String& value) override;
@@ -63,7 +81,32 @@ public:
 
 private:
     std::string m_path;
+    Access m_access;
     mutable std::mutex m_lock;
+};
+
+/**
+ * What the player set, over what the game keeps: a key reads from the
+ * settings first, then from the store; writes go to the store alone, so
+ * the settings are only ever read. Neither is owned; both must outlive it.
+ */
+class LayeredUserDefaults : public UserDefaults
+{
+public:
+    LayeredUserDefaults(const UserDefaults& settings, UserDefaults& store) : m_settings(settings), m_store(store) {}
+
+    bool GetString(const lang::String& key, lang::String& value) const override
+    {
+        return m_settings.GetString(key, value) || m_store.GetString(key, value);
+    }
+    bool SetString(const lang::String& key, const lang::String& value) override
+    {
+        return m_store.SetString(key, value);
+    }
+
+private:
+    const UserDefaults& m_settings;
+    UserDefaults& m_store;
 };
 
 } // namespace gw

@@ -2,12 +2,16 @@
 // with the first input byte even, the rest is a mouse script; odd, the rest
 // is a command line, one argument per NUL-separated piece. Whatever the
 // bytes, reading never asserts or crashes; a script that reads has its
-// steps in time order within the stated limits and hands every one out
-// exactly once, and a command line that reads gives values within their
-// stated ranges, while one that is refused gives a one-line reason.
+// steps in time order within the stated limits, hands every one out
+// exactly once and ends only when its length (waits after the last step
+// included) has passed, and a command line that reads gives values within
+// their stated ranges, while one that is refused gives a one-line reason
+// with no control character in it.
 
 #include <App/Shell/CommandLine.h>
 #include <App/Shell/MouseScript.h>
+
+#include <pf/WebPageText.h>
 
 #include <cmath>
 #include <cstdint>
@@ -24,13 +28,27 @@ void Check(bool condition)
         std::abort();
 }
 
+/** No control character (C0, DEL, C1) and nothing but UTF-8: safe to print on a terminal. */
+bool Printable(const std::string& text)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F)
+            return false;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+            return false; // U+0080 to U+009F
+    }
+    return pf::validUTF8(text);
+}
+
 void FuzzMouseScript(const std::string& text)
 {
     shell::MouseScript script;
     std::string error;
     if (!shell::MouseScript::parse(text, &script, &error))
     {
-        Check(!error.empty() && error.rfind("line ", 0) == 0);
+        Check(!error.empty() && error.rfind("line ", 0) == 0 && Printable(error));
         return;
     }
     double last = 0.0;
@@ -40,10 +58,13 @@ void FuzzMouseScript(const std::string& text)
         Check(step.x >= -100000 && step.x <= 100000 && step.y >= -100000 && step.y <= 100000);
         last = step.at;
     }
-    Check(script.length() == last);
-    // Played in frames of a tenth of a second, every step comes once, in order.
+    // Waits after the last step make the script longer.
+    Check(std::isfinite(script.length()) && script.length() >= last);
+    // Played in frames of a tenth of a second, every step comes once, in
+    // order, and the script ends once its length has passed, not before.
     size_t handed = 0;
-    for (double t = 0.0; !script.finished(); t += 0.1)
+    double t = 0.0;
+    for (; !script.finished(); t += 0.1)
     {
         const std::vector<shell::MouseScript::Step> due = script.due(t);
         for (const shell::MouseScript::Step& step : due)
@@ -52,6 +73,7 @@ void FuzzMouseScript(const std::string& text)
         Check(t <= script.length() + 1.0 || !due.empty());
     }
     Check(handed == script.steps().size());
+    Check(t - 0.1 >= script.length() - 1e-9);
 }
 
 void FuzzCommandLine(const std::string& text)
@@ -74,7 +96,7 @@ void FuzzCommandLine(const std::string& text)
     std::string error;
     if (!shell::parseCommandLine(static_cast<int>(args.size()), argv.data(), &options, &error))
     {
-        Check(!error.empty() && error.find('\n') == std::string::npos);
+        Check(!error.empty() && Printable(error));
         return;
     }
     Check(options.width >= 1 && options.width <= 16384 && options.height >= 1 && options.height <= 16384);

@@ -3,8 +3,8 @@
 // row limits and automatic width, the rest is the text (any bytes: invalid
 // UTF-8, four-byte characters, long runs without spaces, only spaces). The
 // font is a fixture font of known advances. Whatever the bytes, breaking
-// ends, every row is valid UTF-8 and there is at least one row (an empty
-// one for the empty text).
+// ends, every row is valid UTF-8 and there is at least one row; the empty
+// text gives exactly one, empty, row (a label without text shows one).
 
 #include <zo3d/game/AssetTestSupport.h>
 
@@ -84,5 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < rows.size(); ++i)
         Check(ValidUtf8(rows[i]));
     Check(rows.size() >= 1);
+    Check(text.size() > 0 || (rows.size() == 1 && rows[0].size() == 0));
     return 0;
 }

@@ -4,7 +4,9 @@
 //   0  the desktop settings file ("key=value" lines) and the friends list
 //      it holds, as the settings reader and the game service read them;
 //   1  the user-defaults file: read, then one key written, and every other
-//      key reads as before;
+//      key reads as before; a file that cannot be used is set aside whole
+//      as "<name>.bad" and the write still succeeds; read as the settings
+//      file (read-only), it is never changed;
 //   2  the validators stored beside a solution ("<Last-Modified>\n<ETag>")
 //      and the reply headers they come from;
 //   3  the solution cache list, enciphered as the game stores it;
@@ -46,6 +48,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -137,16 +140,37 @@ void FuzzDesktopSettings(const uint8_t* data, size_t size)
     gw::LinuxGameCenterBackend::ParseFriends(lang::String(reinterpret_cast<const char*>(data), static_cast<unsigned>(size)));
 }
 
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void FuzzUserDefaults(const uint8_t* data, size_t size)
 {
     const std::string path = Root() + "/userdefaults";
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
     WriteFile(path, data, size);
+    {
+        // As the settings file: read, never written.
+        gw::FileUserDefaults settings(path, gw::FileUserDefaults::READ_ONLY);
+        gw::MemoryUserDefaults kept;
+        gw::LayeredUserDefaults layered(settings, kept);
+        lang::String value;
+        settings.GetString(FirstKey(data, size).c_str(), value);
+        Check(!settings.SetString("fuzz_written", "a value") && layered.SetString("fuzz_written", "a value"));
+        Check(ReadWhole(path) == bytes);
+    }
+    std::remove((path + ".bad").c_str());
     gw::FileUserDefaults defaults(path);
     const std::string first = FirstKey(data, size);
     lang::String before;
     const bool had = defaults.GetString(first.c_str(), before);
     // A write replaces one key's line and keeps the others.
     Check(defaults.SetString("fuzz_written", "a value"));
+    // A damaged file (one holding a NUL) was kept aside as it was.
+    const bool damaged = bytes.find('\0') != std::string::npos;
+    Check(damaged == (ReadWhole(path + ".bad") == bytes && std::ifstream(path + ".bad").good()));
     lang::String written;
     Check(defaults.GetString("fuzz_written", written) && written == lang::String("a value"));
     if (first != "fuzz_written" && !first.empty())

@@ -3,6 +3,9 @@
 // settings); the rest is the file's plain content, enciphered with the file
 // key as the game stores it. Whatever the content, loading never asserts,
 // the records stay within their limits, and what is saved again loads back.
+// A profile's name is UTF-8 and keeps the readable text the stored name
+// begins with, as far as it fits: no character that fits is lost to a
+// damaged byte after it.
 
 #include <fuzz/FuzzAppData.h>
 
@@ -12,12 +15,17 @@
 #include <Simulation/Storage/GameProgress.h>
 #include <Simulation/Storage/Settings.h>
 
+#include <DataDictionary/DataDictionary.h>
+
 #include <lang/AESUtil.h>
+#include <lang/Format.h>
+#include <pf/WebPageText.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -87,6 +95,47 @@ bool SameSettings(const gw::Settings& a, const gw::Settings& b)
     return true;
 }
 
+/** The longest start of text, at most limit bytes, made of whole UTF-8 characters; blanks at its end dropped. */
+std::string ReadableStart(const std::string& text, size_t limit)
+{
+    size_t n = 0;
+    while (n < text.size())
+    {
+        size_t length = 1;
+        while (length <= 4 && !(n + length <= text.size() && pf::validUTF8(text.substr(n, length))))
+            ++length;
+        if (length > 4 || n + length > limit)
+            break;
+        n += length;
+    }
+    std::string start = text.substr(0, n);
+    while (!start.empty() && start.back() == ' ')
+        start.pop_back();
+    return start;
+}
+
+void CheckNamesKeepTheirReadableStart(const gw::Settings& settings, const uint8_t* data, size_t size)
+{
+    Containers::DataDictionary stored;
+    if (!stored.FromString(lang::String(reinterpret_cast<const char*>(data), static_cast<unsigned>(size))))
+        return;
+    for (int i = 0; i < settings.profileCount; ++i)
+    {
+        const std::string name = settings.profiles[i].name;
+        Check(pf::validUTF8(name));
+        const lang::String key = lang::Format("profiles_{0}", i).format();
+        if (stored.GetValueType(key) != Containers::OBJECT_TYPE_DICTIONARY)
+            continue;
+        const Containers::DataDictionary* profile = stored.GetValueDictionary(key);
+        if (profile->GetValueType("name") != Containers::OBJECT_TYPE_STRING)
+            continue;
+        const lang::String text = profile->GetValueString("name");
+        const std::string start =
+            ReadableStart(std::string(text.data(), static_cast<size_t>(text.size())), gw::Settings::NameSize - 1);
+        Check(name.compare(0, start.size(), start) == 0);
+    }
+}
+
 void FuzzSettings(const uint8_t* data, size_t size)
 {
     WriteEnciphered("Settings.plist", data, size);
@@ -95,6 +144,7 @@ void FuzzSettings(const uint8_t* data, size_t size)
     Check(settings.activeProfile >= 0 && settings.activeProfile < gw::Settings::MaxProfiles);
     for (const gw::Settings::Profile& profile : settings.profiles)
         Check(std::memchr(profile.name, 0, sizeof profile.name) != nullptr);
+    CheckNamesKeepTheirReadableStart(settings, data, size);
     gw::SettingsUtils::GetPlayerName(settings);
 
     gw::SettingsUtils::Save(settings);

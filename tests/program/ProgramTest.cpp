@@ -83,6 +83,15 @@ TEST_F(Usage, ABadOptionOrValueExitsTwoWithTheUsageAndHelpExitsZero)
     }
 }
 
+TEST_F(Usage, AnArgumentIsEchoedWithItsControlCharactersEscaped)
+{
+    // A terminal's clear-screen and title escapes, and a line break, in an unknown option.
+    const Outcome o = Run({"--x\x1B[2J\x1B]0;owned\x07\nfake line"}, 120);
+    EXPECT_EQ(o.status, 2) << Printed(o);
+    EXPECT_EQ(o.err.substr(0, o.err.find('\n')), "widgetron: unknown option --x\\x1B[2J\\x1B]0;owned\\x07\\x0Afake line");
+    EXPECT_EQ(o.err.find('\x1B'), std::string::npos);
+}
+
 class Headless : public program::ProgramTest
 {
 };
@@ -281,3 +290,52 @@ TEST_F(LevelLink, ALinkGivenAtStartStoresTheLevelInTheSavedData)
 }
 
 } // namespace
+
+class SettingsFile : public program::ProgramTest
+{
+};
+
+TEST_F(SettingsFile, IsOnlyReadWhileThePlayersIdentityIsKeptInTheSavedDataEvenPastADamagedStore)
+{
+    // The settings file is a link to the player's own file, readable by all;
+    // it sets the game service up.
+    const std::string settings = "# mine\ngamecenter=local\ngc_alias = Mia\r\nlocale=en_EN";
+    std::ofstream(folder + "/my-settings") << settings;
+    fs::permissions(folder + "/my-settings", fs::perms(0644));
+    fs::create_symlink("my-settings", folder + "/defaults");
+    const std::string store = folder + "/appdata/UserDefaults.txt";
+    auto playerId = [&store] {
+        const std::string text = program::ReadFile(store);
+        const size_t at = text.find("gc_player_id=L:");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    auto settingsKept = [&] {
+        EXPECT_TRUE(fs::is_symlink(folder + "/defaults"));
+        EXPECT_EQ(fs::read_symlink(folder + "/defaults"), "my-settings");
+        EXPECT_EQ(fs::status(folder + "/my-settings").permissions() & fs::perms::all, fs::perms(0644));
+        EXPECT_EQ(program::ReadFile(folder + "/my-settings"), settings);
+        EXPECT_FALSE(fs::exists(folder + "/my-settings.tmp"));
+        EXPECT_FALSE(fs::exists(folder + "/defaults.tmp"));
+    };
+    const std::vector<std::string> run = ::Headless(folder, {"--fixed-dt", "1/60", "--frames", "300"});
+
+    Outcome o = Run(run);
+    ASSERT_EQ(o.status, 0) << Printed(o);
+    settingsKept();
+    const std::string first = playerId();
+    ASSERT_FALSE(first.empty()) << program::ReadFile(store);
+    EXPECT_NE(program::ReadFile(store).find("UsedGameCenter=true\n"), std::string::npos);
+
+    // A store damaged by a NUL is set aside; the game makes a good one and keeps it.
+    const std::string damaged = first + std::string("\0\n", 2);
+    std::ofstream(store, std::ios::binary | std::ios::trunc) << damaged;
+    o = Run(run);
+    ASSERT_EQ(o.status, 0) << Printed(o);
+    EXPECT_EQ(program::ReadFile(store + ".bad"), damaged);
+    const std::string second = playerId();
+    ASSERT_FALSE(second.empty()) << program::ReadFile(store);
+    o = Run(run);
+    ASSERT_EQ(o.status, 0) << Printed(o);
+    EXPECT_EQ(playerId(), second);
+    settingsKept();
+}

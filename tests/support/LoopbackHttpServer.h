@@ -17,6 +17,7 @@
 #include "WaitUntil.h"
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -57,6 +59,15 @@ struct HttpReply
     std::string lastModified;
     /** When set, these bytes are sent in place of a formed reply. */
     std::string raw;
+    /**
+     * When above 0, the body goes without a stated length, in chunks of
+     * this many bytes (chunked transfer); the sending stops when the client
+     * goes. With stallAfterBytes above 0 the server then waits, once that
+     * much has gone, until the client closes the connection (counted by
+     * ClosedChunkedReplies) or the server stops.
+     */
+    size_t chunkBytes = 0;
+    size_t stallAfterBytes = 0;
 
     static HttpReply Status(int status, std::string body = std::string())
     {
@@ -211,6 +222,13 @@ public:
             m_heldReleased = true;
         }
         m_changed.notify_all();
+    }
+
+    /** Chunked replies whose client closed the connection before their end. */
+    size_t ClosedChunkedReplies() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_closedChunked;
     }
 
     /** Delayed or held replies that went out (a stop ends the others unsent). */
@@ -407,6 +425,47 @@ private:
             out += "Last-Modified: " + reply.lastModified + "\r\n";
         for (const auto& header : reply.headers)
             out += header.first + ": " + header.second + "\r\n";
+        if (status != 304 && reply.chunkBytes > 0)
+        {
+            out += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+            if (!SendAll(fd, out))
+                return;
+            for (size_t at = 0; at < reply.body.size(); at += reply.chunkBytes)
+            {
+                const size_t n = std::min(reply.chunkBytes, reply.body.size() - at);
+                char size[32];
+                std::snprintf(size, sizeof(size), "%zx\r\n", n);
+                if (!SendAll(fd, size + reply.body.substr(at, n) + "\r\n"))
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    ++m_closedChunked;
+                    return;
+                }
+                if (reply.stallAfterBytes > 0 && at + n >= reply.stallAfterBytes)
+                {
+                    // Nothing more comes: only the client can end this reply.
+                    while (true)
+                    {
+                        pollfd p{fd, POLLIN, 0};
+                        if (::poll(&p, 1, 20) > 0)
+                        {
+                            char byte;
+                            if (::recv(fd, &byte, 1, 0) <= 0)
+                            {
+                                std::lock_guard<std::mutex> lock(m_mutex);
+                                ++m_closedChunked;
+                                return;
+                            }
+                        }
+                        std::lock_guard<std::mutex> lock(m_mutex);
+                        if (m_stopping)
+                            return;
+                    }
+                }
+            }
+            SendAll(fd, "0\r\n\r\n");
+            return;
+        }
         if (status != 304)
             out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         out += "Connection: close\r\n\r\n";
@@ -440,6 +499,7 @@ private:
     bool m_stopping = false;
     bool m_heldReleased = false;
     size_t m_releasedDelayed = 0;
+    size_t m_closedChunked = 0;
     std::map<std::string, HttpReply> m_replies;
     std::vector<HttpRequest> m_requests;
     std::vector<std::thread> m_connections;

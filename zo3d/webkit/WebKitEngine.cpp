@@ -130,6 +130,8 @@ public:
         KeepCurrentContext keep;
         m_alive->alive = false;
         g_cancellable_cancel(m_cancel);
+        if (m_countTimer)
+            g_source_remove(m_countTimer);
         g_signal_handlers_disconnect_by_data(m_view, this);
         if (m_mainResource)
         {
@@ -141,14 +143,23 @@ public:
         g_object_unref(m_cancel);
     }
 
-    void loadUri(const std::string& address) override { webkit_web_view_load_uri(m_view, address.c_str()); }
+    void loadUri(const std::string& address) override
+    {
+        ++m_loads;
+        webkit_web_view_load_uri(m_view, address.c_str());
+    }
 
     void loadHtml(const std::string& html, const std::string& baseAddress) override
     {
+        ++m_loads;
         webkit_web_view_load_html(m_view, html.c_str(), baseAddress.c_str());
     }
 
-    void reload() override { webkit_web_view_reload(m_view); }
+    void reload() override
+    {
+        ++m_loads;
+        webkit_web_view_reload(m_view);
+    }
     void stopLoading() override { webkit_web_view_stop_loading(m_view); }
     void endProcess() override { webkit_web_view_terminate_web_process(m_view); }
 
@@ -232,27 +243,47 @@ public:
         gdk_event_free(event);
     }
 
-    void key(bool pressed, unsigned keysym, const std::string& text) override
+    void key(bool pressed, unsigned keysym, unsigned modifiers) override
     {
         GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_view));
         if (!window)
             return;
+        guint state = 0;
+        if (modifiers & WebEnginePage::MODIFIER_SHIFT)
+            state |= GDK_SHIFT_MASK;
+        if (modifiers & WebEnginePage::MODIFIER_CONTROL)
+            state |= GDK_CONTROL_MASK;
+        if (modifiers & WebEnginePage::MODIFIER_ALT)
+            state |= GDK_MOD1_MASK;
+        if (modifiers & WebEnginePage::MODIFIER_CAPS_LOCK)
+            state |= GDK_LOCK_MASK;
         GdkEvent* event = gdk_event_new(pressed ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
         setCommon(event, window);
-        event->key.keyval = keysym;
-        event->key.time = ++m_time;
-        event->key.string = g_strdup(text.c_str());
-        event->key.length = static_cast<gint>(text.size());
+        guint keyval = keysym;
+        GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(window));
         GdkKeymapKey* keys = nullptr;
         gint count = 0;
-        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_window_get_display(window)), keysym,
-                                              &keys, &count) &&
-            count > 0)
+        if (gdk_keymap_get_entries_for_keyval(keymap, keysym, &keys, &count) && count > 0)
         {
             event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
             event->key.group = static_cast<guint8>(keys[0].group);
+            // What the held modifiers make of the key on the display's layout.
+            guint translated = 0;
+            if (gdk_keymap_translate_keyboard_state(keymap, keys[0].keycode, static_cast<GdkModifierType>(state),
+                                                    keys[0].group, &translated, nullptr, nullptr, nullptr))
+                keyval = translated;
         }
         g_free(keys);
+        event->key.keyval = keyval;
+        event->key.state = state;
+        event->key.time = ++m_time;
+        gchar text[8] = {0};
+        const gunichar c = gdk_keyval_to_unicode(keyval);
+        const gint length = c >= 0x20 && c != 0x7F && !(state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))
+                                ? g_unichar_to_utf8(c, text)
+                                : 0;
+        event->key.string = g_strndup(text, static_cast<gsize>(length));
+        event->key.length = length;
         gtk_widget_event(GTK_WIDGET(m_view), event);
         gdk_event_free(event);
     }
@@ -312,11 +343,22 @@ private:
     {
         WebKitPage* self = static_cast<WebKitPage*>(data);
         if (event == WEBKIT_LOAD_STARTED)
+        {
+            ++self->m_loads;
             self->m_client.loadStarted();
+        }
         else if (event == WEBKIT_LOAD_FINISHED)
         {
             if (self->m_failed)
                 self->m_failed = false;
+            else if (self->m_mainResource)
+            {
+                // The whole document is counted once more before it counts as
+                // loaded: it may have come between two counts.
+                self->m_mainLoading = false;
+                webkit_web_resource_get_data(self->m_mainResource, self->m_cancel, onCounted,
+                                             new CountCall{self->m_alive, self, self->m_mainResource, true, self->m_loads});
+            }
             else
                 self->m_client.loadFinished();
         }
@@ -349,18 +391,82 @@ private:
             g_object_unref(self->m_mainResource);
         }
         self->m_mainResource = WEBKIT_WEB_RESOURCE(g_object_ref(resource));
-        self->m_received = 0;
-        // Counted as it arrives, for bodies that announce no length.
-        if (g_signal_lookup("received-data", WEBKIT_TYPE_WEB_RESOURCE))
-            g_signal_connect(resource, "received-data", G_CALLBACK(onReceivedData), self);
+        self->m_mainLoading = true;
+        g_signal_connect(resource, "finished", G_CALLBACK(onMainResourceFinished), self);
+        if (!self->m_countTimer)
+            self->m_countTimer = g_timeout_add(CountInterval, onCountTimer, self);
     }
 
-    static void onReceivedData(WebKitWebResource*, guint64 length, gpointer data)
+    static void onMainResourceFinished(WebKitWebResource* resource, gpointer data)
     {
         WebKitPage* self = static_cast<WebKitPage*>(data);
-        self->m_received += length;
-        if (!self->m_client.receivedData(self->m_received))
+        if (resource == self->m_mainResource)
+            self->m_mainLoading = false;
+    }
+
+    // The engine tells nothing of a body's bytes while they arrive: the
+    // bytes the page holds so far are counted again at short intervals
+    // while its main document loads, whether or not it stated a length.
+    static const guint CountInterval = 10; // milliseconds
+
+    static gboolean onCountTimer(gpointer data)
+    {
+        WebKitPage* self = static_cast<WebKitPage*>(data);
+        if (!self->m_mainResource || !self->m_mainLoading)
+        {
+            self->m_countTimer = 0;
+            return G_SOURCE_REMOVE;
+        }
+        if (!self->m_countPending)
+        {
+            self->m_countPending = true;
+            webkit_web_resource_get_data(self->m_mainResource, self->m_cancel, onCounted,
+                                         new CountCall{self->m_alive, self, self->m_mainResource, false, self->m_loads});
+        }
+        return G_SOURCE_CONTINUE;
+    }
+
+    struct CountCall
+    {
+        std::shared_ptr<Alive> alive;
+        WebKitPage* page;
+        WebKitWebResource* resource;
+        /** The count after the load finished, which then reports it. */
+        bool final;
+        /** The load it counts (m_loads then). */
+        unsigned load;
+    };
+
+    static void onCounted(GObject* source, GAsyncResult* result, gpointer data)
+    {
+        std::unique_ptr<CountCall> call(static_cast<CountCall*>(data));
+        gsize length = 0;
+        GError* error = nullptr;
+        guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source), result, &length, &error);
+        const bool counted = bytes != nullptr;
+        g_free(bytes);
+        if (error)
+            g_error_free(error);
+        if (!call->alive->alive)
+            return;
+        WebKitPage* self = call->page;
+        if (call->final)
+        {
+            if (call->load != self->m_loads)
+                return; // a newer load began meanwhile
+            if (counted)
+                self->m_client.receivedData(length);
+            self->m_client.loadFinished();
+            return;
+        }
+        self->m_countPending = false;
+        if (call->resource != self->m_mainResource || !self->m_mainLoading || !counted)
+            return;
+        if (!self->m_client.receivedData(length))
+        {
+            self->m_mainLoading = false;
             webkit_web_view_stop_loading(self->m_view);
+        }
     }
 
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer)
@@ -470,7 +576,11 @@ private:
     WebKitWebView* m_view;
     GtkWidget* m_window;
     WebKitWebResource* m_mainResource = nullptr;
-    guint64 m_received = 0;
+    bool m_mainLoading = false;
+    bool m_countPending = false;
+    guint m_countTimer = 0;
+    /** Grows with every load begun, by the owner or by the page. */
+    unsigned m_loads = 0;
     bool m_failed = false;
     bool m_snapshotPending = false;
     WebEngineImage m_image;
@@ -546,8 +656,14 @@ extern "C" pf::WebEngine* zo_web_engine_create(pf::BundleReader reader,
     if (engine)
         return engine;
     KeepCurrentContext keep;
-    // No accessibility bus: the pages are drawn by the game, not read out by the desktop.
+    // No accessibility bus: the pages are drawn by the game, not read out by
+    // the desktop. GTK's bridge reads the first variable; the engine's web
+    // processes take the bus's address from the second, and with an empty
+    // one they try no bus (with none given they try one that the sandbox
+    // does not have and warn on the player's terminal). A user's own
+    // address is left alone.
     g_setenv("NO_AT_BRIDGE", "1", TRUE);
+    g_setenv("WEBKIT_A11Y_BUS_ADDRESS", "", FALSE);
     if (!gtk_init_check(nullptr, nullptr))
     {
         if (reason)

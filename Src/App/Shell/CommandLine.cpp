@@ -68,7 +68,77 @@ bool parseSize(const char* s, int* w, int* h)
     return parseInt(first.c_str(), 1, 16384, w) && parseInt(x + 1, 1, 16384, h);
 }
 
+/** The length of the UTF-8 sequence at text[i] (its code point in *code); 0 when it is none. */
+size_t utf8Sequence(const std::string& text, size_t i, unsigned* code)
+{
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t length;
+    unsigned value;
+    if (c < 0x80)
+    {
+        *code = c;
+        return 1;
+    }
+    if (c >= 0xC2 && c <= 0xDF)
+        length = 2, value = c & 0x1Fu;
+    else if (c >= 0xE0 && c <= 0xEF)
+        length = 3, value = c & 0x0Fu;
+    else if (c >= 0xF0 && c <= 0xF4)
+        length = 4, value = c & 0x07u;
+    else
+        return 0;
+    if (i + length > text.size())
+        return 0;
+    for (size_t k = 1; k < length; ++k)
+    {
+        const unsigned char next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0u) != 0x80u)
+            return 0;
+        value = (value << 6) | (next & 0x3Fu);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
+    static const unsigned smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < smallest[length] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+        return 0;
+    *code = value;
+    return length;
+}
+
 } // namespace
+
+std::string printable(const std::string& text)
+{
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();)
+    {
+        unsigned code = 0;
+        const size_t length = utf8Sequence(text, i, &code);
+        if (length > 0 && code >= 0x20 && code != 0x7F && !(code >= 0x80 && code <= 0x9F) && code != '\\')
+        {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
+        if (length > 0 && code == '\\')
+            out += "\\\\";
+        else
+        {
+            // A control character, or a byte that starts no UTF-8 sequence: shown byte by byte.
+            const size_t bytes = length > 0 ? length : 1;
+            for (size_t k = 0; k < bytes; ++k)
+            {
+                const unsigned char c = static_cast<unsigned char>(text[i + k]);
+                out += "\\x";
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+            }
+        }
+        i += length > 0 ? length : 1;
+    }
+    return out;
+}
 
 bool parseCommandLine(int argc, const char* const* argv, Options* options, std::string* error)
 {
@@ -115,12 +185,12 @@ bool parseCommandLine(int argc, const char* const* argv, Options* options, std::
             known = known || arg == name;
         if (!known)
         {
-            *error = "unknown option " + arg;
+            *error = "unknown option " + printable(arg);
             return false;
         }
         if (i + 1 >= argc)
         {
-            *error = arg + " needs a value";
+            *error = printable(arg) + " needs a value";
             return false;
         }
         const char* value = argv[++i];
@@ -149,7 +219,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options* options, std::
         }
         if (!ok)
         {
-            *error = "bad value for " + arg + ": " + value;
+            *error = "bad value for " + printable(arg) + ": " + printable(value);
             return false;
         }
     }

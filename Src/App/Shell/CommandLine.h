@@ -58,9 +58,17 @@ extern const char* const DEFAULT_SCREENSHOT;
  * --orientation 1 or 3, --frames a whole number of at least 1, --fixed-dt a
  * finite number of seconds above 0 and at most 1, or a fraction such as
  * 1/60. Returns false with a one-line reason for anything else: an
- * unknown option, a missing or malformed value.
+ * unknown option, a missing or malformed value (what the user gave is
+ * quoted through printable()).
  */
 bool parseCommandLine(int argc, const char* const* argv, Options* options, std::string* error);
+
+/**
+ * The text made safe to print in a message: control characters (C0, DEL
+ * and C1, such as line breaks and terminal escapes) and bytes that are no
+ * UTF-8 are shown as \xNN, a backslash as \\; everything else as it is.
+ */
+std::string printable(const std::string& text);
 
 /** The usage text, one option a line. */
 std::string usage(const char* program);

@@ -72,11 +72,7 @@ bool makeDirectories(const std::string& path)
 
 std::string defaultAppDataDir()
 {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/')
-        return std::string(xdg) + "/widgetron";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.local/share/widgetron";
+    return pf::userFolder("XDG_DATA_HOME", ".local/share") + "/widgetron";
 }
 
 /**
@@ -302,7 +298,9 @@ int DesktopShell::run()
             if (!shot.empty() && m_options.frames > 0 && m_framesRun == m_options.frames - 1)
                 requestCapture();
         }
-        if (!shot.empty() && m_captured.empty() && m_framesRunning)
+        // A script's own shots leave their frames behind: the screenshot is
+        // of the screen as it is at the end.
+        if (!shot.empty() && (m_captured.empty() || m_scripted) && m_framesRunning)
         {
             // One more frame shows the screen as it now is.
             requestCapture();

@@ -211,10 +211,16 @@ bool DesktopShell::routeToWebView(const SDL_Event& ev)
     int ww = m_windowWidth, wh = m_windowHeight;
     if (m_window)
         SDL_GetWindowSize(m_window, &ww, &wh);
-    // A window point to a screen point (the landscape points the views are placed in).
+    // A window point (the mouse reports in window points) to a screen point,
+    // the landscape points the views are placed in: through the drawable's
+    // pixels and the picture's place between its black bars, as a touch.
     auto toScreen = [&](int x, int y, float* sx, float* sy) {
-        *sx = ww > 0 ? static_cast<float>(x) * m_context->width() / ww : static_cast<float>(x);
-        *sy = wh > 0 ? static_cast<float>(y) * m_context->height() / wh : static_cast<float>(y);
+        const int dx = ww > 0 ? static_cast<int>(static_cast<int64_t>(x) * m_windowWidth / ww) : x;
+        const int dy = wh > 0 ? static_cast<int>(static_cast<int64_t>(y) * m_windowHeight / wh) : y;
+        int ix = 0, iy = 0;
+        windowToScreen(dx, dy, m_windowWidth, m_windowHeight, *m_context, &ix, &iy);
+        *sx = static_cast<float>(ix);
+        *sy = static_cast<float>(iy);
     };
     float sx = 0.f, sy = 0.f;
     switch (ev.type)
@@ -273,8 +279,19 @@ bool DesktopShell::routeToWebView(const SDL_Event& ev)
         const unsigned keysym = keysymOf(ev.key.keysym.sym);
         if (!view || !keysym)
             return false;
-        const std::string text = keysym < 0x7F ? std::string(1, static_cast<char>(keysym)) : std::string();
-        view->keyEvent(ev.type == SDL_KEYDOWN, keysym, text);
+        // The key as it shows unshifted, with the modifiers held: the engine
+        // types what they make of it on the keyboard's layout.
+        const Uint16 mod = ev.key.keysym.mod;
+        unsigned modifiers = 0;
+        if (mod & KMOD_SHIFT)
+            modifiers |= pf::WebEnginePage::MODIFIER_SHIFT;
+        if (mod & KMOD_CTRL)
+            modifiers |= pf::WebEnginePage::MODIFIER_CONTROL;
+        if (mod & KMOD_ALT)
+            modifiers |= pf::WebEnginePage::MODIFIER_ALT;
+        if (mod & KMOD_CAPS)
+            modifiers |= pf::WebEnginePage::MODIFIER_CAPS_LOCK;
+        view->keyEvent(ev.type == SDL_KEYDOWN, keysym, modifiers);
         return true;
     }
     default:

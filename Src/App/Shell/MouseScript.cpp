@@ -1,5 +1,7 @@
 #include <App/Shell/MouseScript.h>
 
+#include <App/Shell/CommandLine.h>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -128,7 +130,7 @@ bool MouseScript::parse(const std::string& text, MouseScript* script, std::strin
             result.m_steps.push_back(Step{now, SHOT, 0, 0, 0, words[1]});
         }
         else
-            return fail("unknown command \"" + command + "\"");
+            return fail("unknown command \"" + printable(command) + "\"");
     }
     result.m_length = now;
     *script = result;
@@ -141,7 +143,7 @@ bool MouseScript::load(const std::string& path, MouseScript* script, std::string
     if (!in)
     {
         if (error)
-            *error = "cannot read the mouse script " + path;
+            *error = "cannot read the mouse script " + printable(path);
         return false;
     }
     std::ostringstream text;
@@ -149,12 +151,13 @@ bool MouseScript::load(const std::string& path, MouseScript* script, std::string
     if (parse(text.str(), script, error))
         return true;
     if (error)
-        *error = path + ": " + *error;
+        *error = printable(path) + ": " + *error;
     return false;
 }
 
 std::vector<MouseScript::Step> MouseScript::due(double elapsed)
 {
+    m_elapsed = std::max(m_elapsed, elapsed);
     std::vector<Step> now;
     while (m_next < m_steps.size() && m_steps[m_next].at <= elapsed)
     {

@@ -17,7 +17,8 @@ namespace shell
  * The script is text, one command a line; "#" starts a comment. Times are
  * seconds of frame time, points are window pixels (origin top left):
  *
- *   wait SECONDS              let the game run this long
+ *   wait SECONDS              let the game run this long (at the end too:
+ *                             the script ends when its last wait is over)
  *   down X Y | move X Y | up X Y
  *   click X Y                 press, and release 0.05 s later (the
  *                             script goes on after the release)
@@ -57,7 +58,7 @@ public:
     static bool load(const std::string& path, MouseScript* script, std::string* error);
 
     const std::vector<Step>& steps() const { return m_steps; }
-    /** The script's length in seconds: the time of its last step. */
+    /** The script's length in seconds: the time of its last step, or the end of the waits after it. */
     double length() const { return m_length; }
 
     /**
@@ -66,13 +67,17 @@ public:
      * after it come only once its frame has been drawn.
      */
     std::vector<Step> due(double elapsed);
-    /** Whether every step has been handed out. */
-    bool finished() const { return m_next >= m_steps.size(); }
+    /**
+     * Whether every step has been handed out and the script's length has
+     * passed (due() was asked at that time or later).
+     */
+    bool finished() const { return m_next >= m_steps.size() && m_elapsed >= m_length; }
 
 private:
     std::vector<Step> m_steps;
     double m_length = 0.0;
     size_t m_next = 0;
+    double m_elapsed = 0.0;
 };
 
 } // namespace shell

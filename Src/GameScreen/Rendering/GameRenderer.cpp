@@ -629,18 +629,24 @@ void RenderProps(const GameRenderState& state, GraphicsDevice& device, const Wor
         }
         else if (prop.kind == 2 || prop.kind == 3)
         {
-            // The piece stands at the prop transform's origin: the transform
-            // above already places and turns it.
+            // The piece stands at the prop's position and angle inside the
+            // prop's own transform: the tutorial gives each half of the
+            // carried piece's place and turn, and the two add up to it.
             const ItemType::Enum kind = prop.kind == 2 ? ItemType::Shelf : ItemType::Book;
             PhysicsObject piece0 = PhysicsObjectTemplates[kind];
             piece0.kind = kind;
             piece0.flags |= PhysicsObjectFlags::Valid;
-            piece0.pos = Vec2{0.0f, 0.0f};
-            piece0.angle = 0.0f;
+            piece0.flags &= static_cast<uint8_t>(~PhysicsObjectFlags::Fixed);
+            piece0.pos = prop.position;
+            piece0.angle = prop.angle;
             piece0.bodyCount = 0;
             piece0.attachmentCount = 0;
-            batch.SetColor(Color{prop.alpha, prop.alpha, prop.alpha, prop.alpha});
+            // Each flush of the item's sprites ends in white: the fade is
+            // set again for every depth.
+            const Color fade{prop.alpha, prop.alpha, prop.alpha, prop.alpha};
+            batch.SetColor(fade);
             ItemDrawing::RenderGameItem(piece0, DepthType::Back, world.handles, visual, device, resources, state);
+            batch.SetColor(fade);
             ItemDrawing::RenderGameItem(piece0, DepthType::Front, world.handles, visual, device, resources, state);
             batch.SetColor(kWhite);
             piece = true;

@@ -696,6 +696,16 @@ bool IsCollidingWithAnother(const PhysicsObject& object, const PhysicsObject& ot
     return false;
 }
 
+bool OverlapsAnother(const PhysicsObject& object, const PhysicsObject& other)
+{
+    for (int i = 0; i < object.bodyCount; ++i)
+        for (const b2ContactEdge* edge = object.bodies[i]->GetContactList(); edge; edge = edge->next)
+            if (edge->contact->IsTouching() && edge->contact->IsEnabled() && GetBodyIndex(other, edge->other) >= 0 &&
+                Overlaps(*edge->contact))
+                return true;
+    return false;
+}
+
 float GetMass(const PhysicsObject& object)
 {
     float mass = 0.0f;

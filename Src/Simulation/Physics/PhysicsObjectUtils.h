@@ -77,6 +77,10 @@ bool IsColliding(const PhysicsObject& object);
 // of other.
 bool IsCollidingWithAnother(const PhysicsObject& object, const PhysicsObject& other);
 
+// Whether a body of the object goes into a body of other by more than
+// resting against it (as IsColliding judges overlaps).
+bool OverlapsAnother(const PhysicsObject& object, const PhysicsObject& other);
+
 // Sum of the bodies' masses.
 float GetMass(const PhysicsObject& object);
 

@@ -37,9 +37,6 @@ namespace UI
 namespace
 {
 
-/** Largest e-mail template read, in bytes. */
-const int MaxTemplateBytes = 64 * 1024;
-
 /** The settings-store key of the teaser web site's base address. */
 const char* const TeaserSiteKey = "SharingTeaserSite";
 
@@ -106,15 +103,14 @@ bool IsUtf8Text(const unsigned char* bytes, int size)
 }
 
 /**
- * The deciphered e-mail template of the bundle file. Throws io::IOException
- * when the file cannot be opened or read; empty when it does not decipher to
- * UTF-8 text.
+ * The enciphered e-mail template of the bundle file. Throws io::IOException
+ * when the file cannot be opened or read.
  */
-lang::String ReadTemplate(const lang::String& bundleName)
+lang::Array<unsigned char> ReadTemplate(const lang::String& bundleName)
 {
     io::FileInputStream in(gw::SerializationUtils::AllocPathFromBundle(bundleName));
     const int size = in.available();
-    if (size < 0 || size > MaxTemplateBytes)
+    if (size < 0 || size > LevelSharingView::MaxTemplateBytes)
         throw io::IOException(lang::Format("Failed to read {0}", bundleName));
     lang::Array<unsigned char> cipher;
     cipher.resize(size);
@@ -126,11 +122,7 @@ lang::String ReadTemplate(const lang::String& bundleName)
             throw io::IOException(lang::Format("Failed to read {0}", bundleName));
         done += n;
     }
-    lang::Array<unsigned char> plain;
-    lang::AESUtil aes(lang::AESUtil::KEYLENGTH_256BIT);
-    if (!aes.decrypt(gw::GameParams::CryptingKey, cipher, plain) || !IsUtf8Text(plain.data(), plain.size()))
-        return lang::String();
-    return lang::String(reinterpret_cast<const char*>(plain.data()), static_cast<unsigned>(plain.size()));
+    return cipher;
 }
 
 /**
@@ -496,16 +488,15 @@ void LevelSharingView::ComposeEmail()
     lang::String body;
     try
     {
-        const lang::String pattern =
+        const lang::Array<unsigned char> cipher =
             ReadTemplate(lang::Format("Common/EmailLevelShareBody{0}.html", suffix).format());
         const lang::String levelLink = AppLevelLink(link);
-        if (pattern.length() == 0 || levelLink.length() == 0)
-            throw io::IOException(lang::Format("Unusable e-mail template or link"));
         const lang::String thumbnail = lang::Format("{0}_{1}{2}", link, 175, ".jpg").format();
         const lang::String teaser = pf::AppSettings().getString(TeaserSiteKey);
-        body = lang::Format(pattern, EscapeHtml(teaser), EscapeHtml(levelLink), EscapeHtml(title),
-                            EscapeHtml(thumbnail))
-                   .format();
+        if (levelLink.length() > 0)
+            body = EmailBody(cipher, teaser, levelLink, title, thumbnail);
+        if (body.length() == 0)
+            throw io::IOException(lang::Format("Unusable e-mail template or link"));
     }
     catch (const lang::Throwable& e)
     {
@@ -516,6 +507,22 @@ void LevelSharingView::ComposeEmail()
     }
     gw::AppServices::get().suspendUpdates(true);
     _launcher.openEmail(lang::String(), subject, body);
+}
+
+lang::String LevelSharingView::EmailBody(const lang::Array<unsigned char>& cipher, const lang::String& teaser,
+                                        const lang::String& levelLink, const lang::String& title,
+                                        const lang::String& thumbnail)
+{
+    if (cipher.size() > MaxTemplateBytes)
+        return lang::String();
+    lang::Array<unsigned char> plain;
+    lang::AESUtil aes(lang::AESUtil::KEYLENGTH_256BIT);
+    if (!aes.decrypt(gw::GameParams::CryptingKey, cipher, plain) || plain.size() == 0 ||
+        !IsUtf8Text(plain.data(), plain.size()))
+        return lang::String();
+    const lang::String pattern(reinterpret_cast<const char*>(plain.data()), static_cast<unsigned>(plain.size()));
+    return lang::Format(pattern, EscapeHtml(teaser), EscapeHtml(levelLink), EscapeHtml(title), EscapeHtml(thumbnail))
+        .format();
 }
 
 void LevelSharingView::LauncherCompleted(pf::LauncherDelegate::ResultValue result)

@@ -13,6 +13,7 @@
 
 #include <Sharing/SharingManagerDelegate.h>
 
+#include <lang/Array.h>
 #include <lang/String.h>
 #include <pf/Launcher.h>
 
@@ -92,6 +93,20 @@ public:
     void SetSharingManager(SharingManager* manager) { _sharingManager = manager; }
     /** Uses a launcher implementation of the caller's (tests); taken by reference. */
     void SetLauncher(pf::LauncherImpl* impl);
+
+    /** Largest e-mail template read, in bytes. */
+    static const int MaxTemplateBytes = 64 * 1024;
+    /**
+     * The body of the sharing e-mail from the enciphered bytes of its
+     * template (a file of the bundle): the deciphered text with {0} the
+     * teaser site, {1} the level's link, {2} its title and {3} its
+     * thumbnail's address, each escaped for HTML. Empty when the bytes are
+     * larger than MaxTemplateBytes or do not decipher to UTF-8 text without
+     * NUL; throws lang::Throwable for a template that does not format.
+     */
+    static lang::String EmailBody(const lang::Array<unsigned char>& cipher, const lang::String& teaser,
+                                  const lang::String& levelLink, const lang::String& title,
+                                  const lang::String& thumbnail);
 
     int GetEmailStep() const { return _emailStep; }
     bool IsHiding() const { return _hiding; }

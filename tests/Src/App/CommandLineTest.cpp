@@ -99,4 +99,25 @@ TEST(CommandLine, BadInputIsRefusedWithAReason)
     EXPECT_NE(shell::usage("widgetron").find("--headless"), std::string::npos);
 }
 
+TEST(CommandLine, WhatTheUserGaveIsQuotedWithItsControlCharactersEscaped)
+{
+    const struct
+    {
+        std::vector<const char*> args;
+        std::string error;
+    } rows[] = {
+        {{"--x\x1B]0;owned\x07\n\r"}, "unknown option --x\\x1B]0;owned\\x07\\x0A\\x0D"},
+        {{"--size", "1\x9B" "2J"}, "bad value for --size: 1\\x9B2J"},
+        // C1 controls in UTF-8, a lone high byte and a backslash; other letters stay.
+        {{"--frames", "\xC2\x9B\xFF\\n caf\xC3\xA9"}, "bad value for --frames: \\xC2\\x9B\\xFF\\\\n caf\xC3\xA9"},
+    };
+    for (const auto& row : rows)
+    {
+        shell::Options o;
+        std::string error;
+        EXPECT_FALSE(parse(row.args, &o, &error));
+        EXPECT_EQ(error, row.error);
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include <App/GameApp.h>
 #include <pf/AppSettings.h>
 #include <App/Shell/DesktopShell.h>
+#include <App/Shell/MouseScript.h>
 #include <support/RecordingActivationServices.h>
 #include <support/MainMenuProbes.h>
 #include <support/WaitUntil.h>
@@ -360,6 +361,25 @@ INSTANTIATE_TEST_SUITE_P(Orientations, ShellInput,
                              return std::string(info.param == gr::Context::ORIENTATION_LANDSCAPE ? "Landscape"
                                                                                                  : "LandscapeFlipped");
                          });
+
+TEST_P(ShellInput, AScriptsLastWaitLetsTheGameRunAndTheRunsScreenshotShowsItsEnd)
+{
+    // A shot before the click, then the click and two seconds of nothing.
+    shell::MouseScript script;
+    std::string error;
+    ASSERT_TRUE(shell::MouseScript::parse("shot " + appData + "/before.png\nclick 312 150\nwait 2\n", &script, &error))
+        << error;
+    app->markerSize = 9;
+    shell->setMouseScript(script);
+    const int before = shell->framesRun();
+    ASSERT_EQ(shell->run(), 0);
+    // Every frame of the wait ran (frames of 1/60 s).
+    EXPECT_GE(shell->framesRun() - before, 2 * 60);
+    // The run's screenshot is its last frame: the marker under the click.
+    const std::vector<uint32_t>& px = shell->capturedPixels();
+    ASSERT_EQ(static_cast<int>(px.size()), 1024 * 768);
+    EXPECT_TRUE(closeColour(px[150 * 1024 + 312], 0xFFFF0000u)) << std::hex << px[150 * 1024 + 312];
+}
 
 TEST_P(ShellInput, AResizedWindowShowsTheScreenBetweenBlackBarsAndTouchesLandUnderTheirPoint)
 {

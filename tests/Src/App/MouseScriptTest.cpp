@@ -62,6 +62,26 @@ TEST(MouseScript, CommandsBecomeTimedStepsThatComeDueInOrder)
     EXPECT_TRUE(script.due(10.0).empty());
 }
 
+TEST(MouseScript, WaitsAfterTheLastStepLetTheGameRunBeforeTheScriptEnds)
+{
+    MouseScript script;
+    std::string error;
+    ASSERT_TRUE(MouseScript::parse("click 1 2\nwait 3600\n", &script, &error)) << error;
+    EXPECT_NEAR(script.length(), 3600.05, 1e-9);
+    EXPECT_EQ(script.due(1.0).size(), 2u);
+    EXPECT_FALSE(script.finished());
+    EXPECT_TRUE(script.due(3600.0).empty());
+    EXPECT_FALSE(script.finished());
+    EXPECT_TRUE(script.due(3600.05).empty());
+    EXPECT_TRUE(script.finished());
+    // A script of waits alone lasts as long.
+    ASSERT_TRUE(MouseScript::parse("wait 2\nwait 1\n", &script, &error)) << error;
+    EXPECT_TRUE(script.due(2.9).empty());
+    EXPECT_FALSE(script.finished());
+    script.due(3.0);
+    EXPECT_TRUE(script.finished());
+}
+
 TEST(MouseScript, MalformedLinesAreRefusedWithTheirNumber)
 {
     const std::vector<std::string> bad = {
@@ -80,6 +100,9 @@ TEST(MouseScript, MalformedLinesAreRefusedWithTheirNumber)
     }
     MouseScript script;
     std::string error;
+    // An unknown command is quoted with its control characters escaped.
+    EXPECT_FALSE(MouseScript::parse("\x1B[2Jhop 1\n", &script, &error));
+    EXPECT_EQ(error, "line 1: unknown command \"\\x1B[2Jhop\"");
     EXPECT_FALSE(MouseScript::load("/nonexistent/walk.mouse", &script, &error));
     EXPECT_NE(error.find("/nonexistent/walk.mouse"), std::string::npos);
 }

@@ -201,6 +201,43 @@ TEST_F(WorldRendererTest, FixedHighlightAndGhosts)
     EXPECT_TRUE(SameColour(Probe(ghostAt), dimmed, 3)) << "movable items take no tint";
 }
 
+// The tutorial's carried piece: the tutorial writes half the hand's place
+// and turn into the prop and the renderer adds the prop's own transform, so
+// the shelf lies translucent under the hand, turned as the hand turned it,
+// and nothing is drawn at the half-way place.
+TEST_F(WorldRendererTest, TutorialPieceLiesTranslucentUnderTheHand)
+{
+    Open();
+    const uint32_t shelf = Item(test::ShelfFrame);
+    const uint32_t halfOverClear = rendertest::Rgb(0.5f * rendertest::Red(shelf) + 0.5f * rendertest::Red(rendertest::kClear),
+                                                   0.5f * rendertest::Green(shelf) + 0.5f * rendertest::Green(rendertest::kClear),
+                                                   0.5f * rendertest::Blue(shelf) + 0.5f * rendertest::Blue(rendertest::kClear));
+    struct Row
+    {
+        Vec2 hand;
+        float angle;
+    };
+    for (const Row& row : {Row{{2.0f, 1.4f}, 0.0f}, Row{{0.6f, 1.2f}, 0.0f}, Row{{1.7f, 0.9f}, -0.6f}})
+    {
+        SCOPED_TRACE(testing::Message() << row.hand.x << ", " << row.hand.y << " turned " << row.angle);
+        VisualWorldState& visual = Visual();
+        visual.propCount = 1;
+        TutorialProp& prop = visual.props[0];
+        prop = TutorialProp();
+        prop.active = true;
+        prop.position = row.hand * 0.5f;
+        prop.pivot = prop.position;
+        prop.angle = row.angle * 0.5f;
+        prop.alpha = 0.5f;
+        prop.kind = 2;
+        Render();
+        EXPECT_TRUE(SameColour(Probe(row.hand), halfOverClear, 3)) << "the piece under the hand, half see-through";
+        const Vec2 along{0.2f * std::cos(row.angle), 0.2f * std::sin(row.angle)};
+        EXPECT_TRUE(SameColour(Probe(row.hand + along), halfOverClear, 3)) << "turned with the hand";
+        EXPECT_TRUE(SameColour(Probe(row.hand * 0.5f), rendertest::kClear)) << "nothing at the half-way place";
+    }
+}
+
 TEST_F(WorldRendererTest, PreviousBackgroundOnlyWhileSliding)
 {
     Open();

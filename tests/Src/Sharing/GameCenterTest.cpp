@@ -420,4 +420,75 @@ TEST(FileUserDefaultsTest, WritesKeepOtherLinesAndRefuseLineBreaks)
     EXPECT_FALSE(folder.GetString("k", value));
 }
 
+TEST(FileUserDefaultsTest, ADamagedStoreIsSetAsideAtTheNextWriteAndANewOneKept)
+{
+    char pattern[] = "/tmp/zo_defaults_bad_XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    const std::string path = std::string(pattern) + "/UserDefaults.txt";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } rows[] = {
+        {"a NUL", std::string("gc_player_id=L:a\0b\nUsedGameCenter=true\n", 39)},
+        {"more than 1 MiB", "gc_player_id=L:big\n# " + std::string(1 << 20, 'x') + "\n"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << row.bytes;
+        gw::FileUserDefaults store(path);
+        lang::String value;
+        EXPECT_FALSE(store.GetString("gc_player_id", value));
+        EXPECT_FALSE(store.GetString("UsedGameCenter", value));
+        ASSERT_TRUE(store.SetString("gc_player_id", "L:new"));
+        EXPECT_TRUE(store.SetBool("UsedGameCenter", true));
+        ASSERT_TRUE(store.GetString("gc_player_id", value));
+        EXPECT_EQ(lang::String("L:new"), value);
+        std::ifstream bad(path + ".bad", std::ios::binary);
+        std::stringstream kept, now;
+        kept << bad.rdbuf();
+        EXPECT_EQ(kept.str(), row.bytes);
+        now << std::ifstream(path).rdbuf();
+        EXPECT_EQ(now.str(), "gc_player_id=L:new\nUsedGameCenter=true\n");
+    }
+    std::remove(path.c_str());
+    std::remove((path + ".bad").c_str());
+    ::rmdir(pattern);
+}
+
+TEST(FileUserDefaultsTest, TheSettingsAreReadFirstAndNeverWrittenWhileTheStoreKeepsTheWrites)
+{
+    char pattern[] = "/tmp/zo_defaults_layers_XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    const std::string folder = pattern;
+    const std::string text = "gc_alias = Mia\nUsedGameCenter=false\n";
+    std::ofstream(folder + "/settings") << text;
+    std::ofstream(folder + "/settings.tmp") << "not ours";
+    gw::FileUserDefaults settings(folder + "/settings", gw::FileUserDefaults::READ_ONLY);
+    gw::FileUserDefaults kept(folder + "/data/UserDefaults.txt");
+    gw::LayeredUserDefaults defaults(settings, kept);
+
+    EXPECT_FALSE(settings.SetString("gc_alias", "Other"));
+    EXPECT_TRUE(defaults.SetString("gc_player_id", "L:abc"));
+    EXPECT_TRUE(defaults.SetBool("UsedGameCenter", true));
+    lang::String value;
+    ASSERT_TRUE(defaults.GetString("gc_player_id", value));
+    EXPECT_EQ(lang::String("L:abc"), value);
+    // What the player set wins over what the game kept.
+    ASSERT_TRUE(defaults.GetString("UsedGameCenter", value));
+    EXPECT_EQ(lang::String("false"), value);
+    ASSERT_TRUE(defaults.GetString("gc_alias", value));
+    EXPECT_EQ(lang::String("Mia"), value);
+
+    std::stringstream settingsNow, tmpNow, keptNow;
+    settingsNow << std::ifstream(folder + "/settings").rdbuf();
+    tmpNow << std::ifstream(folder + "/settings.tmp").rdbuf();
+    keptNow << std::ifstream(folder + "/data/UserDefaults.txt").rdbuf();
+    EXPECT_EQ(settingsNow.str(), text);
+    EXPECT_EQ(tmpNow.str(), "not ours");
+    EXPECT_EQ(keptNow.str(), "gc_player_id=L:abc\nUsedGameCenter=true\n");
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+
 } // namespace

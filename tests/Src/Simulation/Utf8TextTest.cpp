@@ -52,6 +52,10 @@ TEST(Utf8TextTest, CutsOnCharacterBoundariesAndZeroFills)
                                            {e4, 4, ""},
                                            {"", 1, ""},
                                            {"abc", 1, ""},
+                                           // Stray continuation bytes belong to no character: the cut
+                                           // keeps what comes before them.
+                                           {"Plucky W\x95\x95\x95l", 10, "Plucky W\x95"},
+                                           {"ab\x95\x95\x95\x95\x95", 5, "ab\x95\x95"},
                                        });
 }
 
@@ -69,7 +73,10 @@ TEST(Utf8TextTest, StoredTextsAreCondensedTrimmedAndCutAsTheFileGivesThemBack)
                           {"abcdef " + e2, 9, "abcdef"},  // the letter does not fit; nor does the blank
                           {"a\tb \n c", 12, "a\tb \n c"},  // other white space is written as references
                           {"     ", 8, ""},
-                          {"Plucky W\x95\x95\x95l", 8, "Plucky"},  // stray continuation bytes go with the cut
+                          // Bytes that are no UTF-8 go; the readable text around them stays.
+                          {"Plucky W\x95\x95\x95l", 8, "Plucky"},
+                          {"Plucky W\x95\x95\x95l", 12, "Plucky Wl"},
+                          {"a \x95 b\xC0\xAF\xED\xA0\x80" + e2 + "\xFF", 12, "a b" + e2},
                       });
 }
 

@@ -20,7 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -274,6 +277,22 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
     badTitle.headers.push_back({"Content-Type", "text/html; charset=utf-8"});
     server.SetReply("/title", badTitle);
     server.SetReply("/good", testsupport::HttpReply::Status(200, "<title>good</title>"));
+    // A page of 50 MB without a stated length: 4 MiB of it come, then the
+    // server waits; only the size cap can end that load (its time-out is
+    // long for this row), and it closes the connection.
+    std::string endlessBody = "<html><head><title>endless</title></head><body>";
+    while (endlessBody.size() < (50u << 20))
+        endlessBody += "<p>More news, and more news, and more news after that.</p>\n";
+    testsupport::HttpReply endless = testsupport::HttpReply::Status(200, endlessBody);
+    endless.headers.push_back({"Content-Type", "text/html; charset=utf-8"});
+    endless.chunkBytes = 64u << 10;
+    endless.stallAfterBytes = 4u << 20;
+    server.SetReply("/endless", endless);
+    // 3 MiB without a stated length, all at once: counted once more when it has all come.
+    testsupport::HttpReply fast = testsupport::HttpReply::Status(200, endlessBody.substr(0, 3u << 20));
+    fast.headers.push_back({"Content-Type", "text/html; charset=utf-8"});
+    fast.chunkBytes = 3u << 20;
+    server.SetReply("/fast", fast);
     struct Row
     {
         std::string path;
@@ -287,6 +306,8 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
         {"/never", false, "", true},
         {"/missing", false, "", false},
         {"/big", false, "", false},
+        {"/endless", false, "", false}, // only the size cap can end it
+        {"/fast", false, "", false},
         {"/to-file", false, "", false},
         {"/loop", false, "", true}, // its script never ends
         {"/title", true, "caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD end", false},
@@ -312,6 +333,8 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
         EXPECT_TRUE(observer.loads.back().success);
         EXPECT_EQ(observer.loads.back().title, "good");
     }
+    // The endless page's connection was closed by the stop.
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return server.ClosedChunkedReplies() == 1; }));
     // Addresses that are no web pages never reach the engine.
     for (const char* address : {"file:///etc/hostname", "ftp://127.0.0.1/x", "bundle:///news/local.html"})
     {
@@ -320,6 +343,64 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
         ASSERT_NO_FATAL_FAILURE(Load(*view, observer, address));
         EXPECT_FALSE(observer.loads[0].success);
     }
+}
+
+TEST_F(WebViewEngineTest, KeysAreTypedWithTheirModifiersAndTheWebProcessesSayNothingOnTheTerminal)
+{
+    // What the page's processes print goes where the test's own standard
+    // error goes: to a file here, until the end of the test (or an early return).
+    char errors[] = "/tmp/zo_web_stderr_XXXXXX";
+    const int file = mkstemp(errors);
+    ASSERT_GE(file, 0);
+    struct Redirect
+    {
+        int saved;
+        explicit Redirect(int to) : saved(dup(2))
+        {
+            std::fflush(stderr);
+            dup2(to, 2);
+            close(to);
+        }
+        void end()
+        {
+            if (saved < 0)
+                return;
+            std::fflush(stderr);
+            dup2(saved, 2);
+            close(saved);
+            saved = -1;
+        }
+        ~Redirect() { end(); }
+    } redirect(file);
+    server.SetReply("/form", testsupport::HttpReply::Status(
+                                 200, "<title>form</title><body style='margin:0'><input id='i' "
+                                      "style='position:absolute;left:0;top:0;width:200px;height:40px'></body>"));
+    lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 100, 200);
+    RecordingObserver observer;
+    view->setObserver(&observer);
+    ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url("/form")));
+    C(*view).pointerEvent(0, 20, 20, 1);
+    C(*view).pointerEvent(1, 20, 20, 1);
+    ASSERT_TRUE(RunUntil([&] { return StdString(view->executeJavaScript("document.activeElement.id")) == "i"; }));
+    const unsigned shift = pf::WebEnginePage::MODIFIER_SHIFT;
+    const struct
+    {
+        unsigned keysym;
+        unsigned modifiers;
+    } keys[] = {{'a', shift}, {'b', 0}, {'1', shift}, {'1', 0}, {'c', pf::WebEnginePage::MODIFIER_CAPS_LOCK}};
+    for (const auto& k : keys)
+    {
+        C(*view).keyEvent(true, k.keysym, k.modifiers);
+        C(*view).keyEvent(false, k.keysym, k.modifiers);
+    }
+    // The virtual display's keyboard is a US one: Shift and 1 make "!".
+    EXPECT_TRUE(RunUntil([&] { return StdString(view->executeJavaScript("document.getElementById('i').value")) == "Ab!1C"; }))
+        << StdString(view->executeJavaScript("document.getElementById('i').value"));
+    redirect.end();
+    std::ifstream in(errors);
+    const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(errors);
+    EXPECT_EQ(printed.find("a11y"), std::string::npos) << printed;
 }
 
 TEST_F(WebViewEngineTest, BundleFilesLoadLocallyAndNoPageReadsAnyOtherFile)

@@ -59,6 +59,15 @@ public:
      */
     static bool isNotificationSupportAvailable();
 
+    /**
+     * Whether a D-Bus message (its bytes as they come over the bus) is a
+     * notification service's answer to GetServerInformation: a method
+     * return whose body is four texts (name, vendor, version, specification
+     * version). An error, another body or bytes that are no message are no
+     * answer.
+     */
+    static bool isServerInformationReply(const std::string& message);
+
     static lang::Array<LocalNotificationsListener*> sm_listeners;
 };
 

@@ -318,10 +318,10 @@ TEST_F(ChapterListTest, BadListFilesLoadToDefinedChapters)
          {},
          name200.substr(0, 62),
          false},
-        {"invalid UTF-8 chapter name",
+        {"invalid UTF-8 chapter name: its readable text stays",
          storetest::EncipheredDoc("<key>name</key><string>ab\xFF\xFE</string><key>levels</key><array/>"),
          {},
-         "ab\xFF\xFE",
+         "ab",
          false},
     };
     for (const Case& c : cases)

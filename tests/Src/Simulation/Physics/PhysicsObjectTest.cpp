@@ -284,6 +284,27 @@ TEST_F(CreatePhysicsTest, CollidingWithTheReturnArea)
     EXPECT_FALSE(PhysicsObjectUtils::IsCollidingWithAnother(onStrip, above));
 }
 
+// An item standing on the floor line rests on the return area's top: it
+// touches the area but does not go into it; one pushed into the strip does.
+TEST_F(CreatePhysicsTest, RestingOnTheReturnAreaIsNoOverlap)
+{
+    PhysicsObject& area = Add(ItemType::ReturnItemArea, Vec2{0.0f, 0.0f});
+    PhysicsObject& onStrip = Add(ItemType::SoccerBall, Vec2{1.0f, 0.05f});
+    PhysicsObject& probe = Add(ItemType::SmallBox, Vec2{2.5f, 1.0f});
+    Step();
+    const float bottom = probe.bodies[0]->GetFixtureList()->GetAABB(0).lowerBound.y;
+    const float skin = probe.bodies[0]->GetFixtureList()->GetShape()->m_radius;
+    PhysicsObject& standing = Add(ItemType::SmallBox, Vec2{2.5f, 1.0f - (bottom + skin)});
+    PhysicsObject& sunk = Add(ItemType::SmallBox, Vec2{0.5f, 1.0f - (bottom + skin) - 0.03f});
+    Step();
+
+    EXPECT_TRUE(PhysicsObjectUtils::IsCollidingWithAnother(standing, area));
+    EXPECT_FALSE(PhysicsObjectUtils::OverlapsAnother(standing, area));
+    EXPECT_TRUE(PhysicsObjectUtils::OverlapsAnother(sunk, area));
+    EXPECT_TRUE(PhysicsObjectUtils::OverlapsAnother(onStrip, area));
+    EXPECT_FALSE(PhysicsObjectUtils::OverlapsAnother(probe, area));
+}
+
 namespace
 {
 

@@ -3,8 +3,10 @@
 // display of the test's own; the news server is a loopback server. The
 // page's coloured block is probed in the game's own frames: it fades in
 // over the pause menu, stays in place when the screen turns, takes the
-// mouse over it (its link opens outside) and leaves the rest of the screen
-// to the game. One boot for the suite.
+// mouse over it (its link opens outside; in a resized window clicks land
+// where the picture between its bars shows the page) and keys typed with
+// Shift, and leaves the rest of the screen to the game. One boot for the
+// suite.
 
 #include "GameShell.h"
 
@@ -19,6 +21,8 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -79,7 +83,11 @@ TEST_F(PauseMenuNewsDrawnTest, ThePageFadesInOverThePauseMenuTurnsWithTheScreenA
                                             "<div style='position:absolute;left:100px;top:100px;width:200px;"
                                             "height:200px;background:#f0f'></div>"
                                             "<a href='" + STORY + "' style='position:absolute;left:400px;top:100px;"
-                                            "width:100px;height:100px;display:block;background:#0ff'></a></body></html>"));
+                                            "width:100px;height:100px;display:block;background:#0ff'></a>"
+                                            "<input id='i' style='position:absolute;left:100px;top:350px;"
+                                            "width:300px;height:40px'><script>var at='';document.addEventListener("
+                                            "'mousedown',function(e){at=e.clientX+','+e.clientY;},true);</script>"
+                                            "</body></html>"));
     PlayFirstLevel("NewsServer=" + server.Url("/") + "\nNewsMarker=" + DRAWN_MARKER + "\n");
     WaitActive();
     ASSERT_NE(News().GetWebView(), nullptr);
@@ -144,6 +152,48 @@ TEST_F(PauseMenuNewsDrawnTest, ThePageFadesInOverThePauseMenuTurnsWithTheScreenA
     EXPECT_EQ(launched->Lines(), std::vector<std::string>{STORY});
     EXPECT_EQ(View().GetPauseMenuState(), 0);
     EXPECT_EQ(Page().alpha(), 1.0f);
+
+    // In a window resized to 1024 x 600 the picture is 800 x 600 between bars
+    // 112 wide: a click lands on the page where the picture shows it, and
+    // keys typed with Shift come out shifted.
+    SDL_SetWindowSize(shell->window(), 1024, 600);
+    Step();
+    ASSERT_EQ(shell->windowWidth(), 1024);
+    ASSERT_EQ(shell->windowHeight(), 600);
+    const float ix = 150.f, iy = 370.f; // inside the input, in page pixels
+    const int wx = 112 + static_cast<int>((Page().x() + ix) * 800.f / 1024.f);
+    const int wy = static_cast<int>((Page().y() + iy) * 600.f / 768.f);
+    Mouse(SDL_MOUSEMOTION, wx, wy);
+    Mouse(SDL_MOUSEBUTTONDOWN, wx, wy);
+    Step();
+    Mouse(SDL_MOUSEBUTTONUP, wx, wy);
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return std::string(Page().executeJavaScript("document.activeElement.id").c_str()) == "i"; },
+        [&] { Step(); }, testsupport::kWaitDeadline, std::chrono::milliseconds(5)));
+    const std::string at = Page().executeJavaScript("at").c_str();
+    const float atX = std::stof(at.substr(0, at.find(','))), atY = std::stof(at.substr(at.find(',') + 1));
+    EXPECT_NEAR(atX, ix, 2.f) << at;
+    EXPECT_NEAR(atY, iy, 2.f) << at;
+    for (const auto& key : {std::make_pair(SDLK_h, KMOD_LSHIFT), std::make_pair(SDLK_i, KMOD_NONE),
+                            std::make_pair(SDLK_1, KMOD_RSHIFT)})
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key.first;
+        e.key.keysym.mod = static_cast<Uint16>(key.second);
+        shell->handleEvent(e);
+        e.type = SDL_KEYUP;
+        shell->handleEvent(e);
+        Step();
+    }
+    // The virtual display's keyboard is a US one: Shift and 1 make "!".
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] { return std::string(Page().executeJavaScript("document.getElementById('i').value").c_str()) == "Hi!"; },
+        [&] { Step(); }, testsupport::kWaitDeadline, std::chrono::milliseconds(5)))
+        << Page().executeJavaScript("document.getElementById('i').value").c_str();
+    SDL_SetWindowSize(shell->window(), 1024, 768);
+    Step();
+    ASSERT_EQ(shell->windowHeight(), 768);
 
     // Everywhere else the game has the mouse: the pause button closes the menu and the page goes.
     PressPause();

@@ -72,16 +72,45 @@ bool LocalNotificationsImpl::isNotificationSupportAvailable()
         g_clear_error(&error);
         return false;
     }
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.Notifications",
-                                                  "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
-                                                  "GetServerInformation", nullptr, G_VARIANT_TYPE("(ssss)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
-    const bool answered = reply != nullptr;
+    GDBusMessage* call = g_dbus_message_new_method_call("org.freedesktop.Notifications",
+                                                        "/org/freedesktop/Notifications",
+                                                        "org.freedesktop.Notifications", "GetServerInformation");
+    GDBusMessage* reply = g_dbus_connection_send_message_with_reply_sync(bus, call, G_DBUS_SEND_MESSAGE_FLAGS_NONE,
+                                                                         2000, nullptr, nullptr, &error);
+    g_object_unref(call);
+    bool answered = false;
     if (reply)
-        g_variant_unref(reply);
+    {
+        // The reply is judged in the form it came over the bus.
+        gsize size = 0;
+        guchar* bytes = g_dbus_message_to_blob(reply, &size, G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+        if (bytes)
+            answered = isServerInformationReply(std::string(reinterpret_cast<const char*>(bytes), size));
+        g_free(bytes);
+        g_object_unref(reply);
+    }
     g_clear_error(&error);
     g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
+    return answered;
+}
+
+bool LocalNotificationsImpl::isServerInformationReply(const std::string& message)
+{
+    // The bus caps a message at 128 MiB; GIO reads the length from the bytes.
+    if (message.size() < 16 || message.size() > (128u << 20))
+        return false;
+    GError* error = nullptr;
+    GDBusMessage* reply = g_dbus_message_new_from_blob(
+        reinterpret_cast<guchar*>(const_cast<char*>(message.data())), message.size(), G_DBUS_CAPABILITY_FLAGS_NONE,
+        &error);
+    g_clear_error(&error);
+    if (!reply)
+        return false;
+    GVariant* body = g_dbus_message_get_body(reply);
+    const bool answered = g_dbus_message_get_message_type(reply) == G_DBUS_MESSAGE_TYPE_METHOD_RETURN && body &&
+                          g_variant_is_of_type(body, G_VARIANT_TYPE("(ssss)"));
+    g_object_unref(reply);
     return answered;
 }
 

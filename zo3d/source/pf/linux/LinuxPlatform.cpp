@@ -2,8 +2,10 @@
 
 #include <pf/DeviceInfo.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -133,18 +135,33 @@ std::string LinuxAppSettingsImpl::processPath()
     return g_settingsPath.empty() ? defaultPath() : g_settingsPath;
 }
 
-std::string LinuxAppSettingsImpl::defaultPath()
+std::string userFolder(const char* variable, const char* underHome)
 {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (xdg && xdg[0] == '/')
-        base = xdg;
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/')
+        return value;
+    std::string home;
+    const char* fromEnvironment = std::getenv("HOME");
+    if (fromEnvironment && fromEnvironment[0] == '/')
+        home = fromEnvironment;
     else
     {
-        const char* home = std::getenv("HOME");
-        base = std::string(home ? home : "") + "/.config";
+        long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+        std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+        struct passwd entry;
+        struct passwd* found = nullptr;
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir && found->pw_dir[0] == '/')
+            home = found->pw_dir;
     }
-    return base + "/widgetron/defaults";
+    if (home.empty() || home == "/")
+        home.clear();
+    return home + "/" + underHome;
+}
+
+std::string LinuxAppSettingsImpl::defaultPath()
+{
+    return userFolder("XDG_CONFIG_HOME", ".config") + "/widgetron/defaults";
 }
 
 LinuxAppSettingsImpl::Kind LinuxAppSettingsImpl::lookup(const lang::String& key, std::string* value) const

@@ -12,6 +12,16 @@ namespace pf
 {
 
 /**
+ * A folder of the user's named by an XDG variable: its value when it is an
+ * absolute path, else the home folder joined with underHome (for
+ * XDG_DATA_HOME ".local/share", for XDG_CONFIG_HOME ".config"). The home
+ * folder is HOME when that is an absolute path, else the one the password
+ * database gives the user, else "/". The result is always absolute, so no
+ * folder ever depends on the working folder the program started in.
+ */
+std::string userFolder(const char* variable, const char* underHome);
+
+/**
  * Settings from a text file of "key=value" lines, read again for every
  * query and never written. "true" and "false" are booleans, optionally
  * signed decimal integers are integers (a boolean query reads them as

@@ -603,6 +603,7 @@ const WebEngineImage* WebViewController::image() const
 void WebViewController::engineLoadBegun()
 {
     m_engineLoading = true;
+    m_capped = false;
     m_titlePending = false;
     m_redirects = 0;
     m_deadline = nowSeconds() + g_loadTimeout;
@@ -665,10 +666,13 @@ bool WebViewController::decideResponse(int status, int64_t contentLength)
 
 bool WebViewController::receivedData(uint64_t total)
 {
-    if (total <= MaxPageSize)
+    if (total <= MaxPageSize || !m_engineLoading)
         return true;
-    std::fprintf(stderr, "web view: a page grew past %llu bytes; its load stops\n",
-                 static_cast<unsigned long long>(MaxPageSize));
+    if (!m_capped)
+        std::fprintf(stderr, "web view: a page grew past %llu bytes; its load stops\n",
+                     static_cast<unsigned long long>(MaxPageSize));
+    // The stop ends the load as cancelled, or it may finish first: either way it failed.
+    m_capped = true;
     return false;
 }
 
@@ -676,12 +680,19 @@ void WebViewController::loadStarted()
 {
     if (!m_engineLoading)
         engineLoadBegun();
+    else
+        m_capped = false; // a page's own navigation: a new main document
 }
 
 void WebViewController::loadFinished()
 {
     if (!m_engineLoading)
         return;
+    if (m_capped)
+    {
+        loadFailed(false, "larger than the page size");
+        return;
+    }
     m_engineLoading = false;
     m_allowBundle = false;
     m_pageAddress = m_page->address();
@@ -716,6 +727,8 @@ void WebViewController::loadFailed(bool cancelled, const std::string& reason)
 {
     if (!m_engineLoading)
         return; // a navigation this controller refused before it began
+    if (m_capped)
+        cancelled = false; // stopped for its size, not by a newer navigation
     m_engineLoading = false;
     m_allowBundle = false;
     if (!cancelled)
@@ -783,10 +796,10 @@ void WebViewController::scrollEvent(float x, float y, float dx, float dy)
         m_page->scroll(x, y, dx, dy);
 }
 
-void WebViewController::keyEvent(bool pressed, unsigned keysym, const std::string& text)
+void WebViewController::keyEvent(bool pressed, unsigned keysym, unsigned modifiers)
 {
     if (m_page)
-        m_page->key(pressed, keysym, text);
+        m_page->key(pressed, keysym, modifiers);
 }
 
 WebViewController* WebViewController::frontViewAt(float x, float y)

@@ -46,9 +46,11 @@ struct WebViewTransform
  * rectangle's size: the engine asks this controller about every navigation
  * (the bridge's addresses are caught there and never load; only http and
  * https load, plus the bundle's own files through loadLocalUrl), at most
- * MaxRedirects redirects are followed, a main document above MaxPageSize
- * bytes or with an HTTP status other than 200 (or 304) is refused, and a load (or a script) not done within the load
- * time-out ends the page's process. The shell draws the latest picture of
+ * MaxRedirects redirects are followed, a main document with an HTTP status
+ * other than 200 (or 304) is refused, one that states more than
+ * MaxPageSize bytes too, and one that grows past them as its bytes arrive
+ * (stated length or not) is stopped as a failed load; a load (or a script)
+ * not done within the load time-out ends the page's process. The shell draws the latest picture of
  * the page (image()) above the game and forwards input over the rectangle.
  *
  * Without it (headless, or the engine missing) the controller falls back to
@@ -159,7 +161,8 @@ public:
     /** Pointer input at a point of the page (points from its top left); see WebEnginePage::pointer. */
     void pointerEvent(int kind, float x, float y, int button);
     void scrollEvent(float x, float y, float dx, float dy);
-    void keyEvent(bool pressed, unsigned keysym, const std::string& text);
+    /** A key and the modifiers held with it; see WebEnginePage::key. */
+    void keyEvent(bool pressed, unsigned keysym, unsigned modifiers);
 
     /** The shown engine view in front at a landscape point (points), or null. */
     static WebViewController* frontViewAt(float x, float y);
@@ -246,6 +249,8 @@ private:
     unsigned m_id;
     std::unique_ptr<WebEnginePage> m_page;
     bool m_engineLoading = false;
+    /** The main document grew past MaxPageSize: its load is a failure, however it ends. */
+    bool m_capped = false;
     bool m_titlePending = false;
     bool m_allowBundle = false;
     int m_redirects = 0;

@@ -33,7 +33,11 @@ public:
     virtual bool decideNavigation(const std::string& address, int type, bool redirect, bool newWindow) = 0;
     /** The main document's response: its HTTP status (0 for other schemes) and length (-1: unknown). True lets it load. */
     virtual bool decideResponse(int status, int64_t contentLength) = 0;
-    /** Bytes of the main document received so far; false stops the load. */
+    /**
+     * Bytes of the main document received so far, told again and again as
+     * they arrive (whether or not the response stated a length); false
+     * stops the load, which then fails.
+     */
     virtual bool receivedData(uint64_t total) = 0;
     /** A main-frame load began (after its navigation was allowed). */
     virtual void loadStarted() = 0;
@@ -89,8 +93,21 @@ public:
     virtual void pointer(int kind, double x, double y, int button) = 0;
     /** A wheel turn at the point, in steps (positive: down, right). */
     virtual void scroll(double x, double y, double dx, double dy) = 0;
-    /** A key (an X keysym) pressed or released; text: its UTF-8 character, if any. */
-    virtual void key(bool pressed, unsigned keysym, const std::string& text) = 0;
+    /** Modifier keys held with a key. */
+    enum Modifier
+    {
+        MODIFIER_SHIFT = 1,
+        MODIFIER_CONTROL = 2,
+        MODIFIER_ALT = 4,
+        MODIFIER_CAPS_LOCK = 8
+    };
+    /**
+     * A key (an X keysym, as the key shows without modifiers) pressed or
+     * released with the modifiers held (Modifier bits). The engine turns it
+     * with the display's keyboard layout into what the modifiers make of it
+     * (with Shift, "a" types "A" and "1" on a US layout "!").
+     */
+    virtual void key(bool pressed, unsigned keysym, unsigned modifiers) = 0;
 };
 
 /** Serves a file of the game's bundle: the bytes and the media type; false when refused or missing. */
