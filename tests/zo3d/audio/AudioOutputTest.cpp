@@ -262,8 +262,11 @@ bool captureTone()
     // The queued buffers reach the file: a buffer is mixed again only once the
     // device has played it, and the ring holds BUFFER_COUNT of them, so every
     // buffer that held the tone was played once as many more were mixed (one
-    // more, as the count follows the block whose mix ended the clip).
+    // more, as the count follows the block whose mix ended the clip). A clip
+    // of silence keeps the output mixing: with nothing playing it would wait.
     const unsigned long long mixed = output->impl()->mixedBufferCount();
+    lang::Ptr<AudioClip> silence = toneClip(2.0, 441.0, 0.0);
+    output->playClip(silence, 1.0f, false, 0);
     const bool played = waitFor(
         [&] { return output->impl()->mixedBufferCount() >= mixed + audio::AudioOutputImpl::BUFFER_COUNT + 1; });
     output->stopOutput();
