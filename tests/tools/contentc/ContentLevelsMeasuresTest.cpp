@@ -32,6 +32,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -388,14 +389,17 @@ TEST_F(ContentLevelsMeasures, NoTwoLevelsShareALayout)
                 << (*levels)[i]->name << " and " << (*levels)[j]->name;
 }
 
-// Random placements are the costly measure (200 runs a level): one suite
-// per chapter, so that CTest spreads them over the cores; the suite's tests
-// share one series of runs per level. The same runs give the random goal
-// rate of the chapter's rise.
-template <int Chapter>
+// Random placements are the costly measure (200 runs a level): one typed
+// suite with a type per chapter, so that CTest runs each chapter in its own
+// process and spreads them over the cores; a chapter's tests share one
+// series of runs per level. The same runs give the random goal rate of the
+// chapter's rise.
+template <class ChapterConstant>
 class RandomPlacements : public ContentLevelsMeasures
 {
 protected:
+    static constexpr int Chapter = ChapterConstant::value;
+
     struct Measured
     {
         const Level* level;
@@ -417,107 +421,52 @@ protected:
         }
         return *measured;
     }
+};
 
-    // Three stars in under 5 % of the runs, past a chapter's first four levels.
-    void ExpectRarelyWins()
-    {
-        ASSERT_EQ(20u, Runs().size());
-        for (const Measured& m : Runs())
-            if (m.level->index >= 4)
-            {
-                EXPECT_LT(m.random.threeStars * 20, m.random.tries) << m.level->name << ": " << m.random.threeStars;
-            }
-    }
+using ChapterConstants = ::testing::Types<std::integral_constant<int, 0>, std::integral_constant<int, 1>,
+                                          std::integral_constant<int, 2>, std::integral_constant<int, 3>>;
 
-    // The goal in at most 10 % of the runs (but the first level's, which solves itself).
-    void ExpectRarelyReachesTheGoal()
+struct ChapterConstantNames
+{
+    template <class ChapterConstant>
+    static std::string GetName(int)
     {
-        ASSERT_EQ(20u, Runs().size());
-        for (const Measured& m : Runs())
-            if (!(m.level->chapter == 0 && m.level->index == 0))
-            {
-                EXPECT_LE(m.random.goals * 10, m.random.tries) << m.level->name << ": " << m.random.goals;
-            }
-    }
-
-    void ExpectRises()
-    {
-        std::vector<leveldesign::ChapterPoint> points;
-        for (const Measured& m : Runs())
-            points.push_back(leveldesign::ChapterPoint{m.level->index, m.neededPieces, m.random.goalRate()});
-        ASSERT_EQ(20u, points.size());
-        EXPECT_EQ("", leveldesign::RisingFaults(points)) << "chapter " << Chapter;
+        return "Chapter" + std::to_string(ChapterConstant::value);
     }
 };
 
-using RandomPlacementsInChapter0 = RandomPlacements<0>;
-using RandomPlacementsInChapter1 = RandomPlacements<1>;
-using RandomPlacementsInChapter2 = RandomPlacements<2>;
-using RandomPlacementsInChapter3 = RandomPlacements<3>;
+TYPED_TEST_SUITE(RandomPlacements, ChapterConstants, ChapterConstantNames);
 
-TEST_F(RandomPlacementsInChapter0, RarelyWin)
+// Three stars in under 5 % of the runs, past a chapter's first four levels.
+TYPED_TEST(RandomPlacements, RarelyWin)
 {
-    ExpectRarelyWins();
+    ASSERT_EQ(20u, TestFixture::Runs().size());
+    for (const auto& m : TestFixture::Runs())
+        if (m.level->index >= 4)
+        {
+            EXPECT_LT(m.random.threeStars * 20, m.random.tries) << m.level->name << ": " << m.random.threeStars;
+        }
 }
 
-TEST_F(RandomPlacementsInChapter1, RarelyWin)
+// The goal in at most 10 % of the runs (but the first level's, which solves itself).
+TYPED_TEST(RandomPlacements, RarelyReachTheGoal)
 {
-    ExpectRarelyWins();
+    ASSERT_EQ(20u, TestFixture::Runs().size());
+    for (const auto& m : TestFixture::Runs())
+        if (!(m.level->chapter == 0 && m.level->index == 0))
+        {
+            EXPECT_LE(m.random.goals * 10, m.random.tries) << m.level->name << ": " << m.random.goals;
+        }
 }
 
-TEST_F(RandomPlacementsInChapter2, RarelyWin)
+// By pieces needed and random goal rate, the second half is no easier than the first.
+TYPED_TEST(RandomPlacements, TheChapterRises)
 {
-    ExpectRarelyWins();
-}
-
-TEST_F(RandomPlacementsInChapter3, RarelyWin)
-{
-    ExpectRarelyWins();
-}
-
-TEST_F(RandomPlacementsInChapter0, RarelyReachTheGoal)
-{
-    ExpectRarelyReachesTheGoal();
-}
-
-TEST_F(RandomPlacementsInChapter0, TheChapterRises)
-{
-    ExpectRises();
-}
-
-// Not met yet: "Popcorn" reaches its goal in over a third of the runs (one
-// dart on the first balloon is enough), which also lifts the second half's rate.
-TEST_F(RandomPlacementsInChapter1, DISABLED_RarelyReachTheGoal)
-{
-    ExpectRarelyReachesTheGoal();
-}
-
-TEST_F(RandomPlacementsInChapter1, DISABLED_TheChapterRises)
-{
-    ExpectRises();
-}
-
-// Not met yet: "Nightlight" reaches its goal in about a quarter of the runs
-// (a magnet anywhere right of the line pulls the pinball over), which also
-// lifts the second half's rate.
-TEST_F(RandomPlacementsInChapter2, DISABLED_RarelyReachTheGoal)
-{
-    ExpectRarelyReachesTheGoal();
-}
-
-TEST_F(RandomPlacementsInChapter2, DISABLED_TheChapterRises)
-{
-    ExpectRises();
-}
-
-TEST_F(RandomPlacementsInChapter3, RarelyReachTheGoal)
-{
-    ExpectRarelyReachesTheGoal();
-}
-
-TEST_F(RandomPlacementsInChapter3, TheChapterRises)
-{
-    ExpectRises();
+    std::vector<leveldesign::ChapterPoint> points;
+    for (const auto& m : TestFixture::Runs())
+        points.push_back(leveldesign::ChapterPoint{m.level->index, m.neededPieces, m.random.goalRate()});
+    ASSERT_EQ(20u, points.size());
+    EXPECT_EQ("", leveldesign::RisingFaults(points)) << "chapter " << TestFixture::Chapter;
 }
 
 TEST_F(ContentLevelsMeasures, NoLevelSolvesItselfAndSolutionsSurviveNudges)
