@@ -8,15 +8,16 @@
 namespace gw
 {
 
-namespace
+int DecodeUtf8(const unsigned char* text, size_t available, unsigned* code)
 {
-
-/** The length of the UTF-8 character at text (1 to 4 bytes); 0 when the bytes there are none. */
-int CharacterLength(const unsigned char* text)
-{
+    if (available == 0)
+        return 0;
     const unsigned char c = text[0];
     if (c < 0x80)
+    {
+        *code = c;
         return 1;
+    }
     int length;
     unsigned value;
     if (c >= 0xC2 && c <= 0xDF)
@@ -27,9 +28,11 @@ int CharacterLength(const unsigned char* text)
         length = 4, value = c & 0x07u;
     else
         return 0;
+    if (static_cast<size_t>(length) > available)
+        return 0;
     for (int k = 1; k < length; ++k)
     {
-        // A NUL ends the text, and it is no continuation byte either.
+        // A NUL ends a text, and it is no continuation byte either.
         if ((text[k] & 0xC0) != 0x80)
             return 0;
         value = (value << 6) | (text[k] & 0x3Fu);
@@ -38,10 +41,9 @@ int CharacterLength(const unsigned char* text)
     static const unsigned smallest[] = {0, 0, 0x80, 0x800, 0x10000};
     if (value < smallest[length] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
         return 0;
+    *code = value;
     return length;
 }
-
-} // namespace
 
 int CopyUtf8Cut(char* destination, int capacity, const char* source)
 {
@@ -75,9 +77,11 @@ int CopyStoredText(char* destination, int capacity, const char* source)
     ZO_ASSERT(destination != nullptr && capacity >= 1 && source != nullptr);
     std::string condensed;
     bool blank = false;
+    const char* const end = source + std::strlen(source);
     for (const char* p = source; *p != 0;)
     {
-        const int length = CharacterLength(reinterpret_cast<const unsigned char*>(p));
+        unsigned code = 0;
+        const int length = DecodeUtf8(reinterpret_cast<const unsigned char*>(p), static_cast<size_t>(end - p), &code);
         if (length == 0)
         {
             ++p; // a byte of a damaged text: the readable text around it stays

@@ -1,8 +1,17 @@
 #ifndef GW_UTF8_TEXT_H
 #define GW_UTF8_TEXT_H
 
+#include <cstddef>
+
 namespace gw
 {
+
+// The UTF-8 character at text, within its first `available` bytes: its
+// length (1 to 4) with its code point in *code, or 0 when the bytes there
+// are no UTF-8 (cut short, a stray or missing continuation byte, an overlong
+// form, a surrogate, past U+10FFFF).
+int DecodeUtf8(const unsigned char* text, size_t available, unsigned* code);
+
 
 // Copies the UTF-8 text `source` into the fixed field `destination` of
 // `capacity` bytes (capacity >= 1): at most capacity - 1 bytes, never ending

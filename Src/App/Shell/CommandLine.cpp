@@ -1,5 +1,7 @@
 #include <App/Shell/CommandLine.h>
 
+#include <Simulation/Utf8Text.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -68,42 +70,6 @@ bool parseSize(const char* s, int* w, int* h)
     return parseInt(first.c_str(), 1, 16384, w) && parseInt(x + 1, 1, 16384, h);
 }
 
-/** The length of the UTF-8 sequence at text[i] (its code point in *code); 0 when it is none. */
-size_t utf8Sequence(const std::string& text, size_t i, unsigned* code)
-{
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t length;
-    unsigned value;
-    if (c < 0x80)
-    {
-        *code = c;
-        return 1;
-    }
-    if (c >= 0xC2 && c <= 0xDF)
-        length = 2, value = c & 0x1Fu;
-    else if (c >= 0xE0 && c <= 0xEF)
-        length = 3, value = c & 0x0Fu;
-    else if (c >= 0xF0 && c <= 0xF4)
-        length = 4, value = c & 0x07u;
-    else
-        return 0;
-    if (i + length > text.size())
-        return 0;
-    for (size_t k = 1; k < length; ++k)
-    {
-        const unsigned char next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0u) != 0x80u)
-            return 0;
-        value = (value << 6) | (next & 0x3Fu);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
-    static const unsigned smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < smallest[length] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
-        return 0;
-    *code = value;
-    return length;
-}
-
 } // namespace
 
 std::string printable(const std::string& text)
@@ -114,7 +80,8 @@ std::string printable(const std::string& text)
     for (size_t i = 0; i < text.size();)
     {
         unsigned code = 0;
-        const size_t length = utf8Sequence(text, i, &code);
+        const size_t length = static_cast<size_t>(
+            gw::DecodeUtf8(reinterpret_cast<const unsigned char*>(text.data()) + i, text.size() - i, &code));
         if (length > 0 && code >= 0x20 && code != 0x7F && !(code >= 0x80 && code <= 0x9F) && code != '\\')
         {
             out.append(text, i, length);

@@ -60,35 +60,6 @@ float g_heroSy = 0.0f;
 
 } // namespace
 
-void ResultsForwardButton::TouchesStarted(const Event& event)
-{
-    if (GetState() == BUTTON_STATE_DISABLED && IsInteractable() && !TouchEventsReservedForButton())
-        _disabledTouch = event.identifier;
-    Button::TouchesStarted(event);
-}
-
-void ResultsForwardButton::TouchesFinishedInside(const Event& event)
-{
-    const bool tapped = event.identifier == _disabledTouch;
-    _disabledTouch = -1;
-    if (tapped && GetState() == BUTTON_STATE_DISABLED && _delegate)
-        _delegate->ButtonPressed(GetID());
-    else
-        Button::TouchesFinishedInside(event);
-}
-
-void ResultsForwardButton::TouchesFinishedOutside(const Event& event)
-{
-    _disabledTouch = -1;
-    Button::TouchesFinishedOutside(event);
-}
-
-void ResultsForwardButton::TouchesCancel(const Event& event)
-{
-    _disabledTouch = -1;
-    Button::TouchesCancel(event);
-}
-
 LevelCompletedView::LevelCompletedView()
     : _solutionsReady(false), _levelImproved(false), _starAnimations{0, 0, 0}, _panelSlide(0), _loginErrorDialog(true),
       _lockedDialog(true),

@@ -4,6 +4,7 @@
 #include "CustomUIComponents/LevelSelectorButton.h"
 #include "CustomUIComponents/MessageDialog.h"
 #include "CustomUIComponents/OutlineLabelView.h"
+#include "CustomUIComponents/TellingWhenDisabled.h"
 #include "Views/SolutionTiles.h"
 #include "WDAnimator.h"
 #include "WDButton.h"
@@ -28,6 +29,14 @@ namespace UI
 {
 
 /**
+ * The results' forward button: greyed while the next level is locked, and a
+ * press on it then still reaches its delegate (which tells the player why).
+ */
+class ResultsForwardButton : public TellingWhenDisabled<Button>
+{
+};
+
+/**
  * The results over the game screen, layout "GameScene" entry
  * "LevelCompletedView": a hero flies from where the level was completed
  * into the result panel, the panel fades in, up to three stars pop in, then
@@ -49,25 +58,6 @@ namespace UI
  * latest request. Game Center reports on the main thread. The view never
  * calls the sharing manager while it holds its record lock.
  */
-/**
- * The results' forward button: greyed while the next level is locked, and a
- * press on it then still reaches its delegate (which tells the player why).
- * A touch that began while the button was greyed is reported as a press
- * when it ends inside; it takes no button reservation.
- */
-class ResultsForwardButton : public Button
-{
-public:
-    void TouchesStarted(const Event& event) override;
-    void TouchesFinishedInside(const Event& event) override;
-    void TouchesFinishedOutside(const Event& event) override;
-    void TouchesCancel(const Event& event) override;
-
-private:
-    /** The touch that began on the greyed button, -1 when none. */
-    int _disabledTouch = -1;
-};
-
 class LevelCompletedView : public View,
                            public ButtonDelegate,
                            public AnimatorDelegate,

@@ -98,37 +98,6 @@ void SaveControllerOrLog(const char* what, const std::function<bool()>& save)
 
 } // namespace
 
-// ---- The ready button ----
-
-void SandboxReadyButton::TouchesStarted(const Event& event)
-{
-    if (GetState() == BUTTON_STATE_DISABLED && IsInteractable() && !TouchEventsReservedForButton())
-        _disabledTouch = event.identifier;
-    ToggleButton::TouchesStarted(event);
-}
-
-void SandboxReadyButton::TouchesFinishedInside(const Event& event)
-{
-    const bool tapped = event.identifier == _disabledTouch;
-    _disabledTouch = -1;
-    if (tapped && GetState() == BUTTON_STATE_DISABLED && _delegate)
-        _delegate->ButtonPressed(GetID());
-    else
-        ToggleButton::TouchesFinishedInside(event);
-}
-
-void SandboxReadyButton::TouchesFinishedOutside(const Event& event)
-{
-    _disabledTouch = -1;
-    ToggleButton::TouchesFinishedOutside(event);
-}
-
-void SandboxReadyButton::TouchesCancel(const Event& event)
-{
-    _disabledTouch = -1;
-    ToggleButton::TouchesCancel(event);
-}
-
 // ---- The editor view ----
 
 SandboxView::SandboxView()

@@ -2,6 +2,7 @@
 #define UI_SANDBOXVIEW_H
 
 #include "CustomUIComponents/OutlineLabelView.h"
+#include "CustomUIComponents/TellingWhenDisabled.h"
 #include "Views/GameView.h"
 #include "Views/GameControllerViews.h"
 #include "WDAnimator.h"
@@ -21,20 +22,10 @@ namespace UI
 /**
  * The editor's ready button. While it is disabled but left touchable (the
  * tray choice with an empty tray), a tap on it still reaches its delegate,
- * so the player learns why it does not go on; it never takes the button
- * reservation then, nor flips its check.
+ * so the player learns why it does not go on; it never flips its check then.
  */
-class SandboxReadyButton : public ToggleButton
+class SandboxReadyButton : public TellingWhenDisabled<ToggleButton>
 {
-public:
-    void TouchesStarted(const Event& event) override;
-    void TouchesFinishedInside(const Event& event) override;
-    void TouchesFinishedOutside(const Event& event) override;
-    void TouchesCancel(const Event& event) override;
-
-private:
-    /** The touch that began on the disabled button, -1 when none. */
-    int _disabledTouch = -1;
 };
 
 /**
