@@ -89,17 +89,6 @@ protected:
         ASSERT_EQ(Controller().getScreenState(), gw::GameScreenState::SetUp);
     }
 
-    void Motion(const UIPoint& p)
-    {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.state = SDL_BUTTON_LMASK;
-        e.motion.x = static_cast<int>(std::lround(p.x));
-        e.motion.y = static_cast<int>(std::lround(p.y));
-        shell->handleEvent(e);
-        Step();
-    }
-
     /**
      * The button goes down at the first point, moves through the others a
      * frame each (each segment in `steps` moves), rests a few frames and
@@ -111,7 +100,7 @@ protected:
         Step(3);
         for (size_t k = 1; k < path.size(); ++k)
             for (int i = 1; i <= steps; ++i)
-                Motion(UIPoint(path[k - 1].x + (path[k].x - path[k - 1].x) * i / steps,
+                MouseMove(UIPoint(path[k - 1].x + (path[k].x - path[k - 1].x) * i / steps,
                                path[k - 1].y + (path[k].y - path[k - 1].y) * i / steps));
         Step(12);
         const UIPoint& end = path.back();
@@ -407,13 +396,8 @@ TEST_F(EditorTrayKindsTest, MistakenDropsLeaveEveryPieceInTheTrayOrWhereItMaySta
         const int before = CountOf(ItemType::MediumBox);
         Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(slot.x), static_cast<int>(slot.y));
         Step(2);
-        Motion(UIPoint(slot.x, slot.y - 3.0f));
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.state = SDL_BUTTON_LMASK;
-        e.motion.x = static_cast<int>(slot.x);
-        e.motion.y = static_cast<int>(slot.y - 120.0f);
-        shell->handleEvent(e);
+        MouseMove(UIPoint(slot.x, slot.y - 3.0f));
+        Mouse(SDL_MOUSEMOTION, static_cast<int>(slot.x), static_cast<int>(slot.y - 120.0f));
         Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(slot.x), static_cast<int>(slot.y - 120.0f));
         Settle();
         EXPECT_EQ(CountOf(ItemType::MediumBox), before);
@@ -488,7 +472,7 @@ TEST_F(EditorTrayKindsTest, AnotherPieceTakenWhileOneFliesBackThenThePause)
     Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(At(flier).x), static_cast<int>(At(flier).y));
     Step(2);
     for (int i = 1; i <= 4; ++i)
-        Motion(UIPoint(At(flier).x + (At(inside).x - At(flier).x) * i / 4, At(flier).y));
+        MouseMove(UIPoint(At(flier).x + (At(inside).x - At(flier).x) * i / 4, At(flier).y));
     Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(At(inside).x), static_cast<int>(At(inside).y));
     Step();
     ASSERT_EQ(Controller().ghostAnimation().state, gw::GhostAnimationState::Running);
@@ -498,7 +482,7 @@ TEST_F(EditorTrayKindsTest, AnotherPieceTakenWhileOneFliesBackThenThePause)
     Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(At(other).x), static_cast<int>(At(other).y));
     Step();
     for (int i = 1; i <= 10; ++i)
-        Motion(UIPoint(At(other).x + (At(otherTo).x - At(other).x) * i / 10,
+        MouseMove(UIPoint(At(other).x + (At(otherTo).x - At(other).x) * i / 10,
                        At(other).y + (At(otherTo).y - At(other).y) * i / 10));
     // The player pauses with the finger still down, then lets go.
     Controller().releaseHeldItems();

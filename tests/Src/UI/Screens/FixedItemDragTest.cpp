@@ -22,17 +22,6 @@ using gw::Vec2;
 class FixedItemDragTest : public test::GameScreenShell
 {
 protected:
-    void MoveMouse(const UIPoint& p)
-    {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.state = SDL_BUTTON_LMASK;
-        e.motion.x = static_cast<int>(std::lround(p.x));
-        e.motion.y = static_cast<int>(std::lround(p.y));
-        shell->handleEvent(e);
-        Step();
-    }
-
     const gw::PhysicsObject* FixedBox()
     {
         const gw::PhysicsObjectCollection& objects = State().world.objects;
@@ -93,7 +82,7 @@ TEST_F(FixedItemDragTest, ADragFromAFixedItemShowsTheRefusalAndMovesNothing)
         }
         for (int i = 1; i <= 20; ++i)
         {
-            MoveMouse(UIPoint(on.x + (row.to.x - on.x) * i / 20, on.y + (row.to.y - on.y) * i / 20));
+            MouseMove(UIPoint(on.x + (row.to.x - on.x) * i / 20, on.y + (row.to.y - on.y) * i / 20));
             highlighted = highlighted || Controller().transitions().highlightHandle.value == boxHandle.value;
         }
         Step(3);
@@ -174,7 +163,7 @@ TEST_F(FixedItemDragTest, TheBackKeyDuringADragLeavesThePieceInTheTrayOrWhereItM
         Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(from.x), static_cast<int>(from.y));
         Step(2);
         for (int i = 1; i <= 12; ++i)
-            MoveMouse(UIPoint(from.x + (to.x - from.x) * i / 12, from.y + (to.y - from.y) * i / 12));
+            MouseMove(UIPoint(from.x + (to.x - from.x) * i / 12, from.y + (to.y - from.y) * i / 12));
         Key(SDLK_ESCAPE);
         StepFor(0.4f);
         EXPECT_EQ(Controller().getScreenState(), gw::GameScreenState::SetUp);
@@ -194,7 +183,7 @@ TEST_F(FixedItemDragTest, TheBackKeyDuringADragLeavesThePieceInTheTrayOrWhereItM
     Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(slot.x), static_cast<int>(slot.y));
     Step(2);
     for (int i = 1; i <= 12; ++i)
-        MoveMouse(UIPoint(slot.x + (stage.x - slot.x) * i / 12, slot.y + (stage.y - slot.y) * i / 12));
+        MouseMove(UIPoint(slot.x + (stage.x - slot.x) * i / 12, slot.y + (stage.y - slot.y) * i / 12));
     Step(3);
     Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(stage.x), static_cast<int>(stage.y));
     StepFor(0.6f);
@@ -218,7 +207,7 @@ TEST_F(FixedItemDragTest, TheBackKeyDuringADragLeavesThePieceInTheTrayOrWhereItM
         Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(from.x), static_cast<int>(from.y));
         Step(2);
         for (int i = 1; i <= 12; ++i)
-            MoveMouse(UIPoint(from.x + (to.x - from.x) * i / 12, from.y + (to.y - from.y) * i / 12));
+            MouseMove(UIPoint(from.x + (to.x - from.x) * i / 12, from.y + (to.y - from.y) * i / 12));
         Step(3);
         Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(to.x), static_cast<int>(to.y));
         StepFor(1.0f);

@@ -123,15 +123,33 @@ protected:
         return names;
     }
 
+    /** A press, a release, or a move with the left button held, at a window point. */
     void Mouse(Uint32 type, int x, int y)
     {
         SDL_Event e{};
         e.type = type;
-        e.button.which = 0;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
+        if (type == SDL_MOUSEMOTION)
+        {
+            e.motion.which = 0;
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = x;
+            e.motion.y = y;
+        }
+        else
+        {
+            e.button.which = 0;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
         shell->handleEvent(e);
+    }
+
+    /** Moves the held left button to a window point (rounded to pixels), then runs a frame. */
+    void MouseMove(const UIPoint& p)
+    {
+        Mouse(SDL_MOUSEMOTION, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+        Step();
     }
 
     /** Presses and releases at a screen point, then lets the button's zoom and the press run out. */
