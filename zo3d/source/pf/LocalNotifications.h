@@ -62,7 +62,7 @@ public:
     /**
      * Whether a D-Bus message (its bytes as they come over the bus) is a
      * notification service's answer to GetServerInformation: a method
-     * return whose body is four texts (name, vendor, version, specification
+     * return whose body is four texts (name, vendor, version, protocol
      * version). An error, another body or bytes that are no message are no
      * answer.
      */
