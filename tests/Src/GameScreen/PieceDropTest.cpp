@@ -39,19 +39,24 @@ struct DropRow
     int chapter;
     const char* level;
     int index;
-    Vec2 dropped; // window pixels, from the top left
-    Vec2 free;    // a place where the shelf may stay, metres
+    Vec2 dropped;     // window pixels, from the top left
+    Vec2 free;        // a place where the shelf may stay, metres
+    bool overlapping; // let go inside the walls' tops, not resting on them
 };
 
 const DropRow DropRows[] = {
     // Over the second pit's walls, the shelf's underside in their tops.
-    {"Two bridges, just over the second pit's walls", 0, "Pit", 11, Vec2{645.0f, 196.0f}, Vec2{2.9f, 1.85f}},
-    {"Two bridges, over the first pit's walls", 0, "Pit", 11, Vec2{466.0f, 197.0f}, Vec2{2.9f, 1.85f}},
-    {"All the way down, over the first pit's walls", 0, "Down", 15, Vec2{616.0f, 197.0f}, Vec2{1.45f, 1.95f}},
-    {"All the way down, over the last pit's walls", 0, "Down", 15, Vec2{256.0f, 196.0f}, Vec2{1.45f, 1.95f}},
+    {"Two bridges, into the second pit's walls", 0, "Pit", 11, Vec2{645.0f, 202.0f}, Vec2{2.9f, 1.85f}, true},
+    {"Two bridges, into the first pit's walls", 0, "Pit", 11, Vec2{466.0f, 203.0f}, Vec2{2.9f, 1.85f}, true},
+    {"All the way down, into the first pit's walls", 0, "Down", 15, Vec2{616.0f, 203.0f}, Vec2{1.45f, 1.95f}, true},
+    {"All the way down, into the last pit's walls", 0, "Down", 15, Vec2{256.0f, 202.0f}, Vec2{1.45f, 1.95f}, true},
+    // Resting on the walls' tops (or hovering within the physics library's
+    // skin above them): nothing to push clear, the shelf stays where it is
+    // let go.
+    {"Two bridges, resting on the second pit's walls", 0, "Pit", 11, Vec2{645.0f, 194.0f}, Vec2{2.9f, 1.85f}, false},
 };
 
-TEST_F(PieceDrop, AShelfDroppedOverlappingWallsIsPushedClearByTheLeastDistanceAndDragsAgain)
+TEST_F(PieceDrop, AShelfDroppedOnWallsStaysOrIsPushedClearByTheLeastDistanceAndDragsAgain)
 {
     for (const DropRow& row : DropRows)
     {
@@ -61,7 +66,7 @@ TEST_F(PieceDrop, AShelfDroppedOverlappingWallsIsPushedClearByTheLeastDistanceAn
         const Vec2 to{row.dropped.x, 768.0f - row.dropped.y};
 
         // Out of the tray and straight to the drop, through the walls on the
-        // way; it is let go where it may not stay.
+        // way; it is let go where it may not stay, or resting on the walls.
         script->press(WindowX(from), WindowY(from));
         Frame();
         const int n = static_cast<int>(std::ceil(gw::Length(to - from) / 6.0f));
@@ -74,15 +79,17 @@ TEST_F(PieceDrop, AShelfDroppedOverlappingWallsIsPushedClearByTheLeastDistanceAn
         gw::PhysicsObject* shelf = PlacedShelf();
         ASSERT_NE(nullptr, shelf);
         const Vec2 droppedAt = shelf->pos;
-        ASSERT_TRUE(controller->ghostPlacement().active);
+        ASSERT_EQ(row.overlapping, controller->ghostPlacement().active)
+            << "let go at " << droppedAt.x << ", " << droppedAt.y;
         script->release(WindowX(to), WindowY(to));
         Frame();
         Frame();
 
-        // Clear, a few millimetres from the drop, at once.
+        // Clear, a few millimetres from the drop, at once; a shelf resting
+        // on the walls is not moved at all.
         shelf = PlacedShelf();
         ASSERT_NE(nullptr, shelf);
-        EXPECT_LT(gw::Length(shelf->pos - droppedAt), 0.03f)
+        EXPECT_LT(gw::Length(shelf->pos - droppedAt), row.overlapping ? 0.03f : 0.001f)
             << "dropped at " << droppedAt.x << ", " << droppedAt.y << "; now at " << shelf->pos.x << ", " << shelf->pos.y;
         EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(*shelf));
         EXPECT_EQ(shelf->index, state().touchState.selectedObject);
