@@ -1,5 +1,7 @@
 #include <Graphics/DrawBatch.h>
 
+#include <Graphics/Texture.h>
+
 #include <lang/assert.h>
 
 #include <GLES/gl.h>
@@ -71,7 +73,7 @@ bool DrawBatch::Key::operator==(const Key& o) const
 DrawBatch::DrawBatch()
     : m_vertices(new Vertex[VertexCapacity]), m_indices(new unsigned short[IndexCapacity]), m_vertexCount(0),
       m_indexCount(0), m_runCount(0), m_depth(0), m_color{1.0f, 1.0f, 1.0f, 1.0f}, m_key(), m_glSet(false),
-      m_glKey(), m_active(false), m_stats(), m_texturesSeen()
+      m_glKey(), m_active(false), m_stats(), m_recording(nullptr), m_suspended(false), m_texturesSeen()
 {
     m_stack[0] = Affine{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
     m_key.blending = BlendingType::Premultiplied;
@@ -101,6 +103,13 @@ void DrawBatch::End()
     if (!m_active)
         return;
     DrawRuns();
+    PutBackDefaults();
+    m_active = false;
+    m_key.scissor = false;
+}
+
+void DrawBatch::PutBackDefaults()
+{
     if (m_glSet)
     {
         glDisableClientState(GL_VERTEX_ARRAY);
@@ -115,8 +124,6 @@ void DrawBatch::End()
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     }
     m_glSet = false;
-    m_active = false;
-    m_key.scissor = false;
 }
 
 void DrawBatch::Flush()
@@ -312,7 +319,17 @@ void DrawBatch::DrawRuns()
         m_vertexCount = m_indexCount = 0;
         return;
     }
-    // The vertices are drawn from the batch's own array (client arrays): the
+    if (IsRecording())
+        RecordRuns();
+    else
+        DrawRunList(m_runs, m_runCount, m_vertices);
+    m_runCount = 0;
+    m_vertexCount = m_indexCount = 0;
+}
+
+void DrawBatch::DrawRunList(const Run* runs, int runCount, const Vertex* vertices)
+{
+    // The vertices are drawn from the caller's array (client arrays): the
     // driver reads them during the draw calls, so the array is free again
     // when this returns. An upload into a buffer object would map the buffer,
     // which Mesa's software driver does with an allocation per upload.
@@ -330,20 +347,136 @@ void DrawBatch::DrawRuns()
         glEnableClientState(GL_COLOR_ARRAY);
         m_glSet = true;
     }
-    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &m_vertices[0].x);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &m_vertices[0].u);
-    glColorPointer(4, GL_FLOAT, sizeof(Vertex), &m_vertices[0].r);
-    for (int i = 0; i < m_runCount; ++i)
+    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].u);
+    glColorPointer(4, GL_FLOAT, sizeof(Vertex), &vertices[0].r);
+    for (int i = 0; i < runCount; ++i)
     {
-        const Run& run = m_runs[i];
+        const Run& run = runs[i];
         ApplyKey(run.key, force && i == 0);
         glDrawArrays(GL_TRIANGLES, run.firstIndex, run.indexCount);
         ++m_stats.drawCalls;
         m_stats.triangles += run.indexCount / 3;
         CountTexture(run.key.texture);
     }
-    m_runCount = 0;
-    m_vertexCount = m_indexCount = 0;
+}
+
+// ---- Recording ----
+
+void DrawBatch::Recording::Clear()
+{
+    m_steps.clear();
+    m_runs.clear();
+    m_vertices.clear();
+    m_textureChanges = 0;
+}
+
+bool DrawBatch::Recording::operator==(const Recording& o) const
+{
+    if (m_textureChanges != o.m_textureChanges || m_steps.size() != o.m_steps.size() ||
+        m_runs.size() != o.m_runs.size() || m_vertices.size() != o.m_vertices.size())
+        return false;
+    for (size_t i = 0; i < m_steps.size(); ++i)
+    {
+        const Step& a = m_steps[i];
+        const Step& b = o.m_steps[i];
+        if (a.clear != b.clear || a.firstRun != b.firstRun || a.runCount != b.runCount ||
+            std::memcmp(a.colour, b.colour, sizeof(a.colour)) != 0 ||
+            std::memcmp(a.projection, b.projection, sizeof(a.projection)) != 0 ||
+            std::memcmp(a.modelView, b.modelView, sizeof(a.modelView)) != 0)
+            return false;
+    }
+    for (size_t i = 0; i < m_runs.size(); ++i)
+    {
+        const Run& a = m_runs[i];
+        const Run& b = o.m_runs[i];
+        if (!(a.key == b.key) || a.firstIndex != b.firstIndex || a.indexCount != b.indexCount)
+            return false;
+    }
+    // Vertex holds floats only: no padding.
+    return m_vertices.empty() ||
+           std::memcmp(m_vertices.data(), o.m_vertices.data(), m_vertices.size() * sizeof(Vertex)) == 0;
+}
+
+void DrawBatch::StartRecording(Recording* recording)
+{
+    DrawRuns();
+    m_recording = recording;
+    m_suspended = false;
+    if (m_recording)
+        m_recording->Clear();
+}
+
+void DrawBatch::StopRecording()
+{
+    if (m_recording && !m_suspended)
+        DrawRuns();
+    if (m_recording)
+        m_recording->m_textureChanges = TextureChanges();
+    m_recording = nullptr;
+    m_suspended = false;
+}
+
+void DrawBatch::SetRecordingSuspended(bool suspended)
+{
+    if (suspended == m_suspended)
+        return;
+    // What is pending belongs to the target bound before.
+    DrawRuns();
+    m_suspended = suspended;
+}
+
+void DrawBatch::RecordClear(const Color& color)
+{
+    ZO_ASSERT(IsRecording());
+    DrawRuns();
+    Recording::Step step = {};
+    step.clear = true;
+    step.colour[0] = color.r;
+    step.colour[1] = color.g;
+    step.colour[2] = color.b;
+    step.colour[3] = color.a;
+    m_recording->m_steps.push_back(step);
+}
+
+void DrawBatch::RecordRuns()
+{
+    Recording& r = *m_recording;
+    Recording::Step step = {};
+    glGetFloatv(GL_PROJECTION_MATRIX, step.projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, step.modelView);
+    step.firstRun = static_cast<int>(r.m_runs.size());
+    step.runCount = m_runCount;
+    const int base = static_cast<int>(r.m_vertices.size());
+    for (int i = 0; i < m_runCount; ++i)
+    {
+        Run run = m_runs[i];
+        run.firstIndex += base;
+        r.m_runs.push_back(run);
+    }
+    r.m_vertices.insert(r.m_vertices.end(), m_vertices, m_vertices + m_vertexCount);
+    r.m_steps.push_back(step);
+}
+
+void DrawBatch::Draw(const Recording& recording)
+{
+    ZO_ASSERT(!m_active);
+    m_glSet = false;
+    for (const Recording::Step& step : recording.m_steps)
+    {
+        if (step.clear)
+        {
+            glClearColor(step.colour[0], step.colour[1], step.colour[2], step.colour[3]);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            continue;
+        }
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(step.projection);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(step.modelView);
+        DrawRunList(recording.m_runs.data() + step.firstRun, step.runCount, recording.m_vertices.data());
+    }
+    PutBackDefaults();
 }
 
 } // namespace gw

@@ -4,6 +4,8 @@
 #include <Graphics/BlendingType.h>
 #include <Graphics/Color.h>
 
+#include <vector>
+
 namespace gw
 {
 
@@ -116,6 +118,28 @@ public:
     Stats GetStats() const { return m_stats; }
     void ResetStats();
 
+    // Recording: a frame's drawing kept to be drawn later, at its place
+    // among the rest of the frame (the context's queue), and compared with
+    // the last frame's. While a recording is set, what a flush would draw
+    // and what the device would clear is appended to it, each pass's runs
+    // with the projection and model-view matrices OpenGL holds then; the
+    // rest of the OpenGL state the runs need is in their keys. Drawing into
+    // a texture target is never recorded (the device suspends the recording
+    // while such a target is bound). The recording's arrays keep their
+    // storage, so once they are large enough nothing is allocated per frame.
+    class Recording;
+    void StartRecording(Recording* recording);
+    // Draws nothing: what is pending goes into the recording first.
+    void StopRecording();
+    bool IsRecording() const { return m_recording != nullptr && !m_suspended; }
+    void SetRecordingSuspended(bool suspended);
+    // A clear of the colour and depth buffers into the recording.
+    void RecordClear(const Color& color);
+    // Draws a recording as it was recorded into the bound target and puts
+    // back OpenGL's defaults as End does (the matrices stay as its last pass
+    // left them). No pass may be running.
+    void Draw(const Recording& recording);
+
 private:
     struct Affine
     {
@@ -146,7 +170,41 @@ private:
         MaxCountedTextures = 16
     };
 
+public:
+    class Recording
+    {
+    public:
+        // Empties the recording; its storage stays.
+        void Clear();
+        bool Empty() const { return m_steps.empty(); }
+        // The same clears and runs, over the same texture pixels, with the
+        // same matrices and vertices, bit for bit.
+        bool operator==(const Recording& o) const;
+        bool operator!=(const Recording& o) const { return !(*this == o); }
+        int RunCount() const { return static_cast<int>(m_runs.size()); }
+
+    private:
+        friend class DrawBatch;
+        struct Step
+        {
+            bool clear;
+            float colour[4];
+            float projection[16];
+            float modelView[16];
+            int firstRun;
+            int runCount;
+        };
+        std::vector<Step> m_steps;
+        std::vector<Run> m_runs;
+        std::vector<Vertex> m_vertices;
+        unsigned m_textureChanges = 0;
+    };
+
+private:
     bool MakeRoom(int vertices, int indices);
+    void RecordRuns();
+    void DrawRunList(const Run* runs, int runCount, const Vertex* vertices);
+    void PutBackDefaults();
     void AddRun(int indexCount);
     void DrawRuns();
     void ApplyKey(const Key& key, bool force);
@@ -170,6 +228,8 @@ private:
 
     bool m_active;
     Stats m_stats;
+    Recording* m_recording;
+    bool m_suspended;
     unsigned int m_texturesSeen[MaxCountedTextures];
 };
 

@@ -40,8 +40,21 @@ GLsizei Extent(float value)
 
 GraphicsDevice::GraphicsDevice() : m_bound(-1), m_viewport{0.f, 0.f, 0.f, 0.f}
 {
-    for (FrameBuffer& slot : m_slots)
-        slot = EmptySlot();
+    for (int i = 0; i < SlotCount; ++i)
+    {
+        m_slots[i] = EmptySlot();
+        m_textureTarget[i] = false;
+    }
+}
+
+void GraphicsDevice::Binding(int slot, bool texture)
+{
+    // Before the target changes: what the batch holds belongs to the one
+    // bound now.
+    m_batch.SetRecordingSuspended(texture);
+    if (texture)
+        NoteTextureChange();
+    m_bound = slot;
 }
 
 GraphicsDevice::~GraphicsDevice()
@@ -76,9 +89,10 @@ int GraphicsDevice::CreateFrameBuffer(FrameBuffer& frameBuffer)
     const int slot = FreeSlot();
     if (slot < 0)
         return -1;
+    Binding(slot, false);
     m_slots[slot] = frameBuffer;
+    m_textureTarget[slot] = false;
     ApplySlotViewport(m_slots[slot]);
-    m_bound = slot;
     return slot;
 }
 
@@ -88,6 +102,7 @@ int GraphicsDevice::CreateFrameBuffer(const Texture& texture)
     const gr::EGL_FramebufferFunctions& oes = gr::EGL_framebufferFunctions();
     if (index < 0 || !oes.ok)
         return -1;
+    Binding(index, true);
     FrameBuffer& slot = m_slots[index];
     slot.used = true;
     slot.width = texture.width;
@@ -101,7 +116,7 @@ int GraphicsDevice::CreateFrameBuffer(const Texture& texture)
     // An incomplete target draws nothing; it is not reported.
     (void)oes.checkFramebufferStatus(GL_FRAMEBUFFER_OES);
     glBindTexture(GL_TEXTURE_2D, 0);
-    m_bound = index;
+    m_textureTarget[index] = true;
     return index;
 }
 
@@ -109,13 +124,13 @@ void GraphicsDevice::SetFrameBuffer(int index)
 {
     if (index < 0 || index >= SlotCount || index == m_bound || !m_slots[index].used)
         return;
+    Binding(index, m_textureTarget[index]);
     const FrameBuffer& slot = m_slots[index];
     const gr::EGL_FramebufferFunctions& oes = gr::EGL_framebufferFunctions();
     oes.bindFramebuffer(GL_FRAMEBUFFER_OES, slot.frameBuffer);
     if (slot.colourRenderBuffer != 0)
         oes.bindRenderbuffer(GL_RENDERBUFFER_OES, slot.colourRenderBuffer);
     ApplySlotViewport(slot);
-    m_bound = index;
 }
 
 void GraphicsDevice::DestroyFrameBuffer(int index)
@@ -134,8 +149,9 @@ void GraphicsDevice::DestroyFrameBuffer(int index)
             oes.deleteRenderbuffers(1, &slot.depthRenderBuffer);
     }
     slot = EmptySlot();
+    m_textureTarget[index] = false;
     if (m_bound == index)
-        m_bound = -1;
+        Binding(-1, false);
 }
 
 const GraphicsDevice::FrameBuffer& GraphicsDevice::GetSlot(int index) const
@@ -174,6 +190,11 @@ void GraphicsDevice::SetState(const GraphicsState& state)
 
 void GraphicsDevice::Clear(const Color& color)
 {
+    if (m_batch.IsRecording())
+    {
+        m_batch.RecordClear(color);
+        return;
+    }
     glClearColor(color.r, color.g, color.b, color.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

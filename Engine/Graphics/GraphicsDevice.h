@@ -73,7 +73,8 @@ public:
     // outside 0 to 5 change nothing.
     void SetBlendingMode(BlendingType::Enum mode);
     void SetState(const GraphicsState& state);
-    // Clears the colour and depth buffers of the bound target.
+    // Clears the colour and depth buffers of the bound target (into the
+    // batch's recording while it records).
     void Clear(const Color& color);
 
     // The batcher all of the game screen's sprites are drawn through.
@@ -81,11 +82,16 @@ public:
 
 private:
     FrameBuffer m_slots[SlotCount];
+    // Slots that render into a texture: binding one suspends the batch's
+    // recording and counts as a change of texture pixels.
+    bool m_textureTarget[SlotCount];
     int m_bound;
     Rect m_viewport;
     DrawBatch m_batch;
 
     int FreeSlot() const;
+    // Records the slot about to be bound.
+    void Binding(int slot, bool texture);
     void ApplySlotViewport(const FrameBuffer& slot);
 };
 

@@ -16,6 +16,8 @@ MemoryHeap g_textureHeap;
 namespace
 {
 
+unsigned g_textureChanges = 0;
+
 int BitsPerPixel(unsigned int format, unsigned int type)
 {
     switch (type)
@@ -42,11 +44,22 @@ void SetFilters(GLint minification, GLint magnification)
 
 } // namespace
 
+unsigned TextureChanges()
+{
+    return g_textureChanges;
+}
+
+void NoteTextureChange()
+{
+    ++g_textureChanges;
+}
+
 Texture::Texture() : name(0), size(0), width(0), height(0), format(0), type(0) {}
 
 void Texture::CreateBlank(int w, int h, TextureFormat::Enum textureFormat, bool mipmaps)
 {
     ZO_ASSERT(w > 0 && w <= PvrFile::MaxSide && h > 0 && h <= PvrFile::MaxSide);
+    NoteTextureChange();
     width = w;
     height = h;
     glGenTextures(1, &name);
@@ -88,6 +101,7 @@ void Texture::Load(unsigned char* data, int length)
         Unload();
         return;
     }
+    NoteTextureChange();
     const unsigned char* pixels = data + PvrFile::HeaderSize;
     if (name != 0 && !plan.compressed && plan.width == width && plan.height == height &&
         plan.glFormat == format && plan.glType == type && plan.dataLength == size)
@@ -145,6 +159,7 @@ void Texture::Unload()
 {
     if (name != 0)
     {
+        NoteTextureChange();
         glDeleteTextures(1, &name);
         g_textureHeap.Remove(size);
     }

@@ -11,6 +11,13 @@ namespace gw
 // when it is made and removes it when it is unloaded.
 extern MemoryHeap g_textureHeap;
 
+// Counts the changes of the game screen's texture pixels: a texture made,
+// refilled or unloaded, or a texture target bound for drawing. A recorded
+// frame that draws the same vertices over other pixels is told apart by it.
+// Main thread only.
+unsigned TextureChanges();
+void NoteTextureChange();
+
 // A texture of the game screen's own drawing, made with OpenGL ES directly.
 // Name 0 means empty: nothing was made, or it was unloaded. The record is
 // plain data: copying it copies the name, and exactly one copy is unloaded.

@@ -128,6 +128,14 @@ public:
     bool Save(const lang::String& path, bool always = false) const;
 
     /**
+     * The same save on the application data's writer thread
+     * (io::AppDataWriter): returns once the bytes are queued, and a failure
+     * is reported there. A file that already holds the same bytes is left
+     * alone. Whoever reads the file later reads it as saved.
+     */
+    void SaveInBackground(const lang::String& path) const;
+
+    /**
      * The bytes of a file Save writes: the property-list text (ToString)
      * enciphered with the file key. The same dictionary always gives the
      * same bytes.

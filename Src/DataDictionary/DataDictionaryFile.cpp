@@ -8,6 +8,7 @@
 #include <io/AppData.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
+#include <io/AppDataWriter.h>
 #include <io/FileInputStream.h>
 #include <io/InputStream.h>
 #include <lang/AESUtil.h>
@@ -109,6 +110,15 @@ bool DataDictionary::Save(const lang::String& path, bool always) const
     out.write(cipher.data(), cipher.size());
     out.close();
     return true;
+}
+
+void DataDictionary::SaveInBackground(const lang::String& path) const
+{
+    lang::Array<unsigned char> cipher;
+    Encipher(cipher);
+    if (io::AppData::HasContent(path, cipher.data(), cipher.size()))
+        return;
+    io::AppDataWriter::save(path, cipher.data(), static_cast<size_t>(cipher.size()));
 }
 
 } // namespace Containers

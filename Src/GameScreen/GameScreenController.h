@@ -159,6 +159,8 @@ public:
 
     void Init(gw::ActionQueue& actions, gw::GraphicsDevice& device, gw::AudioSystem& audio);
     void SetDelegate(GameControllerDelegate* delegate) { m_delegate = delegate; }
+    // The device the frames draw with; null before Init.
+    gw::GraphicsDevice* device() const { return m_device; }
     // Replaces the uploads' destination (not owned); null records them.
     void SetUploader(gw::LevelUploader* uploader) { m_uploader = uploader ? uploader : &m_recordedUploads; }
     const gw::RecordedUploads& recordedUploads() const { return m_recordedUploads; }

@@ -89,8 +89,10 @@ void ImageView::Init(Containers::DataDictionary* item)
         SetAngle(item->GetValueFloat("Angle"));
 }
 
-lang::String ImageView::LookupName() const
+const lang::String& ImageView::LookupName() const
 {
+    // The localised name is kept by the localisation, whose names stay put:
+    // no copy per frame.
     return _localized ? *Localization::Instance()->GetLocalizedImageString(_imageName) : _imageName;
 }
 
@@ -147,7 +149,7 @@ void ImageView::Draw(gr::Context* context, const UIRect& rect)
     View::Draw(context, rect);
     if (_imageName.size() == 0)
         return;
-    const lang::String lookup = LookupName();
+    const lang::String& lookup = LookupName();
     if (_missing)
         Load(lookup);
 

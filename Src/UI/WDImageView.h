@@ -69,7 +69,7 @@ private:
     UISize _imageSize;
     ImageViewDrawMode _drawMode = IMAGE_VIEW_DRAW_MODE_SCALE;
 
-    lang::String LookupName() const;
+    const lang::String& LookupName() const;
 };
 
 } // namespace UI

@@ -3,13 +3,9 @@
 // 8, 9 and 10, the item actions the set-up touch handler queues, and frames
 // between them, all run through doFrame on a fixture level with the
 // rendering off. Whatever the bytes, nothing asserts or crashes, the world
-// never holds more than 128 objects and its layout can always be taken; a
-// fly-back always carries the held item; and once play is paused (as the
-// game scene pauses, at the start of each input) nothing is left half
-// handled: no piece is being added or removed, no ghost or ghost copy is
-// left, no place is kept for an item, the game's controls are usable again,
-// and in set-up the undo history's current layout is the world's (a flip
-// under way goes on when play does, and is left out).
+// never holds more than 128 objects and its layout can always be taken, and
+// a fly-back always carries the held item. Each input ends with a pause, as
+// the game scene pauses, which must leave nothing half handled (CheckPaused).
 
 #include <support/ControllerApp.h>
 #include <support/LevelItems.h>
@@ -129,16 +125,24 @@ bool SameLayout(const gw::LevelLayout& a, const gw::LevelLayout& b)
 }
 
 // What a pause must leave: nothing half handled, the controls usable, and
-// in set-up an undo history that holds the world as it is.
+// in set-up an undo history that holds the world as it is. A piece on its
+// way back into the tray gets there, and a flip under way ends, when play
+// goes on.
 void CheckPaused(Game& game)
 {
     GameScreenController& controller = *game.controller;
     gw::GameState& state = game.state();
-    Check(!controller.isAddingOrRemovingItems());
+    Check(game.controls.enabled);
+    const gw::ManipulationAnimationState& pop = controller.manipulationAnimation();
+    const bool returning = controller.isAddingOrRemovingItems() &&
+                           (pop.kind == gw::ManipulationAnimationState::Removing ||
+                            pop.kind == gw::ManipulationAnimationState::AddingThenRemoving) &&
+                           pop.handle.value == controller.activeItem().value;
+    Check(!controller.isAddingOrRemovingItems() || returning);
+    if (returning)
+        return;
     Check(!controller.ghostPlacement().active && !controller.ghostPlacement().hasGoodState);
     Check(controller.ghostAnimation().state == gw::GhostAnimationState::Idle);
-    // A flip under way marks its item while the mirrored item collides; it
-    // goes on when play does.
     const gw::FlippingAnimationState& flip = controller.flippingAnimation();
     for (int i = 0; i < state.world.objects.count; ++i)
     {
@@ -147,7 +151,6 @@ void CheckPaused(Game& game)
         Check((o.stateFlags & gw::PhysicsObjectStateFlags::Ghost) == 0 ||
               (flip.state == gw::FlippingAnimationState::Running && flip.handle.value == o.itemHandle.value));
     }
-    Check(game.controls.enabled);
     const gw::UndoQueue& undo = controller.undoQueue();
     if (controller.getScreenState() == gw::GameScreenState::SetUp && undo.current >= 0 &&
         flip.state == gw::FlippingAnimationState::Idle)

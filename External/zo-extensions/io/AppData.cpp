@@ -1,5 +1,6 @@
 #include <io/AppData.h>
 
+#include <io/AppDataWriter.h>
 #include <io/IOException.h>
 #include <io/PathName.h>
 #include <lang/Format.h>
@@ -60,6 +61,7 @@ lang::String AppData::getFullPath(const lang::String& name)
 
 bool AppData::Exists(const lang::String& name)
 {
+    AppDataWriter::flush(name);
     try
     {
         const lang::String path = getFullPath(name);
@@ -74,6 +76,7 @@ bool AppData::Exists(const lang::String& name)
 
 bool AppData::HasContent(const lang::String& name, const void* data, int size)
 {
+    AppDataWriter::flush(name);
     if (size < 0 || (size > 0 && !data))
         return false;
     try
@@ -107,6 +110,8 @@ bool AppData::HasContent(const lang::String& name, const void* data, int size)
 
 bool AppData::Copy(const lang::String& from, const lang::String& to)
 {
+    AppDataWriter::flush(from);
+    AppDataWriter::flush(to);
     if (!IsSafeName(from) || !IsSafeName(to))
         return false;
     try
@@ -161,6 +166,8 @@ bool AppData::CreateDirectory(const lang::String& path)
 
 bool AppData::Delete(const lang::String& name)
 {
+    // A save on its way must not bring the file back.
+    AppDataWriter::flush(name);
     lang::String path;
     try
     {
@@ -265,6 +272,7 @@ int RemoveTemporariesIn(const std::string& folder, int depth)
 
 lang::Array<lang::String> AppData::ListFiles(const lang::String& path)
 {
+    AppDataWriter::flushAll();
     lang::Array<lang::String> names;
     std::string folder;
     try
@@ -291,6 +299,8 @@ lang::Array<lang::String> AppData::ListFiles(const lang::String& path)
 
 int AppData::RemoveStaleTemporaries()
 {
+    // The writer's own temporary files are not stale.
+    AppDataWriter::flushAll();
     const lang::String root = AppDataOutputStream::rootPath();
     if (!IsKnownRoot(root))
         return 0;

@@ -1,5 +1,7 @@
 #include <io/AppDataInputStream.h>
 
+#include <io/AppDataWriter.h>
+
 #include <io/AppData.h>
 #include <io/IOException.h>
 #include <io/PathName.h>
@@ -23,6 +25,8 @@ AppDataInputStream::AppDataInputStream(const lang::String& name) : m_fh(nullptr)
         throw IOException(lang::Format("No application-data folder for {0}", AppData::ShortName(name)));
     m_path = PathName(m_rootPath, name).toString();
 
+    // A save of the file still on its way is read as saved.
+    AppDataWriter::flush(name);
     m_fh = std::fopen(m_path.c_str(), "rb");
     if (!m_fh)
         throw IOException(lang::Format("Failed to open {0}", AppData::ShortName(m_path)));

@@ -1,6 +1,7 @@
 #include <io/AppDataOutputStream.h>
 
 #include <io/AppData.h>
+#include <io/AppDataWriter.h>
 #include <io/IOException.h>
 #include <io/PathName.h>
 #include <lang/Format.h>
@@ -25,6 +26,9 @@ AppDataOutputStream::AppDataOutputStream(const lang::String& name) : m_fh(nullpt
     m_path = PathName(m_rootPath, name).toString();
     m_tempPath = m_path + TEMP_SUFFIX;
 
+    // A save of the same file on the writer thread ends first: the two would
+    // share the temporary file, and this one is the newer.
+    AppDataWriter::flush(name);
     m_fh = std::fopen(m_tempPath.c_str(), "wb");
     if (!m_fh)
     {

@@ -101,7 +101,7 @@ void keepLibrariesMapped()
 
 DesktopShell::DesktopShell(const Options& options)
     : m_options(options), m_factory(), m_firstScreen(), m_window(nullptr), m_glContext(nullptr),
-      m_sdlStarted(false), m_offscreen(false), m_vsync(false), m_windowWidth(options.width),
+      m_sdlStarted(false), m_offscreen(false), m_windowWidth(options.width),
       m_windowHeight(options.height), m_fbo(0), m_fboTexture(0), m_fboDepth(0),
       m_fboBlindTexture(0), m_fboBlindDepth(0), m_fboBlind(false), m_portraitWidth(options.height),
       m_portraitHeight(options.width), m_context(), m_os(nullptr), m_app(nullptr), m_config(),

@@ -208,9 +208,6 @@ private:
     void* m_glContext;
     bool m_sdlStarted;
     bool m_offscreen;
-    bool m_vsync;
-    // Whether the current frame was presented (an unchanged one is not).
-    bool m_presentedThisFrame = false;
     // The drawable's size as the window system has it (see windowResized).
     int m_windowWidth;
     int m_windowHeight;

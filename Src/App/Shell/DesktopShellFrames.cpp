@@ -46,7 +46,6 @@ void DesktopShell::frame()
     const float elapsed = static_cast<float>(now - m_oldTime);
     m_oldTime = now;
     m_lastFrameStart = now;
-    m_presentedThisFrame = false;
     struct Guard
     {
         bool& flag;
@@ -72,10 +71,10 @@ void DesktopShell::pace()
         SDL_Delay(16);
         return;
     }
-    // The swap of a presented frame waits for the display; a frame left out
-    // as unchanged waits here instead.
-    if (m_vsync && m_presentedThisFrame)
-        return;
+    // A presented frame's swap may already have waited for the display, so
+    // that the frame's length has passed; one that came back early (a
+    // display that does not wait, such as a virtual one, or a frame left
+    // out as unchanged) waits here for the rest.
     const int64_t length = m_options.fixedDt > 0.f ? static_cast<int64_t>(m_options.fixedDt * 1e6f) : 1000000 / 60;
     const int64_t target = m_lastFrameStart + length;
     const int64_t now = nowMicros();

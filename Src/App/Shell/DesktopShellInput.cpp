@@ -172,19 +172,29 @@ void DesktopShell::handleEvent(const SDL_Event& ev)
     case SDL_WINDOWEVENT:
         switch (ev.window.event)
         {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The window needs its picture again even if the frame is
+            // unchanged: the system showed, uncovered, moved or resized it
+            // (a window manager that takes the window over does several).
+            if (m_context)
+                m_context->invalidateFrame();
+            break;
+        default:
+            break;
+        }
+        switch (ev.window.event)
+        {
         case SDL_WINDOWEVENT_CLOSE:
             m_quit = true;
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            {
-                m_sizeSettleUntil = 0;
-                windowResized();
-            }
-            // The window needs its picture again even if the frame is unchanged.
-            if (m_context)
-                m_context->invalidateFrame();
+            m_sizeSettleUntil = 0;
+            windowResized();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:

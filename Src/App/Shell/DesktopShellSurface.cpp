@@ -52,7 +52,9 @@ bool DesktopShell::openSurface(std::string* error)
     // The keyboard types text only while a text input is active.
     if (!pf::TextInput::isVirtualKeyboardVisible())
         SDL_StopTextInput();
-    m_vsync = !m_offscreen && SDL_GL_SetSwapInterval(1) == 0;
+    // Swaps wait for the display where it can; pace() waits for the rest.
+    if (!m_offscreen)
+        SDL_GL_SetSwapInterval(1);
     return createFramebuffer(error);
 }
 
@@ -234,7 +236,6 @@ void DesktopShell::presentCallback()
 
 void DesktopShell::present()
 {
-    m_presentedThisFrame = true;
     const gr::EGL_FramebufferFunctions& fb = gr::EGL_framebufferFunctions();
     fb.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
     // Nobody sees a frame drawn blind: the window keeps the last one shown.

@@ -170,7 +170,10 @@ void GameScreenController::commonFrameEnd(const FrameTime& time)
         GamePhysicsUtils::StopRunawayObjects(state.world);
     WorldStateUtils::RemoveInvalidItems(state.world);
     WorldStateUtils::CopyWorldInUse(m_previousWorld, state.world);
-    // 14.
+    // 14. Only set-ups are recorded: nothing the player sets up changes
+    // while the level runs.
+    if (!m_paused)
+        m_edited = false;
     if (m_edited && m_mode != GameMode::Editor && m_mode != GameMode::TrayChoice)
     {
         GetLayout(m_scratchLayout, state);

@@ -12,6 +12,7 @@
 #include "GameScreen/VisualWorldState.h"
 #include "Simulation/GameState.h"
 #include "Simulation/GameStateUtils.h"
+#include "Simulation/Levels/LevelInfoUtils.h"
 #include "Simulation/Levels/LevelLayoutUtils.h"
 #include "Simulation/Levels/LocationStateUtils.h"
 #include "Simulation/Physics/GamePhysicsWorld.h"
@@ -166,6 +167,14 @@ void GameScreenController::toggleSimulation()
         // let go first, and the layout the run comes back to has it there.
         clearActiveItem();
         GetLayout(m_layoutBeforeSimulation, state);
+        // A change of the set-up not yet recorded (the item just let go) is
+        // recorded now: the run's world is no set-up.
+        if (m_edited && m_mode != GameMode::Editor && m_mode != GameMode::TrayChoice)
+        {
+            UndoQueueUtils::Add(m_undoQueue, m_layoutBeforeSimulation);
+            m_edited = false;
+            LevelInfoUtils::MarkAsEdited(state.levelInfo);
+        }
         m_leftoverTime = 0.0f;
         WorldStateUtils::CopyWorld(m_previousWorld, state.world);
         restoreGameState(m_layoutBeforeSimulation, PhysicsMode::Simulation);

@@ -148,7 +148,9 @@ void Save(const LocationState& state, const LocationInfo& info, int profile)
     file.AddValueBool("Visited", state.visited);
     file.AddValueBool("Finished", state.finished);
     file.AddValueDictionary("LevelData", levelData.release());
-    SerializationUtils::SaveDictionary(file, AllocStatePath(info, profile));
+    // The level start saves on the frame: the wait for the disk is the
+    // writer thread's.
+    file.SaveInBackground(AllocStatePath(info, profile));
 }
 
 void MarkLevelAsDone(LocationState& state, const GoalState& goalState, int level, const LocationInfo& info)

@@ -50,7 +50,12 @@ void Load(LocationState& state, const LocationInfo& info, int profile);
  */
 void Read(LocationState& state, const LocationInfo& info, const Containers::DataDictionary* file);
 
-/** Writes the progress of the first count levels of info; io::IOException on failure. */
+/**
+ * Writes the progress of the first count levels of info on the application
+ * data's writer thread (io::AppDataWriter): the caller does not wait for
+ * the disk; a failure is reported there, the previous file left intact.
+ * io::IOException only for a path that cannot be made.
+ */
 void Save(const LocationState& state, const LocationInfo& info, int profile);
 
 /**

@@ -7,7 +7,12 @@
 #include <GameScreen/Touches.h>
 #include <Simulation/GameState.h>
 
+#include <Graphics/GraphicsDevice.h>
+
+#include <gr/Context.h>
 #include <gr/ogles/EGL_State.h>
+
+#include <utility>
 
 namespace UI
 {
@@ -31,6 +36,53 @@ void RunFrame(GameScreenController* controller, float dt)
     if (controller && LevelLoaded())
         controller->doFrame(dt);
     gr::EGL_State::resetToDefaults();
+}
+
+void WorldLayer::draw()
+{
+    if (m_device && !m_current.Empty())
+        m_device->Batch().Draw(m_current);
+}
+
+void WorldLayer::commitFrame()
+{
+    std::swap(m_current, m_last);
+    m_current.Clear();
+}
+
+void WorldLayer::Record(gw::GraphicsDevice* device)
+{
+    m_device = device;
+    m_device->Batch().StartRecording(&m_current);
+}
+
+void WorldLayer::EndRecording()
+{
+    m_device->Batch().StopRecording();
+}
+
+void DrawFrame(gr::Context* context, WorldLayer& layer, GameScreenController* controller, float dt)
+{
+    gw::GraphicsDevice* device = controller ? controller->device() : nullptr;
+    if (!context || !device)
+    {
+        if (context)
+            context->drawOutside();
+        RunFrame(controller, dt);
+        return;
+    }
+    // The recording ends however the frame does.
+    struct Recording
+    {
+        WorldLayer& layer;
+        ~Recording() { layer.EndRecording(); }
+    };
+    {
+        layer.Record(device);
+        const Recording recording{layer};
+        RunFrame(controller, dt);
+    }
+    context->drawLayer(&layer);
 }
 
 void QueueTouch(GameScreenController* controller, const Event& event, TouchPhase phase)

@@ -9,10 +9,20 @@
 #include "WDEvent.h"
 #include "WDView.h"
 
+#include <Graphics/DrawBatch.h>
+
+#include <gr/FrameLayer.h>
+
 class GameScreenController;
+
+namespace gr
+{
+class Context;
+}
 
 namespace gw
 {
+class GraphicsDevice;
 struct GameState;
 }
 
@@ -33,6 +43,43 @@ bool LevelLoaded();
  * to its defaults with identity matrices, ready for the views' drawing.
  */
 void RunFrame(GameScreenController* controller, float dt);
+
+/**
+ * The controller's drawing of a frame as a layer of the context's frame:
+ * the world, the tray and what lies over them, recorded by the device's
+ * batch while the controller's frame runs and drawn when the context draws
+ * its queue. A frame whose user-interface drawing and world recording both
+ * equal the last presented frame's is left out; one whose interface part
+ * changed draws the recorded world under it again.
+ */
+class WorldLayer : public gr::FrameLayer
+{
+public:
+    bool sameAsLast() const override { return m_current == m_last; }
+    void draw() override;
+    void commitFrame() override;
+    void dropFrame() override { m_current.Clear(); }
+
+    /** Starts recording this frame's drawing on the device's batch. */
+    void Record(gw::GraphicsDevice* device);
+    /** Ends the recording started by Record. */
+    void EndRecording();
+    /** The recording of this frame, empty after it was presented or left out. */
+    const gw::DrawBatch::Recording& Current() const { return m_current; }
+
+private:
+    gw::GraphicsDevice* m_device = nullptr;
+    gw::DrawBatch::Recording m_current;
+    gw::DrawBatch::Recording m_last;
+};
+
+/**
+ * The views' Draw: the controller's frame (RunFrame) recorded into the
+ * layer, which is then placed into the context's frame at this point.
+ * Without a context or a device the frame draws at once, and the context
+ * (if any) takes the frame as changed.
+ */
+void DrawFrame(gr::Context* context, WorldLayer& layer, GameScreenController* controller, float dt);
 
 enum TouchPhase
 {

@@ -272,10 +272,9 @@ void GameView::ShowOnlySidebarPartsOnScreen()
 
 void GameView::Draw(gr::Context* context, const UIRect& rect)
 {
-    // The game screen draws with OpenGL calls of its own over what is queued.
-    if (context)
-        context->drawOutside();
-    GameControllerViews::RunFrame(_controller, _frameTime);
+    // The game screen draws with OpenGL calls of its own, recorded as a
+    // layer of the frame over what is queued before it.
+    GameControllerViews::DrawFrame(context, _worldLayer, _controller, _frameTime);
     View::Draw(context, rect);
 }
 

@@ -179,6 +179,7 @@ private:
     lang::Array<View*> _leftGroup;
     lang::Array<View*> _rightGroup;
     float _frameTime;
+    GameControllerViews::WorldLayer _worldLayer;
     LetterBoxView _borderLeft;
     LetterBoxView _borderRight;
     gw::GameScreenTransitionsUtils::ValueAnim _circleAnimation;

@@ -147,6 +147,7 @@ private:
     OutlineLabelView _labelInstructions;
     lang::String _instructionKeys[INSTRUCTION_KEY_COUNT];
     float _frameTime;
+    GameControllerViews::WorldLayer _worldLayer;
     int _traySlotCount;
     ImageView _constructionBorderLeft;
     ImageView _constructionBorderRight;

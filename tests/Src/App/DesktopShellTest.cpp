@@ -354,6 +354,31 @@ TEST_P(ShellInput, SyntheticMouseClampingMergedMovesAndKeys)
     EXPECT_EQ(static_cast<int>(app->touches().size()), 0);  // the recorder keeps no list
 }
 
+TEST_P(ShellInput, AWindowShownAgainMovedOrExposedGetsItsPictureAtTheNextFrame)
+{
+    // At rest the same frame is not presented again; a window that the
+    // system showed, moved, exposed, resized or gave back (a window manager
+    // taking it over does several of these) needs its picture again.
+    for (int i = 0; i < 3; ++i)
+        shell->step();
+    const Uint8 events[] = {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_MOVED,
+                            SDL_WINDOWEVENT_MAXIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SIZE_CHANGED};
+    for (Uint8 event : events)
+    {
+        const int before = shell->context()->presentedFrames();
+        shell->step();
+        EXPECT_EQ(before, shell->context()->presentedFrames()) << "an unchanged frame, before event " << int(event);
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.data1 = 1024;
+        e.window.data2 = 768;
+        shell->handleEvent(e);
+        shell->step();
+        EXPECT_EQ(before + 1, shell->context()->presentedFrames()) << "window event " << int(event);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Orientations, ShellInput,
                          ::testing::Values(int(gr::Context::ORIENTATION_LANDSCAPE),
                                            int(gr::Context::ORIENTATION_LANDSCAPE_FLIPPED)),

@@ -9,6 +9,7 @@
 #include <Simulation/Storage/GameProgress.h>
 #include <Simulation/Storage/SerializationUtils.h>
 #include <Simulation/Storage/AppConfig.h>
+#include <io/AppDataWriter.h>
 
 #include <ftw.h>
 #include <poll.h>
@@ -120,6 +121,8 @@ protected:
         LoadChapterLevel(index);
         controller->setMode(GameMode::Chapter);
         controller->playNewLevel();
+        // The start's saves are the writer thread's: counted once it is done.
+        io::AppDataWriter::flushAll();
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <Simulation/ItemInfos.h>
 #include <Graphics/ColorUtils.h>
+#include <gr/ogles/EGL_State.h>
 #include <Math/MathConstants.h>
 #include <Simulation/Items/Billboard.h>
 
@@ -417,7 +418,11 @@ TEST_F(WorldRendererTest, FramesOfABusyLevelLeaveNoArraysOnAndAllocateNothing)
 
     test::StartCountingAllocations();
     for (int i = 0; i < 120; ++i)
+    {
         gw::GameRenderer::Render(state, *device, World(), Visual(), World().toolbox, Resources(), frameTimes);
+        // The game view hands the state cache back after its own drawing, as every real frame does.
+        gr::EGL_State::resetToDefaults();
+    }
     const size_t allocations = test::StopCountingAllocations();
     EXPECT_EQ(0u, allocations);
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());

@@ -172,6 +172,18 @@ TEST(Hashtable, CopyAndSelfAssignment)
     EXPECT_EQ(copy.size(), 40);
     EXPECT_EQ(copy["39"], "v39");
 
+    // A table of the same bucket count is refilled in place: keys only the
+    // target had are gone, values and the entry count follow the source.
+    Hashtable<String, String> other;
+    for (int i = 100; i < 130; ++i)
+        other[String(std::to_string(i).c_str())] = "old";
+    ASSERT_EQ(other.capacity(), copy.capacity());
+    other = copy;
+    EXPECT_EQ(other.size(), 40);
+    EXPECT_FALSE(other.containsKey("100"));
+    EXPECT_EQ(other["39"], "v39");
+    EXPECT_EQ(keysInOrder(other), keysInOrder(copy));
+
     // An empty source keeps its default value.
     Hashtable<String, String> empty(String("none"));
     copy = empty;

@@ -153,6 +153,45 @@ TEST(AudioOutputTest, OutputThreadSleepsBetweenPolls)
     EXPECT_LT(polls, 100u * mixed) << polls << " polls for " << mixed << " buffers mixed";
 }
 
+TEST(AudioOutputTest, WhileNothingCanBeHeardTheThreadWaitsAndOneShotClipsStillEnd)
+{
+    lang::Ptr<AudioOutput> output = new AudioOutput(GAME);
+    AudioOutputImpl* impl = output->impl();
+    audio::AudioMixer& mixer = impl->mixer();
+    lang::Ptr<AudioClip> music = toneClip(2.0);
+    lang::Ptr<AudioClip> effect = toneClip(0.2);
+    output->startOutput();
+    // Muted: every track at volume 0, the music looping on track 1.
+    for (int track = 0; track < audio::AudioMixer::TRACK_COUNT; ++track)
+        mixer.setTrackVolume(0.0f, track);
+    const int loop = output->playClip(music, 1.0f, true, 1);
+    const unsigned long long mixed = impl->mixedBufferCount();
+    const unsigned long long polls = impl->pollCount();
+
+    // A one-shot clip ends when it would have finished playing.
+    const auto begin = std::chrono::steady_clock::now();
+    const int id = output->playClip(effect, 1.0f, false, 0);
+    ASSERT_TRUE(waitFor([&] { return !output->isClipPlaying(id); }));
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_GE(ms, 150);
+    // Meanwhile nothing was decoded or mixed, and the thread woke only for
+    // the changes and the clip's end (polling, it would have passed some
+    // hundred times in the clip's length).
+    EXPECT_EQ(impl->mixedBufferCount(), mixed);
+    EXPECT_EQ(mixer.getClipPosition(loop), 0);
+    EXPECT_LT(impl->pollCount() - polls, 10u);
+    EXPECT_TRUE(output->isClipPlaying(loop));
+
+    // Heard again, the music goes on.
+    mixer.setTrackVolume(1.0f, 1);
+    EXPECT_TRUE(waitFor([&] { return mixer.getClipPosition(loop) > 0 && impl->mixedBufferCount() > mixed; }));
+    // Muted again, the stop still reaches a waiting thread.
+    mixer.setTrackVolume(0.0f, 1);
+    output->stopOutput();
+    EXPECT_FALSE(impl->isRunning());
+}
+
 TEST(AudioOutputTest, InterruptionStopsTheOutputAndItsEndResumesWhereTheMusicWas)
 {
     lang::Ptr<AudioOutput> output = new AudioOutput(GAME);
@@ -202,7 +241,8 @@ bool playsSilentlyWithoutADevice()
     // Mixed at the pace it would be heard, not all at once.
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
     output->stopOutput();
-    return ms.count() >= 150 && !output->impl()->isRunning();
+    // Nothing is heard, so nothing was mixed.
+    return ms.count() >= 150 && !output->impl()->isRunning() && output->impl()->mixedBufferCount() == 0;
 }
 
 TEST(AudioOutputTest, WithoutADeviceTheOutputRunsSilently)

@@ -78,6 +78,18 @@ public:
     {
         if (this == &other)
             return *this;
+        if (other.m_entries > 0 && m_table && m_cap == other.m_cap)
+        {
+            // Same bucket count: the pairs are refilled in place, chain links
+            // included, so copying a table of the same keys allocates nothing.
+            clear();
+            rehashTo(m_table, m_cap, other.m_table, other.m_cap);
+            m_loadFactor = other.m_loadFactor;
+            m_entries = other.m_entries;
+            m_threshold = other.m_threshold;
+            m_defaultValue = other.m_defaultValue;
+            return *this;
+        }
         deallocateTable(m_table, m_cap);
         defaults();
         if (other.m_entries > 0)

@@ -4,13 +4,14 @@ namespace audio
 {
 
 AudioClipInstance::AudioClipInstance()
-    : volume(1.0f), id(0), track(0), loop(false), paused(false), ended(false)
+    : volume(1.0f), id(0), track(0), loop(false), paused(false), ended(false), silentEnd(-1)
 {
 }
 
 AudioClipInstance::AudioClipInstance(const AudioClipInstance& other)
     : clip(other.clip), cursor(other.cursor), buffer(other.buffer), volume(other.volume.load()), id(other.id),
-      track(other.track), loop(other.loop), paused(other.paused.load()), ended(other.ended.load())
+      track(other.track), loop(other.loop), paused(other.paused.load()), ended(other.ended.load()),
+      silentEnd(other.silentEnd)
 {
 }
 
@@ -25,6 +26,7 @@ AudioClipInstance& AudioClipInstance::operator=(const AudioClipInstance& other)
     loop = other.loop;
     paused = other.paused.load();
     ended = other.ended.load();
+    silentEnd = other.silentEnd;
     return *this;
 }
 

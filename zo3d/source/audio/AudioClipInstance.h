@@ -31,6 +31,12 @@ struct AudioClipInstance
     bool loop;
     std::atomic<bool> paused;
     std::atomic<bool> ended;
+    /**
+     * While nothing can be heard: when this one-shot instance ends as if it
+     * had played (steady-clock microseconds), -1 when not set. Output
+     * thread only.
+     */
+    long long silentEnd;
 
     /** No clip, cursor or buffer. */
     AudioClipInstance();

@@ -3,6 +3,7 @@
 #include <lang/Exception.h>
 #include <lang/Format.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -42,7 +43,7 @@ inline void accumulate(int& entry, int64_t v)
 
 } // namespace
 
-AudioMixer::AudioMixer() : m_nextId(0), m_running(false)
+AudioMixer::AudioMixer() : m_nextId(0), m_running(false), m_changes(0)
 {
     for (int i = 0; i < TRACK_COUNT; ++i)
     {
@@ -60,11 +61,22 @@ AudioMixer::~AudioMixer()
 void AudioMixer::start()
 {
     m_running = true;
+    wake();
 }
 
 void AudioMixer::stop()
 {
     m_running = false;
+    wake();
+}
+
+void AudioMixer::wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        ++m_changes;
+    }
+    m_wakeCondition.notify_all();
 }
 
 void AudioMixer::checkTrack(int track)
@@ -81,51 +93,65 @@ int AudioMixer::playClip(AudioClip* clip, float volume, bool loop, int track)
     if (static_cast<unsigned>(getPlayingClipCount(track)) >= static_cast<unsigned>(m_trackLimits[track]))
         return -1;
 
-    lang::MutexLock lock(m_mutex);
-    AudioClipInstance instance;
-    instance.clip = clip;
-    instance.cursor = new AudioClipCursor();
-    instance.volume = volume;
-    instance.id = m_nextId++;
-    instance.track = track;
-    instance.loop = loop;
-    instance.paused = false;
-    instance.ended = false;
-    m_queue.add(instance);
-    return instance.id;
+    int id;
+    {
+        lang::MutexLock lock(m_mutex);
+        AudioClipInstance instance;
+        instance.clip = clip;
+        instance.cursor = new AudioClipCursor();
+        instance.volume = volume;
+        instance.id = m_nextId++;
+        instance.track = track;
+        instance.loop = loop;
+        instance.paused = false;
+        instance.ended = false;
+        m_queue.add(instance);
+        id = instance.id;
+    }
+    wake();
+    return id;
 }
 
 void AudioMixer::stopClip(int id)
 {
-    lang::MutexLock lock(m_mutex);
-    for (AudioClipInstance& instance : m_playing)
-        if (instance.id == id)
-            instance.ended = true;
-    for (AudioClipInstance& instance : m_queue)
-        if (instance.id == id)
-            instance.ended = true;
+    {
+        lang::MutexLock lock(m_mutex);
+        for (AudioClipInstance& instance : m_playing)
+            if (instance.id == id)
+                instance.ended = true;
+        for (AudioClipInstance& instance : m_queue)
+            if (instance.id == id)
+                instance.ended = true;
+    }
+    wake();
 }
 
 void AudioMixer::stopClip(AudioClip* clip)
 {
-    lang::MutexLock lock(m_mutex);
-    for (AudioClipInstance& instance : m_playing)
-        if (instance.clip.ptr() == clip)
-            instance.ended = true;
-    for (AudioClipInstance& instance : m_queue)
-        if (instance.clip.ptr() == clip)
-            instance.ended = true;
+    {
+        lang::MutexLock lock(m_mutex);
+        for (AudioClipInstance& instance : m_playing)
+            if (instance.clip.ptr() == clip)
+                instance.ended = true;
+        for (AudioClipInstance& instance : m_queue)
+            if (instance.clip.ptr() == clip)
+                instance.ended = true;
+    }
+    wake();
 }
 
 void AudioMixer::setClipVolume(int id, float volume)
 {
-    lang::MutexLock lock(m_mutex);
-    for (AudioClipInstance& instance : m_playing)
-        if (instance.id == id)
-            instance.volume = volume;
-    for (AudioClipInstance& instance : m_queue)
-        if (instance.id == id)
-            instance.volume = volume;
+    {
+        lang::MutexLock lock(m_mutex);
+        for (AudioClipInstance& instance : m_playing)
+            if (instance.id == id)
+                instance.volume = volume;
+        for (AudioClipInstance& instance : m_queue)
+            if (instance.id == id)
+                instance.volume = volume;
+    }
+    wake();
 }
 
 bool AudioMixer::isClipPlaying(int id)
@@ -168,6 +194,7 @@ void AudioMixer::setTrackVolume(float volume, int track)
     else if (volume > 1.0f)
         volume = 1.0f;
     m_trackVolumes[track] = volume;
+    wake();
 }
 
 int AudioMixer::getClipPosition(int id)
@@ -192,6 +219,61 @@ float AudioMixer::getClipVolume(int id)
         if (instance.id == id && !instance.ended)
             return instance.volume;
     return -1.0f;
+}
+
+bool AudioMixer::waitWhileSilent(bool heard, const std::atomic<bool>& running)
+{
+    unsigned seen;
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        seen = m_changes;
+    }
+    flushQueueAndRemoveEndedClips();
+    const int count = m_playing.size();
+    if (heard)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const AudioClipInstance& instance = m_playing[i];
+            if (!instance.paused && !instance.ended && gainOf(instance.volume, m_trackVolumes[instance.track], 4096.0f) >= 1)
+                return false;
+        }
+    }
+    // One-shot instances end by the clock; the earliest end still to come
+    // bounds the wait.
+    using Clock = std::chrono::steady_clock;
+    const long long now =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+    long long next = -1;
+    for (int i = 0; i < count; ++i)
+    {
+        AudioClipInstance& instance = m_playing[i];
+        if (instance.ended || instance.loop)
+            continue;
+        if (instance.paused)
+        {
+            instance.silentEnd = -1;
+            continue;
+        }
+        if (instance.silentEnd < 0)
+        {
+            const long long size = instance.clip->dataSize();
+            const long long rate = instance.clip->byteRate();
+            const long long left = size - instance.cursor->position();
+            instance.silentEnd = size > 0 && rate > 0 && left > 0 ? now + left * 1000000 / rate : now;
+        }
+        if (instance.silentEnd <= now)
+            instance.ended = true;
+        else if (next < 0 || instance.silentEnd < next)
+            next = instance.silentEnd;
+    }
+    std::unique_lock<std::mutex> lock(m_wakeMutex);
+    auto woken = [&] { return m_changes != seen || !running; };
+    if (next < 0)
+        m_wakeCondition.wait(lock, woken);
+    else
+        m_wakeCondition.wait_until(lock, Clock::time_point(std::chrono::microseconds(next)), woken);
+    return true;
 }
 
 void AudioMixer::flushQueueAndRemoveEndedClips()
@@ -237,6 +319,7 @@ void AudioMixer::mixUnlimited16(const AudioConfiguration& configuration, void* o
     for (int i = 0; i < count; ++i)
     {
         AudioClipInstance& instance = m_playing[i];
+        instance.silentEnd = -1;
         if (instance.paused || instance.ended)
             continue;
         const bool monoOnStereo = configuration.channels == 2 && instance.clip->channels() == 1;
@@ -294,6 +377,7 @@ void AudioMixer::mixUnlimited8(const AudioConfiguration&, void* out, int bytes)
     for (int i = 0; i < count; ++i)
     {
         AudioClipInstance& instance = m_playing[i];
+        instance.silentEnd = -1;
         if (instance.paused || instance.ended)
             continue;
         const int n = fetch(instance, mix, bytes);

@@ -10,6 +10,8 @@
 #include <lang/Object.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace audio
 {
@@ -102,6 +104,32 @@ public:
      */
     void flushQueueAndRemoveEndedClips();
 
+    /**
+     * Silence: nothing is decoded or mixed while nothing can be heard.
+     *
+     * An instance can be heard when it is not paused or ended and its volume
+     * times its track's volume mixes to a non-zero gain, and only when the
+     * output has a device (heard true). While none can (every track muted,
+     * nothing playing, or no device), the output thread waits here instead of
+     * mixing, until the main thread changes something (a clip played or
+     * stopped, a clip's or a track's volume, the mixer started or stopped),
+     * the output is stopped (running false, with wake()), or the next
+     * one-shot instance is due to end. The game counts on one-shot clips
+     * ending (a full track refuses new clips; a sound that restarts when its
+     * clip has ended), so a one-shot instance that is not paused still ends
+     * when what remains of its clip would have played, at the clip's byte
+     * rate, measured from the moment the silence found it (at once when the
+     * clip's length is unknown, as a compressed clip's is). A looping
+     * instance waits where it is and goes on from there when heard again.
+     *
+     * Output thread. Flushes the queue first; returns false at once when an
+     * instance can be heard (the caller mixes), true after a wait.
+     */
+    bool waitWhileSilent(bool heard, const std::atomic<bool>& running);
+
+    /** Wakes the output thread from waitWhileSilent (its output is stopping). */
+    void wake();
+
 private:
     lang::Mutex m_mutex;
     std::atomic<float> m_trackVolumes[TRACK_COUNT];
@@ -112,6 +140,10 @@ private:
     lang::Array<AudioClipInstance> m_queue;
     int m_nextId;
     std::atomic<bool> m_running;
+    // Wakes the output thread from a silence: changes counted under the mutex.
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeCondition;
+    unsigned m_changes;
 
     static void checkTrack(int track);
 

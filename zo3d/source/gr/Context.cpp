@@ -1,5 +1,7 @@
 #include <gr/Context.h>
 
+#include <gr/FrameLayer.h>
+
 #include <io/AppDataInputStream.h>
 #include <io/FileInputStream.h>
 #include <lang/assert.h>
@@ -76,6 +78,13 @@ Image* Context::createImageFromAppData(const lang::String& fileName)
 
 void Context::drawOutside()
 {
+}
+
+void Context::drawLayer(FrameLayer* layer)
+{
+    drawOutside();
+    layer->draw();
+    layer->commitFrame();
 }
 
 void Context::invalidateFrame()

@@ -28,6 +28,7 @@ namespace gr
 {
 
 class CubeTexture;
+class FrameLayer;
 class Image;
 class Palette;
 class Shader;
@@ -227,6 +228,12 @@ public:
      * and presented whatever it holds. Nothing in the base.
      */
     virtual void drawOutside();
+    /**
+     * Places a layer drawn with OpenGL calls of its own at this point of the
+     * frame (see FrameLayer). The base draws and commits it at once, after
+     * drawOutside().
+     */
+    virtual void drawLayer(FrameLayer* layer);
     /** The next frame is drawn and presented even when unchanged (a capture waits for it). Nothing in the base. */
     virtual void invalidateFrame();
     /** Frames presented and frames left out as unchanged so far; 0 in the base. */

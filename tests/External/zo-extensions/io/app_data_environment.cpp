@@ -5,6 +5,7 @@
 #include <io/AppData.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
+#include <io/AppDataWriter.h>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,8 @@ bool waitForDeletions()
 
 void clearAppDataRoot()
 {
+    // The writer thread's saves first: none may land in the emptied root.
+    io::AppDataWriter::flushAll();
     EXPECT_TRUE(waitForDeletions());
     const std::string cmd = "find '" + g_root + "' -mindepth 1 -delete";
     EXPECT_EQ(0, std::system(cmd.c_str()));

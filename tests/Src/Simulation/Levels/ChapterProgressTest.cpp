@@ -6,6 +6,7 @@
 #include <Simulation/Levels/LocationState.h>
 #include <Simulation/Levels/LocationStateUtils.h>
 
+#include <io/AppDataWriter.h>
 #include <io/IOException.h>
 
 #include <gtest/gtest.h>
@@ -349,7 +350,11 @@ TEST_F(ChapterProgressTest, FailedSaveKeepsTheOldProgressAndReportsIt)
 
     ASSERT_TRUE(io::AppData::CreateDirectory((std::string(ProgressFile) + ".tmp").c_str()));
     LS::MarkLevelAsDone(state, Stars(3), 0, info);
-    EXPECT_THROW(LS::Save(state, info, 0), io::IOException);
+    // The save is the writer thread's, which reports the failure.
+    const unsigned long long failed = io::AppDataWriter::failedSaves();
+    LS::Save(state, info, 0);
+    io::AppDataWriter::flushAll();
+    EXPECT_EQ(io::AppDataWriter::failedSaves(), failed + 1);
     EXPECT_EQ(before, storetest::ReadFile(storetest::Docs(ProgressFile)));
 }
 

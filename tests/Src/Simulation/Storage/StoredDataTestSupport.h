@@ -14,6 +14,7 @@
 #include <framework/App.h>
 #include <framework/OSInterface.h>
 #include <io/AppData.h>
+#include <io/AppDataWriter.h>
 #include <lang/AESUtil.h>
 
 #include <gtest/gtest.h>
@@ -48,9 +49,13 @@ inline void WriteFile(const std::string& fullPath, const std::string& bytes)
     ASSERT_TRUE(out.good()) << fullPath;
 }
 
-/** The whole file, or "<missing>" when it cannot be opened. */
+/**
+ * The whole file, or "<missing>" when it cannot be opened; read from the
+ * disk once the application data's writer thread has saved what it holds.
+ */
 inline std::string ReadFile(const std::string& fullPath)
 {
+    io::AppDataWriter::flushAll();
     std::ifstream in(fullPath, std::ios::binary);
     if (!in)
         return "<missing>";
@@ -59,6 +64,7 @@ inline std::string ReadFile(const std::string& fullPath)
 
 inline bool FileExists(const std::string& fullPath)
 {
+    io::AppDataWriter::flushAll();
     struct stat st;
     return ::stat(fullPath.c_str(), &st) == 0;
 }

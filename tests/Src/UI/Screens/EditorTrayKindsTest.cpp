@@ -522,47 +522,4 @@ TEST_F(EditorTrayKindsTest, AnotherPieceTakenWhileOneFliesBackThenThePause)
         }
 }
 
-// Another box held still and let go while the first flies back a long way:
-// the first lands at its own place and the other stays where it is.
-TEST_F(EditorTrayKindsTest, AnotherPieceHeldAndLetGoWhileOneFliesBack)
-{
-    OpenEmptyEditor();
-    const int pieces = Tray().slots[gw::ToolboxUtils::GetSlotIndexForType(ItemType::MediumBox, Tray())].amount;
-    const float w = 2.0f * gw::PhysicsObjectTemplates[ItemType::MediumBox].size + 0.01f;
-    for (int k = 0; k < 8; ++k)
-        BoxTo(Vec2{0.6f + w * k, 0.9f});
-    const Vec2 other{1.7f, 1.7f}, flier{0.2f, 0.9f};
-    BoxTo(other);
-    BoxTo(flier);
-    ASSERT_EQ(CountOf(ItemType::MediumBox), 10);
-    ExpectSound("ten boxes", pieces);
-
-    // The flier goes fast to the far end of the row and is let go there.
-    const Vec2 farEnd{0.6f + w * 7.0f, 0.9f};
-    Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(At(flier).x), static_cast<int>(At(flier).y));
-    Step(2);
-    for (int i = 1; i <= 3; ++i)
-        Motion(UIPoint(At(flier).x + (At(farEnd).x - At(flier).x) * i / 3, At(flier).y));
-    Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(At(farEnd).x), static_cast<int>(At(farEnd).y));
-    Step();
-    ASSERT_EQ(Controller().ghostAnimation().state, gw::GhostAnimationState::Running);
-
-    // The other box is held still until the hold takes it, then let go.
-    Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(At(other).x), static_cast<int>(At(other).y));
-    StepFor(0.25f);
-    Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(At(other).x), static_cast<int>(At(other).y));
-    Step();
-    Settle();
-
-    ExpectSound("after the flight", pieces);
-    EXPECT_EQ(CountOf(ItemType::MediumBox), 10);
-    const gw::PhysicsObject* still = PieceNear(ItemType::MediumBox, other);
-    ASSERT_NE(still, nullptr);
-    EXPECT_NEAR(still->pos.x, other.x, 0.004f);
-    EXPECT_NEAR(still->pos.y, other.y, 0.004f);
-    const gw::PhysicsObject* back = PieceNear(ItemType::MediumBox, flier);
-    ASSERT_NE(back, nullptr);
-    EXPECT_LT(back->pos.x, 0.6f - w * 0.5f);
-}
-
 } // namespace

@@ -197,6 +197,7 @@ void AudioOutputImpl::stopOutput()
 
     m_running = false;
     --s_outputStartedCount;
+    m_mixer.wake();
 
     // Destroying the joinable thread object waits for the thread to leave its loop.
     m_thread.reset();
@@ -241,36 +242,24 @@ void AudioOutputImpl::threadFunc()
     }
     while (m_running)
     {
-        lang::Thread::sleep(POLL_INTERVAL_MS);
         ++m_pollCount;
+        // Nothing to be heard: no refills; the queued buffers play out and
+        // the source stops, and the first refill after the silence restarts it.
+        if (m_mixer.waitWhileSilent(true, m_running))
+            continue;
+        lang::Thread::sleep(POLL_INTERVAL_MS);
         fillBuffer();
     }
 }
 
 void AudioOutputImpl::silentThreadFunc()
 {
-    // Without a device the mix is dropped at the pace it would be played.
-    using Clock = std::chrono::steady_clock;
-    const int frameBytes = m_configuration.channels * m_configuration.bitsPerSample / 8;
-    const auto period = std::chrono::microseconds(static_cast<long long>(m_bufferSize) * 1000000 /
-                                                  (static_cast<long long>(frameBytes) * m_configuration.sampleRate));
-    auto due = Clock::now();
+    // Without a device nothing is ever heard: the thread waits for the
+    // mixer's changes and its one-shot clips' ends, and never mixes.
     while (m_running)
     {
         ++m_pollCount;
-        const auto now = Clock::now();
-        if (now >= due)
-        {
-            mixBlock();
-            ++m_mixedBufferCount;
-            due += period;
-            if (now - due > 4 * period)
-                due = now; // far behind (the machine was busy): do not catch up in a burst
-        }
-        else
-        {
-            lang::Thread::sleep(2);
-        }
+        m_mixer.waitWhileSilent(false, m_running);
     }
 }
 

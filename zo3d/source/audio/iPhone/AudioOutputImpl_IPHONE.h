@@ -27,9 +27,11 @@ namespace audio
  * around interruptions.
  *
  * When the default device cannot be opened (or no context made on it) the
- * output still works, silently: its thread mixes one buffer per buffer's
- * playing time and drops it, so clips advance and end as they would be
- * heard.
+ * output still works, silently. Whenever nothing can be heard (no device,
+ * every track muted, nothing playing) the thread neither decodes nor mixes:
+ * it waits in the mixer (AudioMixer::waitWhileSilent) until a change can
+ * make a sound heard, while one-shot clips still end when they would have
+ * finished playing and looping ones wait where they are.
  *
  * Threads: start and stop, from the main thread and from the interruption
  * listener, are serialised by the output's mutex; the output thread refills
@@ -89,9 +91,10 @@ public:
 
     /**
      * Passes of the output thread's loop since creation: each pass is one
-     * poll of the source (or, without a device, one check of the clock).
-     * With mixedBufferCount this tells how busy the thread is: a pass sleeps a few
-     * milliseconds, so there are some ten passes per buffer mixed.
+     * poll of the source or one wait of a silence (the only kind without a
+     * device). With mixedBufferCount this tells how busy the thread is: a
+     * pass sleeps a few milliseconds, so there are some ten passes per buffer
+     * mixed; a silence's wait ends only for a change or a clip's end.
      */
     unsigned long long pollCount() const { return m_pollCount; }
 

@@ -93,16 +93,25 @@ template <class Target> int readLevels(img::ImageReader& reader, Target* target,
 {
     int extraMemory = 0;
     const int levels = reader.mipLevels();
-    std::vector<unsigned char> buffer;
+    // The reader writes every byte of a surface or throws (a cut JPEG is
+    // delivered whole), so the buffer is not cleared first: clearing the
+    // large pages cost as much as a fifth of the boot. The first level is
+    // the largest; the buffer serves them all.
+    std::unique_ptr<unsigned char[]> buffer;
+    size_t capacity = 0;
     for (int level = 0; level < levels; ++level)
     {
         const int w = reader.surfaceWidth();
         const int h = reader.surfaceHeight();
         const int bytes = format.getMemoryUsage(w, h);
         const int pitch = format.getMemoryUsage(w, 1);
-        buffer.assign(static_cast<size_t>(bytes), 0);
-        reader.readSurface(buffer.data(), pitch, w, h, format, nullptr, SurfaceFormat::SURFACE_UNKNOWN);
-        target->blt(0, 0, buffer.data(), pitch, level, w, h, format, nullptr, SurfaceFormat::SURFACE_UNKNOWN);
+        if (static_cast<size_t>(bytes) > capacity)
+        {
+            capacity = static_cast<size_t>(bytes);
+            buffer.reset(new unsigned char[capacity]);
+        }
+        reader.readSurface(buffer.get(), pitch, w, h, format, nullptr, SurfaceFormat::SURFACE_UNKNOWN);
+        target->blt(0, 0, buffer.get(), pitch, level, w, h, format, nullptr, SurfaceFormat::SURFACE_UNKNOWN);
         if (level > 0)
             extraMemory += bytes;
     }
@@ -419,6 +428,13 @@ void EGL_Context::drawOutside()
 {
     flushBatcher();
     m_frameDrawnOutside = true;
+}
+
+void EGL_Context::drawLayer(FrameLayer* layer)
+{
+    ZO_ASSERT(layer);
+    m_batcher->flush();
+    m_batcher->enqueueLayer(layer);
 }
 
 void EGL_Context::invalidateFrame()

@@ -181,6 +181,11 @@ public:
     void reloadShaders() override {}
     void present() override;
     void drawOutside() override;
+    /**
+     * Queues the layer: it is drawn in order with the queue, and a frame
+     * whose queue and layers equal the last presented frame's is left out.
+     */
+    void drawLayer(FrameLayer* layer) override;
     void invalidateFrame() override;
     int presentedFrames() const override { return m_presentedFrames; }
     int skippedFrames() const override { return m_skippedFrames; }

@@ -1,8 +1,10 @@
 #include <gr/ogles/EGL_RenderBatcher.h>
 
+#include <gr/FrameLayer.h>
 #include <gr/Primitive.h>
 #include <gr/Texture.h>
 #include <gr/VertexFormat.h>
+#include <gr/ogles/EGL_State.h>
 #include <gr/ogles/EGL_RenderBatcherContext.h>
 #include <lang/assert.h>
 #include <math/float4x4.h>
@@ -232,6 +234,8 @@ void EGL_RenderBatcher::enqueue()
     q.count = count;
     q.hasUv = hasUv;
     q.hasColours = hasColours;
+    q.layer = nullptr;
+    q.layerId = nullptr;
     m_queue.positions.insert(m_queue.positions.end(), m_positions.data(), m_positions.data() + count);
     // Ranges stay aligned with the positions: a batch without uv or colours
     // holds zeros there.
@@ -246,10 +250,35 @@ void EGL_RenderBatcher::enqueue()
     m_queue.batches.push_back(q);
 }
 
+void EGL_RenderBatcher::enqueueLayer(FrameLayer* layer)
+{
+    Queued q;
+    q.type = TYPE_FILL;
+    q.shaderId = nullptr;
+    q.imageId = nullptr;
+    q.lineWidth = 0;
+    q.state = RenderState2D();
+    q.first = static_cast<int>(m_queue.positions.size());
+    q.count = 0;
+    q.hasUv = false;
+    q.hasColours = false;
+    q.layer = layer;
+    q.layerId = layer;
+    m_queue.batches.push_back(q);
+}
+
 void EGL_RenderBatcher::drawQueued()
 {
     for (const Queued& q : m_queue.batches)
     {
+        if (q.layer)
+        {
+            // The layer's OpenGL calls pass the state cache by: what follows
+            // sets its state afresh.
+            q.layer->draw();
+            EGL_State::resetToDefaults();
+            continue;
+        }
         drawBatch(q.type, q.shader, q.image, q.lineWidth, q.state, q.count, &m_queue.positions[q.first],
                   q.hasUv ? &m_queue.uv[q.first] : nullptr, q.hasColours ? &m_queue.colours[q.first] : nullptr);
     }
@@ -268,7 +297,9 @@ bool EGL_RenderBatcher::sameAsLast() const
         if (x.type != y.type || x.shaderId != y.shaderId || x.imageId != y.imageId ||
             x.lineWidth != y.lineWidth || !(x.state.clip == y.state.clip) ||
             !sameBits(x.state.alphaFactor, y.state.alphaFactor) || x.first != y.first || x.count != y.count ||
-            x.hasUv != y.hasUv || x.hasColours != y.hasColours)
+            x.hasUv != y.hasUv || x.hasColours != y.hasColours || x.layerId != y.layerId)
+            return false;
+        if (x.layer && !x.layer->sameAsLast())
             return false;
     }
     const size_t n = a.positions.size();
@@ -279,6 +310,12 @@ bool EGL_RenderBatcher::sameAsLast() const
 
 void EGL_RenderBatcher::commitFrame()
 {
+    for (Queued& q : m_queue.batches)
+    {
+        if (q.layer)
+            q.layer->commitFrame();
+        q.layer = nullptr;
+    }
     std::swap(m_queue.batches, m_last.batches);
     std::swap(m_queue.positions, m_last.positions);
     std::swap(m_queue.uv, m_last.uv);
@@ -299,6 +336,11 @@ void EGL_RenderBatcher::releaseFrames()
 
 void EGL_RenderBatcher::dropFrame()
 {
+    for (Queued& q : m_queue.batches)
+    {
+        if (q.layer)
+            q.layer->dropFrame();
+    }
     m_queue.clear();
 }
 

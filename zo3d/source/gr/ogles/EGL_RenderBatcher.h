@@ -16,6 +16,7 @@ namespace gr
 {
 
 class EGL_RenderBatcherContext;
+class FrameLayer;
 
 /**
  * Collects the lines and quads of the two-dimensional drawing and draws each
@@ -90,7 +91,13 @@ public:
 
     /** Whether flushes queue their batch for the frame instead of drawing it. */
     void setDeferred(bool deferred) { m_deferred = deferred; }
-    /** Batches queued for the frame. */
+    /**
+     * Queues a layer drawn with OpenGL calls of its own after what is queued
+     * (see FrameLayer); the state cache is reset after drawing it. The layer
+     * takes part in sameAsLast and is told of commitFrame and dropFrame.
+     */
+    void enqueueLayer(FrameLayer* layer);
+    /** Batches (layers included) queued for the frame. */
     int queuedBatches() const { return static_cast<int>(m_queue.batches.size()); }
     /** Draws the queued batches in order; the queue stays for commitFrame or dropFrame. */
     void drawQueued();
@@ -151,6 +158,10 @@ private:
         int count;
         bool hasUv;
         bool hasColours;
+        // A layer in place of a batch (not counted; null for a batch), and
+        // its identity once the frame is committed.
+        FrameLayer* layer;
+        const void* layerId;
     };
     struct Frame
     {

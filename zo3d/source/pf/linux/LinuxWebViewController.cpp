@@ -836,15 +836,35 @@ void WebViewController::setLoadTimeout(float seconds)
     g_loadTimeout = seconds > 0.0f ? seconds : 20.0f;
 }
 
+namespace
+{
+// The controllers walked by pumpAll, kept with their storage.
+std::vector<WebViewController*> g_pumpList;
+} // namespace
+
 void WebViewController::pumpAll()
 {
     if (!g_engine)
         return;
+    // A callback that pumps again finds the pump running and returns.
+    static bool pumping = false;
+    if (pumping)
+        return;
+    struct Pumping
+    {
+        Pumping() { pumping = true; }
+        ~Pumping()
+        {
+            g_pumpList.clear();
+            pumping = false;
+        }
+    } scope;
     g_engine->pump();
     const double now = nowSeconds();
-    // A callback may remove controllers: walk a copy of the list.
-    const std::vector<WebViewController*> live = g_controllers;
-    for (WebViewController* c : live)
+    // A callback may remove controllers: walk a copy of the list, kept with
+    // its storage so that a frame allocates nothing.
+    g_pumpList.assign(g_controllers.begin(), g_controllers.end());
+    for (WebViewController* c : g_pumpList)
     {
         if (std::find(g_controllers.begin(), g_controllers.end(), c) != g_controllers.end() && c->m_page)
             c->pumpEngine(now);
