@@ -22,6 +22,7 @@
 //   menu_cpu_share   processor time / wall time on the main menu
 //   rest_cpu_share   processor time / wall time in the level at rest
 //   x_menu           rest / menu processor time for the same frames
+//   rest_thread_share the game thread's processor time / wall time at rest
 //   rest_drawn_share frames of the level drawn (the rest were left out as
 //                    unchanged: only the goal's stars turn)
 //
@@ -230,6 +231,14 @@ double ProcessCpu()
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
+// The calling thread's processor time in seconds.
+double ThreadCpu()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
 // The game launched on the bundle and fresh application data, unpaced
 // frames of 1/60 s; the benchmarks pace where they need to.
 struct Session
@@ -353,10 +362,12 @@ struct Session
         return true;
     }
 
-    // Frames paced at 60 a second; the processor time and the wall time they took.
-    bool PacedFrames(int frames, double* cpu, double* wall)
+    // Frames paced at 60 a second; the processor time (the process's and
+    // the game thread's) and the wall time they took.
+    bool PacedFrames(int frames, double* cpu, double* wall, double* threadCpu = nullptr)
     {
         const double cpu0 = ProcessCpu();
+        const double thread0 = ThreadCpu();
         const Clock::time_point t0 = Clock::now();
         for (int i = 0; i < frames; ++i)
         {
@@ -367,6 +378,8 @@ struct Session
         }
         *wall = Seconds(t0);
         *cpu = ProcessCpu() - cpu0;
+        if (threadCpu)
+            *threadCpu = ThreadCpu() - thread0;
         return true;
     }
 
@@ -398,13 +411,13 @@ Session* NewSession(benchmark::State& bench, bool toLevel, bool drawUnseen = tru
 void BM_LevelAtRest(benchmark::State& bench)
 {
     const int frames = 120;
-    std::vector<double> menu, rest, drawn;
+    std::vector<double> menu, rest, restThread, drawn;
     for (auto _ : bench)
     {
         std::unique_ptr<Session> s(NewSession(bench, false, bench.range(0) != 0));
         if (!s)
             return;
-        double cpu = 0.0, wall = 0.0;
+        double cpu = 0.0, wall = 0.0, threadCpu = 0.0;
         for (int block = 0; block < 3; ++block)
         {
             if (!s->PacedFrames(frames, &cpu, &wall))
@@ -416,9 +429,10 @@ void BM_LevelAtRest(benchmark::State& bench)
         for (int block = 0; block < 3 && s->error.empty(); ++block)
         {
             const int presented = s->shell->context()->presentedFrames();
-            if (!s->PacedFrames(frames, &cpu, &wall))
+            if (!s->PacedFrames(frames, &cpu, &wall, &threadCpu))
                 break;
             rest.push_back(cpu / wall);
+            restThread.push_back(threadCpu / wall);
             drawn.push_back(static_cast<double>(s->shell->context()->presentedFrames() - presented) / frames);
         }
         if (!s->error.empty())
@@ -432,6 +446,7 @@ void BM_LevelAtRest(benchmark::State& bench)
     bench.counters["menu_cpu_share"] = m;
     bench.counters["rest_cpu_share"] = r;
     bench.counters["x_menu"] = m > 0.0 ? r / m : 0.0;
+    bench.counters["rest_thread_share"] = benchstats::Median(restThread);
     bench.counters["rest_drawn_share"] = benchstats::Median(drawn);
 }
 
