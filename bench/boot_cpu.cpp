@@ -1,16 +1,17 @@
 // The game's boot to the main menu as the player starts it: the built
 // program run as a child process, headless on Mesa, with fresh application
 // data of its own, for a set number of frames paced at 60 a second (enough
-// for the boot's loading, the menu's entrance and a few seconds of the menu
-// at rest), then quit. Its processor time (user and system, every thread)
+// for the splash, the loading screen and the menu's entrance, which take
+// some 210 to 270 frames, and about two seconds of the menu at rest), then
+// quit. Its processor time (user and system, every thread)
 // comes from getrusage of the finished child.
 // Counters (medians of the iterations):
 //   boot_cpu_s        processor time of the whole run
 //   boot_wall_s       wall time of the whole run
 //   boot_cpu_share    boot_cpu_s / boot_wall_s
 //   x_frames          boot_cpu_s against the same run with a quarter of the
-//                     frames: how much of the processor time is the boot's
-//                     one-off work (close to 1) rather than its frames (4)
+//                     frames (the splash only): how the processor time
+//                     grows with the frames of the loading and the menu
 // Reported only; nothing asserts a time. Needs LIBGL_ALWAYS_SOFTWARE=1 and
 // ALSOFT_DRIVERS=null (set here when not set).
 
