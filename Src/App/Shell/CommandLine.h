@@ -18,6 +18,13 @@ struct Options
      * pages without drawing them.
      */
     bool webPagesOffscreen = false;
+    /**
+     * Draw headless frames in full into the screen's frame buffer and copy
+     * them to the window even while nobody sees them (for measuring a
+     * frame's whole cost). No command-line option sets it: headless frames
+     * go into a one-pixel target unless a picture of them is asked for.
+     */
+    bool drawUnseenFrames = false;
     /** Frames to run before exiting; -1 runs until the window closes (or, headless, until the first screen). */
     int frames = -1;
     /** Where the first screen (or the last frame of --frames) is saved as PNG; empty: not asked for. */

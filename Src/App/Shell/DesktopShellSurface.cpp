@@ -212,7 +212,7 @@ bool DesktopShell::createFramebuffer(std::string* error)
 
 void DesktopShell::chooseFrameSize()
 {
-    const bool blind = m_offscreen && m_fboBlindTexture && !m_captureRequested;
+    const bool blind = m_offscreen && m_fboBlindTexture && !m_captureRequested && !m_options.drawUnseenFrames;
     if (blind == m_fboBlind)
         return;
     const gr::EGL_FramebufferFunctions& fb = gr::EGL_framebufferFunctions();
