@@ -337,10 +337,10 @@ TEST_F(ContentLevelsMeasures, EveryLevelOfChapters1To3NeedsAKindItsChapterEarns)
     }
 }
 
-// Not met yet by 17 levels whose chapter kind is the goal item or a fixed
-// item (the room's Coins, Piggy, Pillow, Smash, Trapdoor and Wardrobe; the
-// tree house's Airlift, Bounce, Canopy, Ladder, Lookout, Rotor, Switchback
-// and Treehouse, ...): their pieces are of the earlier chapters' kinds.
+// Not met yet by ten levels whose chapter kind is the goal item or a fixed
+// item (the room's Coins, Piggy and Smash; the tree house's Bounce, Canopy,
+// Ladder, Lookout, Rotor, Switchback and Treehouse): their pieces are of the
+// earlier chapters' kinds.
 TEST_F(ContentLevelsMeasures, DISABLED_EveryLevelOfChapters1To3NeedsAPlacedPieceOfAKindItsChapterEarns)
 {
     for (const auto& level : *levels)
