@@ -111,6 +111,10 @@ lang::String AppDataOutputStream::toString() const
 
 void AppDataOutputStream::setRootPath(const lang::String& path)
 {
+    // Saves queued under the old root belong there: they are written before
+    // the root changes, and the writer thread reads the root only while it
+    // writes.
+    AppDataWriter::flushAll();
     m_rootPath = path;
 }
 

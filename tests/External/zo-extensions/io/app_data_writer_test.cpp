@@ -4,6 +4,8 @@
 
 #include "app_data_environment.h"
 
+#include <support/WaitUntil.h>
+
 #include <io/AppData.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
@@ -95,6 +97,27 @@ TEST_F(AppDataWriterTest, ADeletedFileStaysDeletedAndAFailedSaveDoesNotStopTheWr
     EXPECT_EQ(io::AppDataWriter::completedSaves(), before + 2);
     EXPECT_FALSE(fs::exists(testenv::appDataRoot() + "/missing"));
     EXPECT_EQ(writerOnDisk("kept.dat"), "kept");
+}
+
+TEST_F(AppDataWriterTest, SavesQueuedBeforeTheRootChangesLandUnderTheOldRoot)
+{
+    // The application leaves its data folder (the root becomes empty) while
+    // saves are still queued: they are written under the root they were
+    // made for before it changes, none is refused for want of a root.
+    const unsigned long long failed = io::AppDataWriter::failedSaves();
+    const unsigned long long completed = io::AppDataWriter::completedSaves();
+    for (int i = 0; i < 200; ++i)
+        writerSave("queued" + std::to_string(i) + ".dat", std::string(4096, char('a' + i % 26)));
+    const std::string root = io::AppDataOutputStream::rootPath().c_str();
+    io::AppDataOutputStream::setRootPath("");
+    // Whatever the writer still had, it finishes while the root is gone.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return io::AppDataWriter::completedSaves() >= completed + 200; }));
+    io::AppDataOutputStream::setRootPath(root.c_str());
+    io::AppDataWriter::flushAll();
+    EXPECT_EQ(io::AppDataWriter::failedSaves(), failed);
+    for (int i = 0; i < 200; i += 37)
+        EXPECT_EQ(writerOnDisk("queued" + std::to_string(i) + ".dat"), std::string(4096, char('a' + i % 26))) << i;
+    EXPECT_EQ(writerOnDisk("queued199.dat"), std::string(4096, char('a' + 199 % 26)));
 }
 
 } // namespace
