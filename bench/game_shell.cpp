@@ -71,6 +71,8 @@
 
 #include "Median.h"
 
+#include <support/AllocationCount.h>
+
 #include <benchmark/benchmark.h>
 
 #include <GLES/gl.h>
@@ -88,128 +90,6 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
-
-// Allocations of the calling thread while it counts.
-extern "C" void* __real_malloc(size_t size);
-extern "C" void* __real_calloc(size_t count, size_t size);
-extern "C" void* __real_realloc(void* p, size_t size);
-
-namespace
-{
-
-thread_local bool t_counting = false;
-thread_local size_t t_allocations = 0;
-
-inline void Counted()
-{
-    if (t_counting)
-        ++t_allocations;
-}
-
-void* Allocate(size_t size)
-{
-    Counted();
-    if (void* p = __real_malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(size_t size, std::align_val_t alignment)
-{
-    Counted();
-    const size_t align = static_cast<size_t>(alignment);
-    const size_t rounded = (size + align - 1) / align * align;
-    if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded))
-        return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-extern "C" void* __wrap_malloc(size_t size)
-{
-    Counted();
-    return __real_malloc(size);
-}
-
-extern "C" void* __wrap_calloc(size_t count, size_t size)
-{
-    Counted();
-    return __real_calloc(count, size);
-}
-
-extern "C" void* __wrap_realloc(void* p, size_t size)
-{
-    Counted();
-    return __real_realloc(p, size);
-}
-
-void* operator new(size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](size_t size)
-{
-    return Allocate(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    Counted();
-    return __real_malloc(size == 0 ? 1 : size);
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept
-{
-    Counted();
-    return __real_malloc(size == 0 ? 1 : size);
-}
-void* operator new(size_t size, std::align_val_t alignment)
-{
-    return AllocateAligned(size, alignment);
-}
-void* operator new[](size_t size, std::align_val_t alignment)
-{
-    return AllocateAligned(size, alignment);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -612,10 +492,9 @@ void BM_FrameAllocations(benchmark::State& bench)
                 if (full)
                     s->shell->context()->invalidateFrame();
                 const int skipped = s->shell->context()->skippedFrames();
-                t_allocations = 0;
-                t_counting = true;
+                test::StartCountingAllocations();
                 const bool stepped = s->shell->step();
-                t_counting = false;
+                const size_t allocations = test::StopCountingAllocations();
                 if (!stepped)
                 {
                     bench.SkipWithError("the game stopped");
@@ -623,12 +502,12 @@ void BM_FrameAllocations(benchmark::State& bench)
                 }
                 if (s->shell->context()->skippedFrames() == skipped)
                 {
-                    drawnAllocations += t_allocations;
+                    drawnAllocations += allocations;
                     ++drawn;
                 }
                 else
                 {
-                    leftOutAllocations += t_allocations;
+                    leftOutAllocations += allocations;
                     ++leftOut;
                 }
             }

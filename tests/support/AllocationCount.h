@@ -1,9 +1,9 @@
 #ifndef TESTS_SUPPORT_ALLOCATIONCOUNT_H
 #define TESTS_SUPPORT_ALLOCATIONCOUNT_H
 
-// Counting of the calling thread's allocations in the game-screen test
-// program (C++ operator new and the wrapped malloc, calloc and realloc; the
-// counter lives with the simulation-step test). Only that program links it.
+// Counting of the calling thread's allocations (C++ operator new and the
+// wrapped malloc, calloc and realloc), defined in AllocationCount.cpp: the
+// game-screen tests and the shell benchmark link it, with the wrapping.
 
 #include <cstddef>
 

@@ -4,6 +4,7 @@
 
 #include "ControllerFixture.h"
 
+#include <support/AllocationCount.h>
 #include <support/SimulationHarness.h>
 #include <support/WorldCompare.h>
 
@@ -13,150 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <memory>
 #include <cstdlib>
-#include <new>
-
-// Every allocation of this test program is counted while a test asks for it,
-// in every build: C++ allocations through the replaced global operator new,
-// C allocations (the physics library allocates with malloc) through the
-// linker's wrapping of malloc, calloc and realloc in this executable (see
-// tests/CMakeLists.txt). Only the thread that counts is counted.
-extern "C" void* __real_malloc(size_t size);
-extern "C" void* __real_calloc(size_t count, size_t size);
-extern "C" void* __real_realloc(void* p, size_t size);
-
-namespace
-{
-
-thread_local bool t_counting = false;
-thread_local size_t t_allocations = 0;
-
-void Counted()
-{
-    if (t_counting)
-        ++t_allocations;
-}
-
-void* Allocate(size_t size)
-{
-    Counted();
-    if (void* p = __real_malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(size_t size, std::align_val_t alignment)
-{
-    Counted();
-    const size_t align = static_cast<size_t>(alignment);
-    const size_t rounded = (size + align - 1) / align * align;
-    if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded))
-        return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-extern "C" void* __wrap_malloc(size_t size)
-{
-    Counted();
-    return __real_malloc(size);
-}
-
-extern "C" void* __wrap_calloc(size_t count, size_t size)
-{
-    Counted();
-    return __real_calloc(count, size);
-}
-
-extern "C" void* __wrap_realloc(void* p, size_t size)
-{
-    Counted();
-    return __real_realloc(p, size);
-}
-
-void* operator new(size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](size_t size)
-{
-    return Allocate(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    Counted();
-    return __real_malloc(size == 0 ? 1 : size);
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept
-{
-    Counted();
-    return __real_malloc(size == 0 ? 1 : size);
-}
-void* operator new(size_t size, std::align_val_t alignment)
-{
-    return AllocateAligned(size, alignment);
-}
-void* operator new[](size_t size, std::align_val_t alignment)
-{
-    return AllocateAligned(size, alignment);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-
-// The counter for the other tests of this program (support/AllocationCount.h).
-namespace test
-{
-void StartCountingAllocations()
-{
-    t_allocations = 0;
-    t_counting = true;
-}
-size_t StopCountingAllocations()
-{
-    t_counting = false;
-    return t_allocations;
-}
-} // namespace test
+#include <memory>
 
 namespace
 {
@@ -442,15 +301,14 @@ TEST(UpdateSimulation, AllocationsAreCounted)
     // Kept where the compiler cannot see them unused, so none is left out.
     static int* volatile viaNew = nullptr;
     static void* volatile viaMalloc = nullptr;
-    t_allocations = 0;
-    t_counting = true;
+    test::StartCountingAllocations();
     viaNew = new int(3);
     viaMalloc = std::malloc(16);
     viaMalloc = std::realloc(viaMalloc, 64);
-    t_counting = false;
+    const size_t counted = test::StopCountingAllocations();
     delete viaNew;
     std::free(viaMalloc);
-    EXPECT_EQ(3u, t_allocations);
+    EXPECT_EQ(3u, counted);
 }
 
 TEST(UpdateSimulation, AStepAllocatesNothing)
@@ -466,18 +324,16 @@ TEST(UpdateSimulation, AStepAllocatesNothing)
     // Warm up until the physics library's pools hold every contact the pile
     // needs, then count. The warm-up itself allocates (those pools fill), so
     // the count is seen to be live in this build.
-    t_allocations = 0;
-    t_counting = true;
+    test::StartCountingAllocations();
     for (int i = 0; i < 600; ++i)
         UpdateSimulationFor(sim, h);
-    t_counting = false;
-    EXPECT_NE(0u, t_allocations) << "the warm-up allocated nothing: the count is not live";
-    t_allocations = 0;
-    t_counting = true;
+    const size_t warmUp = test::StopCountingAllocations();
+    EXPECT_NE(0u, warmUp) << "the warm-up allocated nothing: the count is not live";
+    test::StartCountingAllocations();
     for (int i = 0; i < 240; ++i)
         UpdateSimulationFor(sim, i % 2 == 0 ? h : 0.8f / 60.0f);
-    t_counting = false;
-    EXPECT_EQ(0u, t_allocations);
+    const size_t steady = test::StopCountingAllocations();
+    EXPECT_EQ(0u, steady);
     EXPECT_GT(sim.processor->processed.size(), 0u) << "the level made sounds";
 }
 
@@ -505,12 +361,11 @@ TEST_F(ControllerFrameAllocations, RunningFramesAllocateNothing)
     controller->handleButtonRelease(5);
     ASSERT_TRUE(RunUntilState(gw::GameScreenState::Simulation));
     RunFrames(120);
-    t_allocations = 0;
-    t_counting = true;
+    test::StartCountingAllocations();
     for (int i = 0; i < 60; ++i)
         controller->doFrame(1.0f / 60.0f);
-    t_counting = false;
-    EXPECT_EQ(0u, t_allocations);
+    const size_t inFrames = test::StopCountingAllocations();
+    EXPECT_EQ(0u, inFrames);
     EXPECT_EQ(gw::GameScreenState::Simulation, controller->getScreenState());
 }
 
