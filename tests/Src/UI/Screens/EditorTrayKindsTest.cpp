@@ -4,6 +4,7 @@
 // onto the tray. The slots are reached by scrolling the tray with the finger.
 
 #include "GameScreenShell.h"
+#include "OwnLevelFiles.h"
 
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/Toolbox.h>
@@ -52,16 +53,7 @@ protected:
         layout->toolboxSlotCount = 0;
         layout->goal = gw::Goal();
         layout->tested = false;
-        gw::LevelLayoutUtils::SavePlist(gw::SerializationUtils::AllocSandboxFilePath("own0.plist"), *layout);
-        Containers::DataDictionary list;
-        list.AddValueString("name", "MYWIDGETRONS");
-        Containers::DataDictionary* levels = new Containers::DataDictionary;
-        levels->AddValueString("0", "own0");
-        list.AddValueArray("levels", levels);
-        lang::Array<unsigned char> cipher;
-        list.Encipher(cipher);
-        std::ofstream(sandbox / "0_Location.plist", std::ios::binary)
-            .write(reinterpret_cast<const char*>(cipher.data()), cipher.size());
+        test::SaveOwnLevel(*layout, sandbox);
     }
 
     /** Every kind earned; the empty own level opened from the own-levels screen, its panels in. */

@@ -4,6 +4,7 @@
 // taken to the tray choice and left again.
 
 #include "MenuShell.h"
+#include "OwnLevelFiles.h"
 #include "Src/Sharing/TransferTestSupport.h"
 
 #include <support/MailMessages.h>
@@ -77,16 +78,7 @@ protected:
         std::unique_ptr<gw::LevelLayout> layout(new gw::LevelLayout);
         ASSERT_TRUE(gw::LevelLayoutUtils::LoadPlist(gw::SerializationUtils::AllocPathFromBundle("Levels/00_Classroom/Drop.plist"), *layout, 0, true));
         layout->tested = false;
-        gw::LevelLayoutUtils::SavePlist(gw::SerializationUtils::AllocSandboxFilePath("own0.plist"), *layout);
-        Containers::DataDictionary list;
-        list.AddValueString("name", "MYWIDGETRONS");
-        Containers::DataDictionary* levels = new Containers::DataDictionary;
-        levels->AddValueString("0", "own0");
-        list.AddValueArray("levels", levels);
-        lang::Array<unsigned char> cipher;
-        list.Encipher(cipher);
-        std::ofstream(Sandbox() / "0_Location.plist", std::ios::binary)
-            .write(reinterpret_cast<const char*>(cipher.data()), cipher.size());
+        test::SaveOwnLevel(*layout, Sandbox());
     }
 
     /** Menu, the own-levels screen, its first tile, the loading screen: frames until the editor is on top. */
