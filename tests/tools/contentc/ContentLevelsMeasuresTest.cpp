@@ -275,6 +275,17 @@ TEST_F(ContentLevelsMeasures, AHelicopterFromTheTrayIsOnePieceWithTheControllerI
     // ways as the game links them: every placement builds and is played.
     leveldesign::RandomGoals(*player, *level, 20, leveldesign::SeedOf("heli"));
     EXPECT_EQ("", player->reason());
+
+    // A truck brings its controller the same way; a controller linked one
+    // way only goes with nothing.
+    LevelLayout& s = *level->solved;
+    s.itemInfos[heli].type = ItemType::Truck;
+    s.itemInfos[heli].handle = gw::Handle(static_cast<uint32_t>(heli), 1u, static_cast<uint32_t>(ItemType::Truck));
+    s.itemInfos[controller].itemData = static_cast<int32_t>(s.itemInfos[heli].handle.value);
+    EXPECT_EQ((std::vector<int>{heli}), leveldesign::TrayPieces(*level->plain, s));
+    s.itemInfos[heli].itemData = 0;
+    EXPECT_EQ(-1, leveldesign::CarriedPartnerOf(s, heli));
+    EXPECT_EQ((std::vector<int>{heli, controller}), leveldesign::TrayPieces(*level->plain, s));
 }
 
 TEST_F(ContentLevelsMeasures, RandomPlacementsReachALevelsGoalThatSolvesItself)

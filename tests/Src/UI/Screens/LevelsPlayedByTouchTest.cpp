@@ -790,16 +790,16 @@ protected:
     /**
      * Whether a piece dropped at `at` and the partner it carries (0.5 m to
      * its left, a little lower) lie clear of other items: the area from
-     * 0.65 m left of it to 0.35 m right, 0.15 m below to 0.2 m above.
+     * 0.65 m left of it to 0.4 m right, 0.15 m below to 0.2 m above.
      */
     bool RoomForCarrier(const gw::Vec2& at)
     {
-        if (!Reachable(at))
+        if (!Reachable(at) || at.x - 0.65f < 0.03f || at.x + 0.4f > 3.38f || at.y - 0.15f < 0.0f)
             return false;
         for (float y = at.y - 0.15f; y <= at.y + 0.2f; y += 0.05f)
-            if (!BandClear(gw::Vec2{at.x - 0.65f, y}, gw::Vec2{at.x + 0.35f, y}, 0.025f))
+            if (!BandClear(gw::Vec2{at.x - 0.65f, y}, gw::Vec2{at.x + 0.4f, y}, 0.025f))
                 return false;
-        return at.x - 0.65f > 0.03f && at.x + 0.35f < 3.38f && at.y - 0.15f > 0.0f;
+        return true;
     }
 
     bool NearestRoomForCarrier(const gw::Vec2& near, gw::Vec2& found)
