@@ -3,11 +3,12 @@
 // the content tool's solution files, only to know where to aim) performed
 // with mouse events through the shell's input path (pieces dragged out of
 // the tray and dropped, turned by their ring, flipped by their handle, rope
-// and zip-line ends and slingshot pouches dragged one by one), then play
-// pressed: the level must end with all three stars. One suite per chapter,
-// one case per level. The touch table's clock follows the frames, so that
-// the touch handler's pauses count game time, not the machine's speed; the
-// world is not drawn while the level runs.
+// and zip-line ends and slingshot pouches dragged one by one, the controller
+// a helicopter or truck brings from the tray carried from where its drop
+// leaves it), then play pressed: the level must end with all three stars.
+// One suite per chapter, one case per level. The touch table's clock follows
+// the frames, so that the touch handler's pauses count game time, not the
+// machine's speed; the world is not drawn while the level runs.
 
 #include "GameScreenShell.h"
 
