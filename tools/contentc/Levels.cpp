@@ -41,6 +41,23 @@ const char* const KindNames[ItemType::Count] = {
 const char* const GoalNames[] = {"None",     "TouchAnything", "TouchItem",   "OnFloor",      "Unused4", "AllBroken",
                                  "AboveHeight", "InSensor",   "BelowHeight", "RightOfWidth", "LeftOfWidth"};
 
+// The partner a piece taken from the tray carries until its first drag
+// ends, when the partner becomes an item of its own: a vehicle's radio
+// controller, a trapdoor's lever. 0 for the other kinds.
+int CarriedPartner(int kind)
+{
+    switch (kind)
+    {
+    case ItemType::Truck:
+    case ItemType::Helicopter:
+        return ItemType::RadioController;
+    case ItemType::Trapdoor:
+        return ItemType::TrapdoorLever;
+    default:
+        return 0;
+    }
+}
+
 // The partner kind of a linked item, or 0 for kinds without a link.
 int LinkPartner(int kind)
 {
@@ -266,6 +283,18 @@ LevelSource ReadLevelSource(const fs::path& file)
     return level;
 }
 
+// Whether a solution piece is the partner a piece of the solution brought
+// from the tray (linked to it), and so takes nothing from the tray itself.
+bool ComesWithAPiece(const LevelSource& level, const Piece& p)
+{
+    if (!p.solution || p.link.empty())
+        return false;
+    for (const Piece& other : level.pieces)
+        if (other.solution && other.name == p.link && CarriedPartner(other.kind) == p.kind)
+            return true;
+    return false;
+}
+
 // Every check of a level source that needs the whole file.
 void CheckLevel(const LevelSource& level, int chapter, const std::set<std::string>* textIds)
 {
@@ -305,6 +334,8 @@ void CheckLevel(const LevelSource& level, int chapter, const std::set<std::strin
                 ++stars;
             continue;
         }
+        if (ComesWithAPiece(level, p))
+            continue;
         int amount = 0;
         bool inTray = false;
         for (const auto& slot : level.tray)
@@ -347,6 +378,18 @@ void CheckLevel(const LevelSource& level, int chapter, const std::set<std::strin
             if (!p.solution && other.solution)
                 throw SourceError(file, p.line, "a level item cannot link to solution piece \"" + p.link + "\"");
         }
+    // A piece from the tray brings its partner along, which the player then
+    // places: the solution places both, linked both ways.
+    for (const Piece& p : level.pieces)
+    {
+        if (!p.solution || CarriedPartner(p.kind) == 0)
+            continue;
+        const Piece* partner = p.link.empty() ? nullptr : &find(p.link, p.line);
+        if (!partner || !partner->solution || partner->kind != CarriedPartner(p.kind) || partner->link != p.name)
+            throw SourceError(file, p.line, std::string("a ") + KindNames[p.kind] + " from the tray brings its " +
+                                                KindNames[CarriedPartner(p.kind)] + ": link it to a solution " +
+                                                KindNames[CarriedPartner(p.kind)] + " that links back (data=@name)");
+    }
     for (const std::string& name : level.goal.items)
         if (find(name, level.goal.line).solution)
             throw SourceError(file, level.goal.line, "goal item \"" + name + "\" is a solution piece");

@@ -26,7 +26,10 @@
 // place in the file; a solution's pieces follow the level's items. Level
 // items are fixed unless marked "free"; solution pieces are never fixed.
 // data=@name links an item to another (truck, radio controller, trapdoor,
-// lever, helicopter) by its handle; both items must name each other. end=
+// lever, helicopter) by its handle; both items must name each other. A
+// truck, helicopter or trapdoor taken from the tray brings its controller or
+// lever, which the player then places: the solution places it as a
+// solution piece linked both ways (it takes nothing from the tray). end=
 // is the stored second point of a rope, zip line or slingshot, as the level
 // record keeps it. The goal's items are names separated by
 // commas; second= gives the paired second items of kinds 2 and 7.

@@ -195,7 +195,15 @@ double Assignment(const std::vector<gw::Vec2>& a, const std::vector<gw::Vec2>& b
     return sum;
 }
 
-void AddPiece(LevelLayout& layout, const LevelLayout::ItemInfo& like, gw::Vec2 at, float angle, bool mirrored)
+// The partner a piece of the kind carries from the tray (a vehicle's radio
+// controller, a trapdoor's lever), or 0.
+int CarriedKind(int kind)
+{
+    const std::vector<int> group = KindWithPartners(kind);
+    return group.size() > 1 ? group[1] : 0;
+}
+
+int AddPiece(LevelLayout& layout, const LevelLayout::ItemInfo& like, gw::Vec2 at, float angle, bool mirrored)
 {
     const int index = layout.itemCount++;
     LevelLayout::ItemInfo& info = layout.itemInfos[index];
@@ -208,6 +216,7 @@ void AddPiece(LevelLayout& layout, const LevelLayout::ItemInfo& like, gw::Vec2 a
     info.flags = mirrored ? LevelLayout::ItemMirrored : 0u;
     info.attachmentCount = 0;
     info.attachments[0] = info.attachments[1] = LevelLayout::Attachment();
+    return index;
 }
 
 } // namespace
@@ -431,6 +440,35 @@ std::vector<std::string> PlayAreaFaults(const LevelLayout& plain, const LevelLay
     return faults;
 }
 
+int CarriedPartnerOf(const LevelLayout& layout, int piece)
+{
+    const LevelLayout::ItemInfo& item = layout.itemInfos[piece];
+    const int kind = CarriedKind(item.type);
+    if (kind == 0 || item.itemData == 0)
+        return -1;
+    for (int i = 0; i < layout.itemCount; ++i)
+        if (layout.itemInfos[i].type == kind && layout.itemInfos[i].handle.value == static_cast<uint32_t>(item.itemData))
+            return i;
+    return -1;
+}
+
+std::vector<int> TrayPieces(const LevelLayout& plain, const LevelLayout& solved)
+{
+    const std::vector<int> placed = PlacedPieces(plain, solved);
+    std::vector<int> partners;
+    for (const int i : placed)
+    {
+        const int partner = CarriedPartnerOf(solved, i);
+        if (partner >= 0 && std::find(placed.begin(), placed.end(), partner) != placed.end())
+            partners.push_back(partner);
+    }
+    std::vector<int> pieces;
+    for (const int i : placed)
+        if (std::find(partners.begin(), partners.end(), i) == partners.end())
+            pieces.push_back(i);
+    return pieces;
+}
+
 std::vector<int> PlacedPieces(const LevelLayout& plain, const LevelLayout& solved)
 {
     std::vector<int> pieces;
@@ -521,9 +559,11 @@ int NeededPieces(Player& player, const Level& level)
 {
     int needed = 0;
     std::unique_ptr<LevelLayout> without(new LevelLayout());
-    for (const int piece : PlacedPieces(*level.plain, *level.solved))
+    for (const int piece : TrayPieces(*level.plain, *level.solved))
     {
-        RemoveItems(*without, *level.solved, {piece});
+        // A piece goes with the partner it brought from the tray.
+        const int partner = CarriedPartnerOf(*level.solved, piece);
+        RemoveItems(*without, *level.solved, partner >= 0 ? std::vector<int>{piece, partner} : std::vector<int>{piece});
         needed += player.play(*without).threeStars() ? 0 : 1;
     }
     return needed;
@@ -612,25 +652,38 @@ int RandomPlacements(Player& player, const Level& level, int tries, uint64_t see
 {
     const LevelLayout& plain = *level.plain;
     const LevelLayout& solved = *level.solved;
-    const std::vector<int> placed = PlacedPieces(plain, solved);
-    // The pieces to place: one template item per piece.
-    std::vector<LevelLayout::ItemInfo> pieces;
+    const std::vector<int> placed = TrayPieces(plain, solved);
+    // The pieces to place: one template item per piece, with the partner
+    // it brings from the tray.
+    struct Template
+    {
+        LevelLayout::ItemInfo like, partner;
+    };
+    std::vector<Template> pieces;
     for (int s = 0; s < plain.toolboxSlotCount; ++s)
     {
         const int kind = plain.toolboxSlots[s].type;
         int used = 0;
-        const LevelLayout::ItemInfo* like = nullptr;
+        int like = -1;
         for (const int p : placed)
             if (solved.itemInfos[p].type == kind)
             {
                 ++used;
-                like = like ? like : &solved.itemInfos[p];
+                like = like >= 0 ? like : p;
             }
-        LevelLayout::ItemInfo plainLike;
-        plainLike.type = kind;
+        Template t;
+        t.like.type = kind;
+        t.partner.type = CarriedKind(kind);
+        if (like >= 0)
+        {
+            t.like = solved.itemInfos[like];
+            const int partner = CarriedPartnerOf(solved, like);
+            if (partner >= 0)
+                t.partner = solved.itemInfos[partner];
+        }
         const int amount = plain.toolboxSlots[s].amount < 0 ? std::max(1, used) : plain.toolboxSlots[s].amount;
         for (int i = 0; i < amount; ++i)
-            pieces.push_back(like ? *like : plainLike);
+            pieces.push_back(t);
     }
     Random random(seed);
     std::unique_ptr<LevelLayout> setUp(new LevelLayout());
@@ -642,12 +695,21 @@ int RandomPlacements(Player& player, const Level& level, int tries, uint64_t see
         for (int attempt = 0; attempt < 50; ++attempt)
         {
             *setUp = plain;
-            for (const LevelLayout::ItemInfo& like : pieces)
+            for (const Template& t : pieces)
             {
                 const gw::Vec2 at{static_cast<float>(random.uniform(0.0, StageWidth)),
                                   static_cast<float>(random.uniform(0.0, StageHeight))};
                 const float angle = static_cast<float>(random.uniform(-3.14159265, 3.14159265));
-                AddPiece(*setUp, like, at, angle, (random.next() & 1) != 0);
+                const int piece = AddPiece(*setUp, t.like, at, angle, (random.next() & 1) != 0);
+                if (t.partner.type == 0)
+                    continue;
+                // The partner, made upright where the piece's first drag
+                // ends, is then carried anywhere on the stage.
+                const gw::Vec2 partnerAt{static_cast<float>(random.uniform(0.0, StageWidth)),
+                                         static_cast<float>(random.uniform(0.0, StageHeight))};
+                const int partner = AddPiece(*setUp, t.partner, partnerAt, 0.0f, false);
+                setUp->itemInfos[piece].itemData = static_cast<int32_t>(setUp->itemInfos[partner].handle.value);
+                setUp->itemInfos[partner].itemData = static_cast<int32_t>(setUp->itemInfos[piece].handle.value);
             }
             if (!player.touches(*setUp, plain.itemCount))
                 break;

@@ -104,6 +104,12 @@ std::vector<int> TableKinds();
 /** The items of `solved` its level lacks (by handle), by index. */
 std::vector<int> PlacedPieces(const gw::LevelLayout& plain, const gw::LevelLayout& solved);
 
+/** The partner a piece of `layout` brought from the tray and is linked to (a vehicle's controller, a trapdoor's lever), or -1. */
+int CarriedPartnerOf(const gw::LevelLayout& layout, int piece);
+
+/** The placed pieces taken from the tray: PlacedPieces without the partners they brought along. */
+std::vector<int> TrayPieces(const gw::LevelLayout& plain, const gw::LevelLayout& solved);
+
 /** `layout` without the items at `indexes`; attachments renumbered, those to a removed item freed. */
 void RemoveItems(gw::LevelLayout& out, const gw::LevelLayout& layout, const std::vector<int>& indexes);
 
@@ -116,7 +122,7 @@ void RemoveItems(gw::LevelLayout& out, const gw::LevelLayout& layout, const std:
  */
 std::string ChapterKindNeeded(Player& player, const Level& level, bool placedOnly = true);
 
-/** Measure 2: the placed pieces whose removal alone loses the goal or a star. */
+/** Measure 2: the pieces from the tray whose removal alone (with the partner each brought) loses the goal or a star. */
 int NeededPieces(Player& player, const Level& level);
 
 /** Measure 3: the tray's kinds of which the solution places no piece. */
@@ -138,7 +144,9 @@ double LayoutDistance(const gw::LevelLayout& a, const gw::LevelLayout& b);
  * Measure 6: of `tries` random placements of the tray's pieces (a limited
  * slot gives its amount, an unlimited one as many as the solution places,
  * at least one), uniform over the stage's free area, angles and mirroring,
- * from `seed`, how many reach three stars. Stops early once more than
+ * from `seed`, how many reach three stars. A piece that brings a partner
+ * from the tray (a vehicle's controller) has it upright at a place of its
+ * own, linked as the game links them. Stops early once more than
  * `stopAbove` have won.
  */
 int RandomWins(Player& player, const Level& level, int tries, uint64_t seed, int stopAbove);

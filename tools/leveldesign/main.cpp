@@ -143,7 +143,7 @@ int Check(const fs::path& content, const std::vector<fs::path>& files, int tries
                         placed.empty() ? "a placed piece of a chapter kind is needed" : placed.c_str());
         }
 
-        const int pieces = static_cast<int>(leveldesign::PlacedPieces(*level.plain, *level.solved).size());
+        const int pieces = static_cast<int>(leveldesign::TrayPieces(*level.plain, *level.solved).size());
         const int needed = leveldesign::NeededPieces(player, level);
         std::printf("  info pieces    %d of %d placed pieces needed (half the levels need 2, a fifth 3)\n", needed,
                     pieces);

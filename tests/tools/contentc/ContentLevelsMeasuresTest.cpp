@@ -234,6 +234,60 @@ TEST_F(ContentLevelsMeasures, AChapterKindIsNeededOnlyAsAPlacedPieceThatCounts)
     EXPECT_EQ("three stars without Spring", leveldesign::ChapterKindNeeded(*player, *drop));
 }
 
+// A helicopter from the tray brings its controller: a bowling ball drops
+// into the well by the wall onto the controller's button, and the
+// helicopter below the balloon pops it.
+std::unique_ptr<Level> HelicopterLevel()
+{
+    std::unique_ptr<Level> level =
+        MakeLevel(3, 5,
+                  {{ItemType::Balloon, 1.2f, 0.9f, 0.0f},
+                   {ItemType::Shelf, 1.2f, 1.1f, 0.0f},
+                   {ItemType::Shelf, 3.175f, 0.3f, 1.5708f},
+                   {ItemType::BowlingBall, 3.29f, 0.6f, 0.0f}},
+                  gw::GoalType::AllBroken, 0.0f, {{ItemType::Helicopter, 1}},
+                  {{ItemType::Helicopter, 1.25f, 0.13f, 0.0f}, {ItemType::RadioController, 3.30f, 0.041f, 0.0f}},
+                  {{1.25f, 0.6f}, {1.25f, 0.75f}, {3.29f, 0.45f}});
+    LevelLayout& s = *level->solved;
+    LevelLayout::ItemInfo& heli = s.itemInfos[s.itemCount - 2];
+    LevelLayout::ItemInfo& controller = s.itemInfos[s.itemCount - 1];
+    heli.itemData = static_cast<int32_t>(controller.handle.value);
+    controller.itemData = static_cast<int32_t>(heli.handle.value);
+    return level;
+}
+
+TEST_F(ContentLevelsMeasures, AHelicopterFromTheTrayIsOnePieceWithTheControllerItBrings)
+{
+    const std::unique_ptr<Level> level = HelicopterLevel();
+    const int heli = level->solved->itemCount - 2, controller = heli + 1;
+    const leveldesign::Outcome solved = player->play(*level->solved);
+    ASSERT_TRUE(solved.threeStars()) << "goal " << solved.goal << ", stars " << solved.stars << " " << player->reason();
+
+    EXPECT_EQ((std::vector<int>{heli, controller}), leveldesign::PlacedPieces(*level->plain, *level->solved));
+    EXPECT_EQ((std::vector<int>{heli}), leveldesign::TrayPieces(*level->plain, *level->solved));
+    EXPECT_EQ(controller, leveldesign::CarriedPartnerOf(*level->solved, heli));
+    EXPECT_EQ(-1, leveldesign::CarriedPartnerOf(*level->solved, controller));
+    // Taken away together, the helicopter and its controller are one needed piece.
+    EXPECT_EQ(1, leveldesign::NeededPieces(*player, *level));
+    EXPECT_EQ("", leveldesign::ChapterKindNeeded(*player, *level));
+    EXPECT_TRUE(leveldesign::UnusedTrayKinds(*level).empty());
+    // Random helicopters come with a controller of their own, linked both
+    // ways as the game links them: every placement builds and is played.
+    leveldesign::RandomGoals(*player, *level, 20, leveldesign::SeedOf("heli"));
+    EXPECT_EQ("", player->reason());
+
+    // A truck brings its controller the same way; a controller linked one
+    // way only goes with nothing.
+    LevelLayout& s = *level->solved;
+    s.itemInfos[heli].type = ItemType::Truck;
+    s.itemInfos[heli].handle = gw::Handle(static_cast<uint32_t>(heli), 1u, static_cast<uint32_t>(ItemType::Truck));
+    s.itemInfos[controller].itemData = static_cast<int32_t>(s.itemInfos[heli].handle.value);
+    EXPECT_EQ((std::vector<int>{heli}), leveldesign::TrayPieces(*level->plain, s));
+    s.itemInfos[heli].itemData = 0;
+    EXPECT_EQ(-1, leveldesign::CarriedPartnerOf(s, heli));
+    EXPECT_EQ((std::vector<int>{heli, controller}), leveldesign::TrayPieces(*level->plain, s));
+}
+
 TEST_F(ContentLevelsMeasures, RandomPlacementsReachALevelsGoalThatSolvesItself)
 {
     const std::unique_ptr<Level> drop = DropLevel(1, 6);

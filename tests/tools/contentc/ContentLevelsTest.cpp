@@ -146,9 +146,22 @@ TEST_F(ContentLevelsTest, SolutionsOnlyAddPiecesTheTrayOffers)
         std::map<int, int> used;
         const std::vector<int> pieces = test::placedPieces(l, s);
         EXPECT_EQ(static_cast<size_t>(s.itemCount - l.itemCount), pieces.size());
+        // A vehicle's controller (a trapdoor's lever) placed with it comes
+        // along from the tray: it is linked both ways to a placed piece.
+        auto broughtAlong = [&](int piece) {
+            const LevelLayout::ItemInfo& item = s.itemInfos[piece];
+            if (item.type != ItemType::RadioController && item.type != ItemType::TrapdoorLever)
+                return false;
+            for (const int other : pieces)
+                if (static_cast<uint32_t>(item.itemData) == s.itemInfos[other].handle.value &&
+                    static_cast<uint32_t>(s.itemInfos[other].itemData) == item.handle.value)
+                    return true;
+            return false;
+        };
         for (const int piece : pieces)
         {
-            ++used[s.itemInfos[piece].type];
+            if (!broughtAlong(piece))
+                ++used[s.itemInfos[piece].type];
             EXPECT_EQ(0u, s.itemInfos[piece].flags & LevelLayout::ItemFixed) << "piece " << piece;
         }
         ASSERT_EQ(l.toolboxSlotCount, s.toolboxSlotCount);
@@ -300,6 +313,22 @@ const test::BadSource kBadLevels[] = {
     {"SolutionUsesAPieceTheTrayLacks", "levels/00_Classroom/Ledge.level",
      [](std::string& t) { t += "solution more Shelf 2.0 1.0\n"; }, "levels/00_Classroom/Ledge.level:14",
      "uses a Shelf its tray lacks"},
+    {"HelicopterFromTheTrayWithoutItsController", "levels/03_Treehouse/Rotor.level",
+     [](std::string& t) {
+         test::replace(t, "solution rc RadioController 3.30 0.041 data=@heli\n", "");
+         test::replace(t, "Helicopter 1.25 0.13 data=@rc", "Helicopter 1.25 0.13");
+     },
+     "levels/03_Treehouse/Rotor.level:18", "a Helicopter from the tray brings its RadioController"},
+    {"ControllerLinkedOneWay", "levels/03_Treehouse/Rotor.level",
+     [](std::string& t) { test::replace(t, "Helicopter 1.25 0.13 data=@rc", "Helicopter 1.25 0.13"); },
+     "levels/03_Treehouse/Rotor.level:18", "that links back"},
+    {"ControllerWithoutItsVehicle", "levels/03_Treehouse/Rotor.level",
+     [](std::string& t) {
+         test::replace(t, "tray Helicopter 1\n", "");
+         test::replace(t, "solution heli Helicopter 1.25 0.13 data=@rc\n", "");
+         test::replace(t, "0.041 data=@heli", "0.041");
+     },
+     "levels/03_Treehouse/Rotor.level:17", "uses a RadioController its tray lacks"},
     {"LevelNameNotAFileName", "levels/00_Classroom/chapter.txt",
      [](std::string& t) { test::replace(t, " Ledge ", " Ledge/.. "); }, "levels/00_Classroom/chapter.txt:3",
      "is not 1 to 63"},

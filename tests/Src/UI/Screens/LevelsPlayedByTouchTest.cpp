@@ -3,11 +3,12 @@
 // the content tool's solution files, only to know where to aim) performed
 // with mouse events through the shell's input path (pieces dragged out of
 // the tray and dropped, turned by their ring, flipped by their handle, rope
-// and zip-line ends and slingshot pouches dragged one by one), then play
-// pressed: the level must end with all three stars. One suite per chapter,
-// one case per level. The touch table's clock follows the frames, so that
-// the touch handler's pauses count game time, not the machine's speed; the
-// world is not drawn while the level runs.
+// and zip-line ends and slingshot pouches dragged one by one, the controller
+// a helicopter or truck brings from the tray carried from where its drop
+// leaves it), then play pressed: the level must end with all three stars.
+// One suite per chapter, one case per level. The touch table's clock follows
+// the frames, so that the touch handler's pauses count game time, not the
+// machine's speed; the world is not drawn while the level runs.
 
 #include "GameScreenShell.h"
 
@@ -27,6 +28,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -264,8 +266,11 @@ protected:
         return placedNow >= 0 ? handle : gw::Handle();
     }
 
-    /** Drags the body of an object that lies under the finger (a rope end, a pouch) to `to`. */
-    bool DragPart(gw::Handle piece, int body, const gw::Vec2& to)
+    /**
+     * Drags the body of an object that lies under the finger (a rope end, a
+     * pouch) to `to`, held at `grip` off the body's centre.
+     */
+    bool DragPart(gw::Handle piece, int body, const gw::Vec2& to, const gw::Vec2& grip = gw::Vec2{0.0f, 0.0f})
     {
         const int object = ByHandle(piece);
         if (object < 0 || body >= Objects().objects[object].bodyCount)
@@ -274,7 +279,7 @@ protected:
             return false;
         }
         const b2Vec2 p = Objects().objects[object].bodies[body]->GetPosition();
-        const gw::Vec2 from{p.x, p.y};
+        const gw::Vec2 from{p.x + grip.x, p.y + grip.y};
         const Px start = Window(from);
         Send(SDL_MOUSEBUTTONDOWN, start);
         Frames(2);
@@ -291,7 +296,7 @@ protected:
             Settle();
             return false;
         }
-        const Px end = Shifted(start, Touch().grabPosition, to);
+        const Px end = Shifted(start, Touch().grabPosition, to + grip);
         if (!ReachesStage(end))
             log += " the end of a part's drag lies under a panel;";
         const Px now{start.x, start.y - 6};
@@ -726,9 +731,25 @@ protected:
         }
         default:
         {
-            const gw::Handle object = TakeFromTray(kind, at);
+            // A vehicle (or trapdoor) from the tray carries its partner to
+            // its left until the drop, when the partner becomes an item of
+            // its own: it is dropped where both fit, its partner carried to
+            // the partner's place, and then it goes to its own.
+            const int partner = PartnerIn(solution, i);
+            gw::Vec2 drop = at;
+            if (partner >= 0 && !RoomForCarrier(drop) && !NearestRoomForCarrier(at, drop))
+            {
+                log += " no room to drop a piece with its partner;";
+                return;
+            }
+            const gw::ItemType::Enum partnerKind =
+                partner >= 0 ? static_cast<gw::ItemType::Enum>(solution.itemInfos[partner].type) : kind;
+            const std::vector<int> partnersBefore = ObjectsOf(partnerKind);
+            const gw::Handle object = TakeFromTray(kind, drop);
             if (object.value == 0)
                 return;
+            if (partner >= 0)
+                PlacePartner(solution, partner, partnersBefore);
             if ((piece.flags & gw::LevelLayout::ItemMirrored) != 0)
                 Flip(object);
             if (std::fabs(piece.angle - Objects().objects[ByHandle(object)].angle) > 1e-4f)
@@ -737,6 +758,86 @@ protected:
             return;
         }
         }
+    }
+
+    /** The solution's partner (linked both ways) that piece i brings from the tray, or -1. */
+    static int PartnerIn(const gw::LevelLayout& solution, int i)
+    {
+        const gw::LevelLayout::ItemInfo& piece = solution.itemInfos[i];
+        int kind = 0;
+        if (piece.type == gw::ItemType::Truck || piece.type == gw::ItemType::Helicopter)
+            kind = gw::ItemType::RadioController;
+        else if (piece.type == gw::ItemType::Trapdoor)
+            kind = gw::ItemType::TrapdoorLever;
+        if (kind == 0 || piece.itemData == 0)
+            return -1;
+        for (int j = 0; j < solution.itemCount; ++j)
+            if (solution.itemInfos[j].type == kind &&
+                solution.itemInfos[j].handle.value == static_cast<uint32_t>(piece.itemData) &&
+                solution.itemInfos[j].itemData == static_cast<int32_t>(piece.handle.value))
+                return j;
+        return -1;
+    }
+
+    /** Whether solution item i is the partner a placed piece brings from the tray. */
+    static bool BroughtAlong(const gw::LevelLayout& level, const gw::LevelLayout& solution, int i)
+    {
+        for (int j = 0; j < solution.itemCount; ++j)
+            if (j != i && !InLevel(level, solution.itemInfos[j]) && PartnerIn(solution, j) == i)
+                return true;
+        return false;
+    }
+
+    /**
+     * Whether a piece dropped at `at` and the partner it carries (0.5 m to
+     * its left, a little lower) lie clear of other items: the area from
+     * 0.65 m left of it to 0.4 m right, 0.15 m below to 0.2 m above.
+     */
+    bool RoomForCarrier(const gw::Vec2& at)
+    {
+        if (!Reachable(at) || at.x - 0.65f < 0.03f || at.x + 0.4f > 3.38f || at.y - 0.15f < 0.0f)
+            return false;
+        for (float y = at.y - 0.15f; y <= at.y + 0.2f; y += 0.05f)
+            if (!BandClear(gw::Vec2{at.x - 0.65f, y}, gw::Vec2{at.x + 0.4f, y}, 0.025f))
+                return false;
+        return true;
+    }
+
+    bool NearestRoomForCarrier(const gw::Vec2& near, gw::Vec2& found)
+    {
+        float best = 1e9f;
+        for (float x = 0.7f; x < 3.05f; x += 0.05f)
+            for (float y = 0.15f; y < 1.9f; y += 0.05f)
+            {
+                const float d = std::hypot(x - near.x, y - near.y);
+                if (d < best && RoomForCarrier(gw::Vec2{x, y}))
+                    best = d, found = gw::Vec2{x, y};
+            }
+        return best < 1e8f;
+    }
+
+    /** Carries the partner the last drop made (an object of its kind not in `before`) to solution item i's place. */
+    void PlacePartner(const gw::LevelLayout& solution, int i, const std::vector<int>& before)
+    {
+        const gw::LevelLayout::ItemInfo& piece = solution.itemInfos[i];
+        gw::Handle made;
+        for (const int o : ObjectsOf(static_cast<gw::ItemType::Enum>(piece.type)))
+            if (std::find(before.begin(), before.end(), o) == before.end())
+                made = Objects().objects[o].itemHandle;
+        if (made.value == 0)
+        {
+            log += " the drop made no partner;";
+            return;
+        }
+        placed.emplace_back(i, made);
+        // Held by its far end: the piece just dropped is selected, and its
+        // turning ring reaches close to the partner's centre.
+        const gw::PhysicsObject& o = Objects().objects[ByHandle(made)];
+        const gw::Vec2 grip{o.pos.x < PartPos(placed[placed.size() - 2].second, 0).x ? -0.08f : 0.08f, 0.0f};
+        DragPart(made, 0, piece.center + (PartPos(made, 0) - o.pos), grip);
+        if (std::fabs(piece.angle - Objects().objects[ByHandle(made)].angle) > 1e-4f)
+            Turn(made, piece.angle);
+        MoveTo(made, piece.center);
     }
 
     /**
@@ -797,7 +898,7 @@ protected:
 
         StartChapterLevel(chapter, index);
         for (int i = 0; i < solution->itemCount; ++i)
-            if (!InLevel(*level, solution->itemInfos[i]))
+            if (!InLevel(*level, solution->itemInfos[i]) && !BroughtAlong(*level, *solution, i))
                 Place(*solution, i);
         TieLevelRopes(*level, *solution);
         ExpectPlaced(*level, *solution);
