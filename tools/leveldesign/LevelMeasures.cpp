@@ -511,28 +511,13 @@ void RemoveItems(LevelLayout& out, const LevelLayout& layout, const std::vector<
     }
 }
 
-std::string ChapterKindNeeded(Player& player, const Level& level, bool placedOnly)
+std::string ChapterKindNeeded(Player& player, const Level& level)
 {
     const std::vector<int> kinds = ChapterKinds(level.chapter);
     if (kinds.empty())
         return std::string();
     const LevelLayout& solved = *level.solved;
-    std::vector<int> placed = PlacedPieces(*level.plain, solved);
-    if (!placedOnly)
-    {
-        // Every item of the solution; a goal item of a chapter kind counts as needed.
-        placed.clear();
-        for (int i = 0; i < solved.itemCount; ++i)
-        {
-            for (int g = 0; g < solved.goal.itemCount; ++g)
-                if (solved.goal.itemHandles[g] == solved.itemInfos[i].handle ||
-                    solved.goal.itemHandles2[g] == solved.itemInfos[i].handle)
-                    for (const int kind : kinds)
-                        if (solved.itemInfos[i].type == kind)
-                            return std::string();
-            placed.push_back(i);
-        }
-    }
+    const std::vector<int> placed = PlacedPieces(*level.plain, solved);
     std::string tried;
     std::unique_ptr<LevelLayout> without(new LevelLayout());
     for (const int kind : kinds)
@@ -551,8 +536,7 @@ std::string ChapterKindNeeded(Player& player, const Level& level, bool placedOnl
             return std::string();
         tried += std::string(tried.empty() ? "" : ", ") + KindName(kind);
     }
-    return tried.empty() ? std::string(placedOnly ? "no placed piece of the chapter's kinds" : "no item of the chapter's kinds")
-                         : "three stars without " + tried;
+    return tried.empty() ? std::string("no placed piece of the chapter's kinds") : "three stars without " + tried;
 }
 
 int NeededPieces(Player& player, const Level& level)

@@ -116,11 +116,10 @@ void RemoveItems(gw::LevelLayout& out, const gw::LevelLayout& layout, const std:
 /**
  * Measure 1: empty when a chapter kind is needed: the solution without its
  * placed pieces of one of the chapter's kinds (a vehicle with its
- * controller) loses the goal or a star. Else what was tried. Without
- * `placedOnly`, the level's own items of the kinds count as well, and a goal
- * item of a chapter kind counts as needed without playing.
+ * controller) loses the goal or a star. Else what was tried. The level's
+ * own items never count: a goal item of a chapter kind is only the target.
  */
-std::string ChapterKindNeeded(Player& player, const Level& level, bool placedOnly = true);
+std::string ChapterKindNeeded(Player& player, const Level& level);
 
 /** Measure 2: the pieces from the tray whose removal alone (with the partner each brought) loses the goal or a star. */
 int NeededPieces(Player& player, const Level& level);

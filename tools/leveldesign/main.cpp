@@ -135,12 +135,10 @@ int Check(const fs::path& content, const std::vector<fs::path>& files, int tries
 
         if (level.chapter > 0)
         {
-            const std::string kind = leveldesign::ChapterKindNeeded(player, level, false);
+            const std::string kind = leveldesign::ChapterKindNeeded(player, level);
             allOk = allOk && kind.empty();
-            std::printf("  %s kind      %s\n", Verdict(kind.empty()), kind.empty() ? "a chapter kind is needed" : kind.c_str());
-            const std::string placed = leveldesign::ChapterKindNeeded(player, level);
-            std::printf("  %s placed    %s\n", placed.empty() ? "ok  " : "info",
-                        placed.empty() ? "a placed piece of a chapter kind is needed" : placed.c_str());
+            std::printf("  %s kind      %s\n", Verdict(kind.empty()),
+                        kind.empty() ? "a placed piece of a chapter kind is needed" : kind.c_str());
         }
 
         const int pieces = static_cast<int>(leveldesign::TrayPieces(*level.plain, *level.solved).size());
@@ -189,7 +187,7 @@ int Check(const fs::path& content, const std::vector<fs::path>& files, int tries
         if (tries > 0)
         {
             const leveldesign::RandomOutcomes random =
-                leveldesign::RandomGoals(player, level, tries, leveldesign::SeedOf(level.name));
+                leveldesign::RandomGoals(player, level, tries, leveldesign::SeedOf(std::string(Chapters[level.chapter]) + "/" + level.name));
             const bool first = level.chapter == 0 && level.index == 0;
             ok = first || random.goals * 10 <= tries;
             allOk = allOk && ok;

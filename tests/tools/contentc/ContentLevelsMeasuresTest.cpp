@@ -227,8 +227,6 @@ TEST_F(ContentLevelsMeasures, AChapterKindIsNeededOnlyAsAPlacedPieceThatCounts)
                   gw::GoalType::TouchAnything, 0.0f, {{ItemType::Shelf, 1}}, {{ItemType::Shelf, 0.4f, 0.2f, 0.0f}},
                   {{1.7f, 1.6f}, {1.7f, 1.2f}, {1.7f, 0.8f}});
     EXPECT_EQ("no placed piece of the chapter's kinds", leveldesign::ChapterKindNeeded(*player, *piggy));
-    // Counting the level's own items, the goal's piggy bank passes unplayed.
-    EXPECT_EQ("", leveldesign::ChapterKindNeeded(*player, *piggy, false));
     // A placed spring of the backyard chapter that changes nothing.
     const std::unique_ptr<Level> drop = DropLevel(1, 6);
     EXPECT_EQ("three stars without Spring", leveldesign::ChapterKindNeeded(*player, *drop));
@@ -380,22 +378,7 @@ TEST_F(ContentLevelsMeasures, EveryPlaceAPlayerMustSeeOrTouchIsClearAtBothScreen
             ADD_FAILURE() << level->name << ": " << fault;
 }
 
-TEST_F(ContentLevelsMeasures, EveryLevelOfChapters1To3NeedsAKindItsChapterEarns)
-{
-    for (const auto& level : *levels)
-    {
-        if (level->chapter > 0)
-        {
-            EXPECT_EQ("", leveldesign::ChapterKindNeeded(*player, *level, false)) << level->name;
-        }
-    }
-}
-
-// Not met yet by ten levels whose chapter kind is the goal item or a fixed
-// item (the room's Coins, Piggy and Smash; the tree house's Bounce, Canopy,
-// Ladder, Lookout, Rotor, Switchback and Treehouse): their pieces are of the
-// earlier chapters' kinds.
-TEST_F(ContentLevelsMeasures, DISABLED_EveryLevelOfChapters1To3NeedsAPlacedPieceOfAKindItsChapterEarns)
+TEST_F(ContentLevelsMeasures, EveryLevelOfChapters1To3NeedsAPlacedPieceOfAKindItsChapterEarns)
 {
     for (const auto& level : *levels)
     {
