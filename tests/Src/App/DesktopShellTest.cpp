@@ -379,6 +379,63 @@ TEST_P(ShellInput, AWindowShownAgainMovedOrExposedGetsItsPictureAtTheNextFrame)
     }
 }
 
+TEST_P(ShellInput, AMovedMarkerIsCopiedIntoTheWindowWhereItWasAndIsAndAWindowEventCopiesAll)
+{
+    // Frames at full size, copied into the offscreen window, which keeps its picture.
+    shell.reset();
+    shell::Options o = headlessOptions(appData);
+    o.orientation = GetParam();
+    o.drawUnseenFrames = true;
+    shell.reset(new shell::DesktopShell(o));
+    shell->setAppFactory([this](framework::OSInterface* os, gr::Context*) { return app = new MarkerApp(os); });
+    std::string error;
+    ASSERT_TRUE(shell->launch(&error)) << error;
+    ASSERT_TRUE(shell->windowKeepsPicture());
+    app->markerSize = 20;
+    app->background = 0xFF204060u;
+    // A finger down and up draws whole frames.
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+    shell->step();
+    mouse(SDL_MOUSEBUTTONUP, 100, 100);
+    shell->step();
+    shell->step();
+    EXPECT_EQ(0, shell->partialPresents());
+
+    // The marker moves on its own (no touch): the frame is drawn and
+    // copied only where it was and where it is, and the window shows the
+    // same as the whole frame copied.
+    const struct
+    {
+        int x, y;
+    } places[] = {{300, 200}, {990, 40}, {20, 740}};
+    for (const auto& at : places)
+    {
+        app->lastX = at.x;
+        app->lastY = at.y;
+        const int copied = shell->partialPresents();
+        shell->step();
+        ASSERT_EQ(copied + 1, shell->partialPresents());
+        EXPECT_LE(shell->presentedDamage().area() * 100, shell->presentedDamage().framebuffer().area());
+        const std::vector<uint32_t> shown = shell->readWindow();
+        shell->requestCapture();
+        shell->step();
+        EXPECT_TRUE(shown == shell->capturedPixels()) << "marker at " << at.x << ", " << at.y;
+    }
+
+    // After a window event the next frame, changed or not, is copied whole.
+    app->lastX = 500;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    shell->handleEvent(e);
+    const int copied = shell->partialPresents();
+    const int presented = shell->context()->presentedFrames();
+    shell->step();
+    EXPECT_EQ(presented + 1, shell->context()->presentedFrames());
+    EXPECT_EQ(copied, shell->partialPresents());
+    EXPECT_TRUE(shell->presentedDamage().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Orientations, ShellInput,
                          ::testing::Values(int(gr::Context::ORIENTATION_LANDSCAPE),
                                            int(gr::Context::ORIENTATION_LANDSCAPE_FLIPPED)),
