@@ -90,6 +90,10 @@ bool DesktopShell::makeWindowKeepPicture()
 void DesktopShell::windowPictureLost()
 {
     m_windowPictureValid = false;
+    // Asked again: a window system that gave the window a new surface
+    // gave it with the default behaviour.
+    if (m_glContext)
+        m_windowKeepsPicture = makeWindowKeepPicture();
     if (m_context)
         m_context->invalidateFrame();
 }
