@@ -345,6 +345,8 @@ private:
     bool windowBoxOf(const gr::FrameBox& box, int* x, int* y, int* w, int* h) const;
     /** Whether a web page is drawn over the game now. */
     bool webViewShown() const;
+    /** The window's pixels (0xAARRGGBB, rows from the top) from the bound back buffer. */
+    void readWindowPixels(std::vector<uint32_t>* pixels) const;
 
     /** Whether the loop ends: the window closed, an interrupt, or the application's quit request. */
     bool quitting();

@@ -329,6 +329,24 @@ bool DesktopShell::windowBoxOf(const gr::FrameBox& box, int* x, int* y, int* w, 
     return !b.empty();
 }
 
+void DesktopShell::readWindowPixels(std::vector<uint32_t>* pixels) const
+{
+    std::vector<uint8_t> rgba(static_cast<size_t>(m_windowWidth) * m_windowHeight * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_windowWidth, m_windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    pixels->assign(rgba.size() / 4, 0);
+    for (int y = 0; y < m_windowHeight; ++y)
+    {
+        const uint8_t* row = &rgba[static_cast<size_t>(m_windowHeight - 1 - y) * m_windowWidth * 4];
+        for (int x = 0; x < m_windowWidth; ++x)
+        {
+            const uint8_t* p = row + x * 4;
+            (*pixels)[static_cast<size_t>(y) * m_windowWidth + x] =
+                (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        }
+    }
+}
+
 std::vector<uint32_t> DesktopShell::readWindow()
 {
     std::vector<uint32_t> pixels;
@@ -338,21 +356,8 @@ std::vector<uint32_t> DesktopShell::readWindow()
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
     fb.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
-    std::vector<uint8_t> rgba(static_cast<size_t>(m_windowWidth) * m_windowHeight * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, m_windowWidth, m_windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    readWindowPixels(&pixels);
     fb.bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(bound));
-    pixels.assign(rgba.size() / 4, 0);
-    for (int y = 0; y < m_windowHeight; ++y)
-    {
-        const uint8_t* row = &rgba[static_cast<size_t>(m_windowHeight - 1 - y) * m_windowWidth * 4];
-        for (int x = 0; x < m_windowWidth; ++x)
-        {
-            const uint8_t* p = row + x * 4;
-            pixels[static_cast<size_t>(y) * m_windowWidth + x] =
-                (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-        }
-    }
     return pixels;
 }
 
@@ -443,20 +448,7 @@ void DesktopShell::drawToWindow(const gr::FrameDamage* damage)
     if (m_captureRequested)
     {
         m_captureRequested = false;
-        std::vector<uint8_t> rgba(static_cast<size_t>(m_windowWidth) * m_windowHeight * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, m_windowWidth, m_windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        m_captured.assign(rgba.size() / 4, 0);
-        for (int y = 0; y < m_windowHeight; ++y)
-        {
-            const uint8_t* row = &rgba[static_cast<size_t>(m_windowHeight - 1 - y) * m_windowWidth * 4];
-            for (int x = 0; x < m_windowWidth; ++x)
-            {
-                const uint8_t* p = row + x * 4;
-                m_captured[static_cast<size_t>(y) * m_windowWidth + x] =
-                    (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-            }
-        }
+        readWindowPixels(&m_captured);
     }
     SDL_GL_SwapWindow(m_window);
 }
