@@ -25,6 +25,8 @@
 //   rest_thread_share the game thread's processor time / wall time at rest
 //   rest_drawn_share frames of the level drawn (the rest were left out as
 //                    unchanged: only the goal's stars turn)
+//   rest_partial_share of the frames drawn, those drawn only where they
+//                    changed (the stars' boxes) and copied so into the window
 //
 // BM_RealFrame: the level's frame drawn in full (the frame marked changed
 // first) through the shell: input, scenes, the controller's frame recorded,
@@ -291,7 +293,7 @@ Session* NewSession(benchmark::State& bench, bool toLevel, bool drawUnseen = tru
 void BM_LevelAtRest(benchmark::State& bench)
 {
     const int frames = 120;
-    std::vector<double> menu, rest, restThread, drawn;
+    std::vector<double> menu, rest, restThread, drawn, partial;
     for (auto _ : bench)
     {
         std::unique_ptr<Session> s(NewSession(bench, false, bench.range(0) != 0));
@@ -309,11 +311,16 @@ void BM_LevelAtRest(benchmark::State& bench)
         for (int block = 0; block < 3 && s->error.empty(); ++block)
         {
             const int presented = s->shell->context()->presentedFrames();
+            const int partialFrames = s->shell->context()->partialFrames();
             if (!s->PacedFrames(frames, &cpu, &wall, &threadCpu))
                 break;
             rest.push_back(cpu / wall);
             restThread.push_back(threadCpu / wall);
-            drawn.push_back(static_cast<double>(s->shell->context()->presentedFrames() - presented) / frames);
+            const int drawnFrames = s->shell->context()->presentedFrames() - presented;
+            drawn.push_back(static_cast<double>(drawnFrames) / frames);
+            partial.push_back(drawnFrames > 0
+                                  ? static_cast<double>(s->shell->context()->partialFrames() - partialFrames) / drawnFrames
+                                  : 0.0);
         }
         if (!s->error.empty())
         {
@@ -328,6 +335,7 @@ void BM_LevelAtRest(benchmark::State& bench)
     bench.counters["x_menu"] = m > 0.0 ? r / m : 0.0;
     bench.counters["rest_thread_share"] = benchstats::Median(restThread);
     bench.counters["rest_drawn_share"] = benchstats::Median(drawn);
+    bench.counters["rest_partial_share"] = benchstats::Median(partial);
 }
 
 BENCHMARK(BM_LevelAtRest)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);

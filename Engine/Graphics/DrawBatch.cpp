@@ -73,7 +73,8 @@ bool DrawBatch::Key::operator==(const Key& o) const
 DrawBatch::DrawBatch()
     : m_vertices(new Vertex[VertexCapacity]), m_indices(new unsigned short[IndexCapacity]), m_vertexCount(0),
       m_indexCount(0), m_runCount(0), m_depth(0), m_color{1.0f, 1.0f, 1.0f, 1.0f}, m_key(), m_glSet(false),
-      m_glKey(), m_active(false), m_stats(), m_recording(nullptr), m_suspended(false), m_texturesSeen()
+      m_glKey(), m_glScissorOn(false), m_glBox(), m_clip(nullptr), m_active(false), m_stats(), m_recording(nullptr),
+      m_suspended(false), m_texturesSeen()
 {
     m_stack[0] = Affine{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
     m_key.blending = BlendingType::Premultiplied;
@@ -119,10 +120,11 @@ void DrawBatch::PutBackDefaults()
         glBindTexture(GL_TEXTURE_2D, 0);
         glDisable(GL_TEXTURE_2D);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        if (m_glKey.scissor)
-            glDisable(GL_SCISSOR_TEST);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     }
+    if (m_glScissorOn)
+        glDisable(GL_SCISSOR_TEST);
+    m_glScissorOn = false;
     m_glSet = false;
 }
 
@@ -283,16 +285,36 @@ void DrawBatch::ApplyKey(const Key& key, bool force)
         ApplyBlending(static_cast<BlendingType::Enum>(key.blending));
     if (force || key.environment != m_glKey.environment)
         ApplyEnvironment(key.environment);
-    if (force || key.scissor != m_glKey.scissor)
+    ApplyScissor(key, force);
+    m_glKey = key;
+}
+
+void DrawBatch::ApplyScissor(const Key& key, bool force)
+{
+    bool on = key.scissor;
+    int box[4] = {key.box[0], key.box[1], key.box[2], key.box[3]};
+    if (m_clip)
     {
+        gr::FrameBox b = *m_clip;
         if (key.scissor)
+            b = b.intersection(gr::FrameBox{key.box[0], key.box[1], key.box[2], key.box[3]});
+        on = true;
+        box[0] = b.x;
+        box[1] = b.y;
+        box[2] = b.w < 0 ? 0 : b.w;
+        box[3] = b.h < 0 ? 0 : b.h;
+    }
+    if (force || on != m_glScissorOn)
+    {
+        if (on)
             glEnable(GL_SCISSOR_TEST);
         else
             glDisable(GL_SCISSOR_TEST);
     }
-    if (key.scissor && (force || !m_glKey.scissor || std::memcmp(key.box, m_glKey.box, sizeof(key.box)) != 0))
-        glScissor(key.box[0], key.box[1], key.box[2], key.box[3]);
-    m_glKey = key;
+    if (on && (force || !m_glScissorOn || std::memcmp(box, m_glBox, sizeof(box)) != 0))
+        glScissor(box[0], box[1], box[2], box[3]);
+    m_glScissorOn = on;
+    std::memcpy(m_glBox, box, sizeof(box));
 }
 
 void DrawBatch::CountTexture(unsigned int texture)
@@ -458,14 +480,23 @@ void DrawBatch::RecordRuns()
     r.m_steps.push_back(step);
 }
 
-void DrawBatch::Draw(const Recording& recording)
+void DrawBatch::Draw(const Recording& recording, const gr::FrameBox* clip)
 {
     ZO_ASSERT(!m_active);
     m_glSet = false;
+    m_glScissorOn = false;
+    m_clip = clip;
     for (const Recording::Step& step : recording.m_steps)
     {
         if (step.clear)
         {
+            // A clear obeys the scissor: with a clip, it clears only that.
+            if (clip)
+            {
+                Key none = m_glKey;
+                none.scissor = false;
+                ApplyScissor(none, true);
+            }
             glClearColor(step.colour[0], step.colour[1], step.colour[2], step.colour[3]);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             continue;
@@ -477,6 +508,190 @@ void DrawBatch::Draw(const Recording& recording)
         DrawRunList(recording.m_runs.data() + step.firstRun, step.runCount, recording.m_vertices.data());
     }
     PutBackDefaults();
+    m_clip = nullptr;
+}
+
+namespace
+{
+
+// The column-major product a × b of two OpenGL matrices.
+void Multiply(const float* a, const float* b, float* out)
+{
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+        {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a[k * 4 + row] * b[column * 4 + k];
+            out[column * 4 + row] = sum;
+        }
+}
+
+} // namespace
+
+bool DrawBatch::AddTriangles(const Run* runs, int runCount, const Vertex* vertices, int from, int to,
+                             const float* m, const gr::FrameBox& viewport, gr::FrameDamage& damage)
+{
+    // Runs hold whole triangles, one after another.
+    int first = 0;
+    for (int r = 0; r < runCount && first < to; ++r)
+    {
+        const Run& run = runs[r];
+        const int triangles = run.indexCount / 3;
+        const int a = from > first ? from : first;
+        const int b = to < first + triangles ? to : first + triangles;
+        if (a < b)
+        {
+            gr::FrameBounds bounds;
+            const Vertex* v = vertices + run.firstIndex + (a - first) * 3;
+            for (int i = 0; i < (b - a) * 3; ++i)
+            {
+                const float x = m[0] * v[i].x + m[4] * v[i].y + m[12];
+                const float y = m[1] * v[i].x + m[5] * v[i].y + m[13];
+                const float w = m[3] * v[i].x + m[7] * v[i].y + m[15];
+                if (!(w > 1.0e-6f))
+                    return false;
+                bounds.add(static_cast<float>(viewport.x) + (x / w + 1.0f) * 0.5f * static_cast<float>(viewport.w),
+                           static_cast<float>(viewport.y) + (y / w + 1.0f) * 0.5f * static_cast<float>(viewport.h));
+            }
+            if (!bounds.empty())
+            {
+                gr::FrameBox box = gr::FrameDamage::boxOf(bounds.x0, bounds.y0, bounds.x1, bounds.y1);
+                if (run.key.scissor)
+                    box = box.intersection(gr::FrameBox{run.key.box[0], run.key.box[1], run.key.box[2], run.key.box[3]});
+                damage.addBox(box);
+            }
+        }
+        first += triangles;
+    }
+    return true;
+}
+
+bool DrawBatch::Damage(const Recording& now, const Recording& last, const gr::FrameBox& viewport,
+                       gr::FrameDamage& damage)
+{
+    if (now.m_textureChanges != last.m_textureChanges || now.m_steps.size() != last.m_steps.size())
+        return false;
+    const Vertex* va = now.m_vertices.data();
+    const Vertex* vb = last.m_vertices.data();
+    for (size_t i = 0; i < now.m_steps.size(); ++i)
+    {
+        const Recording::Step& sa = now.m_steps[i];
+        const Recording::Step& sb = last.m_steps[i];
+        if (sa.clear != sb.clear)
+            return false;
+        if (sa.clear)
+        {
+            if (std::memcmp(sa.colour, sb.colour, sizeof(sa.colour)) != 0)
+                return false;
+            continue;
+        }
+        if (std::memcmp(sa.projection, sb.projection, sizeof(sa.projection)) != 0 ||
+            std::memcmp(sa.modelView, sb.modelView, sizeof(sa.modelView)) != 0)
+            return false;
+        float m[16];
+        Multiply(sa.projection, sa.modelView, m);
+        const Run* ra = now.m_runs.data() + sa.firstRun;
+        const Run* rb = last.m_runs.data() + sb.firstRun;
+        bool sameRuns = sa.runCount == sb.runCount;
+        for (int r = 0; sameRuns && r < sa.runCount; ++r)
+            sameRuns = ra[r].key == rb[r].key && ra[r].indexCount == rb[r].indexCount;
+        if (sameRuns)
+        {
+            // The same runs: each triangle against its old self.
+            for (int r = 0; r < sa.runCount; ++r)
+            {
+                const Vertex* a = va + ra[r].firstIndex;
+                const Vertex* b = vb + rb[r].firstIndex;
+                const int count = ra[r].indexCount;
+                if (std::memcmp(a, b, static_cast<size_t>(count) * sizeof(Vertex)) == 0)
+                    continue;
+                for (int t = 0; t < count / 3; ++t)
+                {
+                    if (std::memcmp(a + 3 * t, b + 3 * t, 3 * sizeof(Vertex)) == 0)
+                        continue;
+                    if (!AddTriangles(ra + r, 1, va, t, t + 1, m, viewport, damage) ||
+                        !AddTriangles(rb + r, 1, vb, t, t + 1, m, viewport, damage))
+                        return false;
+                }
+            }
+            continue;
+        }
+        // Triangles came or went: what lies between the common start and
+        // the common end of the two passes.
+        int ta = 0, tb = 0;
+        for (int r = 0; r < sa.runCount; ++r)
+            ta += ra[r].indexCount / 3;
+        for (int r = 0; r < sb.runCount; ++r)
+            tb += rb[r].indexCount / 3;
+        // The run and the triangle within it of triangle t, counted from either end.
+        struct Cursor
+        {
+            const Run* runs;
+            int runCount;
+            int run;
+            int offset;
+        };
+        auto sameTriangle = [&](const Cursor& x, const Cursor& y) {
+            const Run& a = x.runs[x.run];
+            const Run& b = y.runs[y.run];
+            return a.key == b.key &&
+                   std::memcmp(va + a.firstIndex + 3 * x.offset, vb + b.firstIndex + 3 * y.offset, 3 * sizeof(Vertex)) == 0;
+        };
+        int prefix = 0;
+        {
+            Cursor x{ra, sa.runCount, 0, 0}, y{rb, sb.runCount, 0, 0};
+            auto skipEmpty = [](Cursor& c) {
+                while (c.run < c.runCount && c.offset >= c.runs[c.run].indexCount / 3)
+                {
+                    ++c.run;
+                    c.offset = 0;
+                }
+            };
+            skipEmpty(x);
+            skipEmpty(y);
+            while (x.run < x.runCount && y.run < y.runCount && sameTriangle(x, y))
+            {
+                ++prefix;
+                ++x.offset;
+                ++y.offset;
+                skipEmpty(x);
+                skipEmpty(y);
+            }
+        }
+        int suffix = 0;
+        {
+            const int limit = (ta < tb ? ta : tb) - prefix;
+            Cursor x{ra, sa.runCount, sa.runCount - 1, 0}, y{rb, sb.runCount, sb.runCount - 1, 0};
+            // Offsets count from each run's end here: triangle (count - 1 - offset).
+            auto skipEmpty = [](Cursor& c) {
+                while (c.run >= 0 && c.offset >= c.runs[c.run].indexCount / 3)
+                {
+                    --c.run;
+                    c.offset = 0;
+                }
+            };
+            auto fromEnd = [](const Cursor& c) {
+                Cursor t = c;
+                t.offset = c.runs[c.run].indexCount / 3 - 1 - c.offset;
+                return t;
+            };
+            skipEmpty(x);
+            skipEmpty(y);
+            while (suffix < limit && x.run >= 0 && y.run >= 0 && sameTriangle(fromEnd(x), fromEnd(y)))
+            {
+                ++suffix;
+                ++x.offset;
+                ++y.offset;
+                skipEmpty(x);
+                skipEmpty(y);
+            }
+        }
+        if (!AddTriangles(ra, sa.runCount, va, prefix, ta - suffix, m, viewport, damage) ||
+            !AddTriangles(rb, sb.runCount, vb, prefix, tb - suffix, m, viewport, damage))
+            return false;
+    }
+    return true;
 }
 
 } // namespace gw

@@ -4,6 +4,8 @@
 #include <Graphics/BlendingType.h>
 #include <Graphics/Color.h>
 
+#include <gr/FrameDamage.h>
+
 #include <vector>
 
 namespace gw
@@ -137,8 +139,20 @@ public:
     void RecordClear(const Color& color);
     // Draws a recording as it was recorded into the bound target and puts
     // back OpenGL's defaults as End does (the matrices stay as its last pass
-    // left them). No pass may be running.
-    void Draw(const Recording& recording);
+    // left them). No pass may be running. With a clip (framebuffer pixels),
+    // its clears and runs change nothing outside it: every run's scissor box
+    // is cut to it, and runs without one get it.
+    void Draw(const Recording& recording, const gr::FrameBox* clip = nullptr);
+    // Adds to damage where `now` draws differently from `last`, both drawn
+    // with the viewport given (framebuffer pixels): the old and new bounds
+    // of each triangle that differs, within its run's scissor box. Where the
+    // passes hold the same runs, triangles are compared in place; where a
+    // pass's runs differ (triangles come or go), everything between the
+    // passes' common start and common end. False when it cannot be told:
+    // other texture pixels, another number of passes, a clear of another
+    // colour, or other matrices (the camera moved).
+    static bool Damage(const Recording& now, const Recording& last, const gr::FrameBox& viewport,
+                       gr::FrameDamage& damage);
 
 private:
     struct Affine
@@ -208,6 +222,14 @@ private:
     void AddRun(int indexCount);
     void DrawRuns();
     void ApplyKey(const Key& key, bool force);
+    // Sets the scissor a key asks for, cut to the clip of Draw.
+    void ApplyScissor(const Key& key, bool force);
+    // The triangles [from, to) of the runs, transformed by the matrix
+    // (column-major, projection × model-view) and the viewport, added to
+    // damage within their runs' scissor boxes; false when a vertex lies
+    // behind the eye.
+    static bool AddTriangles(const Run* runs, int runCount, const Vertex* vertices, int from, int to,
+                             const float* matrix, const gr::FrameBox& viewport, gr::FrameDamage& damage);
     void CountTexture(unsigned int texture);
 
     Vertex* m_vertices;
@@ -225,6 +247,10 @@ private:
     // What OpenGL is set to within the pass.
     bool m_glSet;
     Key m_glKey;
+    bool m_glScissorOn;
+    int m_glBox[4];
+    // The clip of the recording Draw draws, null when none.
+    const gr::FrameBox* m_clip;
 
     bool m_active;
     Stats m_stats;

@@ -250,8 +250,8 @@ bool DesktopShell::step()
     {
         if (nowMicros() > m_sizeSettleUntil)
             m_sizeSettleUntil = 0;
-        else if (windowResized() && m_context)
-            m_context->invalidateFrame();
+        else if (windowResized())
+            windowPictureLost();
     }
     framework::TaskQueue::main().drain();
     pf::WebViewController::pumpAll();

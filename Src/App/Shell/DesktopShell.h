@@ -5,6 +5,7 @@
 #include <App/Shell/MouseScript.h>
 
 #include <framework/App.h>
+#include <gr/FrameDamage.h>
 #include <framework/linux/LinuxOSInterface.h>
 #include <pf/LocalNotifications.h>
 
@@ -26,6 +27,9 @@ namespace shell
  * inverse of gr::Context::transformPointToScreen.
  */
 void screenToDevice(const gr::Context& context, int x, int y, int* px, int* py);
+
+/** The screen point that the context shows at a portrait device pixel: the inverse of screenToDevice. */
+void deviceToScreen(const gr::Context& context, float px, float py, float* x, float* y);
 
 /** A rectangle of window pixels, rows from the top. */
 struct WindowRect
@@ -171,6 +175,23 @@ public:
      */
     void localNotificationReceived(const pf::LocalNotification& notification);
 
+    /**
+     * Presents that copied only the changed parts of the screen into the
+     * window (the window kept the rest of its picture), and whether the
+     * window keeps its picture across a swap at all (a preserved back
+     * buffer, or the offscreen driver's pbuffer).
+     */
+    int partialPresents() const { return m_partialPresents; }
+    bool windowKeepsPicture() const { return m_windowKeepsPicture; }
+    /** The parts of the frame buffer the last present copied, when it copied only them; empty otherwise. */
+    const gr::FrameDamage& presentedDamage() const { return m_presentedDamage; }
+    /**
+     * Reads the window's pixels as they are now, the last presented frame
+     * (0xAARRGGBB, rows from the top), without drawing; empty when the window
+     * does not keep its picture. The frame buffer stays bound.
+     */
+    std::vector<uint32_t> readWindow();
+
     framework::App* app() const { return m_app; }
     framework::LinuxOSInterface* osInterface() const { return m_os; }
     int framesRun() const { return m_framesRun; }
@@ -246,6 +267,15 @@ private:
     std::vector<PendingMove> m_moves;
     bool m_captureRequested;
     std::vector<uint32_t> m_captured;
+    // Whether the window's back buffer keeps its pixels across a swap, and
+    // whether it holds the last presented picture whole: only then may a
+    // present copy no more than the parts of the screen a frame changed.
+    bool m_windowKeepsPicture = false;
+    bool m_windowPictureValid = false;
+    // Web pages were drawn over the window's last picture.
+    bool m_webViewsOnWindow = false;
+    int m_partialPresents = 0;
+    gr::FrameDamage m_presentedDamage;
     int m_referencesAtRelease;
     MouseScript m_script;
     bool m_scripted;
@@ -290,8 +320,33 @@ private:
     void toggleFullscreen();
     static void presentCallback();
     void present();
-    /** Draws the frame buffer's texture rotated into the window (read back when captured) and swaps. */
-    void drawToWindow();
+    /**
+     * Whether the window keeps its back buffer's pixels across a swap: a
+     * pbuffer (the offscreen driver), which a swap leaves alone, or a window
+     * whose back buffer could be made preserved (EGL_BUFFER_PRESERVED).
+     */
+    bool makeWindowKeepPicture();
+    /** The window's picture is gone (resized, exposed, shown again): the next present copies it all. */
+    void windowPictureLost();
+    /**
+     * Draws the frame buffer's texture rotated into the window (read back
+     * when captured) and swaps. With damage (the parts of the frame buffer
+     * the frame changed), where the window holds the last picture and no
+     * web page lies over it, only the window pixels that show those parts
+     * are drawn.
+     */
+    void drawToWindow(const gr::FrameDamage* damage);
+    /**
+     * The window pixels (OpenGL's rows from the bottom) that show a box of
+     * the frame buffer: its corners turned and scaled as the picture is,
+     * grown by a texel for the filtering and to whole pixels, cut to the
+     * picture's rectangle; false when nothing is left.
+     */
+    bool windowBoxOf(const gr::FrameBox& box, int* x, int* y, int* w, int* h) const;
+    /** Whether a web page is drawn over the game now. */
+    bool webViewShown() const;
+    /** The window's pixels (0xAARRGGBB, rows from the top) from the bound back buffer. */
+    void readWindowPixels(std::vector<uint32_t>* pixels) const;
 
     /** Whether the loop ends: the window closed, an interrupt, or the application's quit request. */
     bool quitting();

@@ -49,6 +49,27 @@ void screenToDevice(const gr::Context& context, int x, int y, int* px, int* py)
     }
 }
 
+void deviceToScreen(const gr::Context& context, float px, float py, float* x, float* y)
+{
+    const float W = static_cast<float>(context.width());
+    const float H = static_cast<float>(context.height());
+    switch (context.orientation())
+    {
+    case gr::Context::ORIENTATION_LANDSCAPE:
+        *x = py, *y = H - px;
+        break;
+    case gr::Context::ORIENTATION_PORTRAIT_FLIPPED:
+        *x = W - px, *y = H - py;
+        break;
+    case gr::Context::ORIENTATION_LANDSCAPE_FLIPPED:
+        *x = W - py, *y = px;
+        break;
+    default:
+        *x = px, *y = py;
+        break;
+    }
+}
+
 void windowToScreen(int wx, int wy, int windowWidth, int windowHeight, const gr::Context& context, int* sx,
                     int* sy)
 {
@@ -115,6 +136,9 @@ void DesktopShell::touch(int kind, int id, int wx, int wy)
         return;
     }
     flushMoves();
+    // A finger that lands or lifts draws the whole next frame: what it
+    // starts or ends is not left to the comparison with the last frame.
+    m_context->invalidateFrame();
     framework::TouchEvent e;
     e.id = id;
     e.x = x;
@@ -178,11 +202,10 @@ void DesktopShell::handleEvent(const SDL_Event& ev)
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // The window needs its picture again even if the frame is
-            // unchanged: the system showed, uncovered, moved or resized it
-            // (a window manager that takes the window over does several).
-            if (m_context)
-                m_context->invalidateFrame();
+            // The window needs its picture again, whole, even if the frame
+            // is unchanged: the system showed, uncovered, moved or resized
+            // it (a window manager that takes the window over does several).
+            windowPictureLost();
             break;
         default:
             break;

@@ -49,6 +49,8 @@ bool DesktopShell::openSurface(std::string* error)
         return false;
     }
     windowResized();
+    m_windowKeepsPicture = makeWindowKeepPicture();
+    m_windowPictureValid = false;
     // The keyboard types text only while a text input is active.
     if (!pf::TextInput::isVirtualKeyboardVisible())
         SDL_StopTextInput();
@@ -56,6 +58,44 @@ bool DesktopShell::openSurface(std::string* error)
     if (!m_offscreen)
         SDL_GL_SetSwapInterval(1);
     return createFramebuffer(error);
+}
+
+bool DesktopShell::makeWindowKeepPicture()
+{
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE)
+        return false;
+    EGLint id = 0, count = 0, types = 0;
+    EGLConfig config = nullptr;
+    if (!eglQuerySurface(display, surface, EGL_CONFIG_ID, &id))
+        return false;
+    const EGLint wanted[] = {EGL_CONFIG_ID, id, EGL_NONE};
+    if (!eglChooseConfig(display, wanted, &config, 1, &count) || count != 1 ||
+        !eglGetConfigAttrib(display, config, EGL_SURFACE_TYPE, &types))
+        return false;
+    // A surface that can be neither a window nor a pixmap is a pbuffer:
+    // a swap leaves its single buffer as it is.
+    if ((types & (EGL_WINDOW_BIT | EGL_PIXMAP_BIT)) == 0)
+        return true;
+    // A window's back buffer is undefined after a swap unless it is made
+    // preserved, which the configuration must allow; the surface says
+    // whether that took.
+    EGLint behaviour = 0;
+    return (types & EGL_SWAP_BEHAVIOR_PRESERVED_BIT) != 0 &&
+           eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) &&
+           eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
+}
+
+void DesktopShell::windowPictureLost()
+{
+    m_windowPictureValid = false;
+    // Asked again: a window system that gave the window a new surface
+    // gave it with the default behaviour.
+    if (m_glContext)
+        m_windowKeepsPicture = makeWindowKeepPicture();
+    if (m_context)
+        m_context->invalidateFrame();
 }
 
 WindowRect screenRect(int windowWidth, int windowHeight, int screenWidth, int screenHeight)
@@ -114,6 +154,9 @@ bool DesktopShell::windowResized()
     const bool changed = realW != m_windowWidth || realH != m_windowHeight;
     m_windowWidth = realW;
     m_windowHeight = realH;
+    // A resized window's back buffer holds nothing of the last picture.
+    if (changed)
+        m_windowPictureValid = false;
     return changed;
 }
 
@@ -125,8 +168,8 @@ void DesktopShell::toggleFullscreen()
     if (SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         return;
     m_sizeSettleUntil = 0;
-    if (windowResized() && m_context)
-        m_context->invalidateFrame();
+    if (windowResized())
+        windowPictureLost();
 }
 
 void DesktopShell::releaseSurface()
@@ -226,6 +269,8 @@ void DesktopShell::chooseFrameSize()
                                    blind ? m_fboBlindDepth : m_fboDepth);
     fb.bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(bound));
     m_fboBlind = blind;
+    // The target the frames now go into does not hold the last picture.
+    windowPictureLost();
 }
 
 void DesktopShell::presentCallback()
@@ -240,7 +285,9 @@ void DesktopShell::present()
     fb.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
     // Nobody sees a frame drawn blind: the window keeps the last one shown.
     if (!m_fboBlind)
-        drawToWindow();
+        drawToWindow(m_context->frameDamage());
+    else
+        m_windowPictureValid = false;
 
     fb.bindFramebuffer(GL_FRAMEBUFFER_OES, m_fbo);
     gr::EGL_State::resetToDefaults();
@@ -250,7 +297,71 @@ void DesktopShell::present()
     m_context->setViewport(m_context->viewport());
 }
 
-void DesktopShell::drawToWindow()
+bool DesktopShell::windowBoxOf(const gr::FrameBox& box, int* x, int* y, int* w, int* h) const
+{
+    const gr::Context& c = *m_context;
+    const int W = c.width(), H = c.height();
+    const WindowRect r = screenRect(m_windowWidth, m_windowHeight, W, H);
+    // The box's corners, a texel further out (the copy filters between
+    // texels), from the frame buffer (rows from the bottom) to the portrait
+    // device (rows from the top), the screen and the window.
+    const float fx[2] = {static_cast<float>(box.x - 1), static_cast<float>(box.x + box.w + 1)};
+    const float fy[2] = {static_cast<float>(box.y - 1), static_cast<float>(box.y + box.h + 1)};
+    gr::FrameBounds bounds;
+    for (float px : fx)
+    {
+        for (float py : fy)
+        {
+            float sx = 0.f, sy = 0.f;
+            deviceToScreen(c, px, static_cast<float>(m_portraitHeight) - py, &sx, &sy);
+            bounds.add(static_cast<float>(r.x) + sx * static_cast<float>(r.width) / static_cast<float>(W),
+                       static_cast<float>(r.y) + sy * static_cast<float>(r.height) / static_cast<float>(H));
+        }
+    }
+    const gr::FrameBox top = gr::FrameDamage::boxOf(bounds.x0, bounds.y0, bounds.x1, bounds.y1);
+    // Rows from the top to OpenGL's, inside the picture.
+    const gr::FrameBox picture{r.x, m_windowHeight - r.y - r.height, r.width, r.height};
+    const gr::FrameBox b = gr::FrameBox{top.x, m_windowHeight - top.y - top.h, top.w, top.h}.intersection(picture);
+    *x = b.x;
+    *y = b.y;
+    *w = b.w;
+    *h = b.h;
+    return !b.empty();
+}
+
+void DesktopShell::readWindowPixels(std::vector<uint32_t>* pixels) const
+{
+    std::vector<uint8_t> rgba(static_cast<size_t>(m_windowWidth) * m_windowHeight * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_windowWidth, m_windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    pixels->assign(rgba.size() / 4, 0);
+    for (int y = 0; y < m_windowHeight; ++y)
+    {
+        const uint8_t* row = &rgba[static_cast<size_t>(m_windowHeight - 1 - y) * m_windowWidth * 4];
+        for (int x = 0; x < m_windowWidth; ++x)
+        {
+            const uint8_t* p = row + x * 4;
+            (*pixels)[static_cast<size_t>(y) * m_windowWidth + x] =
+                (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        }
+    }
+}
+
+std::vector<uint32_t> DesktopShell::readWindow()
+{
+    std::vector<uint32_t> pixels;
+    if (!m_windowKeepsPicture || !m_glContext)
+        return pixels;
+    const gr::EGL_FramebufferFunctions& fb = gr::EGL_framebufferFunctions();
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+    fb.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+    readWindowPixels(&pixels);
+    fb.bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(bound));
+    return pixels;
+}
+
+void DesktopShell::drawToWindow(const gr::FrameDamage* damage)
 {
     // The window's corners in the portrait texture, by the same mapping as
     // the touches: the screen seen upright in the landscape window.
@@ -267,14 +378,23 @@ void DesktopShell::drawToWindow()
     }
     static const GLfloat pos[8] = {-1.f, 1.f, 1.f, 1.f, -1.f, -1.f, 1.f, -1.f};
 
+    // Only the parts the frame changed, where the window holds the rest of
+    // the last picture and no web page was or is drawn over it.
+    const bool web = webViewShown();
+    const bool partial =
+        damage && m_windowKeepsPicture && m_windowPictureValid && !web && !m_webViewsOnWindow && !m_captureRequested;
+
     // Drawn behind the state cache's back, leaving every state it touches
     // at OpenGL's starting value: the whole window black, then the screen
     // in its rectangle (OpenGL's rows from the bottom).
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, m_windowWidth, m_windowHeight);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(0.f, 0.f, 0.f, 0.f);
+    if (!partial)
+    {
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.f, 0.f, 0.f, 0.f);
+    }
     const WindowRect r = screenRect(m_windowWidth, m_windowHeight, W, H);
     glViewport(r.x, m_windowHeight - r.y - r.height, r.width, r.height);
     glDisable(GL_DEPTH_TEST);
@@ -295,31 +415,40 @@ void DesktopShell::drawToWindow()
     glDisableClientState(GL_COLOR_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, pos);
     glTexCoordPointer(2, GL_FLOAT, 0, tex);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (partial)
+    {
+        // The same quad, each time under the scissor of one changed part.
+        glEnable(GL_SCISSOR_TEST);
+        for (int i = 0; i < damage->count(); ++i)
+        {
+            int x = 0, y = 0, w = 0, h = 0;
+            if (!windowBoxOf(damage->box(i), &x, &y, &w, &h))
+                continue;
+            glScissor(x, y, w, h);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        ++m_partialPresents;
+        m_presentedDamage = *damage;
+    }
+    else
+    {
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        m_presentedDamage.reset(0, 0);
+    }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     drawWebViews();
+    m_webViewsOnWindow = web;
+    m_windowPictureValid = true;
 
     if (m_captureRequested)
     {
         m_captureRequested = false;
-        std::vector<uint8_t> rgba(static_cast<size_t>(m_windowWidth) * m_windowHeight * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, m_windowWidth, m_windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        m_captured.assign(rgba.size() / 4, 0);
-        for (int y = 0; y < m_windowHeight; ++y)
-        {
-            const uint8_t* row = &rgba[static_cast<size_t>(m_windowHeight - 1 - y) * m_windowWidth * 4];
-            for (int x = 0; x < m_windowWidth; ++x)
-            {
-                const uint8_t* p = row + x * 4;
-                m_captured[static_cast<size_t>(y) * m_windowWidth + x] =
-                    (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-            }
-        }
+        readWindowPixels(&m_captured);
     }
     SDL_GL_SwapWindow(m_window);
 }

@@ -20,28 +20,6 @@ namespace shell
 namespace
 {
 
-/** The screen point that the context shows at a portrait device pixel: the inverse of screenToDevice. */
-void deviceToScreen(const gr::Context& context, float px, float py, float* x, float* y)
-{
-    const float W = static_cast<float>(context.width());
-    const float H = static_cast<float>(context.height());
-    switch (context.orientation())
-    {
-    case gr::Context::ORIENTATION_LANDSCAPE:
-        *x = py, *y = H - px;
-        break;
-    case gr::Context::ORIENTATION_PORTRAIT_FLIPPED:
-        *x = W - px, *y = H - py;
-        break;
-    case gr::Context::ORIENTATION_LANDSCAPE_FLIPPED:
-        *x = W - py, *y = px;
-        break;
-    default:
-        *x = px, *y = py;
-        break;
-    }
-}
-
 /** An X keysym for an SDL key, 0 when the page is not told of it (Escape stays the game's back key). */
 unsigned keysymOf(SDL_Keycode key)
 {
@@ -90,6 +68,27 @@ pf::WebViewController* viewWithId(unsigned id)
 
 } // namespace
 
+namespace
+{
+
+bool isShown(const pf::WebViewController* c)
+{
+    const pf::WebEngineImage* image = c->image();
+    return image && image->serial > 0 && image->width > 0 && image->height > 0 && c->alpha() > 0.0f;
+}
+
+} // namespace
+
+bool DesktopShell::webViewShown() const
+{
+    for (const pf::WebViewController* c : pf::WebViewController::all())
+    {
+        if (isShown(c))
+            return true;
+    }
+    return false;
+}
+
 void DesktopShell::drawWebViews()
 {
     const std::vector<pf::WebViewController*>& views = pf::WebViewController::all();
@@ -107,8 +106,7 @@ void DesktopShell::drawWebViews()
     std::vector<pf::WebViewController*> shown;
     for (pf::WebViewController* c : views)
     {
-        const pf::WebEngineImage* image = c->image();
-        if (image && image->serial > 0 && image->width > 0 && image->height > 0 && c->alpha() > 0.0f)
+        if (isShown(c))
             shown.push_back(c);
     }
     if (shown.empty() || !m_context)

@@ -38,10 +38,15 @@ void RunFrame(GameScreenController* controller, float dt)
     gr::EGL_State::resetToDefaults();
 }
 
-void WorldLayer::draw()
+void WorldLayer::draw(const gr::FrameBox* clip)
 {
     if (m_device && !m_current.Empty())
-        m_device->Batch().Draw(m_current);
+        m_device->Batch().Draw(m_current, clip);
+}
+
+bool WorldLayer::addDamage(gr::FrameDamage& damage, const gr::FrameBox& viewport) const
+{
+    return gw::DrawBatch::Damage(m_current, m_last, viewport, damage);
 }
 
 void WorldLayer::commitFrame()

@@ -56,7 +56,9 @@ class WorldLayer : public gr::FrameLayer
 {
 public:
     bool sameAsLast() const override { return m_current == m_last; }
-    void draw() override;
+    void draw(const gr::FrameBox* clip) override;
+    /** Where the world's recording draws differently from the last presented one's (DrawBatch::Damage). */
+    bool addDamage(gr::FrameDamage& damage, const gr::FrameBox& viewport) const override;
     void commitFrame() override;
     void dropFrame() override { m_current.Clear(); }
 

@@ -379,6 +379,63 @@ TEST_P(ShellInput, AWindowShownAgainMovedOrExposedGetsItsPictureAtTheNextFrame)
     }
 }
 
+TEST_P(ShellInput, AMovedMarkerIsCopiedIntoTheWindowWhereItWasAndIsAndAWindowEventCopiesAll)
+{
+    // Frames at full size, copied into the offscreen window, which keeps its picture.
+    shell.reset();
+    shell::Options o = headlessOptions(appData);
+    o.orientation = GetParam();
+    o.drawUnseenFrames = true;
+    shell.reset(new shell::DesktopShell(o));
+    shell->setAppFactory([this](framework::OSInterface* os, gr::Context*) { return app = new MarkerApp(os); });
+    std::string error;
+    ASSERT_TRUE(shell->launch(&error)) << error;
+    ASSERT_TRUE(shell->windowKeepsPicture());
+    app->markerSize = 20;
+    app->background = 0xFF204060u;
+    // A finger down and up draws whole frames.
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+    shell->step();
+    mouse(SDL_MOUSEBUTTONUP, 100, 100);
+    shell->step();
+    shell->step();
+    EXPECT_EQ(0, shell->partialPresents());
+
+    // The marker moves on its own (no touch): the frame is drawn and
+    // copied only where it was and where it is, and the window shows the
+    // same as the whole frame copied.
+    const struct
+    {
+        int x, y;
+    } places[] = {{300, 200}, {990, 40}, {20, 740}};
+    for (const auto& at : places)
+    {
+        app->lastX = at.x;
+        app->lastY = at.y;
+        const int copied = shell->partialPresents();
+        shell->step();
+        ASSERT_EQ(copied + 1, shell->partialPresents());
+        EXPECT_LE(shell->presentedDamage().area() * 100, shell->presentedDamage().framebuffer().area());
+        const std::vector<uint32_t> shown = shell->readWindow();
+        shell->requestCapture();
+        shell->step();
+        EXPECT_TRUE(shown == shell->capturedPixels()) << "marker at " << at.x << ", " << at.y;
+    }
+
+    // After a window event the next frame, changed or not, is copied whole.
+    app->lastX = 500;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    shell->handleEvent(e);
+    const int copied = shell->partialPresents();
+    const int presented = shell->context()->presentedFrames();
+    shell->step();
+    EXPECT_EQ(presented + 1, shell->context()->presentedFrames());
+    EXPECT_EQ(copied, shell->partialPresents());
+    EXPECT_TRUE(shell->presentedDamage().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Orientations, ShellInput,
                          ::testing::Values(int(gr::Context::ORIENTATION_LANDSCAPE),
                                            int(gr::Context::ORIENTATION_LANDSCAPE_FLIPPED)),
@@ -458,6 +515,91 @@ bool XWindowSize(SDL_Window* window, int* w, int* h)
     *w = static_cast<int>(width);
     *h = static_cast<int>(height);
     return true;
+}
+
+// The pixels the X server shows in the window, 0xRRGGBB, rows from the top.
+bool XWindowPixels(SDL_Window* window, int w, int h, std::vector<uint32_t>* pixels)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11)
+        x11 = dlopen("libX11.so.6", RTLD_NOW);
+    using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
+    using Sync = int (*)(Display*, int);
+    const auto getImage = x11 ? reinterpret_cast<GetImage>(dlsym(x11, "XGetImage")) : nullptr;
+    const auto sync = x11 ? reinterpret_cast<Sync>(dlsym(x11, "XSync")) : nullptr;
+    if (!getImage || !sync)
+        return false;
+    sync(info.info.x11.display, 0);
+    XImage* image = getImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(w),
+                             static_cast<unsigned>(h), ~0UL, ZPixmap);
+    if (!image)
+        return false;
+    pixels->assign(static_cast<size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            (*pixels)[static_cast<size_t>(y) * w + x] = static_cast<uint32_t>(image->f.get_pixel(image, x, y)) & 0xFFFFFFu;
+    image->f.destroy_image(image);
+    return true;
+}
+
+// In a real X window (Mesa's software driver keeps the back buffer when
+// asked to), a frame that changed in a small area is copied into the
+// window only there, and the server shows the same picture as the whole
+// frame copied.
+TEST(ShellWindow, AMovedMarkerIsCopiedIntoTheWindowOnlyWhereItChangedAndTheServerShowsTheWholeFrame)
+{
+    ASSERT_TRUE(testsupport::StartVirtualDisplay());
+    const std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const std::string appData = MakeTempDir("zo_shell");
+    shell::Options o = headlessOptions(appData);
+    o.headless = false;
+    o.screenshot.clear();
+    MarkerApp* app = nullptr;
+    {
+        shell::DesktopShell shell(o);
+        shell.setAppFactory([&app](framework::OSInterface* os, gr::Context*) { return app = new MarkerApp(os); });
+        std::string error;
+        ASSERT_TRUE(shell.launch(&error)) << error;
+        ASSERT_TRUE(shell.windowKeepsPicture()) << "the window's back buffer could not be made preserved";
+        app->markerSize = 24;
+        app->background = 0xFF306090u;
+        app->lastX = app->lastY = 40;
+        for (int i = 0; i < 3; ++i)
+            shell.step();
+        const int w = shell.windowWidth(), h = shell.windowHeight();
+        const struct
+        {
+            int x, y;
+        } places[] = {{200, 150}, {700, 500}, {1010, 20}};
+        for (const auto& at : places)
+        {
+            SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+            app->lastX = at.x;
+            app->lastY = at.y;
+            const int copied = shell.partialPresents();
+            shell.step();
+            ASSERT_EQ(copied + 1, shell.partialPresents());
+            std::vector<uint32_t> shown;
+            ASSERT_TRUE(XWindowPixels(shell.window(), w, h, &shown));
+            shell.requestCapture();
+            shell.step();
+            const std::vector<uint32_t>& whole = shell.capturedPixels();
+            ASSERT_EQ(shown.size(), whole.size());
+            int differ = 0;
+            for (size_t i = 0; i < shown.size(); ++i)
+                differ += shown[i] != (whole[i] & 0xFFFFFFu);
+            EXPECT_EQ(differ, 0);
+            EXPECT_EQ(shown[static_cast<size_t>(at.y) * w + at.x], 0xFF0000u);
+        }
+    }
+    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+    EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
+    std::system(("rm -rf '" + appData + "'").c_str());
 }
 
 // F11 on an X display without a window manager: SDL takes the request and

@@ -83,7 +83,7 @@ void Context::drawOutside()
 void Context::drawLayer(FrameLayer* layer)
 {
     drawOutside();
-    layer->draw();
+    layer->draw(nullptr);
     layer->commitFrame();
 }
 
@@ -99,6 +99,16 @@ int Context::presentedFrames() const
 int Context::skippedFrames() const
 {
     return 0;
+}
+
+int Context::partialFrames() const
+{
+    return 0;
+}
+
+const FrameDamage* Context::frameDamage() const
+{
+    return nullptr;
 }
 
 } // namespace gr

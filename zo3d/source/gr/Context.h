@@ -28,6 +28,7 @@ namespace gr
 {
 
 class CubeTexture;
+class FrameDamage;
 class FrameLayer;
 class Image;
 class Palette;
@@ -239,6 +240,15 @@ public:
     /** Frames presented and frames left out as unchanged so far; 0 in the base. */
     virtual int presentedFrames() const;
     virtual int skippedFrames() const;
+    /** Of the presented frames, those drawn only where they differed from the last one; 0 in the base. */
+    virtual int partialFrames() const;
+    /**
+     * While the present callback runs: the parts of the framebuffer that
+     * this frame changed when it was drawn only there (the rest holds the
+     * last presented picture), null when it was drawn whole. Null in the
+     * base and at any other time.
+     */
+    virtual const FrameDamage* frameDamage() const;
     virtual void clear(uint32_t colour, bool colourBuffer, bool depthBuffer, bool stencilBuffer) = 0;
     virtual void capture(const lang::String& fileName) = 0;
     virtual Image* capture(Image* target) = 0;

@@ -46,6 +46,8 @@ protected:
     std::vector<std::string> opened;
     /** Whether web pages run in the browser engine although the game draws offscreen (needs a display). */
     bool webPagesOffscreen = false;
+    /** Whether every frame is drawn at full size and copied to the offscreen window (else into one pixel). */
+    bool drawUnseenFrames = false;
 
     void SetUp() override
     {
@@ -79,6 +81,7 @@ protected:
         shell::Options o;
         o.headless = true;
         o.webPagesOffscreen = webPagesOffscreen;
+        o.drawUnseenFrames = drawUnseenFrames;
         o.fixedDt = dt;
         o.appDataDir = appData;
         o.dataDir = bundleDir;

@@ -97,6 +97,67 @@ TEST_F(UnchangedFrames, OnlyChangedFramesAreDrawnAndPresented)
     EXPECT_EQ(RED, pixel(30, 10));
 }
 
+// A frame that differs from the last one in a small area is drawn only
+// there, over the picture the framebuffer holds, and shows what the whole
+// frame shows; one that differs in much of the screen is drawn whole.
+TEST_F(UnchangedFrames, AFrameChangedInASmallAreaIsDrawnOnlyThere)
+{
+    const Context::OrientationType orientations[] = {Context::ORIENTATION_PORTRAIT, Context::ORIENTATION_LANDSCAPE,
+                                                     Context::ORIENTATION_PORTRAIT_FLIPPED,
+                                                     Context::ORIENTATION_LANDSCAPE_FLIPPED};
+    for (Context::OrientationType o : orientations)
+    {
+        SCOPED_TRACE(static_cast<int>(o));
+        make(o);
+        Frame(10);
+        Frame(10);
+        EXPECT_EQ(0, ctx->partialFrames());
+
+        // The marker moves: drawn where it was and where it is.
+        Frame(40);
+        EXPECT_EQ(1, ctx->partialFrames());
+        EXPECT_EQ(WHITE, pixel(15, 15));
+        EXPECT_EQ(RED, pixel(45, 15));
+        const std::vector<uint32_t> partial = screen();
+        ctx->invalidateFrame();
+        Frame(40);
+        EXPECT_EQ(1, ctx->partialFrames());
+        EXPECT_TRUE(partial == screen()) << "the frame drawn only where it changed differs from the whole frame";
+
+        // A mark the context knows nothing of, away from the marker, stays
+        // through the next partial frame: nothing else was drawn.
+        int fx = 0, fy = 0;
+        framebufferPixel(o, ctx->width() - 10, ctx->height() - 10, &fx, &fy);
+        // (Behind the state cache's back: what it changes is put back.)
+        GLint box[4] = {0, 0, 0, 0};
+        GLfloat clearColour[4] = {0.f, 0.f, 0.f, 0.f};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(fx - 2, fy - 2, 4, 4);
+        glClearColor(0.f, 1.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(box[0], box[1], box[2], box[3]);
+        glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+        if (!scissor)
+            glDisable(GL_SCISSOR_TEST);
+        Frame(41);
+        EXPECT_EQ(2, ctx->partialFrames());
+        EXPECT_EQ(0xFF00FF00u, pixel(ctx->width() - 10, ctx->height() - 10));
+        EXPECT_EQ(RED, pixel(58, 15));
+
+        // The background changes colour: the whole frame is drawn.
+        ctx->getRenderState2D() = gr::RenderState2D();
+        ctx->setClipRect(ctx->getRenderState2D().clip);
+        ctx->fillRect2D(0xFF0000FFu, 0, 0, ctx->width(), ctx->height());
+        ctx->fillRect2D(RED, 41, 10, 20, 20);
+        ctx->present();
+        EXPECT_EQ(2, ctx->partialFrames());
+        EXPECT_EQ(0xFF0000FFu, pixel(ctx->width() - 10, ctx->height() - 10));
+    }
+}
+
 // A texture's pixels are part of what a frame shows: the same queue over a
 // changed image is drawn again.
 TEST_F(UnchangedFrames, ChangedTexturesAreDrawn)

@@ -160,7 +160,7 @@ EGL_Context::EGL_Context(int width, int height, OrientationType orientation, voi
       m_modelViewStale(false), m_orientation(ORIENTATION_PORTRAIT), m_renderTarget(nullptr), m_time(0.f),
       m_fovScaleBias(1.f, 0.f), m_shaderPath(), m_textures(), m_present(present), m_frameDrawnOutside(false),
       m_lastFrameComparable(false), m_drawingQueue(false), m_lastTextureChanges(0), m_presentedFrames(0),
-      m_skippedFrames(0)
+      m_skippedFrames(0), m_partialFrames(0), m_damage(), m_damageClip(nullptr), m_presentDamage(nullptr)
 {
     m_batcher.reset(new EGL_RenderBatcher(this));
     m_batcher->setDeferred(true);
@@ -268,7 +268,11 @@ void EGL_Context::setClipRect(const Rect& rect)
     EGL_State::enable(GL_SCISSOR_TEST);
     int x, y, w, h;
     toFramebufferBox(rect, &x, &y, &w, &h);
-    EGL_State::scissor(x, y, w < 0 ? 0 : w, h < 0 ? 0 : h);
+    FrameBox box{x, y, w < 0 ? 0 : w, h < 0 ? 0 : h};
+    // A frame drawn only where it changed draws nothing outside the box at hand.
+    if (m_damageClip)
+        box = box.intersection(*m_damageClip);
+    EGL_State::scissor(box.x, box.y, box.w < 0 ? 0 : box.w, box.h < 0 ? 0 : box.h);
 }
 
 void EGL_Context::setRenderTarget(Texture* target)
@@ -296,6 +300,12 @@ unsigned int EGL_Context::currentFramebuffer() const
 void EGL_Context::setProjection(const math::float4x4& projection)
 {
     EGL_State::setMatrixMode(GL_PROJECTION);
+    m_projection = orientedProjection(projection);
+    EGL_State::loadMatrixf(&m_projection(0, 0));
+}
+
+math::float4x4 EGL_Context::orientedProjection(const math::float4x4& projection) const
+{
     float angle = 0.f;
     if (!m_renderTarget)
     {
@@ -314,16 +324,10 @@ void EGL_Context::setProjection(const math::float4x4& projection)
             break;
         }
     }
-    if (angle != 0.f)
-    {
-        const math::float4x4 rotation(math::float3x3(math::float3(0, 0, 1), angle), math::float3(0, 0, 0));
-        m_projection = rotation * projection;
-    }
-    else
-    {
-        m_projection = projection;
-    }
-    EGL_State::loadMatrixf(&m_projection(0, 0));
+    if (angle == 0.f)
+        return projection;
+    const math::float4x4 rotation(math::float3x3(math::float3(0, 0, 1), angle), math::float3(0, 0, 0));
+    return rotation * projection;
 }
 
 void EGL_Context::setOrthographicProjection()
@@ -398,27 +402,99 @@ void EGL_Context::flushBatcher()
 
 // Frames.
 
+class EGL_Context::Placement : public EGL_DamagePlacement
+{
+public:
+    explicit Placement(const EGL_Context& context)
+        : m_context(context), m_projection(context.orientedProjection(math::float4x4(1.f))),
+          m_viewport(context.clipBoxOf(context.m_viewport))
+    {
+    }
+
+    void place(const math::float3& p, float* x, float* y) const override
+    {
+        // The batches are drawn under the orthographic projection with
+        // identity world and view matrices: clip space, turned, then the
+        // viewport.
+        const math::float4 c = m_projection.transform(math::float4(p.x, p.y, p.z, 1.f));
+        const float w = c.w != 0.f ? c.w : 1.f;
+        *x = static_cast<float>(m_viewport.x) + (c.x / w + 1.f) * 0.5f * static_cast<float>(m_viewport.w);
+        *y = static_cast<float>(m_viewport.y) + (c.y / w + 1.f) * 0.5f * static_cast<float>(m_viewport.h);
+    }
+
+    FrameBox clipBox(const Rect& clip) const override { return m_context.clipBoxOf(clip); }
+
+    FrameBox viewport() const override { return m_viewport; }
+
+private:
+    const EGL_Context& m_context;
+    math::float4x4 m_projection;
+    FrameBox m_viewport;
+};
+
+FrameBox EGL_Context::clipBoxOf(const Rect& r) const
+{
+    int x, y, w, h;
+    toFramebufferBox(r, &x, &y, &w, &h);
+    return FrameBox{x, y, w < 0 ? 0 : w, h < 0 ? 0 : h};
+}
+
+bool EGL_Context::findDamage()
+{
+    if (m_renderTarget)
+        return false;
+    m_damage.reset(m_width, m_height);
+    if (!m_batcher->damage(m_damage, Placement(*this)))
+        return false;
+    // Beyond half the screen a frame costs about as much drawn whole, and
+    // each box draws the frame's geometry again.
+    return m_damage.area() * 2 <= m_damage.framebuffer().area();
+}
+
 void EGL_Context::present()
 {
     m_batcher->flush();
     const unsigned textureChanges = EGL_Texture::changeCount();
-    const bool unchanged = m_lastFrameComparable && !m_frameDrawnOutside && textureChanges == m_lastTextureChanges &&
-                           m_batcher->sameAsLast();
-    if (unchanged)
+    const bool comparable = m_lastFrameComparable && !m_frameDrawnOutside && textureChanges == m_lastTextureChanges;
+    if (comparable && m_batcher->sameAsLast())
     {
         m_batcher->dropFrame();
         ++m_skippedFrames;
         return;
     }
+    // The framebuffer holds the last presented picture: a frame that
+    // differs from it in small areas is drawn, whole, only there.
+    const bool partial = comparable && findDamage();
     m_drawingQueue = true;
-    m_batcher->drawQueued();
+    if (partial)
+    {
+        struct ClipScope
+        {
+            const FrameBox*& clip;
+            ~ClipScope() { clip = nullptr; }
+        } scope{m_damageClip};
+        for (int i = 0; i < m_damage.count(); ++i)
+        {
+            m_damageClip = &m_damage.box(i);
+            m_batcher->drawQueued(m_damageClip);
+        }
+        ++m_partialFrames;
+    }
+    else
+    {
+        m_batcher->drawQueued();
+    }
     m_drawingQueue = false;
     m_batcher->commitFrame();
     m_lastFrameComparable = !m_frameDrawnOutside;
     m_frameDrawnOutside = false;
     ++m_presentedFrames;
     if (m_present)
+    {
+        m_presentDamage = partial ? &m_damage : nullptr;
         m_present();
+        m_presentDamage = nullptr;
+    }
     // The shell's presentation may upload nothing, but what it reads is now
     // the reference for the next frame.
     m_lastTextureChanges = EGL_Texture::changeCount();

@@ -2,6 +2,7 @@
 #define GR_OGLES_EGL_CONTEXT_H
 
 #include <gr/Context.h>
+#include <gr/FrameDamage.h>
 #include <gr/Rect.h>
 #include <gr/RenderState2D.h>
 #include <gr/SortBuffer.h>
@@ -179,6 +180,17 @@ public:
     void beginScene() override {}
     void endScene() override {}
     void reloadShaders() override {}
+    /**
+     * Leaves out a frame equal to the last presented one. A frame that
+     * differs from it only in small areas (its damage: the old and new
+     * bounds of the elements that differ, the layers' own damage, together
+     * at most half the framebuffer) is drawn, whole, once for each box of
+     * its damage with the scissor cut to the box, over the last picture the
+     * framebuffer holds; frameDamage() tells the present callback. Anything
+     * else draws the whole frame: the first frame, a frame after
+     * invalidateFrame, drawOutside, a clear, another viewport or a changed
+     * texture, and a frame with other batches or layers than the last one.
+     */
     void present() override;
     void drawOutside() override;
     /**
@@ -189,6 +201,8 @@ public:
     void invalidateFrame() override;
     int presentedFrames() const override { return m_presentedFrames; }
     int skippedFrames() const override { return m_skippedFrames; }
+    int partialFrames() const override { return m_partialFrames; }
+    const FrameDamage* frameDamage() const override { return m_presentDamage; }
     void clear(uint32_t colour, bool colourBuffer, bool depthBuffer, bool stencilBuffer) override;
     void capture(const lang::String&) override {}
     /**
@@ -282,11 +296,29 @@ private:
     unsigned m_lastTextureChanges;
     int m_presentedFrames;
     int m_skippedFrames;
+    int m_partialFrames;
+    // A frame drawn only where it changed: its damage, the box being drawn
+    // (the clip rectangles are cut to it), and the damage while the present
+    // callback runs.
+    FrameDamage m_damage;
+    const FrameBox* m_damageClip;
+    const FrameDamage* m_presentDamage;
 
+    /** Where the queue lands in the back buffer, for the damage of a frame. */
+    class Placement;
+    /** The projection as drawing applies it: turned by the orientation unless a target is bound. */
+    math::float4x4 orientedProjection(const math::float4x4& projection) const;
     /** The cached instance of a template, made on first use. */
     Shader* cachedShader(lang::Ptr<Shader>& slot, const char* templateName);
     /** The framebuffer box (x, y from the bottom, w, h) of a rectangle of the screen or the target. */
     void toFramebufferBox(const Rect& r, int* x, int* y, int* w, int* h) const;
+    /** The same as a box, negative sides made 0. */
+    FrameBox clipBoxOf(const Rect& r) const;
+    /**
+     * Whether the queued frame, which differs from the last presented one,
+     * may be drawn only where it differs: its damage then is in m_damage.
+     */
+    bool findDamage();
     /** Puts the allocation counters back to what they were before a load that failed. */
     void forgetAllocations(const Statistics& before);
 

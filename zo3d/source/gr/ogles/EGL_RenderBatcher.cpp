@@ -267,7 +267,7 @@ void EGL_RenderBatcher::enqueueLayer(FrameLayer* layer)
     m_queue.batches.push_back(q);
 }
 
-void EGL_RenderBatcher::drawQueued()
+void EGL_RenderBatcher::drawQueued(const FrameBox* clip)
 {
     for (const Queued& q : m_queue.batches)
     {
@@ -275,7 +275,7 @@ void EGL_RenderBatcher::drawQueued()
         {
             // The layer's OpenGL calls pass the state cache by: what follows
             // sets its state afresh.
-            q.layer->draw();
+            q.layer->draw(clip);
             EGL_State::resetToDefaults();
             continue;
         }
@@ -306,6 +306,84 @@ bool EGL_RenderBatcher::sameAsLast() const
     return n == 0 || (std::memcmp(a.positions.data(), b.positions.data(), n * sizeof(math::float3)) == 0 &&
                       std::memcmp(a.uv.data(), b.uv.data(), n * sizeof(math::float2)) == 0 &&
                       std::memcmp(a.colours.data(), b.colours.data(), n * sizeof(math::float4)) == 0);
+}
+
+namespace
+{
+
+/** The framebuffer bounds of count queued positions, grown by pad, added to damage within the clip box. */
+void addElementBounds(FrameDamage& damage, const EGL_DamagePlacement& placement, const math::float3* positions,
+                      int count, float pad, const FrameBox& clip)
+{
+    FrameBounds bounds;
+    for (int i = 0; i < count; ++i)
+    {
+        float x = 0.0f, y = 0.0f;
+        placement.place(positions[i], &x, &y);
+        bounds.add(x, y);
+    }
+    bounds.grow(pad);
+    if (!bounds.empty())
+        damage.addBox(FrameDamage::boxOf(bounds.x0, bounds.y0, bounds.x1, bounds.y1).intersection(clip));
+}
+
+} // namespace
+
+bool EGL_RenderBatcher::damage(FrameDamage& damage, const EGL_DamagePlacement& placement) const
+{
+    const Frame& a = m_queue;
+    const Frame& b = m_last;
+    if (a.batches.size() != b.batches.size())
+        return false;
+    for (size_t i = 0; i < a.batches.size(); ++i)
+    {
+        const Queued& x = a.batches[i];
+        const Queued& y = b.batches[i];
+        if (x.layerId || y.layerId)
+        {
+            if (x.layerId != y.layerId || !x.layer)
+                return false;
+            if (!x.layer->sameAsLast() && !x.layer->addDamage(damage, placement.viewport()))
+                return false;
+            continue;
+        }
+        const bool sameState = x.type == y.type && x.shaderId == y.shaderId && x.imageId == y.imageId &&
+                               x.lineWidth == y.lineWidth && x.state.clip == y.state.clip &&
+                               sameBits(x.state.alphaFactor, y.state.alphaFactor) && x.hasUv == y.hasUv &&
+                               x.hasColours == y.hasColours;
+        const float pad = x.type == TYPE_LINE || y.type == TYPE_LINE
+                              ? static_cast<float>(x.lineWidth > y.lineWidth ? x.lineWidth : y.lineWidth)
+                              : 0.0f;
+        const FrameBox clipX = placement.clipBox(x.state.clip);
+        const FrameBox clipY = placement.clipBox(y.state.clip);
+        if (!sameState || x.count != y.count)
+        {
+            // Drawn otherwise: wherever either batch lies.
+            addElementBounds(damage, placement, &a.positions[x.first], x.count, pad, clipX);
+            addElementBounds(damage, placement, &b.positions[y.first], y.count, pad, clipY);
+            continue;
+        }
+        const size_t n = static_cast<size_t>(x.count);
+        if (n == 0 || (std::memcmp(&a.positions[x.first], &b.positions[y.first], n * sizeof(math::float3)) == 0 &&
+                       std::memcmp(&a.uv[x.first], &b.uv[y.first], n * sizeof(math::float2)) == 0 &&
+                       std::memcmp(&a.colours[x.first], &b.colours[y.first], n * sizeof(math::float4)) == 0))
+            continue;
+        // The same kind of batch with other vertices: element by element.
+        const int per = x.type == TYPE_LINE ? 2 : 6;
+        for (int e = 0; e + per <= x.count; e += per)
+        {
+            const int p = x.first + e;
+            const int q = y.first + e;
+            const size_t m = static_cast<size_t>(per);
+            if (std::memcmp(&a.positions[p], &b.positions[q], m * sizeof(math::float3)) == 0 &&
+                std::memcmp(&a.uv[p], &b.uv[q], m * sizeof(math::float2)) == 0 &&
+                std::memcmp(&a.colours[p], &b.colours[q], m * sizeof(math::float4)) == 0)
+                continue;
+            addElementBounds(damage, placement, &a.positions[p], per, pad, clipX);
+            addElementBounds(damage, placement, &b.positions[q], per, pad, clipY);
+        }
+    }
+    return true;
 }
 
 void EGL_RenderBatcher::commitFrame()

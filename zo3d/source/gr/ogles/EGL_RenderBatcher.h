@@ -1,6 +1,7 @@
 #ifndef GR_OGLES_EGL_RENDERBATCHER_H
 #define GR_OGLES_EGL_RENDERBATCHER_H
 
+#include <gr/FrameDamage.h>
 #include <gr/Image.h>
 #include <gr/RenderState2D.h>
 #include <gr/Shader.h>
@@ -17,6 +18,26 @@ namespace gr
 
 class EGL_RenderBatcherContext;
 class FrameLayer;
+class Rect;
+
+/**
+ * Where the queued drawing lands in the framebuffer, for the damage of a
+ * frame: queued positions and clip rectangles in framebuffer pixels, and
+ * the viewport the layers draw with.
+ */
+class EGL_DamagePlacement
+{
+public:
+    /** The framebuffer pixel a queued position (clip space) is drawn at. */
+    virtual void place(const math::float3& position, float* x, float* y) const = 0;
+    /** The framebuffer box of a clip rectangle. */
+    virtual FrameBox clipBox(const Rect& clip) const = 0;
+    /** The viewport the queue is drawn with, in framebuffer pixels. */
+    virtual FrameBox viewport() const = 0;
+
+protected:
+    ~EGL_DamagePlacement() = default;
+};
 
 /**
  * Collects the lines and quads of the two-dimensional drawing and draws each
@@ -99,10 +120,23 @@ public:
     void enqueueLayer(FrameLayer* layer);
     /** Batches (layers included) queued for the frame. */
     int queuedBatches() const { return static_cast<int>(m_queue.batches.size()); }
-    /** Draws the queued batches in order; the queue stays for commitFrame or dropFrame. */
-    void drawQueued();
+    /**
+     * Draws the queued batches in order; the queue stays for commitFrame or
+     * dropFrame. A clip is handed to the layers (the context limits the
+     * batches' own clip rectangles to it).
+     */
+    void drawQueued(const FrameBox* clip = nullptr);
     /** Whether the queue equals the last committed one: the same batches, state and vertices. */
     bool sameAsLast() const;
+    /**
+     * Adds to damage where the queue draws differently from the last
+     * committed one: the old and new bounds of each element (quad or line)
+     * that differs, within its clip rectangle, and the layers' own damage.
+     * False when that cannot be told: another number of batches, a layer
+     * where the last frame had none (or another one), or a layer that
+     * cannot tell.
+     */
+    bool damage(FrameDamage& damage, const EGL_DamagePlacement& placement) const;
     /** Keeps the queue as the last frame's and starts an empty one. */
     void commitFrame();
     /** Empties the queue. */
