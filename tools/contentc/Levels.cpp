@@ -41,23 +41,6 @@ const char* const KindNames[ItemType::Count] = {
 const char* const GoalNames[] = {"None",     "TouchAnything", "TouchItem",   "OnFloor",      "Unused4", "AllBroken",
                                  "AboveHeight", "InSensor",   "BelowHeight", "RightOfWidth", "LeftOfWidth"};
 
-// The partner a piece taken from the tray carries until its first drag
-// ends, when the partner becomes an item of its own: a vehicle's radio
-// controller, a trapdoor's lever. 0 for the other kinds.
-int CarriedPartner(int kind)
-{
-    switch (kind)
-    {
-    case ItemType::Truck:
-    case ItemType::Helicopter:
-        return ItemType::RadioController;
-    case ItemType::Trapdoor:
-        return ItemType::TrapdoorLever;
-    default:
-        return 0;
-    }
-}
-
 // The partner kind of a linked item, or 0 for kinds without a link.
 int LinkPartner(int kind)
 {
@@ -73,6 +56,14 @@ int LinkPartner(int kind)
     default:
         return 0;
     }
+}
+
+// The partner a piece taken from the tray carries until its first drag
+// ends, when the partner becomes an item of its own: a vehicle's radio
+// controller, a trapdoor's lever. 0 for the other kinds.
+int CarriedPartner(int kind)
+{
+    return kind == ItemType::TrapdoorLever ? 0 : LinkPartner(kind);
 }
 
 struct Piece

@@ -10,6 +10,7 @@
 #include <gr/FrameDamage.h>
 
 #include <support/EglTestContext.h>
+#include <support/OnePixelTexture.h>
 
 #include <GLES/gl.h>
 
@@ -25,20 +26,6 @@ namespace
 {
 
 const int kDamageSide = 128;
-
-unsigned int DamageTexture(uint32_t argb)
-{
-    const unsigned char rgba[4] = {static_cast<unsigned char>(argb >> 16), static_cast<unsigned char>(argb >> 8),
-                                   static_cast<unsigned char>(argb), static_cast<unsigned char>(argb >> 24)};
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return name;
-}
 
 // One quad of a frame: its lower left corner, side, texture and scissor box (w 0: none).
 struct DamageQuad
@@ -65,9 +52,9 @@ protected:
     void SetUp() override
     {
         test::EglTest::SetUp();
-        red = DamageTexture(0xFFFF0000u);
-        blue = DamageTexture(0xFF0000FFu);
-        white = DamageTexture(0xFFFFFFFFu);
+        red = test::OnePixelTexture(0xFFFF0000u);
+        blue = test::OnePixelTexture(0xFF0000FFu);
+        white = test::OnePixelTexture(0xFFFFFFFFu);
     }
 
     void TearDown() override

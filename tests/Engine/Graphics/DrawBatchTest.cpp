@@ -6,6 +6,7 @@
 #include <Graphics/DrawBatch.h>
 
 #include <support/EglTestContext.h>
+#include <support/OnePixelTexture.h>
 
 #include <GLES/gl.h>
 
@@ -27,20 +28,6 @@ const uint32_t kBatchClear = 0xFF404040u;
 const int kBatchAx = 16;
 const int kBatchBx = 48;
 const int kBatchY = 32;
-
-unsigned int BatchTexture(uint32_t argb)
-{
-    const unsigned char rgba[4] = {static_cast<unsigned char>(argb >> 16), static_cast<unsigned char>(argb >> 8),
-                                   static_cast<unsigned char>(argb), static_cast<unsigned char>(argb >> 24)};
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return name;
-}
 
 void BatchQuad(gw::DrawBatch& batch, float x0, float x1)
 {
@@ -90,9 +77,9 @@ struct BatchRow
 
 TEST_F(DrawBatchRuns, AChangeOfBlendingEnvironmentScissorOrTextureStartsARun)
 {
-    const unsigned int white = BatchTexture(0xFFFFFFFFu);
+    const unsigned int white = test::OnePixelTexture(0xFFFFFFFFu);
     // Half-transparent white, not premultiplied.
-    const unsigned int halfWhite = BatchTexture(0x80FFFFFFu);
+    const unsigned int halfWhite = test::OnePixelTexture(0x80FFFFFFu);
     using B = gw::DrawBatch;
     const gw::DrawBatch::Environment modulate{false, 1.0f};
     const gw::DrawBatch::Environment quarter{true, 0.25f};
