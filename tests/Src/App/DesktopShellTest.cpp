@@ -546,22 +546,44 @@ bool XWindowPixels(SDL_Window* window, int w, int h, std::vector<uint32_t>* pixe
     return true;
 }
 
+// A real X window on the tests' virtual display (the tests draw offscreen
+// otherwise), on fresh application data; the video driver chosen before is
+// put back afterwards.
+class ShellWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::StartVirtualDisplay());
+        driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        appData = MakeTempDir("zo_shell");
+        options = headlessOptions(appData);
+        options.headless = false;
+        options.screenshot.clear();
+    }
+
+    void TearDown() override
+    {
+        setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+        EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
+        std::system(("rm -rf '" + appData + "'").c_str());
+    }
+
+    std::string driver;
+    std::string appData;
+    shell::Options options;
+};
+
 // In a real X window (Mesa's software driver keeps the back buffer when
 // asked to), a frame that changed in a small area is copied into the
 // window only there, and the server shows the same picture as the whole
 // frame copied.
-TEST(ShellWindow, AMovedMarkerIsCopiedIntoTheWindowOnlyWhereItChangedAndTheServerShowsTheWholeFrame)
+TEST_F(ShellWindow, AMovedMarkerIsCopiedIntoTheWindowOnlyWhereItChangedAndTheServerShowsTheWholeFrame)
 {
-    ASSERT_TRUE(testsupport::StartVirtualDisplay());
-    const std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    const std::string appData = MakeTempDir("zo_shell");
-    shell::Options o = headlessOptions(appData);
-    o.headless = false;
-    o.screenshot.clear();
     MarkerApp* app = nullptr;
     {
-        shell::DesktopShell shell(o);
+        shell::DesktopShell shell(options);
         shell.setAppFactory([&app](framework::OSInterface* os, gr::Context*) { return app = new MarkerApp(os); });
         std::string error;
         ASSERT_TRUE(shell.launch(&error)) << error;
@@ -597,9 +619,6 @@ TEST(ShellWindow, AMovedMarkerIsCopiedIntoTheWindowOnlyWhereItChangedAndTheServe
             EXPECT_EQ(shown[static_cast<size_t>(at.y) * w + at.x], 0xFF0000u);
         }
     }
-    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
-    EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
-    std::system(("rm -rf '" + appData + "'").c_str());
 }
 
 // F11 on an X display without a window manager: SDL takes the request and
@@ -607,19 +626,11 @@ TEST(ShellWindow, AMovedMarkerIsCopiedIntoTheWindowOnlyWhereItChangedAndTheServe
 // idea of it does not come back). The picture follows the window the server
 // really has, so F11 and F11 again do nothing there; clicks land under their
 // point throughout.
-TEST(ShellWindow, FullscreenWithoutAWindowManagerKeepsThePictureInTheWindowItHas)
+TEST_F(ShellWindow, FullscreenWithoutAWindowManagerKeepsThePictureInTheWindowItHas)
 {
-    ASSERT_TRUE(testsupport::StartVirtualDisplay());
-    // A real X window (the tests draw offscreen otherwise).
-    const std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    const std::string appData = MakeTempDir("zo_shell");
-    shell::Options o = headlessOptions(appData);
-    o.headless = false;
-    o.screenshot.clear();
     MarkerApp* app = nullptr;
     {
-        shell::DesktopShell shell(o);
+        shell::DesktopShell shell(options);
         shell.setAppFactory([&app](framework::OSInterface* os, gr::Context*) { return app = new MarkerApp(os); });
         std::string error;
         ASSERT_TRUE(shell.launch(&error)) << error;
@@ -680,9 +691,6 @@ TEST(ShellWindow, FullscreenWithoutAWindowManagerKeepsThePictureInTheWindowItHas
             clickLands(1023, 767);
         }
     }
-    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
-    EXPECT_TRUE(testsupport::WaitForAppDataDeletions());
-    std::system(("rm -rf '" + appData + "'").c_str());
 }
 
 TEST(DesktopShell, WindowSizesGiveTheDrawnRectangleAndTheTouchedScreenPoint)
