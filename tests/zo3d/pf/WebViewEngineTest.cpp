@@ -333,8 +333,10 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
         EXPECT_TRUE(observer.loads.back().success);
         EXPECT_EQ(observer.loads.back().title, "good");
     }
-    // The endless page's connection was closed by the stop.
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return server.ClosedChunkedReplies() == 1; }));
+    // The endless page's connection was closed by the stop. (How the fast
+    // page's ends depends on when its bytes were counted: before they had
+    // all gone, its stop closes it too.)
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return server.ClosedChunkedReplies("/endless") == 1; }));
     // Addresses that are no web pages never reach the engine.
     for (const char* address : {"file:///etc/hostname", "ftp://127.0.0.1/x", "bundle:///news/local.html"})
     {
