@@ -64,7 +64,7 @@ struct HttpReply
      * this many bytes (chunked transfer); the sending stops when the client
      * goes. With stallAfterBytes above 0 the server then waits, once that
      * much has gone, until the client closes the connection (counted by
-     * ClosedChunkedReplies) or the server stops.
+     * ClosedChunkedReplies for its path) or the server stops.
      */
     size_t chunkBytes = 0;
     size_t stallAfterBytes = 0;
@@ -224,11 +224,16 @@ public:
         m_changed.notify_all();
     }
 
-    /** Chunked replies whose client closed the connection before their end. */
-    size_t ClosedChunkedReplies() const
+    /**
+     * Chunked replies to requests for the path whose client closed the
+     * connection before their end (whether it did so while the body was
+     * still being sent, or while the reply stalled).
+     */
+    size_t ClosedChunkedReplies(const std::string& path) const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_closedChunked;
+        const auto found = m_closedChunked.find(path);
+        return found == m_closedChunked.end() ? 0 : found->second;
     }
 
     /** Delayed or held replies that went out (a stop ends the others unsent). */
@@ -438,7 +443,7 @@ private:
                 if (!SendAll(fd, size + reply.body.substr(at, n) + "\r\n"))
                 {
                     std::lock_guard<std::mutex> lock(m_mutex);
-                    ++m_closedChunked;
+                    ++m_closedChunked[request.path];
                     return;
                 }
                 if (reply.stallAfterBytes > 0 && at + n >= reply.stallAfterBytes)
@@ -453,7 +458,7 @@ private:
                             if (::recv(fd, &byte, 1, 0) <= 0)
                             {
                                 std::lock_guard<std::mutex> lock(m_mutex);
-                                ++m_closedChunked;
+                                ++m_closedChunked[request.path];
                                 return;
                             }
                         }
@@ -499,7 +504,7 @@ private:
     bool m_stopping = false;
     bool m_heldReleased = false;
     size_t m_releasedDelayed = 0;
-    size_t m_closedChunked = 0;
+    std::map<std::string, size_t> m_closedChunked;
     std::map<std::string, HttpReply> m_replies;
     std::vector<HttpRequest> m_requests;
     std::vector<std::thread> m_connections;

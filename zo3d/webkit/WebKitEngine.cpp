@@ -145,19 +145,19 @@ public:
 
     void loadUri(const std::string& address) override
     {
-        ++m_loads;
+        beginLoad();
         webkit_web_view_load_uri(m_view, address.c_str());
     }
 
     void loadHtml(const std::string& html, const std::string& baseAddress) override
     {
-        ++m_loads;
+        beginLoad();
         webkit_web_view_load_html(m_view, html.c_str(), baseAddress.c_str());
     }
 
     void reload() override
     {
-        ++m_loads;
+        beginLoad();
         webkit_web_view_reload(m_view);
     }
     void stopLoading() override { webkit_web_view_stop_loading(m_view); }
@@ -289,6 +289,12 @@ public:
     }
 
 private:
+    void beginLoad()
+    {
+        ++m_loads;
+        m_committed = false;
+    }
+
     void setCommon(GdkEvent* event, GdkWindow* window)
     {
         event->any.window = GDK_WINDOW(g_object_ref(window));
@@ -344,9 +350,11 @@ private:
         WebKitPage* self = static_cast<WebKitPage*>(data);
         if (event == WEBKIT_LOAD_STARTED)
         {
-            ++self->m_loads;
+            self->beginLoad();
             self->m_client.loadStarted();
         }
+        else if (event == WEBKIT_LOAD_COMMITTED)
+            self->m_committed = true;
         else if (event == WEBKIT_LOAD_FINISHED)
         {
             if (self->m_failed)
@@ -407,6 +415,10 @@ private:
     // The engine tells nothing of a body's bytes while they arrive: the
     // bytes the page holds so far are counted again at short intervals
     // while its main document loads, whether or not it stated a length.
+    // The engine reads a main resource's bytes from the frame's document:
+    // until the load commits that is still the previous page's, so counting
+    // waits for the commit, and a count that a newer load overtook is
+    // dropped.
     static const guint CountInterval = 10; // milliseconds
 
     static gboolean onCountTimer(gpointer data)
@@ -417,7 +429,7 @@ private:
             self->m_countTimer = 0;
             return G_SOURCE_REMOVE;
         }
-        if (!self->m_countPending)
+        if (!self->m_countPending && self->m_committed)
         {
             self->m_countPending = true;
             webkit_web_resource_get_data(self->m_mainResource, self->m_cancel, onCounted,
@@ -460,7 +472,7 @@ private:
             return;
         }
         self->m_countPending = false;
-        if (call->resource != self->m_mainResource || !self->m_mainLoading || !counted)
+        if (call->load != self->m_loads || call->resource != self->m_mainResource || !self->m_mainLoading || !counted)
             return;
         if (!self->m_client.receivedData(length))
         {
@@ -581,6 +593,8 @@ private:
     guint m_countTimer = 0;
     /** Grows with every load begun, by the owner or by the page. */
     unsigned m_loads = 0;
+    /** The current load has committed: the frame's document is its own. */
+    bool m_committed = false;
     bool m_failed = false;
     bool m_snapshotPending = false;
     WebEngineImage m_image;

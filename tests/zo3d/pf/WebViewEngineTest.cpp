@@ -333,8 +333,35 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
         EXPECT_TRUE(observer.loads.back().success);
         EXPECT_EQ(observer.loads.back().title, "good");
     }
-    // The endless page's connection was closed by the stop.
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return server.ClosedChunkedReplies() == 1; }));
+    // A page that has not come yet is not held to the bytes of the page before
+    // it, however long it takes: the fast page's 3 MiB are still the frame's
+    // document while the next one waits for its reply.
+    observer.loads.clear();
+    ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url("/fast")));
+    ASSERT_TRUE(RunUntil([&] { return !C(*view).isLoading(); }));
+    testsupport::HttpReply late = testsupport::HttpReply::Status(200, "<title>late</title>");
+    late.held = true;
+    server.SetReply("/late", late);
+    const size_t requestsBefore = server.RequestCount();
+    observer.loads.clear();
+    view->loadUrl(LangString(server.Url("/late")));
+    ASSERT_TRUE(RunUntil([&] { return server.RequestCount() > requestsBefore; }));
+    // The engine runs a good many times its byte counts' interval while the reply is held.
+    for (int i = 0; i < 50; ++i)
+    {
+        framework::TaskQueue::main().drain();
+        pf::WebViewController::pumpAll();
+        usleep(5000);
+    }
+    server.ReleaseHeldReplies();
+    ASSERT_TRUE(RunUntil([&] { return !observer.loads.empty() && !C(*view).isLoading(); }));
+    ASSERT_EQ(observer.loads.size(), 1u);
+    EXPECT_TRUE(observer.loads[0].success);
+    EXPECT_EQ(observer.loads[0].title, "late");
+    // The endless page's connection was closed by the stop. (How the fast
+    // page's ends depends on when its bytes were counted: before they had
+    // all gone, its stop closes it too.)
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return server.ClosedChunkedReplies("/endless") == 1; }));
     // Addresses that are no web pages never reach the engine.
     for (const char* address : {"file:///etc/hostname", "ftp://127.0.0.1/x", "bundle:///news/local.html"})
     {
