@@ -19,6 +19,7 @@
 
 #include <gr/SurfaceFormat.h>
 #include <img/ImageWriter.h>
+#include <io/AppDataWriter.h>
 #include <io/ByteArrayOutputStream.h>
 #include <lang/Array.h>
 #include <lang/Format.h>
@@ -115,9 +116,15 @@ public:
     {
         return std::filesystem::path(appData()) / "State" / ("Profile" + std::to_string(state().settings.activeProfile));
     }
-    /** A fresh profile on disk: its folder stays, its files go. */
+    /**
+     * A fresh profile on disk: its folder stays, its files go. Saves still
+     * queued on the writer thread land first, so that none of them brings a
+     * file back into the fresh folder (a read of that file would wait for
+     * its save and see the last test's progress).
+     */
     void clearProfile()
     {
+        io::AppDataWriter::flushAll();
         std::error_code ignored;
         std::filesystem::remove_all(profileFolder(), ignored);
         std::filesystem::create_directories(profileFolder());
@@ -273,17 +280,21 @@ class UnwritableProfile
 public:
     explicit UnwritableProfile(LevelListShell& shell) : m_folder(shell.profileFolder())
     {
+        io::AppDataWriter::flushAll();
         std::filesystem::remove_all(m_folder);
         std::ofstream(m_folder) << "old";
     }
     ~UnwritableProfile()
     {
+        // The saves tried meanwhile are refused here, not in the folder made next.
+        io::AppDataWriter::flushAll();
         std::filesystem::remove(m_folder);
         std::filesystem::create_directories(m_folder);
     }
-    /** What the plain file holds now. */
+    /** What the plain file holds once the saves queued so far have been tried. */
     std::string text() const
     {
+        io::AppDataWriter::flushAll();
         std::ifstream in(m_folder);
         std::string text;
         in >> text;
