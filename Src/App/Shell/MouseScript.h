@@ -77,7 +77,9 @@ private:
     std::vector<Step> m_steps;
     double m_length = 0.0;
     size_t m_next = 0;
-    double m_elapsed = 0.0;
+    // The latest time due() was asked for; below zero until it is first
+    // asked, so that even a script of no length ends only once asked.
+    double m_elapsed = -1.0;
 };
 
 } // namespace shell

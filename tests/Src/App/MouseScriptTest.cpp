@@ -80,6 +80,12 @@ TEST(MouseScript, WaitsAfterTheLastStepLetTheGameRunBeforeTheScriptEnds)
     EXPECT_FALSE(script.finished());
     script.due(3.0);
     EXPECT_TRUE(script.finished());
+    // A script of nothing ends at its first frame, not before the game has run one.
+    ASSERT_TRUE(MouseScript::parse("# nothing to do\n", &script, &error)) << error;
+    EXPECT_EQ(script.length(), 0.0);
+    EXPECT_FALSE(script.finished());
+    EXPECT_TRUE(script.due(0.0).empty());
+    EXPECT_TRUE(script.finished());
 }
 
 TEST(MouseScript, MalformedLinesAreRefusedWithTheirNumber)
