@@ -95,6 +95,9 @@ TEST(LinuxLocale, PreferredLanguagesFromTheEnvironment)
         {{{"LANGUAGE", "POSIX:C"}, {"LANG", "C"}}, {}},
         {{{"LANGUAGE", "DE:fil:en"}, {"LANG", "en.UTF-8"}}, {"DE_DE", "fil", "en_EN"}},
         {{{"LANGUAGE", "fr\xC3(:es"}}, {"es_ES"}},
+        // A locale's name holds no colon: such a value names no language.
+        {{{"LANGUAGE", "it"}, {"LC_MESSAGES", ":de"}, {"LANG", "fr_FR"}}, {"it_IT"}},
+        {{{"LC_ALL", "de_DE:en_GB.UTF-8"}}, {}},
         {{}, {}},
     };
     for (const Row& r : rows)

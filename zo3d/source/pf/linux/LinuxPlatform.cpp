@@ -269,7 +269,9 @@ lang::Array<lang::String> LinuxLocaleImpl::getPlatformLanguages() const
         const size_t cut = e.find_first_of(".@");
         if (cut != std::string::npos)
             e.erase(cut);
-        if (e.empty() || e == "C" || e == "POSIX" || !validUtf8(e))
+        // A colon separates LANGUAGE's entries; in the name of one locale
+        // (LC_ALL, LC_MESSAGES, LANG) it makes no language code.
+        if (e.empty() || e == "C" || e == "POSIX" || e.find(':') != std::string::npos || !validUtf8(e))
             continue;
         const std::string& code = e;
         bool repeated = false;

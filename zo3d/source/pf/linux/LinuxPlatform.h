@@ -66,7 +66,8 @@ private:
  * The preferred languages from the environment: the entries of LANGUAGE
  * (colon-separated), then the first set of LC_ALL, LC_MESSAGES and LANG.
  * Codesets (".UTF-8") and modifiers ("@euro") are stripped, "C", "POSIX",
- * empty and invalid UTF-8 entries skipped, repeats dropped; pf::Locale
+ * empty and invalid UTF-8 entries and a locale name holding a colon (no
+ * locale is named so) skipped, repeats dropped; pf::Locale
  * turns them into the text sets' form. The process locale is never changed.
  */
 class LinuxLocaleImpl : public LocaleImpl
