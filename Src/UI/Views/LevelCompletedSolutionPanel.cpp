@@ -47,12 +47,15 @@ void LevelCompletedView::InitSolutionPanel(Containers::DataDictionary* layout)
     InitNamed(_friendSolutionIcon, panel, "FriendSolutionIcon");
     _friendSolutionIcon.SetVisible(false);
     _friendSolutionIcon.SetDelegate(this);
+    InitNamed(_labelSolutionsOffline, panel, "LabelOffline");
+    _labelSolutionsOffline.SetVisible(false);
     _solutionPanel.SetSize(UISize(_panelImage.GetFrame().width, _solutionPanel.GetFrame().height));
     _solutionPanel.AddSubview(_panelImage);
     _solutionPanel.AddSubview(_labelLoginDescription);
     _solutionPanel.AddSubview(_labelLogin);
     _solutionPanel.AddSubview(_buttonLogin);
     _solutionPanel.AddSubview(_friendSolutionIcon);
+    _solutionPanel.AddSubview(_labelSolutionsOffline);
 
     // The tiles stacked without gaps below the icon, each centred on the panel.
     Containers::DataDictionary* area = RequiredEntry(RequiredEntry(layout, "SelectorArea"), "Relative");
@@ -135,6 +138,7 @@ void LevelCompletedView::ResetSolutionTiles()
 {
     for (LevelSelectorButton& tile : _solutionTiles)
         ResetSolutionTile(tile, LevelSelectorButton::TYPE_EMPTY, false);
+    _labelSolutionsOffline.SetVisible(false);
 }
 
 void LevelCompletedView::ShowLoginViews(bool shown)
@@ -171,7 +175,20 @@ void LevelCompletedView::ShowPanelContents()
 
 void LevelCompletedView::ShowSolutions()
 {
+    RequestSolutions();
+    const gw::GameState* state = CurrentGameState();
+    const bool autoShare = _levelImproved && state && state->settings.autosubmitSolutions;
+    _buttonShare.SetVisible(!_shareDisabled && !autoShare);
+    _labelShare.SetText(ShareLabelKey);
+    _labelShare.SetVisible(!_shareDisabled && !autoShare);
+    _labelSharingSolution.SetVisible(false);
+    _labelSharingSolutionCompleted.SetVisible(false);
+}
+
+void LevelCompletedView::RequestSolutions()
+{
     SetDownloadDelegate(true);
+    _labelSolutionsOffline.SetVisible(false);
     if (InChapter())
     {
         _solutionsReady = false;
@@ -183,13 +200,6 @@ void LevelCompletedView::ShowSolutions()
     for (LevelSelectorButton& tile : _solutionTiles)
         tile.SetVisible(true);
     _friendSolutionIcon.SetVisible(gw::GameCenter::Instance()->GetFriendIds().size() > 0);
-    const gw::GameState* state = CurrentGameState();
-    const bool autoShare = _levelImproved && state && state->settings.autosubmitSolutions;
-    _buttonShare.SetVisible(!_shareDisabled && !autoShare);
-    _labelShare.SetText(ShareLabelKey);
-    _labelShare.SetVisible(!_shareDisabled && !autoShare);
-    _labelSharingSolution.SetVisible(false);
-    _labelSharingSolutionCompleted.SetVisible(false);
 }
 
 void LevelCompletedView::UploadSolution()
@@ -244,10 +254,29 @@ void LevelCompletedView::SolutionListDownloadCompleted(const DownloadOperation* 
     _handoff.Post([this, request, entries] { ListArrived(request, entries); });
 }
 
+void LevelCompletedView::SolutionListDownloadFailed(const DownloadOperation* operation)
+{
+    // Network thread.
+    const int request = operation->GetOperationID();
+    _handoff.Post([this, request] { ListFailed(request); });
+}
+
+void LevelCompletedView::ListFailed(int request)
+{
+    // The tiles keep what they show; an empty panel says why it is empty.
+    if (request != _solutionListRequest || !_solutionPanel.IsVisible())
+        return;
+    for (const LevelSelectorButton& tile : _solutionTiles)
+        if (tile.GetType() != LevelSelectorButton::TYPE_EMPTY)
+            return;
+    _labelSolutionsOffline.SetVisible(true);
+}
+
 void LevelCompletedView::ListArrived(int request, const lang::Array<SolutionListEntry>& entries)
 {
     if (request != _solutionListRequest)
         return;
+    _labelSolutionsOffline.SetVisible(false);
     for (int i = 0; i < kPanelTiles; ++i)
     {
         LevelSelectorButton& tile = _solutionTiles[i];
@@ -377,7 +406,9 @@ void LevelCompletedView::GameCenterLoginFailed(const char*)
 
 void LevelCompletedView::ReturnFromSolutions(bool)
 {
-    ShowSolutions();
+    // Only the friends' side was emptied when the solutions view opened; the
+    // share row still says where this result's sharing stands.
+    RequestSolutions();
     SetInteraction(true);
 }
 

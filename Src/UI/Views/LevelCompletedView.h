@@ -86,14 +86,17 @@ public:
     void SolutionUploadCompleted(const UploadOperation* operation) override;
     void SolutionUploadFailed(const UploadOperation* operation) override;
     void SolutionListDownloadCompleted(const DownloadOperation* operation) override;
-    void SolutionListDownloadFailed(const DownloadOperation*) override {}
+    void SolutionListDownloadFailed(const DownloadOperation* operation) override;
     void SolutionDownloadCompleted(const DownloadOperation* operation) override;
     void SolutionDownloadFailed(const DownloadOperation*) override {}
 
     void SetGame(GameScreenController* controller) { _controller = controller; }
     void SetLevelImproved(bool improved) { _levelImproved = improved; }
     void SetDisableShare(bool disabled) { _shareDisabled = disabled; }
-    /** The solutions view has closed: the friends' solutions are asked for again. */
+    /**
+     * The solutions view has closed: the friends' solutions are asked for
+     * again; the share row stays as it was (offered, sending, sent or failed).
+     */
     void ReturnFromSolutions(bool closedByBack);
 
     /** The forward rule of a chapter level on the current game state. */
@@ -121,6 +124,7 @@ public:
     Button& GetLoginButton() { return _buttonLogin; }
     OutlineLabelView& GetLoginLabel() { return _labelLogin; }
     OutlineLabelView& GetLoginDescription() { return _labelLoginDescription; }
+    OutlineLabelView& GetSolutionsOfflineLabel() { return _labelSolutionsOffline; }
     MessageDialog& GetLoginErrorDialog() { return _loginErrorDialog; }
     MessageDialog& GetLockedDialog() { return _lockedDialog; }
     int GetPanelSlideAnimation() const { return _panelSlide; }
@@ -163,6 +167,8 @@ private:
     OutlineLabelView _labelLogin;
     Button _buttonLogin;
     Button _friendSolutionIcon;
+    // Where the tiles would be: says that the friends' solutions could not be fetched.
+    OutlineLabelView _labelSolutionsOffline;
     LevelSelectorButton _solutionTiles[3];
     MessageDialog _loginErrorDialog;
     // Why the forward button is greyed, shown when it is pressed.
@@ -200,9 +206,13 @@ private:
     void InitSolutionPanel(Containers::DataDictionary* layout);
     void ShowPanelContents();
     void SolutionPanelPressed(int id);
+    /** The friends' solutions, then the share row decided for this result. */
     void ShowSolutions();
+    /** Asks for the friends' solutions of the level and shows their tiles and icon. */
+    void RequestSolutions();
     void UpdateSolutions();
     void ListArrived(int request, const lang::Array<SolutionListEntry>& entries);
+    void ListFailed(int request);
     void ResetSolutionTiles();
     void ClearRecords();
     void ShowLoginViews(bool shown);

@@ -589,7 +589,7 @@ void SandboxView::PressBack()
         _buttonPlay.SetState(Button::BUTTON_STATE_NORMAL);
         _buttonPlay.SetChecked(false);
         _buttonReady.SetState(ShareAllowed() ? Button::BUTTON_STATE_NORMAL : Button::BUTTON_STATE_DISABLED);
-        ShowInstructions(TEXT_COMPLETE_DESIGN);
+        ShowInstructions(ShareAllowed() ? TEXT_THREE_STARS : TEXT_COMPLETE_DESIGN);
         SetTouchable(_buttonBackground, true);
         return;
     }
@@ -638,7 +638,9 @@ void SandboxView::PressPlay()
         {
             _controller->handleButtonRelease(5);
             _controller->setMode(GameMode::Editor);
-            ShowInstructions(TEXT_COMPLETE_DESIGN);
+            // A run stopped short of three stars leaves an earlier solved
+            // run standing: the ready button stays green and says so.
+            ShowInstructions(ShareAllowed() ? TEXT_THREE_STARS : TEXT_COMPLETE_DESIGN);
         }
     }
     manager->SetUserInteractionEnabled(true);

@@ -70,23 +70,39 @@ protected:
                ("own0_" + std::to_string(ThumbnailUtils::GetThumbnailSize(ThumbnailUtils::LevelThumbnail)) + ".jpg");
     }
 
-    /** The own-level list "own0" and its level: the first classroom level of the bundle, no solution yet. */
-    void WriteOwnLevel()
+    /**
+     * The own-level list "own0" and its level: the first classroom level of
+     * the bundle, no solution yet; with twoStars its lowest star stands aside,
+     * out of the falling ball's way.
+     */
+    void WriteOwnLevel(bool twoStars)
     {
         fs::create_directories(Sandbox());
         // Not yet completed in a test run since it was made.
         std::unique_ptr<gw::LevelLayout> layout(new gw::LevelLayout);
         ASSERT_TRUE(gw::LevelLayoutUtils::LoadPlist(gw::SerializationUtils::AllocPathFromBundle("Levels/00_Classroom/Drop.plist"), *layout, 0, true));
         layout->tested = false;
+        if (twoStars)
+        {
+            gw::LevelLayout::ItemInfo* lowest = nullptr;
+            for (int i = 0; i < layout->itemCount; ++i)
+            {
+                gw::LevelLayout::ItemInfo& item = layout->itemInfos[i];
+                if (item.type == gw::ItemType::Star && (!lowest || item.center.y < lowest->center.y))
+                    lowest = &item;
+            }
+            ASSERT_NE(lowest, nullptr);
+            lowest->center.x -= 1.2f;
+        }
         test::SaveOwnLevel(*layout, Sandbox());
     }
 
     /** Menu, the own-levels screen, its first tile, the loading screen: frames until the editor is on top. */
-    void OpenEditor(const std::string& defaults = "")
+    void OpenEditor(const std::string& defaults = "", bool twoStars = false)
     {
         Launch(1.f / 64.f, defaults);
         BootToMenu();
-        WriteOwnLevel();
+        WriteOwnLevel(twoStars);
         State().settings.profiles[State().settings.activeProfile].legalMyLevelsShown = true;
         Manager()->PushScene("MyWidgetronsScene");
         StepFor(1.0f);
@@ -297,6 +313,51 @@ TEST_F(SandboxScreenTest, ReadyWithAPieceInTheTrayOpensSharingAndClosingItReturn
             << i;
 }
 
+// A run stopped with two stars: the hint says that all three are needed.
+// Once a run has taken all three, a run stopped short of them (or a way
+// back from the tray choice) leaves the ready button green, and the hint
+// says to go on, not to solve the level.
+TEST_F(SandboxScreenTest, TheHintSaysThreeStarsAreNeededAndNeverContradictsAGreenReady)
+{
+    OpenEditor("", true);
+    WaitActive();
+    StartRun();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return State().goalState.stars == 2; }, [this] { Step(); }));
+    StepFor(3.0f);
+    ASSERT_EQ(State().goalState.stars, 2);
+    ASSERT_EQ(Controller().getMode(), GameMode::TestRun);
+    Click(View().GetPlayButton());
+    StepFor(0.5f);
+    EXPECT_EQ(Controller().getMode(), GameMode::Editor);
+    EXPECT_TRUE(View().GetInstructions().IsVisible());
+    EXPECT_EQ(InstructionKey(), "EDITOR_TEXT_COMPLETE_DESIGN");
+    EXPECT_NE(std::string(View().GetInstructions().GetText().c_str()).find("all three stars"), std::string::npos)
+        << View().GetInstructions().GetText().c_str();
+    EXPECT_EQ(View().GetReadyButton().GetState(), Button::BUTTON_STATE_DISABLED);
+}
+
+TEST_F(SandboxScreenTest, AfterASolvedRunTheHintAgreesWithTheGreenReadyButton)
+{
+    OpenEditor();
+    WaitActive();
+    CompleteRun();
+    EXPECT_EQ(InstructionKey(), "EDITOR_TEXT_THREE_STARS");
+    // Another run, stopped before the ball reaches a star.
+    StartRun();
+    Click(View().GetPlayButton());
+    StepFor(0.5f);
+    ASSERT_EQ(Controller().getMode(), GameMode::Editor);
+    EXPECT_EQ(View().GetReadyButton().GetState(), Button::BUTTON_STATE_NORMAL);
+    EXPECT_EQ(InstructionKey(), "EDITOR_TEXT_THREE_STARS");
+    // Into the tray choice and back.
+    Click(View().GetReadyButton());
+    ASSERT_EQ(Controller().getMode(), GameMode::TrayChoice);
+    Click(View().GetBackButton());
+    ASSERT_EQ(Controller().getMode(), GameMode::Editor);
+    EXPECT_EQ(View().GetReadyButton().GetState(), Button::BUTTON_STATE_NORMAL);
+    EXPECT_EQ(InstructionKey(), "EDITOR_TEXT_THREE_STARS");
+}
+
 TEST_F(SandboxScreenTest, BackInTheTrayChoiceReadsTheLevelFileAgainAndBuilds)
 {
     OpenEditor();
@@ -315,7 +376,7 @@ TEST_F(SandboxScreenTest, BackInTheTrayChoiceReadsTheLevelFileAgainAndBuilds)
     EXPECT_EQ(Stack().back(), "SandboxScene");
     EXPECT_EQ(View().GetPlayButton().GetState(), Button::BUTTON_STATE_NORMAL);
     EXPECT_FALSE(View().GetPlayButton().IsChecked());
-    EXPECT_EQ(InstructionKey(), "EDITOR_TEXT_COMPLETE_DESIGN");
+    EXPECT_EQ(InstructionKey(), "EDITOR_TEXT_THREE_STARS");
     EXPECT_TRUE(View().GetBackgroundButton().IsVisible());
     EXPECT_TRUE(View().GetBackgroundButton().IsInteractable());
 }

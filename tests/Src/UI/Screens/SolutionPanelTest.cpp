@@ -195,6 +195,67 @@ TEST_F(SolutionPanelTest, AFailedUploadSaysSoBesideTheShareButtonAndADoneOneEnds
     EXPECT_STREQ("RESULTS_SHARE_SOLUTION", Results().GetShareLabel().GetTextKey().c_str());
 }
 
+// First drop solved by its play button on a fresh profile: the improved
+// result shares by itself. The share row the player was left with is still
+// there after a visit to the friends' solutions, and a panel whose list could
+// not be fetched says so instead of standing empty.
+TEST_F(SolutionPanelTest, TheShareRowOutlastsTheSolutionsViewAndAnUnfetchedListIsNamed)
+{
+    EnterLevel();
+    LogIn({{"G:1", "Ann"}});
+    app->setLevelUploader(SharingLevelUploader::Instance());
+    ASSERT_TRUE(app->getGameState()->settings.autosubmitSolutions);
+    server.SetReply("/upload.php", testsupport::HttpReply::Status(500));
+    const std::string panelList = ListTarget(3, false);
+    server.SetReply(panelList, testsupport::HttpReply::Status(500));
+    server.SetReply(ListTarget(10, false), testsupport::HttpReply::Status(500));
+    server.SetReply(ListTarget(10, true), testsupport::HttpReply::Status(500));
+    Click(View().GetPlayButton());
+    ASSERT_TRUE(StepUntil([this] { return Uploads() == 1 && Results().GetShareButton().IsVisible(); }));
+    // The panel has slid in.
+    StepFor(1.0f);
+    EXPECT_STREQ("RESULTS_SHARING_FAILED", Results().GetShareLabel().GetTextKey().c_str());
+    ASSERT_TRUE(StepUntil([this] { return Results().GetSolutionsOfflineLabel().IsVisible(); }));
+    EXPECT_STREQ("SOLUTIONS_OFFLINE", Results().GetSolutionsOfflineLabel().GetTextKey().c_str());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(LevelSelectorButton::TYPE_EMPTY, Tile(i).GetType()) << i;
+
+    auto visitSolutions = [this] {
+        Click(Results().GetFriendSolutionIcon());
+        StepFor(0.4f);
+        EXPECT_TRUE(Game()->GetSolutionsView().IsVisible());
+        EXPECT_FALSE(Results().GetSolutionsOfflineLabel().IsVisible());
+        Click(Game()->GetSolutionsView().GetBackButton());
+        StepFor(0.4f);
+        EXPECT_FALSE(Game()->GetSolutionsView().IsVisible());
+        EXPECT_TRUE(Results().IsInteractable());
+    };
+    // Failed: the button with its news stays, and the list is asked for again.
+    const int asked = Asked(panelList);
+    visitSolutions();
+    EXPECT_TRUE(Results().GetShareButton().IsVisible());
+    EXPECT_TRUE(Results().GetShareLabel().IsVisible());
+    EXPECT_STREQ("RESULTS_SHARING_FAILED", Results().GetShareLabel().GetTextKey().c_str());
+    ASSERT_TRUE(StepUntil([&] { return Asked(panelList) == asked + 1; }));
+    ASSERT_TRUE(StepUntil([this] { return Results().GetSolutionsOfflineLabel().IsVisible(); }));
+
+    // Back online: the friends' tiles take the message's place.
+    ServeList(panelList, {{"G:1", 2, "f1"}});
+    visitSolutions();
+    ASSERT_TRUE(StepUntil([this] { return Tile(0).GetType() == LevelSelectorButton::TYPE_SMALL_SOLUTION; }));
+    EXPECT_FALSE(Results().GetSolutionsOfflineLabel().IsVisible());
+
+    // Sent: the news of it stays, and sharing is not offered again.
+    server.SetReply("/upload.php", testsupport::HttpReply::Status(200, R"({"url":"http://share.test/x/a1.plist"})"));
+    Click(Results().GetShareButton());
+    ASSERT_TRUE(StepUntil([this] { return Results().GetSharingCompletedLabel().IsVisible(); }));
+    visitSolutions();
+    EXPECT_TRUE(Results().GetSharingCompletedLabel().IsVisible());
+    EXPECT_FALSE(Results().GetShareButton().IsVisible());
+    EXPECT_FALSE(Results().GetShareLabel().IsVisible());
+    EXPECT_EQ(2, Uploads());
+}
+
 TEST_F(SolutionPanelTest, LoginPromptShowsTheErrorOnlyForALoginStartedHere)
 {
     EnterLevel();
