@@ -177,9 +177,10 @@ void EndMainTouch(Context& c, const Touch& touch)
     {
         const GameItem* area = GameItemCollectionUtils::GetStartOfType(world.items, ItemType::ReturnItemArea);
         const PhysicsObject* areaObject = ObjectAt(c.state, area->objectIndex);
-        // An item resting on the floor line stays: only one pushed down
-        // into the strip below it goes back.
-        back = areaObject && PhysicsObjectUtils::OverlapsAnother(*object, *areaObject);
+        // Only an item let go with its centre in the strip below the floor
+        // line goes back; one that merely reaches into it (dropped a pixel
+        // too low) is lifted onto the floor line when it is let go.
+        back = areaObject && object->pos.y < 0.0f && PhysicsObjectUtils::OverlapsAnother(*object, *areaObject);
     }
     if (back)
     {

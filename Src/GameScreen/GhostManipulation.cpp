@@ -206,10 +206,12 @@ void Update(GhostManipulationState& state, GameItem& item, PhysicsObject& object
     if (state.active)
         return;
     state.active = true;
+    // Drawn as not placeable also before it ever stood where it may stay
+    // (a piece just taken from the tray).
+    ItemFlags::SetGhost(object, true);
     if (!state.hasGoodState)
         return;
 
-    ItemFlags::SetGhost(object, true);
     state.ropeCount = 0;
     for (int i = 0; i < object.attachmentCount && state.ropeCount < GhostManipulationState::MaxRopes; ++i)
     {
@@ -295,22 +297,22 @@ void ExitGhostState(GhostManipulationState& state, GameItem&, PhysicsObject& obj
     state = GhostManipulationState();
 }
 
-bool MoveGoodPlaceToNearestFree(GhostManipulationState& state, GameItem& item, PhysicsObject& object,
-                                WorldState& world)
+bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world)
 {
-    if (!state.active || !state.hasGoodState || state.ropeCount != 0 || object.kind == ItemType::Rope ||
-        object.angle != state.goodObject.angle || !world.physicsWorld)
+    if (!state.active || object.kind == ItemType::Rope || !world.physicsWorld)
         return false;
-    for (int i = 0; i < object.attachmentCount; ++i)
-        if (RopeTiedAt(object, i, world))
-            return false;
-    // Only a collision is pushed clear; an item kept a ghost for another
-    // reason goes back to its good place.
+    // A turn that ended where the item may not stay goes back to the pose
+    // it began from.
+    if (state.hasGoodState && object.angle != state.goodObject.angle)
+        return false;
+    // Only a collision of the item itself is pushed clear; an item kept a
+    // ghost for another reason (a tied rope in the way) goes back to its
+    // good place.
     RenewContacts(world);
     if (!PhysicsObjectUtils::IsColliding(object))
         return false;
     const Vec2 dropped = object.pos;
-    const float toGood = Length(state.goodObject.pos - dropped);
+    const float toGood = state.hasGoodState ? Length(state.goodObject.pos - dropped) : PushReach + 1.0f;
     bool found = false;
     Vec2 place = dropped;
     for (float d = PushFineStep; !found && d <= PushReach && d < toGood;
@@ -329,6 +331,10 @@ bool MoveGoodPlaceToNearestFree(GhostManipulationState& state, GameItem& item, P
             }
         }
     }
+    // A piece that never stood where it may stay (straight from the tray)
+    // keeps the free place as its first good one.
+    if (found && !state.hasGoodState)
+        SaveGoodState(state, item, object);
     GameItemUtils::SetPos(item, object, dropped);
     RenewContacts(world);
     if (!found)
@@ -336,9 +342,13 @@ bool MoveGoodPlaceToNearestFree(GhostManipulationState& state, GameItem& item, P
     state.goodObject.pos = place;
     if (ValidIndex(world, state.ghostObject))
     {
+        // The ghost goes there with the rope copies tied to it.
         PhysicsObject& ghost = world.objects.objects[state.ghostObject];
         if (GameItem* ghostRecord = RecordOf(ghost, world))
+        {
             GameItemUtils::SetPos(*ghostRecord, ghost, place);
+            GameItemUtils::UpdateAngle(*ghostRecord, ghost, ghost.angle, world.handles, world.objects);
+        }
     }
     return true;
 }

@@ -62,15 +62,16 @@ void Update(GhostManipulationState& state, GameItem& item, PhysicsObject& object
 // marks and resets the record.
 void ExitGhostState(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world);
 
-// The item let go where it collides: when a free place lies nearer to
-// it than the good place, within 0.4 m at its present angle, the good place
-// (and the ghost with it) moves there, so that the item is pushed clear by
-// the least distance instead of going back along its path. Searched in rings
-// of twelve directions, the first ring that frees it winning, upwards first;
-// only for an item without tied ropes that is not a rope, as the halving.
-// The item stays where it was; true when the good place moved.
-bool MoveGoodPlaceToNearestFree(GhostManipulationState& state, GameItem& item, PhysicsObject& object,
-                                WorldState& world);
+// The item let go where it collides: when a free place lies within 0.4 m
+// of it at its present angle, nearer than the good place, the good place
+// (and the ghost with its rope copies) moves there, so that the item is
+// pushed clear by the least distance instead of going back along its path.
+// Searched in rings of twelve directions, the first ring that frees it
+// winning, upwards first. An item that had no good place (taken from the
+// tray straight into a collision) gets that one. Not for a rope, nor for a
+// turn that ended in a collision, nor when only a tied rope collides. The
+// item stays where it was; true when the good place moved.
+bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world);
 
 // Puts the item back at the ghost's place with its attachments there, then
 // leaves the ghost state. Without a copy the item goes back to the good

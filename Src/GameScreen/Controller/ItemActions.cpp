@@ -410,7 +410,7 @@ void GameScreenController::endManipulationForActiveItem(GameItem& item, AppServi
         // Let go where it may not stay: pushed clear by the least distance
         // when that is nearer than the place it came from.
         if (m_mode != GameMode::TrayChoice)
-            GhostManipulationUtils::MoveGoodPlaceToNearestFree(m_ghostPlacement, item, *object, world);
+            GhostManipulationUtils::PushClear(m_ghostPlacement, item, *object, world);
         const Vec2 target = m_ghostPlacement.hasGoodState ? m_ghostPlacement.goodObject.pos
                                                            : Vec2{object->pos.x, -0.1f};
         GhostAnimationUtils::Start(m_ghostAnimation, object->pos, target, item.handle);

@@ -205,7 +205,7 @@ void ManipulationEnded(Helicopter& helicopter, PhysicsObject& object, WorldState
 {
     // The controller's kind comes before the helicopter's: placing it moves
     // this record, which is written only as found again by its handle.
-    const Vec2 fallback{object.pos.x - 0.5f, object.pos.y - Dbl(0.8, HalfHeight(object.size))};
+    const Vec2 fallback{object.pos.x - RadioControllerUtils::CarriedControllerDistance, object.pos.y - Dbl(0.8, HalfHeight(object.size))};
     RadioControllerUtils::PlaceCarriedController(helicopter, object, CarriedController, fallback, world);
 }
 

@@ -122,7 +122,7 @@ bool IsPressed(float translation)
 b2Body* AddCarriedController(PhysicsObject& vehicle, b2World& world, float drop)
 {
     b2Body* body =
-        CreateBodyAt(vehicle, world, b2_dynamicBody, Vec2{vehicle.pos.x - 0.5f, vehicle.pos.y - drop}, 0.0f);
+        CreateBodyAt(vehicle, world, b2_dynamicBody, Vec2{vehicle.pos.x - CarriedControllerDistance, vehicle.pos.y - drop}, 0.0f);
     AddBox(body, kBaseHalfWidth, kBaseHalfHeight, BoxValues(0.0f));
     AddBox(body, kButtonHalfWidth, kButtonHalfHeight, BoxValues(0.0f),
            b2Vec2(RCParams::ButtonOffset.x, RCParams::ButtonOffset.y));

@@ -42,10 +42,16 @@ void CreatePhysics(RadioController& controller, PhysicsObject& object, b2World& 
 // double precision, so a translation of exactly -0.03f does not).
 bool IsPressed(float translation);
 
+// How far left of a vehicle from the tray its controller is carried: the
+// whole base lies beyond the selected vehicle's turning ring (0.53 m from
+// its centre), so that a finger that takes the controller after the drop
+// moves it instead of turning the vehicle.
+constexpr float CarriedControllerDistance = 0.72f;
+
 // The controller a truck or helicopter from the tray carries along until its
-// first drag ends: both boxes on one dynamic body of no density, 0.5 to the
-// left of the vehicle and `drop` below it, unturned, appended to the
-// vehicle's bodies.
+// first drag ends: both boxes on one dynamic body of no density,
+// CarriedControllerDistance to the left of the vehicle and `drop` below it,
+// unturned, appended to the vehicle's bodies.
 b2Body* AddCarriedController(PhysicsObject& vehicle, b2World& world, float drop);
 
 // At the end of a drag, a truck or helicopter (Vehicle, with the fields

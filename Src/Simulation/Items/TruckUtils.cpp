@@ -99,7 +99,7 @@ void SetInitialState(Truck& truck, bool fromTray)
 
 void ManipulationEnded(Truck& truck, PhysicsObject& object, WorldState& world)
 {
-    const Vec2 fallback{object.pos.x - 0.5f, object.pos.y - Dbl(0.8, HalfHeight(object.size))};
+    const Vec2 fallback{object.pos.x - RadioControllerUtils::CarriedControllerDistance, object.pos.y - Dbl(0.8, HalfHeight(object.size))};
     RadioControllerUtils::PlaceCarriedController(truck, object, CarriedController, fallback, world);
 }
 

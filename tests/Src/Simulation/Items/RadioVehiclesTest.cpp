@@ -213,7 +213,7 @@ TEST(Truck, ChassisMotorWheelsAndCarriedControllerByMirrorModeAndTray)
                 if (fromTray)
                 {
                     b2Body* carried = truck.bodies[3];
-                    EXPECT_NEAR(P.x - 0.5f, carried->GetPosition().x, 1e-6f);
+                    EXPECT_NEAR(P.x - gw::RadioControllerUtils::CarriedControllerDistance, carried->GetPosition().x, 1e-6f);
                     EXPECT_NEAR(P.y - 0.8f * H, carried->GetPosition().y, 1e-6f);
                     EXPECT_FLOAT_EQ(0.0f, carried->GetAngle());
                     const std::vector<b2Fixture*> boxes = Fixtures(carried);
@@ -278,7 +278,7 @@ TEST(Helicopter, OneBodyWithRotorsAndCarriedControllerByMirrorModeAndTray)
             }
             if (fromTray)
             {
-                EXPECT_NEAR(P.x - 0.5f, heli.bodies[1]->GetPosition().x, 1e-6f);
+                EXPECT_NEAR(P.x - gw::RadioControllerUtils::CarriedControllerDistance, heli.bodies[1]->GetPosition().x, 1e-6f);
                 EXPECT_NEAR(P.y - 0.8f * H, heli.bodies[1]->GetPosition().y, 1e-6f);
                 EXPECT_EQ(2u, Fixtures(heli.bodies[1]).size());
             }

@@ -789,16 +789,16 @@ protected:
     }
 
     /**
-     * Whether a piece dropped at `at` and the partner it carries (0.5 m to
+     * Whether a piece dropped at `at` and the partner it carries (0.72 m to
      * its left, a little lower) lie clear of other items: the area from
-     * 0.65 m left of it to 0.4 m right, 0.15 m below to 0.2 m above.
+     * 0.87 m left of it to 0.4 m right, 0.15 m below to 0.2 m above.
      */
     bool RoomForCarrier(const gw::Vec2& at)
     {
-        if (!Reachable(at) || at.x - 0.65f < 0.03f || at.x + 0.4f > 3.38f || at.y - 0.15f < 0.0f)
+        if (!Reachable(at) || at.x - 0.87f < 0.03f || at.x + 0.4f > 3.38f || at.y - 0.15f < 0.0f)
             return false;
         for (float y = at.y - 0.15f; y <= at.y + 0.2f; y += 0.05f)
-            if (!BandClear(gw::Vec2{at.x - 0.65f, y}, gw::Vec2{at.x + 0.4f, y}, 0.025f))
+            if (!BandClear(gw::Vec2{at.x - 0.87f, y}, gw::Vec2{at.x + 0.4f, y}, 0.025f))
                 return false;
         return true;
     }
@@ -806,7 +806,7 @@ protected:
     bool NearestRoomForCarrier(const gw::Vec2& near, gw::Vec2& found)
     {
         float best = 1e9f;
-        for (float x = 0.7f; x < 3.05f; x += 0.05f)
+        for (float x = 0.9f; x < 3.05f; x += 0.05f)
             for (float y = 0.15f; y < 1.9f; y += 0.05f)
             {
                 const float d = std::hypot(x - near.x, y - near.y);
