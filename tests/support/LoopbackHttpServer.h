@@ -26,6 +26,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -68,6 +69,13 @@ struct HttpReply
      */
     size_t chunkBytes = 0;
     size_t stallAfterBytes = 0;
+    /**
+     * With chunkBytes: the body is sent again and again, without end, until
+     * the client closes the connection. The server's send buffer is kept
+     * small for chunked replies, so that what SentChunkedBytes counts is
+     * close to what the client has read.
+     */
+    bool endless = false;
 
     static HttpReply Status(int status, std::string body = std::string())
     {
@@ -236,6 +244,14 @@ public:
         return found == m_closedChunked.end() ? 0 : found->second;
     }
 
+    /** Bytes of chunked replies' bodies handed to the network for requests of the path, framing included. */
+    size_t SentChunkedBytes(const std::string& path) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_sentChunked.find(path);
+        return found == m_sentChunked.end() ? 0 : found->second;
+    }
+
     /** Delayed or held replies that went out (a stop ends the others unsent). */
     size_t ReleasedDelayedReplyCount() const
     {
@@ -301,6 +317,26 @@ private:
             sent += static_cast<size_t>(n);
         }
         return true;
+    }
+
+    /**
+     * Sends what it can of the bytes on a socket with a send time-out;
+     * returns how many went (fewer when the peer went or stopped() holds).
+     */
+    template <typename Stopped>
+    static size_t SendCounted(int fd, const std::string& bytes, Stopped stopped)
+    {
+        size_t sent = 0;
+        while (sent < bytes.size())
+        {
+            const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) && !stopped())
+                continue;
+            if (n <= 0)
+                break;
+            sent += static_cast<size_t>(n);
+        }
+        return sent;
     }
 
     // Reads until buffer holds at least size bytes; false when the peer stops.
@@ -433,6 +469,11 @@ private:
         if (status != 304 && reply.chunkBytes > 0)
         {
             out += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+            const int sendBuffer = 64 * 1024;
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof(sendBuffer));
+            // A send that waits on a client that reads nothing still sees the server stop.
+            timeval sendWait = {0, 100 * 1000};
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendWait, sizeof(sendWait));
             if (!SendAll(fd, out))
                 return;
             for (size_t at = 0; at < reply.body.size(); at += reply.chunkBytes)
@@ -440,11 +481,21 @@ private:
                 const size_t n = std::min(reply.chunkBytes, reply.body.size() - at);
                 char size[32];
                 std::snprintf(size, sizeof(size), "%zx\r\n", n);
-                if (!SendAll(fd, size + reply.body.substr(at, n) + "\r\n"))
+                const std::string chunk = size + reply.body.substr(at, n) + "\r\n";
+                const size_t sent = SendCounted(fd, chunk, [this] {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    return m_stopping;
+                });
                 {
                     std::lock_guard<std::mutex> lock(m_mutex);
-                    ++m_closedChunked[request.path];
-                    return;
+                    m_sentChunked[request.path] += sent;
+                    if (sent < chunk.size())
+                    {
+                        ++m_closedChunked[request.path];
+                        return;
+                    }
+                    if (m_stopping)
+                        return;
                 }
                 if (reply.stallAfterBytes > 0 && at + n >= reply.stallAfterBytes)
                 {
@@ -467,6 +518,8 @@ private:
                             return;
                     }
                 }
+                if (reply.endless && at + n >= reply.body.size())
+                    at = static_cast<size_t>(0) - reply.chunkBytes; // the next round starts at 0
             }
             SendAll(fd, "0\r\n\r\n");
             return;
@@ -505,6 +558,7 @@ private:
     bool m_heldReleased = false;
     size_t m_releasedDelayed = 0;
     std::map<std::string, size_t> m_closedChunked;
+    std::map<std::string, size_t> m_sentChunked;
     std::map<std::string, HttpReply> m_replies;
     std::vector<HttpRequest> m_requests;
     std::vector<std::thread> m_connections;

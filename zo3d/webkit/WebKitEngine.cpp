@@ -8,12 +8,16 @@
 // game's fade and rotation. Input reaches the page as synthesised GDK
 // events.
 //
-// Safety: one web context for the process with an ephemeral data manager
-// (nothing is written to the user's folders), WebKit's process sandbox on,
-// no developer tools, no windows opened by scripts, no file access from
-// file pages. The owner decides every navigation (the schemes it allows,
-// the redirects it follows) and every main-document response; the bundle
-// scheme is served only to pages of that scheme.
+// Safety: a web context for each page, with an ephemeral data manager
+// (nothing is written to the user's folders), WebKit's process
+// sandbox on, no developer tools, no windows opened by scripts, no file
+// access from file pages. The owner decides every navigation (the schemes
+// it allows, the redirects it follows) and every main-document response;
+// the bundle scheme is served only to pages of that scheme. Each page
+// reaches the network only through a proxy of its own (PageProxy.h), which
+// cuts a load's transfers at the owner's caps.
+
+#include "PageProxy.h"
 
 #include <pf/linux/WebEngine.h>
 
@@ -81,14 +85,32 @@ struct SnapshotCall
     class WebKitPage* page;
 };
 
+/** A cap the page's proxy saw passed, on its way to the main thread. */
+struct CapNotice
+{
+    std::shared_ptr<Alive> alive;
+    class WebKitPage* page;
+    unsigned load;
+};
+
+
 class WebKitPage : public WebEnginePage
 {
 public:
-    WebKitPage(WebKitWebContext* context, int width, int height, WebEnginePageClient& client)
-        : m_client(client), m_alive(std::make_shared<Alive>()), m_width(width), m_height(height)
+    /** A page in its own context, whose network session goes through the proxy (which it keeps). */
+    WebKitPage(WebKitWebContext* context, std::unique_ptr<zowebkit::PageProxy> proxy, int width, int height,
+               WebEnginePageClient& client)
+        : m_client(client), m_alive(std::make_shared<Alive>()), m_proxy(std::move(proxy)), m_context(context),
+          m_width(width), m_height(height)
     {
         m_cancel = g_cancellable_new();
-        m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
+        // The proxy's threads tell the main thread through its main loop;
+        // a notice that finds the page gone is dropped.
+        std::shared_ptr<Alive> alive = m_alive;
+        m_proxy->setHandler([alive, this](zowebkit::PageProxy::Exceeded, uint64_t, unsigned load) {
+            g_idle_add(onCapNotice, new CapNotice{alive, this, load});
+        });
+        m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context, nullptr));
         WebKitSettings* settings = webkit_web_view_get_settings(m_view);
         // Pictures come from the engine's own software renderer: the game
         // draws them, and a virtual display has no GPU.
@@ -140,12 +162,15 @@ public:
         }
         webkit_web_view_stop_loading(m_view);
         gtk_widget_destroy(m_window);
+        g_object_unref(m_context);
         g_object_unref(m_cancel);
+        m_proxy.reset();
     }
 
     void loadUri(const std::string& address) override
     {
         beginLoad();
+        m_proxy->beginLoad(address);
         webkit_web_view_load_uri(m_view, address.c_str());
     }
 
@@ -158,6 +183,8 @@ public:
     void reload() override
     {
         beginLoad();
+        const gchar* address = webkit_web_view_get_uri(m_view);
+        m_proxy->beginLoad(address ? address : "");
         webkit_web_view_reload(m_view);
     }
     void stopLoading() override { webkit_web_view_stop_loading(m_view); }
@@ -339,7 +366,11 @@ private:
             uri ? uri : "", static_cast<int>(webkit_navigation_action_get_navigation_type(action)),
             webkit_navigation_action_is_redirect(action), newWindow);
         if (allow && !newWindow)
+        {
+            if (uri)
+                self->m_proxy->addDocument(uri);
             webkit_policy_decision_use(decision);
+        }
         else
             webkit_policy_decision_ignore(decision);
         return TRUE;
@@ -351,12 +382,16 @@ private:
         if (event == WEBKIT_LOAD_STARTED)
         {
             self->beginLoad();
+            const gchar* address = webkit_web_view_get_uri(self->m_view);
+            self->m_proxy->beginLoad(address ? address : "");
             self->m_client.loadStarted();
         }
         else if (event == WEBKIT_LOAD_COMMITTED)
             self->m_committed = true;
         else if (event == WEBKIT_LOAD_FINISHED)
         {
+            // A cut the proxy made is told before the load counts as done.
+            self->tellCap(self->m_proxy->load());
             if (self->m_failed)
                 self->m_failed = false;
             else if (self->m_mainResource)
@@ -468,6 +503,7 @@ private:
                 return; // a newer load began meanwhile
             if (counted)
                 self->m_client.receivedData(length);
+            self->tellCap(self->m_proxy->load());
             self->m_client.loadFinished();
             return;
         }
@@ -479,6 +515,30 @@ private:
             self->m_mainLoading = false;
             webkit_web_view_stop_loading(self->m_view);
         }
+    }
+
+    static gboolean onCapNotice(gpointer data)
+    {
+        std::unique_ptr<CapNotice> notice(static_cast<CapNotice*>(data));
+        if (notice->alive->alive)
+            notice->page->tellCap(notice->load);
+        return G_SOURCE_REMOVE;
+    }
+
+    /** Tells the owner, once, that the proxy cut the load's transfers, and stops the load. */
+    void tellCap(unsigned load)
+    {
+        uint64_t bytes = 0;
+        const zowebkit::PageProxy::Exceeded exceeded = m_proxy->exceeded(&bytes);
+        if (load != m_proxy->load() || exceeded == zowebkit::PageProxy::WITHIN_CAPS || m_capTold == load)
+            return;
+        m_capTold = load;
+        if (exceeded == zowebkit::PageProxy::DOCUMENT_CAP)
+            m_client.receivedData(bytes);
+        else
+            m_client.resourcesExceeded(bytes);
+        m_mainLoading = false;
+        webkit_web_view_stop_loading(m_view);
     }
 
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer)
@@ -584,6 +644,10 @@ private:
 
     WebEnginePageClient& m_client;
     std::shared_ptr<Alive> m_alive;
+    std::unique_ptr<zowebkit::PageProxy> m_proxy;
+    WebKitWebContext* m_context;
+    /** The proxy's last load whose cut was told. */
+    unsigned m_capTold = 0;
     GCancellable* m_cancel;
     WebKitWebView* m_view;
     GtkWidget* m_window;
@@ -607,19 +671,18 @@ private:
 class WebKitEngine : public pf::WebEngine
 {
 public:
-    WebKitEngine(WebKitWebContext* context, pf::BundleReader reader) : m_context(context), m_reader(std::move(reader))
-    {
-        webkit_web_context_register_uri_scheme(m_context, pf::WebEngineBundleScheme, onBundleRequest, this, nullptr);
-        // Pages of the bundle scheme are no local files: they may not read any.
-        WebKitSecurityManager* security = webkit_web_context_get_security_manager(m_context);
-        webkit_security_manager_register_uri_scheme_as_secure(security, pf::WebEngineBundleScheme);
-        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, pf::WebEngineBundleScheme);
-    }
+    explicit WebKitEngine(pf::BundleReader reader) : m_reader(std::move(reader)) {}
 
-    std::unique_ptr<WebEnginePage> createPage(int width, int height, WebEnginePageClient& client) override
+    /** A page, or null when its proxy cannot start (a page without one is never made). */
+    std::unique_ptr<WebEnginePage> createPage(int width, int height, const pf::WebEngineCaps& caps,
+                                              WebEnginePageClient& client) override
     {
         KeepCurrentContext keep;
-        return std::unique_ptr<WebEnginePage>(new WebKitPage(m_context, width, height, client));
+        std::unique_ptr<zowebkit::PageProxy> proxy(new zowebkit::PageProxy(caps.document, caps.resources));
+        if (proxy->port() <= 0)
+            return nullptr;
+        WebKitWebContext* context = newContext(proxy->port());
+        return std::unique_ptr<WebEnginePage>(new WebKitPage(context, std::move(proxy), width, height, client));
     }
 
     void pump() override
@@ -630,9 +693,37 @@ public:
         }
     }
 
-    bool sandboxed() const override { return webkit_web_context_get_sandbox_enabled(m_context); }
+    bool sandboxed() const override { return m_sandboxed; }
 
 private:
+    /**
+     * A page's web context: its own ephemeral network session, which
+     * reaches servers only through the page's proxy, WebKit's sandbox, and
+     * the bundle scheme.
+     */
+    WebKitWebContext* newContext(int proxyPort)
+    {
+        WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+        const std::string proxyAddress = "http://127.0.0.1:" + std::to_string(proxyPort);
+        const gchar* const direct[] = {nullptr};
+        WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(proxyAddress.c_str(), direct);
+        webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+        webkit_network_proxy_settings_free(proxy);
+        WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+        g_object_unref(data);
+        webkit_web_context_set_sandbox_enabled(context, TRUE);
+        webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+        webkit_web_context_register_uri_scheme(context, pf::WebEngineBundleScheme, onBundleRequest, this, nullptr);
+        // Pages of the bundle scheme are no local files: they may not read any.
+        WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+        webkit_security_manager_register_uri_scheme_as_secure(security, pf::WebEngineBundleScheme);
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, pf::WebEngineBundleScheme);
+        const bool sandboxed = webkit_web_context_get_sandbox_enabled(context);
+        m_sandboxed = m_contexts == 0 ? sandboxed : (m_sandboxed && sandboxed);
+        ++m_contexts;
+        return context;
+    }
+
     static void onBundleRequest(WebKitURISchemeRequest* request, gpointer data)
     {
         WebKitEngine* self = static_cast<WebKitEngine*>(data);
@@ -657,8 +748,9 @@ private:
         g_bytes_unref(data2);
     }
 
-    WebKitWebContext* m_context;
     pf::BundleReader m_reader;
+    bool m_sandboxed = false;
+    unsigned m_contexts = 0;
 };
 
 } // namespace
@@ -684,11 +776,6 @@ extern "C" pf::WebEngine* zo_web_engine_create(pf::BundleReader reader,
             *reason = "no display for the browser engine";
         return nullptr;
     }
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
-    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
-    g_object_unref(data);
-    webkit_web_context_set_sandbox_enabled(context, TRUE);
-    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    engine = new WebKitEngine(context, std::move(reader));
+    engine = new WebKitEngine(std::move(reader));
     return engine;
 }

@@ -372,6 +372,107 @@ TEST_F(WebViewEngineTest, BadPagesEndAsFailedLoadsAndTheNextPageStillLoads)
     }
 }
 
+/** A picture of 10 x 10 (SVG) of about the given size: a comment pads it. */
+std::string SvgPicture(size_t bytes)
+{
+    const std::string head = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><!--";
+    const std::string tail = "--><rect width='10' height='10' fill='#0a0'/></svg>";
+    return head + std::string(bytes > head.size() + tail.size() ? bytes - head.size() - tail.size() : 0, 'p') + tail;
+}
+
+TEST_F(WebViewEngineTest, ACapCutsTheTransferWhereItIsPassedAndClosesItsConnections)
+{
+    const uint64_t pageCap = pf::WebViewController::MaxPageSize;
+    const uint64_t loadCap = pf::WebViewController::MaxPageSize + pf::WebViewController::MaxPageResources;
+    // What a server can hand to the network past a cap before the close
+    // reaches it, for each of its connections: its own send buffer (kept
+    // small), the proxy's receive buffer and the read the proxy was making.
+    const uint64_t perConnection = 1u << 20;
+
+    // Endless replies, sent as fast as the client reads, until it closes the connection.
+    std::string text;
+    while (text.size() < (256u << 10))
+        text += "<p>More news, and more news, and more news after that.</p>\n";
+    testsupport::HttpReply endlessPage = testsupport::HttpReply::Status(200, "<title>endless</title>" + text);
+    endlessPage.headers.push_back({"Content-Type", "text/html; charset=utf-8"});
+    endlessPage.chunkBytes = 64u << 10;
+    endlessPage.endless = true;
+    server.SetReply("/endless-page", endlessPage);
+    testsupport::HttpReply endlessPicture = testsupport::HttpReply::Status(200, SvgPicture(256u << 10));
+    endlessPicture.body.resize(endlessPicture.body.find("-->")); // the comment never ends
+    endlessPicture.headers.push_back({"Content-Type", "image/svg+xml"});
+    endlessPicture.chunkBytes = 64u << 10;
+    endlessPicture.endless = true;
+    server.SetReply("/endless-picture", endlessPicture);
+    // Pictures of 3 MiB each, with their length stated: two of them pass the load's cap.
+    testsupport::HttpReply bigPicture = testsupport::HttpReply::Status(200, SvgPicture(3u << 20));
+    bigPicture.headers.push_back({"Content-Type", "image/svg+xml"});
+    server.SetReply("/big-picture", bigPicture);
+    testsupport::HttpReply smallPicture = testsupport::HttpReply::Status(200, SvgPicture(64u << 10));
+    smallPicture.headers.push_back({"Content-Type", "image/svg+xml"});
+    server.SetReply("/small-picture", smallPicture);
+    const auto pictures = [](const std::string& path, int count) {
+        std::string page = "<title>pictures</title><body>";
+        for (int i = 0; i < count; ++i)
+            page += "<img src='" + path + "?" + std::to_string(i) + "'>";
+        return page + "</body>";
+    };
+    server.SetReply("/endless-pictures", testsupport::HttpReply::Status(200, pictures("/endless-picture", 3)));
+    server.SetReply("/big-pictures", testsupport::HttpReply::Status(200, pictures("/big-picture", 4)));
+    server.SetReply("/small-pictures", testsupport::HttpReply::Status(200, pictures("/small-picture", 8)));
+    server.SetReply("/good", testsupport::HttpReply::Status(200, "<title>good</title>"));
+
+    lang::Ptr<pf::WebView> view = new pf::WebView(0, 0, 100, 200);
+    RecordingObserver observer;
+    view->setObserver(&observer);
+    const auto requestsFor = [&](const std::string& path) {
+        size_t n = 0;
+        for (const testsupport::HttpRequest& request : server.Requests())
+            n += request.path == path ? 1 : 0;
+        return n;
+    };
+
+    // A document without end: the load fails, and the server stops sending
+    // soon after the page's cap, its connection closed.
+    ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url("/endless-page")));
+    EXPECT_FALSE(observer.loads.back().success);
+    ASSERT_TRUE(RunUntil([&] { return server.ClosedChunkedReplies("/endless-page") == 1; }));
+    const size_t pageSent = server.SentChunkedBytes("/endless-page");
+    RecordProperty("endless_document_bytes_sent", std::to_string(pageSent));
+    EXPECT_GT(pageSent, pageCap);
+    EXPECT_LE(pageSent, pageCap + perConnection);
+
+    // Pictures without end: the page's whole is cut the same way; every
+    // picture's connection that reached the server is closed.
+    ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url("/endless-pictures")));
+    EXPECT_FALSE(observer.loads.back().success);
+    ASSERT_TRUE(RunUntil([&] {
+        const size_t asked = requestsFor("/endless-picture");
+        return asked > 0 && server.ClosedChunkedReplies("/endless-picture") == asked;
+    }));
+    const size_t picturesSent = server.SentChunkedBytes("/endless-picture");
+    const size_t picturesAsked = requestsFor("/endless-picture");
+    RecordProperty("endless_pictures_bytes_sent", std::to_string(picturesSent));
+    RecordProperty("endless_pictures_connections", std::to_string(picturesAsked));
+    EXPECT_LE(picturesSent, loadCap + perConnection * picturesAsked);
+
+    // Pictures of a stated length that pass the cap together: the load fails.
+    ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url("/big-pictures")));
+    EXPECT_FALSE(observer.loads.back().success);
+
+    // Small pictures load, and the same view loads a page after a cut one.
+    ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url("/small-pictures")));
+    EXPECT_TRUE(observer.loads.back().success);
+    EXPECT_EQ(observer.loads.back().title, "pictures");
+    EXPECT_EQ(StdString(view->executeJavaScript(
+                  "Array.prototype.filter.call(document.images, function(i){return i.naturalWidth == 10;}).length")),
+              "8");
+    EXPECT_EQ(requestsFor("/small-picture"), 8u);
+    ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url("/good")));
+    EXPECT_TRUE(observer.loads.back().success);
+    EXPECT_EQ(observer.loads.back().title, "good");
+}
+
 TEST_F(WebViewEngineTest, KeysAreTypedWithTheirModifiersAndTheWebProcessesSayNothingOnTheTerminal)
 {
     // What the page's processes print goes where the test's own standard

@@ -257,7 +257,12 @@ WebViewController::WebViewController(float x, float y, float width, float height
     {
         const int w = std::max(1, static_cast<int>(std::lround(width)));
         const int h = std::max(1, static_cast<int>(std::lround(height)));
-        m_page = e->createPage(w, h, *this);
+        WebEngineCaps caps;
+        caps.document = MaxPageSize;
+        caps.resources = MaxPageResources;
+        m_page = e->createPage(w, h, caps, *this);
+        if (!m_page)
+            fallBack("the browser engine could not make a page");
     }
 }
 
@@ -674,6 +679,16 @@ bool WebViewController::receivedData(uint64_t total)
     // The stop ends the load as cancelled, or it may finish first: either way it failed.
     m_capped = true;
     return false;
+}
+
+void WebViewController::resourcesExceeded(uint64_t total)
+{
+    std::fprintf(stderr, "web view: a page's load brought %llu bytes, more than %llu; its transfers were cut\n",
+                 static_cast<unsigned long long>(total),
+                 static_cast<unsigned long long>(MaxPageSize + MaxPageResources));
+    // A load still under way fails, however it ends; a page already shown stays.
+    if (m_engineLoading)
+        m_capped = true;
 }
 
 void WebViewController::loadStarted()

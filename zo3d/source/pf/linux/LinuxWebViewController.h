@@ -49,7 +49,10 @@ struct WebViewTransform
  * MaxRedirects redirects are followed, a main document with an HTTP status
  * other than 200 (or 304) is refused, one that states more than
  * MaxPageSize bytes too, and one that grows past them as its bytes arrive
- * (stated length or not) is stopped as a failed load; a load (or a script)
+ * (stated length or not) is stopped as a failed load, its transfer cut
+ * where the cap was passed; what the page's load brings beyond its
+ * document (pictures and the like) is cut and the load fails past
+ * MaxPageResources more; a load (or a script)
  * not done within the load time-out ends the page's process. The shell draws the latest picture of
  * the page (image()) above the game and forwards input over the rectangle.
  *
@@ -72,6 +75,8 @@ public:
     static constexpr int MaxRedirects = 3;
     /** The largest main document, in bytes. */
     static constexpr uint64_t MaxPageSize = 1u << 20;
+    /** What a page's pictures, style sheets, scripts and frames may bring in one load, beyond its document. */
+    static constexpr uint64_t MaxPageResources = 4u << 20;
     /** The longest script call ("js-call:" text) passed on, in bytes. */
     static constexpr size_t MaxScriptCall = 256u * 1024u;
 
@@ -212,6 +217,7 @@ private:
     bool decideNavigation(const std::string& address, int type, bool redirect, bool newWindow) override;
     bool decideResponse(int status, int64_t contentLength) override;
     bool receivedData(uint64_t total) override;
+    void resourcesExceeded(uint64_t total) override;
     void loadStarted() override;
     void loadFinished() override;
     void loadFailed(bool cancelled, const std::string& reason) override;
@@ -249,7 +255,7 @@ private:
     unsigned m_id;
     std::unique_ptr<WebEnginePage> m_page;
     bool m_engineLoading = false;
-    /** The main document grew past MaxPageSize: its load is a failure, however it ends. */
+    /** The main document or the load's whole passed its cap: the load is a failure, however it ends. */
     bool m_capped = false;
     bool m_titlePending = false;
     bool m_allowBundle = false;

@@ -35,10 +35,18 @@ public:
     virtual bool decideResponse(int status, int64_t contentLength) = 0;
     /**
      * Bytes of the main document received so far, told again and again as
-     * they arrive (whether or not the response stated a length); false
-     * stops the load, which then fails.
+     * they arrive (whether or not the response stated a length), and at
+     * once when a document's transfer was cut at WebEngineCaps::document;
+     * false stops the load, which then fails.
      */
     virtual bool receivedData(uint64_t total) = 0;
+    /**
+     * The page's transfers were cut: what its load brought in all (documents
+     * and everything they use) passed WebEngineCaps::document plus
+     * WebEngineCaps::resources. The load stops; one that has not finished
+     * fails.
+     */
+    virtual void resourcesExceeded(uint64_t total) = 0;
     /** A main-frame load began (after its navigation was allowed). */
     virtual void loadStarted() = 0;
     /** The main-frame load finished, subresources included. */
@@ -113,12 +121,26 @@ public:
 /** Serves a file of the game's bundle: the bytes and the media type; false when refused or missing. */
 typedef std::function<bool(const std::string& path, std::string& bytes, std::string& mediaType)> BundleReader;
 
+/**
+ * What one load of a page may fetch, in bytes: each document it navigates
+ * to (the page, its redirects, its frames) at most `document`, everything
+ * together at most `document` plus `resources`. A transfer that passes
+ * either is cut where it is, its connection closed.
+ */
+struct WebEngineCaps
+{
+    uint64_t document = 0;
+    uint64_t resources = 0;
+};
+
 /** The engine: one per process. */
 class WebEngine
 {
 public:
     virtual ~WebEngine() = default;
-    virtual std::unique_ptr<WebEnginePage> createPage(int width, int height, WebEnginePageClient& client) = 0;
+    /** A page held to the caps; null when the engine cannot make one. */
+    virtual std::unique_ptr<WebEnginePage> createPage(int width, int height, const WebEngineCaps& caps,
+                                                      WebEnginePageClient& client) = 0;
     /** Runs the engine's pending work without waiting. */
     virtual void pump() = 0;
     /** Whether the engine's process sandbox is on. */
