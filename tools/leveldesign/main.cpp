@@ -1,7 +1,7 @@
 // leveldesign: checks level sources against what makes a chapter level a
 // puzzle, while the level is being designed.
 //
-//   leveldesign --content DIR --bundle DIR [--tries N] FILE.level...
+//   leveldesign --content DIR --bundle DIR [--tries N] [--hand N] FILE.level...
 //
 // Each source is read as the content tool reads it (its chapter from its
 // folder, "01_Backyard" and so on, and its place from that folder's
@@ -23,12 +23,18 @@
 //              goal (at most 10 %, all but the first level) and those that
 //              win three stars (under 5 %, not asked of a chapter's first
 //              four levels)
+//   hand       the solution played N times (default 20) by a hand that
+//              misses each drop by up to 1.5 cm in x and y and each turn by
+//              up to 3 degrees, and N times missing by up to 3 cm and 5
+//              degrees: the trials that reach the goal (at least 80 % and at
+//              least half), with what went wrong in those that did not
 // and "ok" or "FAIL" for each. The exit code is 1 when any measure fails,
 // 2 when a source cannot be read.
 //
 // The bundle gives the texts; the content folder the item sizes and the
 // other level sources.
 
+#include "HandTrials.h"
 #include "LevelMeasures.h"
 
 #include <contentc/Levels.h>
@@ -40,13 +46,14 @@
 #include <Simulation/Storage/GameKeys.h>
 
 #include <WDLocalization.h>
-#include <framework/App.h>
 #include <framework/linux/LinuxOSInterface.h>
+#include <io/AppDataOutputStream.h>
 #include <game/TextGroupSet.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -56,13 +63,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-class ToolApp : public framework::App
-{
-public:
-    explicit ToolApp(framework::OSInterface* os) : framework::App(os) {}
-    void update(float, gr::Context*, int) override {}
-};
 
 const char* const Chapters[] = {"00_Classroom", "01_Backyard", "02_Room", "03_Treehouse"};
 
@@ -102,7 +102,19 @@ const char* Verdict(bool ok)
     return ok ? "ok  " : "FAIL";
 }
 
-int Check(const fs::path& content, const std::vector<fs::path>& files, int tries)
+// The hand's trials at one error: true when at least `share` of them reach the goal.
+bool HandLine(leveldesign::Hand& hand, const leveldesign::Level& level, const leveldesign::HandError& error,
+              double share, int trials, uint64_t seed, const char* what)
+{
+    const leveldesign::HandOutcomes outcomes = hand.play(level, error, trials, seed);
+    const bool ok = outcomes.goals >= share * trials;
+    std::printf("  %s hand      goal in %d of %d trials missing by %s (at least %.0f %%)%s\n", Verdict(ok),
+                outcomes.goals, trials, what, 100.0 * share, outcomes.lost.c_str());
+    return ok;
+}
+
+int Check(const fs::path& content, const std::vector<fs::path>& files, int tries, leveldesign::Hand& hand,
+          int handTrials)
 {
     // Every other level source, for the layouts.
     std::vector<std::unique_ptr<leveldesign::Level>> others;
@@ -199,6 +211,17 @@ int Check(const fs::path& content, const std::vector<fs::path>& files, int tries
             std::printf("  %s random    %d of %d placements win three stars (under 5 %%)%s\n", Verdict(ok),
                         random.threeStars, tries, exempt ? " (a chapter's first four levels are exempt)" : "");
         }
+
+        if (handTrials > 0)
+        {
+            const uint64_t seed = leveldesign::SeedOf(std::string(Chapters[level.chapter]) + "/" + level.name + "/hand");
+            ok = HandLine(hand, level, leveldesign::SmallHandError, leveldesign::SmallHandShare, handTrials, seed,
+                          "1.5 cm and 3 degrees");
+            allOk = allOk && ok;
+            ok = HandLine(hand, level, leveldesign::LargeHandError, leveldesign::LargeHandShare, handTrials, ~seed,
+                          "3 cm and 5 degrees");
+            allOk = allOk && ok;
+        }
         std::fflush(stdout);
     }
     return allOk ? 0 : 1;
@@ -221,6 +244,7 @@ int main(int argc, char** argv)
 {
     fs::path content, bundle;
     int tries = 200;
+    int handTrials = leveldesign::HandTrialCount;
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i)
     {
@@ -231,17 +255,19 @@ int main(int argc, char** argv)
             bundle = argv[++i];
         else if (arg == "--tries" && i + 1 < argc)
             tries = std::atoi(argv[++i]);
+        else if (arg == "--hand" && i + 1 < argc)
+            handTrials = std::atoi(argv[++i]);
         else if (!arg.empty() && arg[0] != '-')
             files.push_back(arg);
         else
         {
-            std::cerr << "usage: leveldesign --content DIR --bundle DIR [--tries N] FILE.level...\n";
+            std::cerr << "usage: leveldesign --content DIR --bundle DIR [--tries N] [--hand N] FILE.level...\n";
             return 2;
         }
     }
     if (content.empty() || bundle.empty() || files.empty())
     {
-        std::cerr << "usage: leveldesign --content DIR --bundle DIR [--tries N] FILE.level...\n";
+        std::cerr << "usage: leveldesign --content DIR --bundle DIR [--tries N] [--hand N] FILE.level...\n";
         return 2;
     }
     try
@@ -252,9 +278,21 @@ int main(int argc, char** argv)
             new game::TextGroupSet("TEXTS_BASIC.dat", texts.data(), static_cast<int>(texts.size())));
         framework::LinuxOSInterface os(nullptr);
         os.setDefaultDataPath(bundle.string().c_str());
-        ToolApp app(&os);
-        InitTemplates(content);
-        const int code = Check(content, files, tries);
+        // The game's application object keeps its settings and progress in
+        // a folder of the tool's own, gone when it ends.
+        char pattern[] = "/tmp/leveldesign_XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            throw std::runtime_error("no temporary folder for the application data");
+        const fs::path appData = pattern;
+        io::AppDataOutputStream::setRootPath(appData.string().c_str());
+        int code = 2;
+        {
+            leveldesign::Hand hand(os);
+            InitTemplates(content);
+            code = Check(content, files, tries, hand, handTrials);
+        }
+        std::error_code ignored;
+        fs::remove_all(appData, ignored);
         delete UI::Localization::Instance();
         return code;
     }

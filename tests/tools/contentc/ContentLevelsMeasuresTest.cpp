@@ -7,7 +7,8 @@
 // their places; random placements rarely reach a goal and more rarely win;
 // each chapter's second half is no easier than its first; no level solves
 // itself, and solutions keep the goal when a piece is nudged; what a player
-// must see or touch is clear of the screen's controls.
+// must see or touch is clear of the screen's controls; a hand that misses
+// each drop and turn a little still reaches the goal.
 //
 // Each measure is first shown to fail on a small level made for it. The
 // shipped levels are read once for the whole suite and played by one
@@ -21,7 +22,10 @@
 
 #include "Src/Simulation/Physics/PhysicsTestSupport.h"
 
+#include <leveldesign/HandTrials.h>
 #include <leveldesign/LevelMeasures.h>
+
+#include <support/TestGameApp.h>
 
 #include <Simulation/GameItem.h>
 #include <Simulation/Goal.h>
@@ -504,6 +508,59 @@ TYPED_TEST(RandomPlacements, TheChapterRises)
         points.push_back(leveldesign::ChapterPoint{m.level->index, m.neededPieces, m.random.goalRate()});
     ASSERT_EQ(20u, points.size());
     EXPECT_EQ("", leveldesign::RisingFaults(points)) << "chapter " << TestFixture::Chapter;
+}
+
+// The edge level's ramp must catch a falling ball and roll it to the right:
+// a hand that drops and turns the ramp exactly wins it every time, one that
+// misses each drop by up to 60 cm and each turn by up to 170 degrees loses
+// it often, and the lost trials are named. Played through the game screen
+// by touches.
+TEST_F(ContentLevelsMeasures, AHandThatMissesByMuchLosesALevelOftenAndAnExactOneNever)
+{
+    test::TestOSInterface os(test::bundleDir().string());
+    leveldesign::Hand hand(os);
+    const std::unique_ptr<Level> edge = EdgeLevel();
+    const leveldesign::HandOutcomes exact = hand.play(*edge, leveldesign::HandError{}, 3, 1);
+    EXPECT_EQ(3, exact.goals) << exact.lost;
+    const leveldesign::HandOutcomes missed =
+        hand.play(*edge, leveldesign::HandError{0.6f, 3.0f}, 10, leveldesign::SeedOf("fixture/hand"));
+    EXPECT_LT(missed.goals, 8);
+    EXPECT_NE(std::string::npos, missed.lost.find("trial ")) << "the lost trials are named";
+}
+
+// The hand's trials (20 a level at each error, 40 runs of the whole
+// set-up by touches): a suite with a type per chapter, as the random
+// placements, so that the chapters run side by side.
+template <class ChapterConstant>
+class ForgivingHands : public ContentLevelsMeasures
+{
+protected:
+    static constexpr int Chapter = ChapterConstant::value;
+};
+
+TYPED_TEST_SUITE(ForgivingHands, ChapterConstants, ChapterConstantNames);
+
+// The goal in at least 80 % of the trials missing by up to 1.5 cm and 3
+// degrees, and in at least half missing by up to 3 cm and 5 degrees, with
+// the level tool's seeds.
+TYPED_TEST(ForgivingHands, DISABLED_ReachTheGoal)
+{
+    test::TestOSInterface os(test::bundleDir().string());
+    leveldesign::Hand hand(os);
+    int count = 0;
+    for (const auto& level : *TestFixture::levels)
+    {
+        if (level->chapter != TestFixture::Chapter)
+            continue;
+        ++count;
+        const uint64_t seed = leveldesign::SeedOf(level->name + "/hand");
+        const int n = leveldesign::HandTrialCount;
+        const leveldesign::HandOutcomes small = hand.play(*level, leveldesign::SmallHandError, n, seed);
+        EXPECT_GE(small.goals, leveldesign::SmallHandShare * n) << level->name << small.lost;
+        const leveldesign::HandOutcomes large = hand.play(*level, leveldesign::LargeHandError, n, ~seed);
+        EXPECT_GE(large.goals, leveldesign::LargeHandShare * n) << level->name << large.lost;
+    }
+    EXPECT_EQ(20, count);
 }
 
 TEST_F(ContentLevelsMeasures, NoLevelSolvesItselfAndSolutionsSurviveNudges)
