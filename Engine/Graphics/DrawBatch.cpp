@@ -598,7 +598,16 @@ bool DrawBatch::Damage(const Recording& now, const Recording& last, const gr::Fr
             sameRuns = ra[r].key == rb[r].key && ra[r].indexCount == rb[r].indexCount;
         if (sameRuns)
         {
-            // The same runs: each triangle against its old self.
+            // The same runs: each triangle against its old self. A triangle
+            // whose corners are all fully transparent, blended by its own
+            // alpha with the texture modulated by its colour, leaves the
+            // picture as it was: where only such triangles move (faded
+            // particles still turning) nothing is drawn differently.
+            auto unseen = [](const Key& key, const Vertex* v) {
+                return !key.environment.interpolate &&
+                       (key.blending == BlendingType::Alpha || key.blending == BlendingType::Additive) &&
+                       v[0].a <= 0.0f && v[1].a <= 0.0f && v[2].a <= 0.0f;
+            };
             for (int r = 0; r < sa.runCount; ++r)
             {
                 const Vertex* a = va + ra[r].firstIndex;
@@ -608,7 +617,8 @@ bool DrawBatch::Damage(const Recording& now, const Recording& last, const gr::Fr
                     continue;
                 for (int t = 0; t < count / 3; ++t)
                 {
-                    if (std::memcmp(a + 3 * t, b + 3 * t, 3 * sizeof(Vertex)) == 0)
+                    if (std::memcmp(a + 3 * t, b + 3 * t, 3 * sizeof(Vertex)) == 0 ||
+                        (unseen(ra[r].key, a + 3 * t) && unseen(rb[r].key, b + 3 * t)))
                         continue;
                     if (!AddTriangles(ra + r, 1, va, t, t + 1, m, viewport, damage) ||
                         !AddTriangles(rb + r, 1, vb, t, t + 1, m, viewport, damage))

@@ -145,8 +145,10 @@ public:
     void Draw(const Recording& recording, const gr::FrameBox* clip = nullptr);
     // Adds to damage where `now` draws differently from `last`, both drawn
     // with the viewport given (framebuffer pixels): the old and new bounds
-    // of each triangle that differs, within its run's scissor box. Where the
-    // passes hold the same runs, triangles are compared in place; where a
+    // of each triangle that differs, within its run's scissor box; a
+    // triangle that draws nothing before and after (every corner's alpha 0,
+    // blended by alpha or added, the texture modulated) is no damage. Where
+    // the passes hold the same runs, triangles are compared in place; where a
     // pass's runs differ (triangles come or go), everything between the
     // passes' common start and common end. False when it cannot be told:
     // other texture pixels, another number of passes, a clear of another

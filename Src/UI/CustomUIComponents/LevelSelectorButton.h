@@ -36,7 +36,8 @@ extern const int FrameNumbers[96];
  * "DEFAULT_THUMBNAIL" ("DEFAULT_THUMBNAIL_SMALL" on small solution tiles).
  *
  * A playable chapter level that was never played pulses its number until
- * the next Setup. Main thread only; the destructor releases no thumbnail.
+ * the next Setup or StopPulse. Main thread only; the destructor releases
+ * no thumbnail.
  */
 class LevelSelectorButton : public Button
 {
@@ -93,6 +94,11 @@ public:
 
     /** One step of the number's pulse. */
     void AnimateButton();
+    /**
+     * Cancels the number's pulse, for a list that is no longer shown; the
+     * next Setup starts it again where it applies.
+     */
+    void StopPulse();
 
     /** A variant 1 to 4, never the one returned last (one process-wide generator). */
     static int GetFrameId();
@@ -163,7 +169,6 @@ private:
     /** Full star images for the first count stars, empty ones for the rest, each sized to its image. */
     void SetStarImages(int count);
     void ShowStars(int count, bool shown);
-    void StopPulse();
     /** Shows the thumbnail of an application-data path in "ThumbNormal" when it loads. */
     void TryDocsThumbnail(const lang::String& path);
     void Zoom(int32_t& zoom, float target, float duration);

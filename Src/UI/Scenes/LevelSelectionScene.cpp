@@ -44,6 +44,9 @@ void LevelSelectionScene::InactivationComplete()
 {
     Scene::InactivationComplete();
     _view.PurgeThumbs();
+    // Nothing of a covered list is seen: its numbers pulse again from the
+    // refresh of its next activation.
+    _view.StopPulses();
 }
 
 } // namespace UI

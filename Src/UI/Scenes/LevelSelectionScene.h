@@ -9,9 +9,9 @@ namespace UI
 
 /**
  * The level list "LevelSelectionScene": made and registered once while the
- * game is built and kept for the whole run. Thumbnails are held only while
- * it is shown: they load once its transition has ended and go when it has
- * left.
+ * game is built and kept for the whole run. Thumbnails are held, and the
+ * unplayed levels' numbers pulse, only while it is shown: thumbnails load
+ * once its transition has ended, and both go when it has left.
  */
 class LevelSelectionScene : public Scene
 {
@@ -25,7 +25,7 @@ public:
     void Inactivate() override;
     /** Releases the game's and the chapter completion's groups, then asks for the thumbnails. */
     void ActivationComplete() override;
-    /** Lets the thumbnails go. */
+    /** Lets the thumbnails go and stops the numbers' pulses. */
     void InactivationComplete() override;
     lang::String GetName() const override { return "LevelSelectionScene"; }
 

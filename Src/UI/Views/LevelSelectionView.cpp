@@ -176,6 +176,12 @@ void LevelSelectionView::PurgeThumbs()
         tile.SetThumbImage(lang::String());
 }
 
+void LevelSelectionView::StopPulses()
+{
+    for (LevelSelectorButton& tile : _tiles)
+        tile.StopPulse();
+}
+
 int32_t LevelSelectionView::StayInPlace(float duration)
 {
     AnimationParameters target = Animator::Capture(*this);

@@ -59,6 +59,8 @@ public:
     void ScrollViewFinishedDecelerating(int id) override;
     /** Every tile lets its thumbnail go. */
     virtual void PurgeThumbs();
+    /** The tiles' numbers stop pulsing until the next Refresh. */
+    void StopPulses();
     virtual void SetReturningFromGame(bool returning) { _returningFromGame = returning; }
 
     /** Sets the tiles up from the chapter's progress and opens the page of the level to show. */

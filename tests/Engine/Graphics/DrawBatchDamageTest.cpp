@@ -185,6 +185,84 @@ TEST_F(DrawBatchDamage, TheNewFrameDrawnOnlyInsideItsDamageShowsTheWholeNewFrame
     }
 }
 
+// A quad that draws nothing (every corner's alpha 0, blended by alpha or
+// added, its texture modulated) may move and turn without damage, and the
+// picture is indeed the same; under a blending or an environment where its
+// colour or its texture still shows, the same move is damage.
+TEST_F(DrawBatchDamage, MovesOfQuadsThatDrawNothingAreNoDamage)
+{
+    struct Row
+    {
+        const char* name;
+        gw::BlendingType::Enum blending;
+        bool interpolate;
+        float alphaBefore;
+        float alphaAfter;
+        bool damaged;
+    };
+    const Row rows[] = {
+        {"faded, added", gw::BlendingType::Additive, false, 0.0f, 0.0f, false},
+        {"faded, blended by alpha", gw::BlendingType::Alpha, false, 0.0f, 0.0f, false},
+        {"faded, premultiplied: its colour adds", gw::BlendingType::Premultiplied, false, 0.0f, 0.0f, true},
+        {"faded, the texture's own alpha", gw::BlendingType::Additive, true, 0.0f, 0.0f, true},
+        {"half faded", gw::BlendingType::Additive, false, 0.5f, 0.5f, true},
+        {"fading out as it moves", gw::BlendingType::Alpha, false, 1.0f, 0.0f, true},
+    };
+    const gr::FrameBox viewport{0, 0, kDamageSide, kDamageSide};
+    // A still grey quad, and a red quad at a place and an angle.
+    auto record = [&](const Row& row, float x, float turn, float alpha, gw::DrawBatch::Recording& recording) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrthof(0.0f, static_cast<float>(kDamageSide), 0.0f, static_cast<float>(kDamageSide), -1.0f, 1.0f);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        batch.StartRecording(&recording);
+        batch.Begin();
+        batch.RecordClear(gw::Color{0.25f, 0.25f, 0.25f, 1.0f});
+        batch.SetTexture(white);
+        batch.SetBlending(gw::BlendingType::Off);
+        batch.SetEnvironment(gw::DrawBatch::Environment{false, 1.0f});
+        batch.SetColor(gw::Color{0.5f, 0.5f, 0.5f, 1.0f});
+        const float still[8] = {4.0f, 4.0f, 64.0f, 4.0f, 4.0f, 64.0f, 64.0f, 64.0f};
+        const float uv[8] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+        batch.AddQuad(still, uv);
+        batch.SetTexture(red);
+        batch.SetBlending(row.blending);
+        batch.SetEnvironment(gw::DrawBatch::Environment{row.interpolate, 0.5f});
+        batch.SetColor(gw::Color{1.0f, 1.0f, 1.0f, alpha});
+        batch.Push();
+        batch.Translate(x, 40.0f);
+        batch.Rotate(turn);
+        const float moving[8] = {-10.0f, -10.0f, 10.0f, -10.0f, -10.0f, 10.0f, 10.0f, 10.0f};
+        batch.AddQuad(moving, uv);
+        batch.Pop();
+        batch.End();
+        batch.StopRecording();
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        gw::DrawBatch::Recording a, b;
+        record(row, 40.0f, 0.0f, row.alphaBefore, a);
+        record(row, 60.0f, 0.7f, row.alphaAfter, b);
+        ASSERT_TRUE(b != a);
+        gr::FrameDamage damage(kDamageSide, kDamageSide);
+        ASSERT_TRUE(gw::DrawBatch::Damage(b, a, viewport, damage));
+        EXPECT_EQ(row.damaged, !damage.empty());
+
+        glViewport(0, 0, kDamageSide, kDamageSide);
+        batch.Draw(a);
+        const std::vector<uint32_t> before = Pixels();
+        for (int i = 0; i < damage.count(); ++i)
+            batch.Draw(b, &damage.box(i));
+        const std::vector<uint32_t> partial = Pixels();
+        batch.Draw(b);
+        const std::vector<uint32_t> whole = Pixels();
+        EXPECT_TRUE(partial == whole);
+        EXPECT_EQ(row.damaged, before != whole);
+    }
+}
+
 // The boxes a frame's damage keeps: bounds grown to whole pixels and one
 // more, boxes that meet or lie close made one, cut to the framebuffer, no
 // more than four.

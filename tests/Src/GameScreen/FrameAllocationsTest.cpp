@@ -1,5 +1,6 @@
 // A frame of the booted game in a level allocates nothing in the game's
-// code: counted around whole frames of the shell that were left out as
+// code, also with the level's list under it when the level was opened from
+// there: counted around whole frames of the shell that were left out as
 // unchanged, in which the driver draws nothing.
 
 #include "Src/UI/Screens/GameScreenShell.h"
@@ -9,6 +10,7 @@
 #include <Simulation/Levels/LocationInfoUtils.h>
 #include <Simulation/Levels/LocationStateUtils.h>
 #include <UI/Scenes/LevelLoadingScene.h>
+#include <UI/Scenes/LevelSelectionScene.h>
 #include <UI/Views/ScreenSupport.h>
 
 namespace
@@ -16,6 +18,50 @@ namespace
 
 class FrameAllocationsTest : public test::GameScreenShell
 {
+protected:
+    /** Frames until the scene is on top and no transition runs, then half a second. */
+    void WaitForTop(const std::string& name)
+    {
+        for (int i = 0; i < 600 && !(Stack().back() == name && !Manager()->IsTransitionRunning()); ++i)
+            Step();
+        ASSERT_EQ(Stack().back(), name);
+        StepFor(0.5f);
+    }
+
+    UI::LevelSelectionView& Levels()
+    {
+        return dynamic_cast<UI::LevelSelectionScene*>(Manager()->GetScene("LevelSelectionScene"))->GetView();
+    }
+
+    /** The pause menu's menu button: back to the chapter's list. */
+    void BackToTheList()
+    {
+        Click(View().GetPauseButton());
+        Click(View().GetMenuButton());
+        WaitForTop("LevelSelectionScene");
+    }
+
+    /**
+     * Counts the game thread's allocations in each of the frames that are
+     * left out as unchanged; returns how many were left out.
+     */
+    int ExpectNoAllocationsInFramesLeftOut(int frames)
+    {
+        int leftOut = 0;
+        for (int i = 0; i < frames; ++i)
+        {
+            const int skipped = shell->context()->skippedFrames();
+            test::StartCountingAllocations();
+            const bool stepped = shell->step();
+            const size_t allocations = test::StopCountingAllocations();
+            EXPECT_TRUE(stepped);
+            if (shell->context()->skippedFrames() == skipped)
+                continue;
+            ++leftOut;
+            EXPECT_EQ(allocations, 0u) << "frame " << i;
+        }
+        return leftOut;
+    }
 };
 
 TEST_F(FrameAllocationsTest, AFrameOfALevelInSetUpAllocatesNothing)
@@ -34,20 +80,34 @@ TEST_F(FrameAllocationsTest, AFrameOfALevelInSetUpAllocatesNothing)
     // Every frame runs the whole game (input, scenes, controller, world
     // recording, interface drawing into the queue); a frame left out draws
     // nothing, so what it allocates is the game's own.
-    int leftOut = 0;
-    for (int i = 0; i < 64; ++i)
-    {
-        const int skipped = shell->context()->skippedFrames();
-        test::StartCountingAllocations();
-        const bool stepped = shell->step();
-        const size_t allocations = test::StopCountingAllocations();
-        ASSERT_TRUE(stepped);
-        if (shell->context()->skippedFrames() == skipped)
-            continue;
-        ++leftOut;
-        EXPECT_EQ(allocations, 0u) << "frame " << i;
-    }
-    EXPECT_GT(leftOut, 0);
+    EXPECT_GT(ExpectNoAllocationsInFramesLeftOut(64), 0);
+}
+
+TEST_F(FrameAllocationsTest, ALevelOpenedFromItsListAllocatesNothingWhileTheListIsCovered)
+{
+    // The first-play road by mouse to the first level, then its pause menu
+    // back to the chapter's list, where the open levels never played pulse
+    // their numbers.
+    PlayFirstLevel();
+    WaitActive();
+    BackToTheList();
+    UI::LevelSelectionView& levels = Levels();
+    ASSERT_NE(levels.GetTile(1).GetPulseAnimation(), 0);
+
+    // The first level again from its tile: under the game nothing of the
+    // list runs, and the level at rest allocates nothing.
+    Click(levels.GetTile(0));
+    WaitForGameScene();
+    WaitActive();
+    for (int i = 0; i < UI::LevelSelectionView::TileCount; ++i)
+        EXPECT_EQ(levels.GetTile(i).GetPulseAnimation(), 0) << "tile " << i << " pulses under the game";
+    // Past the tutorial hand's way to the play button, and two pulse steps' time.
+    StepFor(6.0f);
+    EXPECT_GT(ExpectNoAllocationsInFramesLeftOut(160), 0);
+
+    // Back in the list the numbers pulse again.
+    BackToTheList();
+    EXPECT_NE(levels.GetTile(1).GetPulseAnimation(), 0);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
-// A level in set-up is drawn only when its picture changes: a frame that
-// would draw what the last presented one drew is left out, while a touch
-// or moving pieces draw the next frame, the world under the interface.
+// A level in set-up, and the results after it, are drawn only when their
+// picture changes: a frame that would draw what the last presented one drew
+// (or differs only in what draws nothing) is left out, while a touch or
+// moving pieces draw the next frame, the world under the interface.
 
 #include "GameScreenShell.h"
 
+#include <GameScreen/LevelCompletedEffect.h>
 #include <GameScreen/Toolbox.h>
+#include <GameScreen/VisualWorldState.h>
 #include <Simulation/Levels/LocationInfoUtils.h>
 #include <Simulation/Levels/LocationStateUtils.h>
 #include <UI/Scenes/LevelLoadingScene.h>
@@ -192,6 +195,44 @@ TEST_F(RestingLevelTest, TurningStarsAreDrawnOnlyWhereTheyAreAndTheWindowShowsWh
     for (int i = 0; i < 64 && shell->presentedDamage().empty(); ++i)
         Step();
     ASSERT_FALSE(shell->presentedDamage().empty());
+    ExpectTheWindowShowsTheWholeFrame();
+}
+
+TEST_F(RestingLevelTest, TheResultsAtRestAreNotDrawnAgainWhileTheirFadedConfettiTurns)
+{
+    // The first level played from the menu by mouse, to its results; frames
+    // at full size, copied into the offscreen window.
+    drawUnseenFrames = true;
+    PlayFirstLevel();
+    WaitActive();
+    StartRun();
+    WaitForCompletion();
+    WaitForResults();
+    // The stars and buttons have popped in, the confetti has faded.
+    StepFor(2.0f);
+    ASSERT_TRUE(Results().GetRetryButton().IsVisible());
+    const gw::VisualWorldState& visual = State().visualWorldState;
+    ASSERT_TRUE(visual.levelCompletedEffect.active);
+    ASSERT_GT(visual.confettiQuadCount, 0);
+
+    // The effect runs on (its faded pieces still turn), yet nothing the
+    // player sees changes: no frame is drawn, or only a small part of one.
+    const gw::ConfettiParticle& piece = visual.levelCompletedEffect.confetti.particles[0];
+    const float angle = piece.angle;
+    int drawn = 0;
+    for (int i = 0; i < 128; ++i)
+    {
+        const int presented = Presented(), partial = Partial(), copied = shell->partialPresents();
+        Step();
+        if (Presented() == presented)
+            continue;
+        ++drawn;
+        ASSERT_EQ(Partial(), partial + 1) << "frame " << i << " of the results at rest was drawn whole";
+        ASSERT_EQ(shell->partialPresents(), copied + 1) << "frame " << i << " was copied whole";
+        EXPECT_LE(shell->presentedDamage().area() * 50, shell->presentedDamage().framebuffer().area()) << i;
+    }
+    EXPECT_NE(piece.angle, angle) << "the confetti stopped";
+    EXPECT_EQ(drawn, 0);
     ExpectTheWindowShowsTheWholeFrame();
 }
 

@@ -465,6 +465,14 @@ void EGL_Context::present()
     // The framebuffer holds the last presented picture: a frame that
     // differs from it in small areas is drawn, whole, only there.
     const bool partial = comparable && findDamage();
+    if (partial && m_damage.empty())
+    {
+        // What differs draws nothing (fully transparent triangles moving):
+        // the picture is the last one's.
+        m_batcher->dropFrame();
+        ++m_skippedFrames;
+        return;
+    }
     m_drawingQueue = true;
     if (partial)
     {

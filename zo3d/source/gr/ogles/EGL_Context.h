@@ -181,7 +181,8 @@ public:
     void endScene() override {}
     void reloadShaders() override {}
     /**
-     * Leaves out a frame equal to the last presented one. A frame that
+     * Leaves out a frame equal to the last presented one, or one whose
+     * differences draw nothing (its damage is empty). A frame that
      * differs from it only in small areas (its damage: the old and new
      * bounds of the elements that differ, the layers' own damage, together
      * at most half the framebuffer) is drawn, whole, once for each box of
