@@ -70,10 +70,7 @@ void SetStage()
 
 gw::Rect KeptRect(int size)
 {
-    // The stage picture's rows run from the bottom of the floor band (0) to
-    // the stage's top (3/4 of the texture's width, as its 1024 x 768 screen).
-    const gw::Rect picture = gw::GameRenderer::PictureRect(size);
-    return gw::Rect{picture.top, 0.0f, picture.left, picture.right};
+    return gw::GameRenderer::ThumbnailRect(size);
 }
 
 std::vector<LeftOut> ItemsLeftOut(gw::GameState& state, gw::ActionQueue& actions, const gw::Rect& kept, int size)

@@ -70,10 +70,11 @@ bool GameScreenController::saveThumbnail(const lang::String& path)
     static VisualWorldState none;
     none = VisualWorldState();
     GameRenderer::RenderWorldToFrameBuffer(m_renderWorld, none, resources.renderFrameBuffer, *m_device, resources);
+    // The whole stage, the edge high, as the chapters' thumbnails show it.
     const float edge = static_cast<float>(ThumbnailUtils::GetThumbnailSize(ThumbnailUtils::LevelThumbnail));
-    const ImageData picture = ScreenshotUtils::CreateLevelThumbnail(
-        resources.renderFrameBuffer, GameRenderer::PictureRect(resources.renderTextureSize), edge, edge, *m_device,
-        *resources.allocator);
+    const ImageData picture =
+        ScreenshotUtils::CreateScreenshot(resources.renderFrameBuffer, GameRenderer::ThumbnailRect(resources.renderTextureSize),
+                                          edge, *m_device, *resources.allocator);
     try
     {
         io::AppDataOutputStream out(path);

@@ -765,6 +765,14 @@ Rect PictureRect(int size)
     return Rect{0.75f * s, 0.119140625f * s, 0.0f, s};
 }
 
+Rect ThumbnailRect(int size)
+{
+    // From the foot of the floor band (row 0) to the stage's top, 3/4 of the
+    // width up: the drawing's 1024 x 768 screen.
+    const Rect picture = PictureRect(size);
+    return Rect{picture.top, 0.0f, picture.left, picture.right};
+}
+
 Vec2 WorldPointInFrameBuffer(const WorldState& world, const Vec2& point, float width)
 {
     // SetWorldModelView about (512, 319) with the floor strip under the

@@ -53,6 +53,12 @@ void RenderWorldToFrameBuffer(const WorldState& world, const VisualWorldState& v
 // floor strip.
 Rect PictureRect(int size);
 
+// The rectangle of a render texture `size` pixels wide that a level's
+// thumbnail shows: the whole 4:3 stage with the floor band under it, as a
+// 1024 x 768 screen shows it, so that the picture fills a level tile's frame.
+// Built-in and own levels' thumbnails alike are taken from it.
+Rect ThumbnailRect(int size);
+
 // Where RenderWorldToFrameBuffer draws a world point (metres) in a frame
 // buffer whose viewport is `width` pixels wide: frame-buffer pixels, x to
 // the right, y up from the lowest row (glReadPixels' order), the world's

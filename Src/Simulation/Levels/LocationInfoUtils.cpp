@@ -97,9 +97,11 @@ void Load(LocationInfo& info, int chapter)
 
     const lang::String path = SerializationUtils::AllocPathFromBundle(
         lang::Format("Levels/{0}/0_Location{1}", info.folder, ".plist").format());
+    // A built-in chapter always has its list: without it the chapter would
+    // show as an empty one, so a missing list is named as a damaged one is.
     std::error_code error;
     if (!std::filesystem::exists(path.c_str(), error))
-        return;
+        throw io::IOException(lang::Format("Missing chapter list \"{0}\"", path));
     std::unique_ptr<Containers::DataDictionary> list = SerializationUtils::LoadDictionary(path, true);
     if (!list || !ReadList(info, *list))
     {
@@ -117,12 +119,18 @@ void LoadFromDocs(LocationInfo& info, const lang::String& folder)
     const lang::String path = SerializationUtils::AllocPathFromDocs(info.folder, ListFileName);
     const bool present = io::AppData::Exists(path);
     std::unique_ptr<Containers::DataDictionary> list = SerializationUtils::LoadDictionary(path, false);
-    if (!present || (list && ReadList(info, *list)))
+    if (present && list && ReadList(info, *list))
+        return;
+    // The downloaded levels' list is written after each level's files: a
+    // download cut short between the two (the program killed) leaves a
+    // level on disk that no list names, the first one with no list at all.
+    if (!present && std::strcmp(info.folder, AppConfig::DownloadedDir) != 0)
         return;
     // A list that is there but cannot be read is kept for inspection rather
     // than left for the next save to replace, and the levels it named are
     // found again among the files of the folder.
-    SerializationUtils::SetAsideDamagedFile(path);
+    if (present)
+        SerializationUtils::SetAsideDamagedFile(path);
     RebuildFromLevelFiles(info);
     if (info.count == 0)
         return;

@@ -41,22 +41,24 @@ bool IsValidLevelName(const char* name);
 
 /**
  * Loads built-in chapter 0 to 3 from the bundle and sets index to chapter.
- * A missing list leaves the chapter empty with its folder set. A list that
- * is there but cannot be read (does not load, or has no "levels" array) is
- * damaged game data: the chapter is left empty with its folder and index
- * set, and io::IOException "Damaged chapter list "<path>"" is thrown.
+ * A list that is missing, or there but cannot be read (does not load, or
+ * has no "levels" array), is damaged game data: the chapter is left empty
+ * with its folder and index set, and io::IOException "Missing chapter list
+ * "<path>"" or "Damaged chapter list "<path>"" is thrown.
  */
 void Load(LocationInfo& info, int chapter);
 
 /**
  * Loads an application-data chapter from folder; index stays -1 for the
- * caller to set. A missing list leaves the chapter empty with its folder set
- * and writes nothing. A list that exists but cannot be read (does not load,
- * or has no "levels" array) is moved aside to "0_Location.plist.bad", so no
+ * caller to set. A list that exists but cannot be read (does not load, or
+ * has no "levels" array) is moved aside to "0_Location.plist.bad", so no
  * save overwrites it, and the chapter is rebuilt from the level files still
  * in the folder (RebuildFromLevelFiles) and, when it found any, saved as the
  * new list; a failed save is logged and the rebuilt chapter is still
- * returned.
+ * returned. A missing list of the downloaded levels is rebuilt the same
+ * way (a download cut short before its list was written); in the other
+ * folders a missing list leaves the chapter empty with its folder set and
+ * writes nothing.
  */
 void LoadFromDocs(LocationInfo& info, const lang::String& folder);
 

@@ -153,17 +153,18 @@ TEST_F(EditorSavingTest, TheLevelAndItsThumbnailAreSavedWithTheProfilesName)
 
     int w = 0, h = 0;
     const std::vector<unsigned> thumb = ReadJpeg(storetest::Docs("Sandbox/own3_175.jpg"), w, h);
-    ASSERT_EQ(175, w);
+    // The whole 4:3 stage, the edge high, as the chapters' thumbnails.
+    ASSERT_EQ(233, w);
     ASSERT_EQ(175, h);
     // The shelf stands in the middle of the level: it crosses the middle
-    // column of the square, drawn with its frame's colour.
+    // column, drawn with its frame's colour.
     const unsigned shelf = test::FrameColour(ShelfFrame, test::ItemsTag) & 0xFFFFFFu;
     int shelfRows = 0;
     for (int y = 0; y < 175; ++y)
-        shelfRows += Near(shelf, thumb[y * 175 + 87] & 0xFFFFFF, 12) ? 1 : 0;
+        shelfRows += Near(shelf, thumb[y * w + 116] & 0xFFFFFF, 12) ? 1 : 0;
     EXPECT_GE(shelfRows, 1);
     // No marker or effect: the thumbnail's clear colour fills the top.
-    EXPECT_TRUE(Near(0x1A1A4Cu, thumb[5 * 175 + 87] & 0xFFFFFF, 12)) << std::hex << thumb[5 * 175 + 87];
+    EXPECT_TRUE(Near(0x1A1A4Cu, thumb[5 * w + 116] & 0xFFFFFF, 12)) << std::hex << thumb[5 * w + 116];
 
     // The solution file.
     ASSERT_TRUE(controller->saveSandboxLevelSolution());

@@ -93,6 +93,20 @@ TEST_F(SharingManagerStorageTest, StoringADownloadedLevel)
     }
 }
 
+// The first download killed between its level's files and the list: the
+// level on disk is known to the next link of it and kept by the next download.
+TEST_F(SharingManagerStorageTest, ALevelLeftWithoutItsListIsKeptByTheNextDownload)
+{
+    std::filesystem::create_directories(root.Full("Downloaded"));
+    std::ofstream(root.Full("Downloaded/LvlKill.plist"), std::ios::binary) << "level LvlKill";
+    ASSERT_FALSE(Exists(root.Full("Downloaded/0_Location.plist")));
+    EXPECT_EQ(ErrorLevelAlreadyStored, manager.CheckLevelDownload("http://127.0.0.1/u/LvlKill.plist"));
+    ASSERT_TRUE(std::filesystem::remove(root.Full("Downloaded/0_Location.plist")));
+
+    EXPECT_EQ(SharingStorage::Stored, manager.StoreLevel(Record("lvl"), false));
+    EXPECT_EQ((std::vector<std::string>{"LvlKill", "lvl"}), root.List("Downloaded"));
+}
+
 TEST_F(SharingManagerStorageTest, HostileNamesAreRefusedEverywhere)
 {
     root.SaveList("Downloaded", {"keep"});

@@ -98,17 +98,34 @@ TEST_F(ChapterListTest, BuiltInChapterLoadsFromTheBundle)
     EXPECT_EQ(Names(24), Levels(info));
     EXPECT_EQ(72, LocationInfoUtils::GetMaxStarCount(info));
 
-    // A chapter without a list file is empty but keeps its number and folder.
-    LocationInfoUtils::Load(info, 3);
-    EXPECT_EQ(3, info.index);
-    EXPECT_EQ(0, info.count);
-    EXPECT_STREQ("03_Treehouse", info.folder);
 }
 
-// A bundle list that is there but unreadable is damaged game data: a named
+// A bundle list that is missing or unreadable is damaged game data: a named
 // error, never an empty chapter shown as if it were one.
 TEST_F(ChapterListTest, DamagedBuiltInListIsANamedError)
 {
+    {
+        storetest::TempBundle bundle;
+        bundle.Write("Levels/01_Backyard/0_Location.plist",
+                     storetest::EncipheredDoc("<key>levels</key>" + storetest::StringArray(Names(2))));
+        LocationInfo info;
+        info.count = 3;
+        try
+        {
+            LocationInfoUtils::Load(info, 3);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const io::IOException& e)
+        {
+            const std::string message = e.getMessage().format().c_str();
+            EXPECT_NE(std::string::npos, message.find("Missing chapter list")) << message;
+            EXPECT_NE(std::string::npos, message.find("Levels/03_Treehouse/0_Location.plist")) << message;
+        }
+        EXPECT_EQ(0, info.count);
+        EXPECT_EQ(3, info.index);
+        EXPECT_STREQ("03_Treehouse", info.folder);
+    }
+
     const std::string valid = storetest::EncipheredDoc("<key>name</key><string>Room</string><key>levels</key>" +
                                                        storetest::StringArray(Names(4)));
     const struct
@@ -372,34 +389,55 @@ TEST_F(ChapterListTest, DamagedListSurvivesTheNextSave)
 }
 
 // A damaged list of downloaded levels loses none of the levels still on
-// disk: they are listed again, oldest first, and the new list is saved.
-TEST_F(ChapterListTest, DamagedListIsRebuiltFromTheLevelFilesPresent)
+// disk: they are listed again, oldest first, and the new list is saved. So
+// does a missing one (a download cut short after its level's files, before
+// the list); an own-levels folder without a list stays empty.
+TEST_F(ChapterListTest, DamagedOrMissingDownloadedListIsRebuiltFromTheLevelFilesPresent)
 {
     const std::string damaged = storetest::Encipher("<plist><dict><key>levels</key>");
-    const std::string folder = storetest::Docs("Downloaded");
-    storetest::WriteFile(folder + "/0_Location.plist", damaged);
-    const auto start = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-    int minute = 0;
-    for (const char* name : {"second.plist", "first.plist", "third.plist", "first_175.jpg", "bad name.plist",
-                             "notes.txt", "0_Location.plist.bad", "fourth.plist.tmp"})
+    const struct
     {
-        const std::string path = folder + "/" + name;
-        storetest::WriteFile(path, "x");
-        std::filesystem::last_write_time(path, start + std::chrono::minutes(++minute));
+        const char* what;
+        const char* folder;
+        bool damaged;
+        bool rebuilt;
+    } cases[] = {
+        {"damaged downloaded list", "Downloaded", true, true},
+        {"missing downloaded list", "Downloaded", false, true},
+        {"missing own-levels list", "Sandbox", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string folder = storetest::Docs(c.folder);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (c.damaged)
+            storetest::WriteFile(folder + "/0_Location.plist", damaged);
+        const auto start = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        int minute = 0;
+        for (const char* name : {"second.plist", "first.plist", "third.plist", "first_175.jpg", "bad name.plist",
+                                 "notes.txt", "0_Location.plist.bad", "fourth.plist.tmp"})
+        {
+            const std::string path = folder + "/" + name;
+            storetest::WriteFile(path, "x");
+            std::filesystem::last_write_time(path, start + std::chrono::minutes(++minute));
+        }
+        std::filesystem::last_write_time(folder + "/first.plist", start);
+
+        LocationInfo info = Filled({"a"});
+        LocationInfoUtils::LoadFromDocs(info, c.folder);
+        const std::vector<std::string> expected =
+            c.rebuilt ? std::vector<std::string>{"first", "second", "third"} : std::vector<std::string>{};
+        EXPECT_EQ(expected, Levels(info));
+        EXPECT_STREQ(c.folder, info.folder);
+        EXPECT_EQ(c.rebuilt, storetest::FileExists(folder + "/0_Location.plist"));
+        EXPECT_EQ(c.damaged ? damaged : std::string("x"), storetest::ReadFile(folder + "/0_Location.plist.bad"));
+
+        LocationInfo reloaded;
+        LocationInfoUtils::LoadFromDocs(reloaded, c.folder);
+        EXPECT_EQ(expected, Levels(reloaded));
     }
-    std::filesystem::last_write_time(folder + "/first.plist", start);
-
-    LocationInfo info;
-    LocationInfoUtils::LoadFromDocs(info, "Downloaded");
-    const std::vector<std::string> expected{"first", "second", "third"};
-    EXPECT_EQ(expected, Levels(info));
-    EXPECT_STREQ("Downloaded", info.folder);
-    EXPECT_EQ(damaged, storetest::ReadFile(folder + "/0_Location.plist.bad"));
-
-    LocationInfo reloaded;
-    LocationInfoUtils::LoadFromDocs(reloaded, "Downloaded");
-    EXPECT_EQ(expected, Levels(reloaded));
-    EXPECT_EQ(damaged, storetest::ReadFile(folder + "/0_Location.plist.bad"));
 }
 
 TEST_F(ChapterListTest, FailedSaveKeepsTheOldListAndReportsIt)

@@ -9,6 +9,8 @@
 #include <support/TestTexts.h>
 #include <support/StdString.h>
 
+#include <io/IOException.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -147,10 +149,16 @@ TEST_F(LevelTitleTest, PreCachingTakesOneCallPerLevelAndOnePerChapter)
     ASSERT_TRUE(LocationInfoUtils::AddLevel(last, "P1"));
     EXPECT_EQ("T31", StdString(LevelInfoUtils::LoadLevelTitle(1, last, true)));
 
-    // It starts over: the lists are gone now, so four empty chapters.
-    for (int call = 0; call < 4; ++call)
-        ASSERT_FALSE(SerializationUtils::PreCacheLevelNames()) << call;
-    EXPECT_TRUE(SerializationUtils::PreCacheLevelNames());
+    // It starts over: the lists are gone now, and the first missing one is named.
+    try
+    {
+        SerializationUtils::PreCacheLevelNames();
+        ADD_FAILURE() << "no error";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_NE(std::string(e.getMessage().format().c_str()).find("Missing chapter list"), std::string::npos);
+    }
 }
 
 class LevelInfoUtilsTest : public ::testing::Test

@@ -364,10 +364,18 @@ const std::vector<test::LayoutState>& EditorFamilyStates()
              EditorFamilyPress(shell, EditorFamilyEditor(shell).GetSandboxView().GetPlayButton());
          },
          {}, {}},
-        {"own levels", "a level made",
+        // Stopped short of three stars: the hint says what a run must take.
+        {"editor", "a test run stopped unsolved",
          [](test::LayoutShell& shell) {
              UI::SandboxView& view = EditorFamilyEditor(shell).GetSandboxView();
              EditorFamilyPress(shell, view.GetPlayButton());
+             ASSERT_TRUE(view.GetInstructions().IsVisible());
+             ASSERT_STREQ(view.GetInstructions().GetTextKey().c_str(), "EDITOR_TEXT_COMPLETE_DESIGN");
+         },
+         {}, {}},
+        {"own levels", "a level made",
+         [](test::LayoutShell& shell) {
+             UI::SandboxView& view = EditorFamilyEditor(shell).GetSandboxView();
              view.ButtonPressed(view.GetBackButton().GetID());
              EditorFamilyReachScene(shell, "MyWidgetronsScene");
          },

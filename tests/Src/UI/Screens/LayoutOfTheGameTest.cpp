@@ -287,6 +287,26 @@ const std::vector<test::LayoutState>& GameStates()
              shell.frames(10);
          },
          {}, {}},
+        // The friends' solutions cannot be fetched: the panel says so in the tiles' place.
+        {"results", "solution panel, the friends' solutions cannot be fetched",
+         [](test::LayoutShell& shell) {
+             GameSharingStandIn* standIn = GameSharingInUse();
+             ASSERT_TRUE(standIn);
+             const gw::GameState& state = shell.state();
+             const std::string address =
+                 DownloadOperation::SolutionListAddress(state.locationInfo.name,
+                                                        state.locationInfo.levels[state.levelInfo.index], 0, 3, false)
+                     .c_str();
+             standIn->server.SetReply(address.substr(standIn->server.Url("").size()),
+                                      testsupport::HttpReply::Status(500));
+             GameShowResults(shell, 2, false);
+             UI::LevelCompletedView& results = GameResultsOf(shell);
+             ASSERT_TRUE(testsupport::WaitUntil([&] { return results.GetSolutionsOfflineLabel().IsVisible(); },
+                                                [&] { shell.frames(1); }))
+                 << "the panel never said why it is empty";
+             shell.frames(10);
+         },
+         {}, {}},
         // The last level of a block with the next block still locked: a press
         // on the greyed forward button says why.
         {"results", "the next level locked, why",

@@ -31,6 +31,8 @@
 #include <UI/Views/SandboxView.h>
 #include <UI/WDScene.h>
 
+#include <io/ByteArrayInputStream.h>
+#include <img/ImageReader.h>
 #include <pf/linux/LinuxLauncher.h>
 
 #include <filesystem>
@@ -51,6 +53,29 @@ std::string ReadAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/** A JPEG file's pixels (0xAARRGGBB, rows from the top) and size. */
+std::vector<unsigned> ReadJpeg(const fs::path& path, int& w, int& h)
+{
+    const std::string bytes = ReadAll(path);
+    io::ByteArrayInputStream in(bytes.data(), static_cast<int>(bytes.size()));
+    img::ImageReader reader(&in, io::FILEFORMAT_JPG);
+    w = reader.surfaceWidth();
+    h = reader.surfaceHeight();
+    std::vector<unsigned> pixels(static_cast<size_t>(w) * h);
+    reader.readSurface(pixels.data(), w * 4, w, h, gr::SurfaceFormat::SURFACE_A8R8G8B8, nullptr, gr::SurfaceFormat());
+    return pixels;
+}
+
+/** The mean difference of two pictures' colour channels, 0 to 255. */
+double MeanDifference(const std::vector<unsigned>& a, const std::vector<unsigned>& b)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            sum += std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF));
+    return a.empty() ? 255.0 : sum / (3.0 * static_cast<double>(a.size()));
 }
 
 class SandboxScreenTest : public test::MenuShellTest
@@ -440,6 +465,44 @@ TEST_F(SandboxScreenTest, BackAfterACompletedRunSavesLevelAndThumbnailButNotTheA
     EXPECT_TRUE(fs::exists(LevelFile()));
     EXPECT_TRUE(fs::exists(ThumbFile()));
     EXPECT_FALSE(fs::exists(SolutionFile()));
+
+    // The own level is the first classroom level: its thumbnail shows the
+    // whole stage as the chapter's thumbnail of that level does, 4:3 at the
+    // thumbnail edge's height.
+    const int edge = ThumbnailUtils::GetThumbnailSize(ThumbnailUtils::LevelThumbnail);
+    int w = 0, h = 0, cw = 0, ch = 0;
+    const std::vector<unsigned> own = ReadJpeg(ThumbFile(), w, h);
+    const std::vector<unsigned> chapter =
+        ReadJpeg(fs::path(bundleDir) / ("LevelThumbnails_" + std::to_string(edge)) /
+                     ("Drop_" + std::to_string(edge) + ".jpg"),
+                 cw, ch);
+    EXPECT_EQ(h, edge);
+    EXPECT_EQ(w, edge * 4 / 3);
+    ASSERT_EQ(w, cw);
+    ASSERT_EQ(h, ch);
+    EXPECT_LT(MeanDifference(own, chapter), 8.0);
+
+    // On the own-levels page it fills its tile's frame: no mat beside it.
+    auto* list = dynamic_cast<UI::MyWidgetronsScene*>(Manager()->GetScene("MyWidgetronsScene"));
+    ASSERT_NE(list, nullptr);
+    StepFor(0.5f);
+    const UI::ImageView& thumb = list->GetView().GetTile(0).GetThumbNormal();
+    ASSERT_TRUE(thumb.IsVisible());
+    const std::vector<uint32_t> screen = Capture("SandboxScreenTest_own_thumbnail.png");
+    const UIPoint at = thumb.GetAbsolutePosition();
+    const int y = static_cast<int>(at.y + thumb.GetSize().height / 2);
+    const unsigned mat = 0x4A4150;
+    for (int x : {static_cast<int>(at.x) + 3, static_cast<int>(at.x + thumb.GetSize().width) - 4})
+    {
+        SCOPED_TRACE(x);
+        ASSERT_GE(x, 0);
+        ASSERT_LT(x, 1024);
+        const unsigned p = screen[static_cast<size_t>(y) * 1024 + x] & 0xFFFFFF;
+        int far = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            far = std::max(far, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((mat >> shift) & 0xFF)));
+        EXPECT_GT(far, 12) << std::hex << p;
+    }
 }
 
 TEST_F(SandboxScreenTest, BackWhileAnItemFliesToTheTrayWaitsUntilItHasArrived)

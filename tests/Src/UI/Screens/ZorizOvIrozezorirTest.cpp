@@ -328,6 +328,27 @@ TEST_F(ZorizOvIrozezorir, ADamagedListIsRebuiltFromTheLevelsOnDisk)
     Leave();
 }
 
+// A download killed after its level's files were written and before its
+// list was: the levels on disk are listed again all the same, and the new
+// list is saved.
+TEST_F(ZorizOvIrozezorir, AMissingListIsRebuiltFromTheLevelsOnDisk)
+{
+    Launch();
+    Levels(2);
+    const std::string list = Downloaded() + "/0_Location.plist";
+    ASSERT_TRUE(fs::remove(list));
+    ZorizOvIrozezorirView& view = Enter();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(LevelSelectorButton::TYPE_DOWNLOADED_LEVEL, view.GetTile(i).GetType()) << i;
+    EXPECT_EQ(LevelSelectorButton::TYPE_ADD, view.GetTile(2).GetType());
+    std::vector<std::string> titles{Title(0), Title(1)};
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ((std::vector<std::string>{"Shared 0", "Shared 1"}), titles);
+    EXPECT_TRUE(fs::exists(list));
+    EXPECT_FALSE(fs::exists(list + ".bad"));
+    Leave();
+}
+
 TEST_F(ZorizOvIrozezorir, TrashDeletionKeepsLaterStarsPlayedFlagsAndTrashMode)
 {
     Launch();
