@@ -28,6 +28,14 @@ void Check(bool condition)
         std::abort();
 }
 
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 const char* const Title = "<script>alert(1)</script> & \"Tom's\"";
 
 } // namespace
@@ -61,8 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const std::string text(body.c_str(), static_cast<size_t>(body.length()));
-    Check(text.find("<script>") == std::string::npos ||
-          std::string(reinterpret_cast<const char*>(data + 1), size - 1).find("<script>") != std::string::npos);
+    // The template's own text may hold a script tag (its escapes too: "<\script>"
+    // is "<script>"); the title adds none. Filled in with a title of plain
+    // letters, the body holds as many.
+    const lang::String plainBody = UI::LevelSharingView::EmailBody(cipher, "https://teaser.example/",
+                                                                   "pwelo://host/l/abc.plist", "Plain title",
+                                                                   "https://host/l/abc_175.jpg");
+    const std::string plainText(plainBody.c_str(), static_cast<size_t>(plainBody.length()));
+    Check(Count(text, "<script>") == Count(plainText, "<script>"));
     const std::string given(reinterpret_cast<const char*>(data + 1), size - 1);
     if ((data[0] & 1) == 0 && given.find_first_of("{\\") == std::string::npos && !text.empty())
         Check(text == given);

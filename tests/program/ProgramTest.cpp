@@ -92,6 +92,41 @@ TEST_F(Usage, AnArgumentIsEchoedWithItsControlCharactersEscaped)
     EXPECT_EQ(o.err.find('\x1B'), std::string::npos);
 }
 
+TEST_F(Usage, AStartUpErrorEchoesItsFileNamesWithTheirControlCharactersEscaped)
+{
+    // A terminal's clear-screen and title escapes and a line break in each name.
+    const std::string tricks = "\x1B[2J\x1B]0;owned\x07\nx";
+    const std::string shown = "\\x1B[2J\\x1B]0;owned\\x07\\x0Ax";
+    std::ofstream(folder + "/plain-file") << "not a folder";
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> args;
+        std::string start; // the first line of standard error starts so
+        std::string shown; // and holds this
+    } rows[] = {
+        {"saved data under a file",
+         {"--headless", "--appdata-dir", folder + "/plain-file/" + tricks, "--defaults", folder + "/defaults"},
+         "widgetron: cannot create the application-data folder ", folder + "/plain-file/" + shown},
+        {"a screenshot into no folder",
+         ::Headless(folder, {"--fixed-dt", "1/60", "--frames", "2", "--screenshot", folder + "/none/" + tricks}),
+         "widgetron: cannot write the screen to ", folder + "/none/" + shown},
+        {"game data from no folder", ::Headless(folder, {"--frames", "2", "--data-dir", folder + "/none" + tricks}),
+         "Exception from game: ", folder + "/none" + shown + "/"},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.what);
+        const Outcome o = Run(r.args, 300);
+        EXPECT_EQ(o.status, 1) << Printed(o);
+        const std::string line = o.err.substr(0, o.err.find('\n'));
+        EXPECT_EQ(line.rfind(r.start, 0), 0u) << Printed(o);
+        EXPECT_NE(line.find(r.shown), std::string::npos) << Printed(o);
+        EXPECT_EQ(o.err.find('\x1B'), std::string::npos) << Printed(o);
+        EXPECT_EQ(o.err.find('\x07'), std::string::npos) << Printed(o);
+    }
+}
+
 class Headless : public program::ProgramTest
 {
 };

@@ -195,7 +195,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options* options, std::
 
 std::string usage(const char* program)
 {
-    return std::string("usage: ") + program +
+    return "usage: " + printable(program) +
            " [options] [LINK]\n"
            "  --headless            draw offscreen (SDL's offscreen driver on Mesa's EGL)\n"
            "  --frames N            run N frames, then exit\n"

@@ -77,7 +77,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options* options, std::
  */
 std::string printable(const std::string& text);
 
-/** The usage text, one option a line. */
+/** The usage text, one option a line, after the program's name (through printable()). */
 std::string usage(const char* program);
 
 } // namespace shell

@@ -147,7 +147,7 @@ bool DesktopShell::launch(std::string* error)
     const std::string given = m_options.appDataDir.empty() ? defaultAppDataDir() : m_options.appDataDir;
     if (!makeDirectories(given))
     {
-        *error = "cannot create the application-data folder " + given;
+        *error = "cannot create the application-data folder " + printable(given);
         return false;
     }
     // The root is absolute: no file name may later be taken from the
@@ -155,7 +155,7 @@ bool DesktopShell::launch(std::string* error)
     char* resolved = ::realpath(given.c_str(), nullptr);
     if (!resolved)
     {
-        *error = "cannot find the application-data folder " + given;
+        *error = "cannot find the application-data folder " + printable(given);
         return false;
     }
     const std::string appData = resolved;
@@ -176,7 +176,7 @@ bool DesktopShell::launch(std::string* error)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
-        *error = std::string("cannot open a window (") + SDL_GetError() + "); try --headless";
+        *error = "cannot open a window (" + printable(SDL_GetError()) + "); try --headless";
         return false;
     }
     m_sdlStarted = true;
@@ -309,12 +309,12 @@ int DesktopShell::run()
     }
     catch (const lang::Throwable& e)
     {
-        std::fprintf(stderr, "Exception from game: %s\n", e.getMessage().format().c_str());
+        std::fprintf(stderr, "Exception from game: %s\n", printable(e.getMessage().format().c_str()).c_str());
         status = 1;
     }
     catch (const std::exception& e)
     {
-        std::fprintf(stderr, "Exception from game: %s\n", e.what());
+        std::fprintf(stderr, "Exception from game: %s\n", printable(e.what()).c_str());
         status = 1;
     }
     if (status == 0)
@@ -325,7 +325,7 @@ int DesktopShell::run()
             std::printf("%s\n", shot.c_str());
         else
         {
-            std::fprintf(stderr, "widgetron: cannot write the screen to %s\n", shot.c_str());
+            std::fprintf(stderr, "widgetron: cannot write the screen to %s\n", printable(shot).c_str());
             status = 1;
         }
     }

@@ -78,7 +78,7 @@ void DesktopShell::writeScriptShot()
     if (saveCapture(m_pendingShot))
         std::printf("%s\n", m_pendingShot.c_str());
     else
-        std::fprintf(stderr, "widgetron: cannot write the screen to %s\n", m_pendingShot.c_str());
+        std::fprintf(stderr, "widgetron: cannot write the screen to %s\n", printable(m_pendingShot).c_str());
     m_pendingShot.clear();
 }
 

@@ -45,7 +45,7 @@ bool DesktopShell::openSurface(std::string* error)
     }
     if (!m_window || !m_glContext || SDL_GL_MakeCurrent(m_window, m_glContext) != 0)
     {
-        *error = std::string("cannot open a window with OpenGL ES 1.1 (") + SDL_GetError() + "); try --headless";
+        *error = "cannot open a window with OpenGL ES 1.1 (" + printable(SDL_GetError()) + "); try --headless";
         return false;
     }
     windowResized();

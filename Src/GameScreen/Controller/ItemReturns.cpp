@@ -145,9 +145,20 @@ void GameScreenController::releaseHeldItems()
     // Play stops here: whatever a finger held is let go and the controls
     // are usable again, also those a refused touch left off.
     enableGameUI();
+    GameState& state = State();
+    // The finger no longer carries or turns what it held: the next frame
+    // would take the item up again where the pause left it.
+    TouchState& touch = state.touchState;
+    if (touch.mode == TouchMode::MoveWaitingForSecondTouch || touch.mode == TouchMode::RotateSelected)
+    {
+        touch.mode = TouchMode::Idle;
+        touch.objectIndex = -1;
+        touch.mainTouch = -1;
+        touch.secondTouch = -1;
+        touch.slingshotIndex = -1;
+    }
     if (!hasActiveItem())
         return;
-    GameState& state = State();
     WorldState& world = state.world;
     if (!m_addingItem && !m_removingItem)
     {

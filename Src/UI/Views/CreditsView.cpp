@@ -215,9 +215,9 @@ void CreditsView::ButtonPressed(int id)
     if (id == _buttonBack.GetID())
         Hide(true);
     else if (id == _buttonEula.GetID())
-        MenuLinks::OpenOrTell(MenuLinks::LicenceAddress("eula"), _linkDialog);
+        MenuLinks::OpenOrTell(MenuLinks::LicenceAddress("eula"), _linkDialog, _linkHandoff);
     else if (id == _buttonPrivacyPolicy.GetID())
-        MenuLinks::OpenOrTell(MenuLinks::LicenceAddress("privacypolicy"), _linkDialog);
+        MenuLinks::OpenOrTell(MenuLinks::LicenceAddress("privacypolicy"), _linkDialog, _linkHandoff);
     else
         ZO_ASSERT(false);
 }

@@ -3,6 +3,7 @@
 
 #include "CustomUIComponents/MessageDialog.h"
 #include "CustomUIComponents/OutlineLabelView.h"
+#include "Views/MainThreadHandoff.h"
 #include "WDAnimator.h"
 #include "WDButton.h"
 #include "WDImageView.h"
@@ -85,6 +86,8 @@ private:
     // Says why a licence page opened nothing (a layout without the entry
     // "LinkDialog" has none, and its links fail silently).
     MessageDialog _linkDialog{true};
+    // A browser that fails after taking a link tells the dialog while the view lives.
+    MainThreadHandoff _linkHandoff;
 
     /** The back button towards a position in 0.3 s; the animation's identifier. */
     int SlideBackButton(const UIPoint& to);

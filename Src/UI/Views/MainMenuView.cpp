@@ -201,7 +201,7 @@ void MainMenuView::ButtonPressed(int id)
             if (_linkButtons[row]->GetID() != id)
                 continue;
             gw::AnalyticsUtils::LogEvent(socialButtons[row].event);
-            MenuLinks::OpenOrTell(LinkAddress(row), _linkDialog);
+            MenuLinks::OpenOrTell(LinkAddress(row), _linkDialog, _linkHandoff);
             return;
         }
     }

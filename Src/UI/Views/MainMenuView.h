@@ -2,6 +2,7 @@
 #define UI_MAINMENUVIEW_H
 
 #include "CustomUIComponents/MessageDialog.h"
+#include "Views/MainThreadHandoff.h"
 #include "WDAnimator.h"
 #include "WDButton.h"
 #include "WDImageView.h"
@@ -102,6 +103,8 @@ private:
     MessageDialog _exitDialog;
     // Says why a link opened nothing.
     MessageDialog _linkDialog{true};
+    // A browser that fails after taking a link tells the dialog while the view lives.
+    MainThreadHandoff _linkHandoff;
 
     /** The panel towards its current frame with the top at y, in 0.3 s. */
     int SlidePanel(float y, AnimatorDelegate* delegate);

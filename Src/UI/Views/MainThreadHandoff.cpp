@@ -14,4 +14,13 @@ void MainThreadHandoff::Post(std::function<void()> work) const
     });
 }
 
+std::function<void()> MainThreadHandoff::Guard(std::function<void()> work) const
+{
+    std::weak_ptr<char> alive(_alive);
+    return [alive, work] {
+        if (alive.lock())
+            work();
+    };
+}
+
 } // namespace UI

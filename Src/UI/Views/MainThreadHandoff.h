@@ -19,6 +19,11 @@ public:
 
     /** Queues work for the main thread; any thread. */
     void Post(std::function<void()> work) const;
+    /**
+     * The work made to do nothing once the owner is gone, for a caller
+     * that runs it later on the main thread. Made on the main thread.
+     */
+    std::function<void()> Guard(std::function<void()> work) const;
 
 private:
     std::shared_ptr<char> _alive;

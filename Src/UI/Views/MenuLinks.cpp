@@ -5,6 +5,7 @@
 #include <Simulation/Version.h>
 #include <pf/Launcher.h>
 #include "CustomUIComponents/MessageDialog.h"
+#include "Views/MainThreadHandoff.h"
 
 #include <lang/Format.h>
 #include <pf/AppSettings.h>
@@ -59,18 +60,22 @@ lang::String LicenceAddress(const char* page)
                       .format();
 }
 
-bool Open(const lang::String& address)
+bool Open(const lang::String& address, std::function<void()> refused)
 {
     if (address.size() == 0)
         return false;
     if (!Opener())
-        return pf::Launcher().openURL(address);
+        return pf::Launcher().openURL(address, std::move(refused));
     return Opener()(address);
 }
 
-bool OpenOrTell(const lang::String& address, MessageDialog& dialog)
+bool OpenOrTell(const lang::String& address, MessageDialog& dialog, const MainThreadHandoff& owner)
 {
-    if (Open(address))
+    MessageDialog* shown = &dialog;
+    if (Open(address, owner.Guard([shown] {
+            shown->SetMessage("LINK_NO_BROWSER");
+            shown->Show();
+        })))
         return true;
     dialog.SetMessage(address.size() == 0 ? "LINK_NOT_SET" : "LINK_NO_BROWSER");
     dialog.Show();

@@ -16,6 +16,7 @@ namespace UI
  * address built on an empty setting is empty, and an empty address opens
  * nothing.
  */
+class MainThreadHandoff;
 class MessageDialog;
 
 namespace MenuLinks
@@ -43,17 +44,20 @@ lang::String LicenceAddress(const char* page);
 /**
  * Hands a non-empty address to the system (a browser); the answer is
  * whether something took it. Goes through the opener installed with
- * SetOpener, or the platform's launcher when none is installed.
+ * SetOpener, or the platform's launcher when none is installed, which runs
+ * refused (if any) on the main thread when what took the address reports
+ * later that it could not open it.
  */
-bool Open(const lang::String& address);
+bool Open(const lang::String& address, std::function<void()> refused = nullptr);
 
 /**
  * Opens the address (Open) and, when nothing took it, shows the dialog with
  * the reason: "LINK_NOT_SET" for an empty address (its setting is not in the
- * player's settings file), "LINK_NO_BROWSER" when no browser opened it.
- * Returns whether it opened.
+ * player's settings file), "LINK_NO_BROWSER" when no browser opened it, also
+ * when the browser that took it fails afterwards (while owner, the dialog's
+ * view, still lives). Returns whether it was taken.
  */
-bool OpenOrTell(const lang::String& address, MessageDialog& dialog);
+bool OpenOrTell(const lang::String& address, MessageDialog& dialog, const MainThreadHandoff& owner);
 
 /** Installs another way for addresses to leave the game (a test's recorder); null goes back to the launcher. */
 void SetOpener(std::function<bool(const lang::String&)> opener);

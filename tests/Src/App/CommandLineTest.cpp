@@ -118,6 +118,8 @@ TEST(CommandLine, WhatTheUserGaveIsQuotedWithItsControlCharactersEscaped)
         EXPECT_FALSE(parse(row.args, &o, &error));
         EXPECT_EQ(error, row.error);
     }
+    // The program's own name, as the usage echoes it.
+    EXPECT_EQ(shell::usage("./wid\x1B[2Jgetron\n").rfind("usage: ./wid\\x1B[2Jgetron\\x0A [options] [LINK]\n", 0), 0u);
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 #include <pf/AppSettings.h>
 
 #include <support/MailMessages.h>
+#include <support/StandInBrowser.h>
 #include <support/TempAppData.h>
 #include <support/TestGameApp.h>
 #include <support/TestTexts.h>
+#include <support/WaitUntil.h>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,31 @@ TEST_F(LauncherTest, OnlyAbsoluteWebAddressesAreHandedOn)
             expected += std::string(row.address) + "\n";
     }
     EXPECT_EQ(ReadAll(log), expected);
+}
+
+TEST_F(LauncherTest, ABrowserThatFailsAfterTakingTheAddressIsToldOnTheMainThread)
+{
+    // xdg-open finds no browser (3) or the browser fails (4): the address
+    // was taken, and the refusal comes through the main thread's queue.
+    for (int status : {3, 4})
+    {
+        SCOPED_TRACE(status);
+        test::StandInBrowser browser(docs.path("browser" + std::to_string(status)), status);
+        int refused = 0;
+        pf::Launcher launcher;
+        EXPECT_TRUE(launcher.openURL("https://example.org/eula", [&refused] { ++refused; }));
+        EXPECT_TRUE(testsupport::WaitUntil([&refused] { return refused > 0; },
+                                           [] { framework::TaskQueue::main().drain(); }));
+        EXPECT_EQ(refused, 1);
+        EXPECT_EQ(browser.Addresses(), std::vector<std::string>{"https://example.org/eula"});
+    }
+    // Without xdg-open on PATH nothing takes it.
+    unsetenv("ZO_LAUNCHER_LOG");
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    setenv("PATH", docs.path("empty").c_str(), 1);
+    EXPECT_FALSE(pf::Launcher().openURL("https://example.org/eula", [] { ADD_FAILURE() << "told twice"; }));
+    setenv("PATH", saved.c_str(), 1);
 }
 
 TEST_F(LauncherTest, TheDroppedMailReadsBackAndItsOutcomeArrivesWhileUpdatesAreSuspended)

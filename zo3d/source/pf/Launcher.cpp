@@ -25,9 +25,9 @@ Launcher::Launcher(LauncherImpl* impl) : m_impl(impl)
 {
 }
 
-bool Launcher::openURL(const lang::String& address)
+bool Launcher::openURL(const lang::String& address, std::function<void()> refused)
 {
-    return m_impl->openURL(address);
+    return m_impl->openURL(address, std::move(refused));
 }
 
 bool Launcher::canOpenEmail() const

@@ -5,6 +5,8 @@
 #include <lang/Ptr.h>
 #include <lang/String.h>
 
+#include <functional>
+
 namespace pf
 {
 
@@ -32,8 +34,12 @@ protected:
 class LauncherImpl : public lang::Object
 {
 public:
-    /** Hands the address to the system; true when it was taken. */
-    virtual bool openURL(const lang::String& address) = 0;
+    /**
+     * Hands the address to the system; true when it was taken. When what
+     * took it reports later that it could not open it, refused (if any)
+     * runs on the main thread, through its task queue.
+     */
+    virtual bool openURL(const lang::String& address, std::function<void()> refused) = 0;
     virtual bool canOpenEmail() const = 0;
     /** Composes one mail; the outcome reaches the delegate later, on the main thread. */
     virtual void openEmail(const lang::String& to, const lang::String& subject, const lang::String& htmlBody) = 0;
@@ -63,7 +69,8 @@ public:
     /** An implementation of the caller's (taken by reference). */
     explicit Launcher(LauncherImpl* impl);
 
-    bool openURL(const lang::String& address);
+    /** See LauncherImpl::openURL. */
+    bool openURL(const lang::String& address, std::function<void()> refused = nullptr);
     bool canOpenEmail() const;
     /** Recipient, subject and HTML body, in this order. Callers check canOpenEmail first. */
     void openEmail(const lang::String& to, const lang::String& subject, const lang::String& htmlBody);

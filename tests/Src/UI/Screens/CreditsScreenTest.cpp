@@ -5,6 +5,8 @@
 
 #include <support/BundleSprites.h>
 #include <support/MainMenuProbes.h>
+#include <support/StandInBrowser.h>
+#include <support/WaitUntil.h>
 
 #include <support/UiScreenTest.h>
 
@@ -138,6 +140,27 @@ TEST_F(CreditsScreenTest, FromTheMenuScrollingLicenceLinksAndBack)
     for (const std::string& line : analytics)
         events += line.find("\"event\"") != std::string::npos;
     EXPECT_EQ(events, 0);
+}
+
+TEST_F(CreditsScreenTest, ABrowserThatFailsAfterTakingTheLicencePageIsTold)
+{
+    // The desktop's own launcher runs xdg-open, which finds no browser.
+    UI::MenuLinks::SetOpener(nullptr);
+    test::StandInBrowser browser(appData, 3);
+    Launch(1.f / 64.f, "linkRedirectBase=https://links.example\n");
+    BootToMenu();
+    Click(Menu().GetSettingsSlider());
+    StepFor(0.4f);
+    Click(Menu().GetCreditsButton());
+    StepFor(1.f);
+    UI::CreditsView& credits = Credits();
+    Click(credits.GetEulaButton());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return credits.GetLinkDialog().IsVisible(); }, [&] { Step(); }));
+    EXPECT_STREQ("LINK_NO_BROWSER", credits.GetLinkDialog().GetMessage().GetTextKey().c_str());
+    ASSERT_EQ(browser.Addresses().size(), 1u);
+    EXPECT_EQ(browser.Addresses()[0].rfind("https://links.example/link/redirect/?", 0), 0u) << browser.Addresses()[0];
+    Click(credits.GetLinkDialog().GetConfirmButton());
+    EXPECT_FALSE(credits.GetLinkDialog().IsVisible());
 }
 
 // Only the entries of the section "Credits" and a footer at 2000 on a

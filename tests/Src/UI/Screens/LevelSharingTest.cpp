@@ -71,7 +71,7 @@ public:
 class HeldComposer : public pf::LauncherImpl
 {
 public:
-    bool openURL(const lang::String&) override { return false; }
+    bool openURL(const lang::String&, std::function<void()>) override { return false; }
     bool canOpenEmail() const override { return canMail; }
     void openEmail(const lang::String& to, const lang::String& subject, const lang::String& body) override
     {

@@ -53,7 +53,7 @@ std::vector<std::string>& OpenedAddresses()
 class RecordingLauncher : public pf::LauncherImpl
 {
 public:
-    bool openURL(const lang::String& address) override
+    bool openURL(const lang::String& address, std::function<void()>) override
     {
         OpenedAddresses().push_back(address.c_str());
         return true;

@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -157,7 +158,7 @@ std::string composeEmail(const std::string& to, const std::string& subject, cons
     return m;
 }
 
-bool LinuxLauncherImpl::openURL(const lang::String& address)
+bool LinuxLauncherImpl::openURL(const lang::String& address, std::function<void()> refused)
 {
     const std::string text = address.c_str();
     if (!isWebAddress(text))
@@ -170,10 +171,15 @@ bool LinuxLauncherImpl::openURL(const lang::String& address)
     pid_t pid = 0;
     if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
         return false;
-    // xdg-open hands the address on and ends; it is reaped off the main thread.
-    std::thread([pid] {
+    // xdg-open hands the address on and ends; it is reaped off the main
+    // thread, and its failure told on the main thread.
+    std::thread([pid, refused] {
         int status = 0;
-        waitpid(pid, &status, 0);
+        while (waitpid(pid, &status, 0) < 0)
+            if (errno != EINTR)
+                return;
+        if (refused && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            framework::TaskQueue::main().post(refused);
     }).detach();
     return true;
 }

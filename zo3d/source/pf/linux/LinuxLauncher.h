@@ -26,6 +26,9 @@ std::string composeEmail(const std::string& to, const std::string& subject, cons
  * addresses and runs "xdg-open" with the address as its one argument
  * through posix_spawnp (no shell); with ZO_LAUNCHER_LOG=<file> in the
  * environment the address is appended to that file as a line instead.
+ * xdg-open is waited for off the main thread: when it ends with a status
+ * other than 0 (no browser, or the browser failed) or by a signal, the
+ * address was refused after all.
  *
  * There is no mail composer: e-mail is a mail drop. canOpenEmail is the
  * setting "canOpenEmail" (pf::AppSettings, true when not set); openEmail
@@ -40,7 +43,7 @@ public:
     /** Folder of the mail drop in the application data. */
     static constexpr const char* OutboxFolder = "Outbox";
 
-    bool openURL(const lang::String& address) override;
+    bool openURL(const lang::String& address, std::function<void()> refused) override;
     bool canOpenEmail() const override;
     void openEmail(const lang::String& to, const lang::String& subject, const lang::String& htmlBody) override;
 };
