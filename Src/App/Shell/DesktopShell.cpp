@@ -257,6 +257,8 @@ bool DesktopShell::step()
     pf::WebViewController::pumpAll();
     if (quitting())
         return false;
+    if (!m_framesRunning)
+        showLastFrame();
     frame();
     writeScriptShot();
     pace();

@@ -272,6 +272,8 @@ private:
     // present copy no more than the parts of the screen a frame changed.
     bool m_windowKeepsPicture = false;
     bool m_windowPictureValid = false;
+    // The frame buffer's texture holds a frame drawn for the window.
+    bool m_frameInTexture = false;
     // Web pages were drawn over the window's last picture.
     bool m_webViewsOnWindow = false;
     int m_partialPresents = 0;
@@ -319,7 +321,21 @@ private:
     /** Between a window and the desktop's whole screen (nothing offscreen). */
     void toggleFullscreen();
     static void presentCallback();
+    /** The context's present: the frame buffer's new frame into the window. */
     void present();
+    /**
+     * While no frames run (the program inactive) nothing presents: a window
+     * that lost its picture meanwhile (shown, uncovered, or taken over by a
+     * window manager, which takes the focus too) gets the last frame again,
+     * whole. Nothing before the first frame.
+     */
+    void showLastFrame();
+    /**
+     * Draws the frame buffer's texture into the window (only the damaged
+     * parts when damage is given and allowed, see drawToWindow) and leaves
+     * the frame buffer bound with the state the context relies on.
+     */
+    void copyToWindow(const gr::FrameDamage* damage);
     /**
      * Whether the window keeps its back buffer's pixels across a swap: a
      * pbuffer (the offscreen driver), which a swap leaves alone, or a window

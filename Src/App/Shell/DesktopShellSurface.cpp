@@ -281,11 +281,25 @@ void DesktopShell::presentCallback()
 
 void DesktopShell::present()
 {
+    if (!m_fboBlind)
+        m_frameInTexture = true;
+    copyToWindow(m_context->frameDamage());
+}
+
+void DesktopShell::showLastFrame()
+{
+    if (m_windowPictureValid || m_offscreen || !m_frameInTexture || !m_glContext || !m_context)
+        return;
+    copyToWindow(nullptr);
+}
+
+void DesktopShell::copyToWindow(const gr::FrameDamage* damage)
+{
     const gr::EGL_FramebufferFunctions& fb = gr::EGL_framebufferFunctions();
     fb.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
     // Nobody sees a frame drawn blind: the window keeps the last one shown.
     if (!m_fboBlind)
-        drawToWindow(m_context->frameDamage());
+        drawToWindow(damage);
     else
         m_windowPictureValid = false;
 

@@ -693,6 +693,126 @@ TEST_F(ShellWindow, FullscreenWithoutAWindowManagerKeepsThePictureInTheWindowItH
     }
 }
 
+// An Xlib function, from the library SDL loaded.
+template <typename F>
+F X11Function(const char* name)
+{
+    static void* const x11 = dlopen("libX11.so.6", RTLD_NOW);
+    return x11 ? reinterpret_cast<F>(dlsym(x11, name)) : nullptr;
+}
+#define ZO_X11(name) X11Function<decltype(&name)>(#name)
+
+// A window manager started after the game, on a connection of its own: it
+// takes the window over by reparenting it into a frame window (the server
+// unmaps and maps it again, and its picture is gone) and may give the focus
+// elsewhere, which makes the program inactive. Ending, it gives the window
+// back to the root before its frame goes (the frame's children would go
+// with it, under requests the game has not yet sent): it must end before
+// the game's window does.
+class TakeOverWindowManager
+{
+public:
+    TakeOverWindowManager() : m_display(ZO_X11(XOpenDisplay)(nullptr)) {}
+    ~TakeOverWindowManager()
+    {
+        if (!m_display)
+            return;
+        if (m_frame)
+        {
+            ZO_X11(XReparentWindow)(m_display, m_client, ZO_X11(XDefaultRootWindow)(m_display), 0, 0);
+            ZO_X11(XDestroyWindow)(m_display, m_frame);
+        }
+        ZO_X11(XCloseDisplay)(m_display);
+    }
+    bool connected() const { return m_display != nullptr; }
+    static Window windowOf(SDL_Window* window)
+    {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
+    }
+    void focus(Window window)
+    {
+        ZO_X11(XSetInputFocus)(m_display, window, RevertToPointerRoot, CurrentTime);
+        ZO_X11(XSync)(m_display, False);
+    }
+    /** Reparents the window into a new frame and maps it; the focus goes to the frame or back to the window. */
+    void takeOver(Window window, int w, int h, bool takesFocus)
+    {
+        const Window root = ZO_X11(XDefaultRootWindow)(m_display);
+        m_frame = ZO_X11(XCreateSimpleWindow)(m_display, root, 40, 20, static_cast<unsigned>(w + 20),
+                                              static_cast<unsigned>(h + 40), 0, 0, 0x808080);
+        m_client = window;
+        ZO_X11(XReparentWindow)(m_display, window, m_frame, 10, 30);
+        ZO_X11(XMapWindow)(m_display, m_frame);
+        ZO_X11(XSync)(m_display, False);
+        focus(takesFocus ? m_frame : window);
+    }
+
+private:
+    Display* m_display;
+    Window m_frame = 0;
+    Window m_client = 0;
+};
+
+// Started without a window manager, then one takes the window over: the
+// window shows the game's last frame again at once, whole, whether the
+// program stays active (its next frame copies it all) or the window manager
+// took the focus and no frame runs.
+TEST_F(ShellWindow, AWindowTakenOverByAWindowManagerShowsTheWholeFrameAgain)
+{
+    const struct
+    {
+        const char* name;
+        bool takesFocus;
+    } rows[] = {{"the game gets the focus back", false}, {"the window manager takes the focus", true}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        MarkerApp* app = nullptr;
+        shell::DesktopShell shell(options);
+        TakeOverWindowManager manager;
+        ASSERT_TRUE(manager.connected());
+        shell.setAppFactory([&app](framework::OSInterface* os, gr::Context*) { return app = new MarkerApp(os); });
+        std::string error;
+        ASSERT_TRUE(shell.launch(&error)) << error;
+        ASSERT_TRUE(shell.windowKeepsPicture()) << "the window's back buffer could not be made preserved";
+        app->markerSize = 24;
+        app->background = 0xFF306090u;
+        app->lastX = 300;
+        app->lastY = 200;
+        const Window window = TakeOverWindowManager::windowOf(shell.window());
+        ASSERT_NE(window, 0u);
+        const auto step = [&shell] { shell.step(); };
+        // The game has the focus, as without a window manager.
+        manager.focus(window);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return SDL_GetKeyboardFocus() == shell.window(); }, step));
+        shell.requestCapture();
+        shell.step();
+        const int w = shell.windowWidth(), h = shell.windowHeight();
+        std::vector<uint32_t> frame = shell.capturedPixels();
+        ASSERT_EQ(frame.size(), static_cast<size_t>(w) * h);
+        for (uint32_t& p : frame)
+            p &= 0xFFFFFFu;
+        ASSERT_EQ(frame[200 * static_cast<size_t>(w) + 300], 0xFF0000u);
+        std::vector<uint32_t> shown;
+        const auto showsFrame = [&] { return XWindowPixels(shell.window(), w, h, &shown) && shown == frame; };
+        ASSERT_TRUE(testsupport::WaitUntil(showsFrame, step));
+
+        manager.takeOver(window, w, h, row.takesFocus);
+        // The server lost the window's picture.
+        ASSERT_TRUE(XWindowPixels(shell.window(), w, h, &shown));
+        EXPECT_NE(shown[200 * static_cast<size_t>(w) + 300], 0xFF0000u);
+        if (row.takesFocus)
+        {
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return !shell.framesRunning(); }, step));
+        }
+        EXPECT_TRUE(testsupport::WaitUntil(showsFrame, step));
+        EXPECT_EQ(shell.framesRunning(), !row.takesFocus);
+    }
+}
+#undef ZO_X11
+
 TEST(DesktopShell, WindowSizesGiveTheDrawnRectangleAndTheTouchedScreenPoint)
 {
     // The 1024 x 768 screen in windows of other sizes: scaled with its

@@ -92,6 +92,9 @@ TEST_F(CreditsScreenTest, FromTheMenuScrollingLicenceLinksAndBack)
         {"SDL2", "libsdl2-2.0-0.txt", "zlib"},
         {"OpenAL Soft", "libopenal1.txt", "LGPL"},
         {"WebKitGTK", "libwebkit2gtk-4.1-0.txt", "LGPL"},
+        {"GTK 3", "libgtk-3-0.txt", "LGPL"},
+        {"cairo", "libcairo2.txt", "Mozilla Public"},
+        {"GNU C Library", "libc6.txt", "Lesser General Public"},
     };
     for (const auto& work : works)
     {
@@ -101,6 +104,21 @@ TEST_F(CreditsScreenTest, FromTheMenuScrollingLicenceLinksAndBack)
         const std::string notice((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_NE(notice.find(work.licence), std::string::npos) << work.notice;
     }
+    // Every library the build found linked by the program or the web view's
+    // module is credited (the build stops otherwise), under the name this
+    // list gives it.
+    std::ifstream libraries(ZO_CREDITED_LIBRARIES);
+    ASSERT_TRUE(libraries.good());
+    int credited = 0;
+    for (std::string line; std::getline(libraries, line);)
+    {
+        const size_t space = line.find(' ');
+        if (line.empty() || line[0] == '#' || space == std::string::npos)
+            continue;
+        ++credited;
+        EXPECT_NE(shown.find(line.substr(space + 1)), std::string::npos) << line << "\n" << shown;
+    }
+    EXPECT_GT(credited, 0);
     EXPECT_NE(shown.find("FluidSynth"), std::string::npos) << shown;
     EXPECT_NE(shown.find("SVG"), std::string::npos) << shown;
     EXPECT_TRUE(std::ifstream(std::string(ZO_BUNDLE_DIR) + "/Licenses/common-licenses/GPL-2").good());
