@@ -356,4 +356,92 @@ TEST_F(PushClear, EveryTrayKindLetGoIntoAnItemAWallOrTheFloorIsPushedClearNearTh
     }
 }
 
+// A block of fixed boxes over the floor from the right wall, above the
+// tray's slot: a ball
+// taken out of the tray goes straight into it and never stands anywhere
+// free. Let go 0.3 m under the block's top it is pushed up out of it; let
+// go in its middle, more than the push's 0.4 m from any free place, it goes
+// back into the tray, drawn as not placeable while it is let go.
+TEST_F(PushClear, APieceIsPushedNoFartherThanFourTenthsOfAMetre)
+{
+    const float s = gw::PhysicsObjectTemplates[ItemType::MediumBox].size;
+    std::vector<gw::LevelLayout::ItemInfo> block;
+    const float left = 2.45f, right = 3.45f, bottom = -0.02f, top = 0.9f;
+    for (float x = left + s; x - s < right; x += 1.96f * s)
+        for (float y = bottom + 0.96f * s; y - 0.96f * s < top; y += 1.9f * s)
+            block.push_back(LevelItem(ItemType::MediumBox, 0, Vec2{x, std::min(y, top - 0.96f * s)}));
+
+    struct Row
+    {
+        const char* name;
+        float belowTop; // how far under the block's top the ball is let go
+        bool pushed;
+    };
+    const Row rows[] = {{"0.3 m under the top", 0.3f, true}, {"in the middle", 0.45f, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        PlayLayout(*Level({{ItemType::TennisBall, 1}}, block));
+        const Vec2 slot = TraySlotCentre(0);
+        const Vec2 at{3.0f, top - row.belowTop};
+        ASSERT_GT(slot.x, ScreenOf(Vec2{left + 0.1f, 0.0f}).x);
+        ASSERT_LT(slot.x, ScreenOf(Vec2{3.3f, 0.0f}).x);
+        gw::PhysicsObject* ball = TakeTo(ItemType::TennisBall, ScreenOf(at));
+        ASSERT_NE(nullptr, ball);
+        const gw::Handle handle = ball->itemHandle;
+        ASSERT_FALSE(controller->ghostPlacement().hasGoodState) << "the ball stood somewhere free";
+        EXPECT_TRUE(gw::ItemFlags::IsGhost(*ball));
+        const Vec2 dropped = ball->pos;
+        Release();
+
+        ball = ByHandle(handle);
+        if (!row.pushed)
+        {
+            EXPECT_EQ(nullptr, ball);
+            EXPECT_EQ(1, TrayAmount(ItemType::TennisBall));
+            continue;
+        }
+        ASSERT_NE(nullptr, ball);
+        EXPECT_EQ(0, TrayAmount(ItemType::TennisBall));
+        world().physicsWorld->Step(0.0f, 1, 1);
+        EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(*ball));
+        EXPECT_NEAR(dropped.x, ball->pos.x, 0.0005f);
+        EXPECT_GT(ball->pos.y, top);
+        EXPECT_LT(ball->pos.y - dropped.y, 0.4f);
+    }
+}
+
+// A helicopter from the tray, let go, is selected with its turning ring
+// showing; the controller it brought lies clear of the ring, so the mouse
+// that takes the controller moves it and leaves the helicopter as it was.
+TEST_F(PushClear, AHelicoptersControllerLiesClearOfItsTurningRing)
+{
+    PlayLayout(*Level({{ItemType::Helicopter, 1}}, {}));
+    gw::PhysicsObject* helicopter = TakeTo(ItemType::Helicopter, ScreenOf(Vec2{1.9f, 0.8f}));
+    ASSERT_NE(nullptr, helicopter);
+    const gw::Handle heli = helicopter->itemHandle;
+    Release();
+    helicopter = ByHandle(heli);
+    ASSERT_NE(nullptr, helicopter);
+    ASSERT_EQ(helicopter->index, state().touchState.selectedObject);
+    const Vec2 heliPos = helicopter->pos;
+    const float heliAngle = helicopter->angle;
+    gw::PhysicsObject* controllerObject = FindKind(ItemType::RadioController);
+    ASSERT_NE(nullptr, controllerObject);
+    const gw::Handle rc = controllerObject->itemHandle;
+    const Vec2 from = controllerObject->pos;
+
+    // Taken by the middle of the area a finger picks it by.
+    const Vec2 grip = from + Vec2{0.0f, 0.25f * controllerObject->size};
+    Drag(ScreenOf(grip), ScreenOf(grip + Vec2{-0.2f, 0.3f}));
+    helicopter = ByHandle(heli);
+    controllerObject = ByHandle(rc);
+    ASSERT_NE(nullptr, helicopter);
+    ASSERT_NE(nullptr, controllerObject);
+    EXPECT_FLOAT_EQ(heliAngle, helicopter->angle);
+    EXPECT_EQ(heliPos, helicopter->pos);
+    EXPECT_NEAR(-0.2f, controllerObject->pos.x - from.x, 0.01f);
+    EXPECT_NEAR(0.3f, controllerObject->pos.y - from.y, 0.01f);
+}
+
 } // namespace
