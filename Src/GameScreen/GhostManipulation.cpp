@@ -299,8 +299,13 @@ void ExitGhostState(GhostManipulationState& state, GameItem&, PhysicsObject& obj
 
 bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world)
 {
-    if (!state.active || object.kind == ItemType::Rope || !world.physicsWorld)
+    if (!state.active || !world.physicsWorld)
         return false;
+    // A rope tied or snapped at an end stays with what holds it.
+    if (object.kind == ItemType::Rope)
+        for (int i = 0; i < object.attachmentCount; ++i)
+            if (object.attachments[i].state != AttachmentState::Free)
+                return false;
     // A turn that ended where the item may not stay goes back to the pose
     // it began from.
     if (state.hasGoodState && object.angle != state.goodObject.angle)
@@ -331,9 +336,10 @@ bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& obj
             }
         }
     }
-    // A piece that never stood where it may stay (straight from the tray)
-    // keeps the free place as its first good one.
-    if (found && !state.hasGoodState)
+    // The free place becomes the good one, with the item's present set-up
+    // (a rope's or zip line's ends as they were dragged), also for a piece
+    // that never stood where it may stay (straight from the tray).
+    if (found)
         SaveGoodState(state, item, object);
     GameItemUtils::SetPos(item, object, dropped);
     RenewContacts(world);

@@ -68,9 +68,10 @@ void ExitGhostState(GhostManipulationState& state, GameItem& item, PhysicsObject
 // pushed clear by the least distance instead of going back along its path.
 // Searched in rings of twelve directions, the first ring that frees it
 // winning, upwards first. An item that had no good place (taken from the
-// tray straight into a collision) gets that one. Not for a rope, nor for a
-// turn that ended in a collision, nor when only a tied rope collides. The
-// item stays where it was; true when the good place moved.
+// tray straight into a collision) gets that one. The good place keeps the
+// item's present set-up data. Not for a rope tied or snapped at an end, nor
+// for a turn that ended in a collision, nor when only a tied rope collides.
+// The item stays where it was; true when the good place moved.
 bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world);
 
 // Puts the item back at the ghost's place with its attachments there, then

@@ -6,6 +6,7 @@
 #include <GameScreen/GhostManipulation.h>
 #include <GameScreen/ManipulationAnimationState.h>
 #include <Simulation/GameItemUtils.h>
+#include <Simulation/ItemInfos.h>
 #include <Simulation/Physics/AttachmentUtils.h>
 #include <Simulation/Physics/PhysicsObjectUtils.h>
 
@@ -179,6 +180,37 @@ TEST_F(DraggingAids, NothingIsHalvedWhereTheItemMayNotStayOrHasARope)
     Ghost::ExitGhostState(*ghost, sim->Record(rope), rope, World());
     EXPECT_FALSE(Valid(Object(copy)));
     EXPECT_FALSE(Has(rope, gw::PhysicsObjectStateFlags::Ghost));
+}
+
+TEST_F(DraggingAids, AnItemsOwnPartsNeverCollideWithIt)
+{
+    // Vehicles from the tray carry their controller as a body of their own,
+    // with no joint between them: pushed deep into the vehicle's body, it
+    // touches it, and the item still stands where it may stay.
+    for (const ItemType::Enum kind : {ItemType::Helicopter, ItemType::Truck})
+    {
+        SCOPED_TRACE(gw::ItemInfos[kind].name);
+        gw::GameItem* record = gw::WorldStateUtils::AddNewItem(World(), kind, Vec2{0.8f, 1.6f}, 0.0f, true);
+        gw::PhysicsObject& vehicle = gw::WorldStateUtils::GetObject(World(), *record);
+        gw::PhysicsObjectUtils::CreatePhysics(vehicle, sim->Physics(), World().handles, gw::PhysicsMode::Setup);
+        ASSERT_GE(vehicle.bodyCount, 2);
+        b2Body* controller = vehicle.bodies[vehicle.bodyCount - 1];
+        controller->SetTransform(vehicle.bodies[0]->GetWorldCenter(), 0.0f);
+        Step();
+        bool touching = false;
+        for (const b2ContactEdge* e = controller->GetContactList(); e; e = e->next)
+            touching = touching || (e->contact->IsTouching() && e->other == vehicle.bodies[0]);
+        ASSERT_TRUE(touching) << "the controller does not reach into the vehicle";
+        EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(vehicle));
+        Follow(vehicle);
+        EXPECT_FALSE(ghost->active);
+
+        // Another item's parts there do count.
+        MoveTo(vehicle, Vec2{1.7f, 1.0f});
+        EXPECT_TRUE(gw::PhysicsObjectUtils::IsColliding(vehicle));
+        Ghost::ExitGhostState(*ghost, sim->Record(vehicle), vehicle, World());
+        gw::WorldStateUtils::InvalidateItem(sim->Record(vehicle), World());
+    }
 }
 
 TEST_F(DraggingAids, ARopedItemGetsARopeCopyThatGoesWithTheGhost)

@@ -1,0 +1,447 @@
+// Pieces let go where they collide, by the mouse as the desktop shell sends
+// it, in a downloaded level of our own: every kind the tray offers, taken
+// out and let go a little into a fixed shelf's top, into the stage's left
+// wall and onto a box the player placed, or a few millimetres into the
+// floor, is pushed clear by the least distance near the drop (upwards
+// first) and stays on the stage; nothing farther than the push's reach is
+// searched, and a piece that finds no room there goes back where it came
+// from, drawn as not placeable.
+
+#include "BuiltInLevelByTouch.h"
+
+#include <GameScreen/GhostManipulation.h>
+#include <GameScreen/Rendering/ItemFlags.h>
+#include <Simulation/ItemInfos.h>
+#include <Simulation/Physics/PhysicsObjectUtils.h>
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace
+{
+
+using namespace ctltest;
+
+// Every kind the tray offers, in its order.
+const ItemType::Enum TrayKinds[] = {
+    ItemType::Shelf,       ItemType::TennisBall,    ItemType::SoccerBall, ItemType::Book,       ItemType::MediumBox,
+    ItemType::SmallBox,    ItemType::Basket,        ItemType::Balloon,    ItemType::Scissors,   ItemType::BilliardsBall,
+    ItemType::Pipe,        ItemType::Pipe90,        ItemType::BoxingGlove, ItemType::Hook,      ItemType::Rope,
+    ItemType::Bucket,      ItemType::BowlingBall,   ItemType::Seesaw,     ItemType::Slingshot,  ItemType::Dart,
+    ItemType::Spring,      ItemType::Skateboard,    ItemType::Pinball,    ItemType::Bumper,     ItemType::Doll,
+    ItemType::Trapdoor,    ItemType::Piggy,         ItemType::Truck,      ItemType::Lamp,       ItemType::Plane,
+    ItemType::Magnet,      ItemType::BouncyBall,    ItemType::Helicopter, ItemType::ZipLine,
+};
+
+// A piece's solid outline in the world: what another item's solid parts or
+// the floor collide with (touch-only and non-colliding fixtures left out).
+struct Box
+{
+    float left = std::numeric_limits<float>::max();
+    float right = -std::numeric_limits<float>::max();
+    float bottom = std::numeric_limits<float>::max();
+    float top = -std::numeric_limits<float>::max();
+    bool Empty() const { return left > right; }
+};
+
+void Include(Box& box, const b2Vec2& p, float r)
+{
+    box.left = std::min(box.left, p.x - r);
+    box.right = std::max(box.right, p.x + r);
+    box.bottom = std::min(box.bottom, p.y - r);
+    box.top = std::max(box.top, p.y + r);
+}
+
+// A hook collides with nothing but the strip below the floor: its outline
+// is the part that does.
+Box SolidOutline(const gw::PhysicsObject& object, uint16_t with = gw::CollisionFilters::Static.categoryBits)
+{
+    Box box;
+    for (int b = 0; b < object.bodyCount; ++b)
+        for (const b2Fixture* f = object.bodies[b]->GetFixtureList(); f; f = f->GetNext())
+        {
+            if ((f->GetFilterData().maskBits & with) == 0)
+                continue;
+            const b2Transform& t = object.bodies[b]->GetTransform();
+            const b2Shape* shape = f->GetShape();
+            if (shape->GetType() == b2Shape::e_circle)
+                Include(box, b2Mul(t, static_cast<const b2CircleShape*>(shape)->m_p), shape->m_radius);
+            else if (shape->GetType() == b2Shape::e_polygon)
+            {
+                const auto* polygon = static_cast<const b2PolygonShape*>(shape);
+                for (int v = 0; v < polygon->m_count; ++v)
+                    Include(box, b2Mul(t, polygon->m_vertices[v]), 0.0f);
+            }
+        }
+    if (box.Empty() && with == gw::CollisionFilters::Static.categoryBits)
+        return SolidOutline(object, gw::CollisionFilters::ReturnAreaBound.categoryBits);
+    return box;
+}
+
+// The middle of the piece's lowest parts (those within 5 mm of its bottom).
+float FootingX(const gw::PhysicsObject& object)
+{
+    const float bottom = SolidOutline(object).bottom;
+    Box feet;
+    for (int b = 0; b < object.bodyCount; ++b)
+        for (const b2Fixture* f = object.bodies[b]->GetFixtureList(); f; f = f->GetNext())
+        {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, object.bodies[b]->GetTransform(), 0);
+            const float skin = f->GetShape()->GetType() == b2Shape::e_circle ? 0.0f : f->GetShape()->m_radius;
+            if ((f->GetFilterData().maskBits & gw::CollisionFilters::Static.categoryBits) != 0 &&
+                box.lowerBound.y + skin < bottom + 0.005f)
+            {
+                Include(feet, box.lowerBound, 0.0f);
+                Include(feet, box.upperBound, 0.0f);
+            }
+        }
+    return feet.Empty() ? 0.0f : (feet.left + feet.right) / 2.0f;
+}
+
+class PushClear : public BuiltInLevelByTouch
+{
+protected:
+    // A downloaded level of the layout, in set-up with its tray out.
+    void PlayLayout(const gw::LevelLayout& layout)
+    {
+        ApplyLayout(layout);
+        controller->setMode(GameMode::Shared);
+        controller->prepareForNewLevel();
+        controller->startLevelWithGoals(false);
+        ASSERT_TRUE(RunUntilState(gw::GameScreenState::SetUp));
+        for (int i = 0; i < 120 && controller->activeToolbox()->ejectLength <= 0.0f; ++i)
+            RunFrames(1);
+        RunFrames(30);
+        if (!script)
+        {
+            context.reset(new test::TestContext(768, 1024, gr::Context::ORIENTATION_LANDSCAPE));
+            script.reset(new test::TouchScript(app(), *context, controller->touches()));
+        }
+    }
+
+    static std::unique_ptr<gw::LevelLayout> Level(std::vector<std::pair<int, int>> tray,
+                                                  std::vector<gw::LevelLayout::ItemInfo> fixed)
+    {
+        std::unique_ptr<gw::LevelLayout> l = test::MakeLayout({LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f})});
+        unsigned slot = 2;
+        for (gw::LevelLayout::ItemInfo item : fixed)
+        {
+            item.handle = gw::Handle(slot++, 2, item.type);
+            item.flags |= gw::LevelLayout::ItemFixed;
+            l->itemInfos[l->itemCount++] = item;
+        }
+        l->toolboxSlotCount = static_cast<int>(tray.size());
+        for (size_t i = 0; i < tray.size(); ++i)
+            l->toolboxSlots[i] = gw::LevelLayout::ToolboxSlot{tray[i].first, tray[i].second};
+        return l;
+    }
+
+    int TrayAmount(ItemType::Enum kind)
+    {
+        const gw::Toolbox& tray = *controller->activeToolbox();
+        for (int i = 0; i < tray.slotCount; ++i)
+            if (tray.slots[i].type == kind)
+                return tray.slots[i].amount;
+        return 0;
+    }
+
+    int SlotOf(ItemType::Enum kind)
+    {
+        const gw::Toolbox& tray = *controller->activeToolbox();
+        for (int i = 0; i < tray.slotCount; ++i)
+            if (tray.slots[i].type == kind)
+                return i;
+        return -1;
+    }
+
+    // The held piece, or null.
+    gw::PhysicsObject* Held()
+    {
+        const int i = state().touchState.objectIndex;
+        return i >= 0 && i < world().objects.count ? &world().objects.objects[i] : nullptr;
+    }
+
+    gw::PhysicsObject* ByHandle(gw::Handle h)
+    {
+        gw::GameItem* item = static_cast<gw::GameItem*>(world().handles.Get(h));
+        return item ? &gw::WorldStateUtils::GetObject(world(), *item) : nullptr;
+    }
+
+    // The mouse moves from a to b in steps of at most six pixels, a frame each.
+    Vec2 mouse;
+    void MoveMouse(Vec2 to)
+    {
+        const int n = std::max(1, static_cast<int>(std::ceil(gw::Length(to - mouse) / 6.0f)));
+        const Vec2 from = mouse;
+        for (int i = 1; i <= n; ++i)
+        {
+            const Vec2 p = from + (to - from) * (static_cast<float>(i) / static_cast<float>(n));
+            script->move(WindowX(p), WindowY(p));
+            Frame();
+        }
+        mouse = Vec2{static_cast<float>(WindowX(to)), 768.0f - static_cast<float>(WindowY(to))};
+    }
+
+    // Takes a piece of the kind out of the tray and carries it to a screen
+    // point, the button still down; the held piece.
+    gw::PhysicsObject* TakeTo(ItemType::Enum kind, Vec2 screen)
+    {
+        const int slot = SlotOf(kind);
+        if (slot < 0)
+            return nullptr;
+        mouse = TraySlotCentre(slot);
+        script->press(WindowX(mouse), WindowY(mouse));
+        Frame();
+        MoveMouse(screen);
+        return Held();
+    }
+
+    // The mouse moves so that the held piece's position goes by `by` metres.
+    void Carry(Vec2 by)
+    {
+        const float px = 1.0f / 0.0033300782f;
+        MoveMouse(mouse + by * px);
+    }
+
+    void Release()
+    {
+        script->release(WindowX(mouse), WindowY(mouse));
+        Frame();
+        for (int i = 0; i < 120 && Busy(); ++i)
+            Frame();
+        RunFrames(5);
+    }
+
+    // A box of the tray's placed at a point of the stage by the mouse.
+    gw::Handle PlaceBox(Vec2 at)
+    {
+        gw::PhysicsObject* box = TakeTo(ItemType::MediumBox, ScreenOf(at));
+        if (!box)
+            return gw::Handle(0);
+        const gw::Handle handle = box->itemHandle;
+        Release();
+        return handle;
+    }
+};
+
+enum class Obstacle
+{
+    FixedShelfTop, // sunk into the top of a fixed shelf, carried in from the left
+    LeftWall,      // half into the stage's left wall, carried in from the right
+    PlacedBoxTop,  // sunk into the top of a box the player placed, carried in from the left
+    Floor,         // let down a few millimetres into the floor
+};
+
+const char* Name(Obstacle o)
+{
+    switch (o)
+    {
+    case Obstacle::FixedShelfTop: return "a fixed shelf's top";
+    case Obstacle::LeftWall: return "the left wall";
+    case Obstacle::PlacedBoxTop: return "a placed box's top";
+    case Obstacle::Floor: return "the floor";
+    }
+    return "";
+}
+
+TEST_F(PushClear, EveryTrayKindLetGoIntoAnItemAWallOrTheFloorIsPushedClearNearTheDrop)
+{
+    const Vec2 shelfAt{2.0f, 1.0f};
+    const Vec2 boxAt{2.7f, 0.9f};
+    const float depth = 0.012f;
+    for (const ItemType::Enum kind : TrayKinds)
+    {
+        for (const Obstacle obstacle : {Obstacle::FixedShelfTop, Obstacle::LeftWall, Obstacle::PlacedBoxTop,
+                                        Obstacle::Floor})
+        {
+            std::ostringstream name;
+            name << gw::ItemInfos[kind].name << " into " << Name(obstacle);
+            SCOPED_TRACE(name.str());
+            std::vector<std::pair<int, int>> tray{{kind, 1}};
+            if (obstacle == Obstacle::PlacedBoxTop)
+                tray = kind == ItemType::MediumBox ? std::vector<std::pair<int, int>>{{kind, 2}}
+                                                   : std::vector<std::pair<int, int>>{{kind, 1}, {ItemType::MediumBox, 1}};
+            PlayLayout(*Level(tray, {LevelItem(ItemType::Shelf, 0, shelfAt)}));
+
+            // What the piece is let go into: a solid outline's edge.
+            Box target;
+            if (obstacle == Obstacle::FixedShelfTop)
+                target = SolidOutline(*FindKind(ItemType::Shelf));
+            else if (obstacle == Obstacle::PlacedBoxTop)
+            {
+                const gw::PhysicsObject* box = ByHandle(PlaceBox(boxAt));
+                ASSERT_NE(nullptr, box);
+                target = SolidOutline(*box);
+            }
+            const int inTray = TrayAmount(kind);
+
+            // Out of the tray to a free place in the sky, then beside the
+            // obstacle on the side it comes from.
+            gw::PhysicsObject* piece = TakeTo(kind, ScreenOf(Vec2{1.7f, 1.6f}));
+            ASSERT_NE(nullptr, piece);
+            const gw::Handle handle = piece->itemHandle;
+            Box own = SolidOutline(*piece);
+            ASSERT_FALSE(own.Empty());
+            ASSERT_FALSE(controller->ghostPlacement().active) << "not free in the sky";
+
+            // The piece goes in by the edge that meets the obstacle.
+            Vec2 by;
+            switch (obstacle)
+            {
+            case Obstacle::FixedShelfTop:
+            case Obstacle::PlacedBoxTop:
+                // Left of the target, level with its top, then sideways over its middle.
+                Carry(Vec2{target.left - 0.05f - own.right, 0.0f});
+                Carry(Vec2{0.0f, target.top - depth - own.bottom});
+                own = SolidOutline(*ByHandle(handle));
+                by = Vec2{(target.left + target.right) / 2.0f - FootingX(*ByHandle(handle)), 0.0f};
+                break;
+            case Obstacle::LeftWall:
+                by = Vec2{-own.left - 0.02f, 0.0f};
+                break;
+            case Obstacle::Floor:
+                by = Vec2{0.0f, -own.bottom - depth / 2.0f};
+                break;
+            }
+            Carry(by);
+            piece = ByHandle(handle);
+            ASSERT_NE(nullptr, piece);
+            const Vec2 dropped = piece->pos;
+            const bool colliding = controller->ghostPlacement().active;
+            Release();
+
+            piece = ByHandle(handle);
+            ASSERT_NE(nullptr, piece) << "the piece went back into the tray";
+            EXPECT_EQ(inTray - 1, TrayAmount(kind));
+            // Clear of everything, near the drop.
+            world().physicsWorld->Step(0.0f, 1, 1);
+            EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(*piece));
+            const Vec2 moved = piece->pos - dropped;
+            if (!colliding)
+            {
+                // Its parts missed the obstacle (a rope's links, a hook that
+                // collides only with the strip below the floor): it stays.
+                EXPECT_LT(gw::Length(moved), 0.0001f) << moved.x << ", " << moved.y;
+                continue;
+            }
+            // Pushed out the way that frees it soonest, a few millimetres:
+            // right out of the left wall; up out of the floor and out of the
+            // wide shelf's top, straight up; up out of the box's top, where
+            // a wide piece's other parts may reach its sides.
+            switch (obstacle)
+            {
+            case Obstacle::LeftWall:
+                EXPECT_GT(moved.x, 0.0f) << moved.x << ", " << moved.y;
+                EXPECT_LT(gw::Length(moved), 0.04f) << moved.x << ", " << moved.y;
+                break;
+            case Obstacle::FixedShelfTop:
+            case Obstacle::Floor:
+                EXPECT_GT(moved.y, 0.0f) << moved.x << ", " << moved.y;
+                EXPECT_LT(moved.y, 0.03f) << moved.x << ", " << moved.y;
+                EXPECT_NEAR(0.0f, moved.x, 0.0005f) << moved.x << ", " << moved.y;
+                break;
+            case Obstacle::PlacedBoxTop:
+                EXPECT_GT(moved.y, 0.0f) << moved.x << ", " << moved.y;
+                EXPECT_LT(gw::Length(moved), 0.1f) << moved.x << ", " << moved.y;
+                break;
+            }
+        }
+    }
+}
+
+// A block of fixed boxes over the floor from the right wall, above the
+// tray's slot: a ball
+// taken out of the tray goes straight into it and never stands anywhere
+// free. Let go 0.3 m under the block's top it is pushed up out of it; let
+// go in its middle, more than the push's 0.4 m from any free place, it goes
+// back into the tray, drawn as not placeable while it is let go.
+TEST_F(PushClear, APieceIsPushedNoFartherThanFourTenthsOfAMetre)
+{
+    const float s = gw::PhysicsObjectTemplates[ItemType::MediumBox].size;
+    std::vector<gw::LevelLayout::ItemInfo> block;
+    const float left = 2.45f, right = 3.45f, bottom = -0.02f, top = 0.9f;
+    for (float x = left + s; x - s < right; x += 1.96f * s)
+        for (float y = bottom + 0.96f * s; y - 0.96f * s < top; y += 1.9f * s)
+            block.push_back(LevelItem(ItemType::MediumBox, 0, Vec2{x, std::min(y, top - 0.96f * s)}));
+
+    struct Row
+    {
+        const char* name;
+        float belowTop; // how far under the block's top the ball is let go
+        bool pushed;
+    };
+    const Row rows[] = {{"0.3 m under the top", 0.3f, true}, {"in the middle", 0.45f, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        PlayLayout(*Level({{ItemType::TennisBall, 1}}, block));
+        const Vec2 slot = TraySlotCentre(0);
+        const Vec2 at{3.0f, top - row.belowTop};
+        ASSERT_GT(slot.x, ScreenOf(Vec2{left + 0.1f, 0.0f}).x);
+        ASSERT_LT(slot.x, ScreenOf(Vec2{3.3f, 0.0f}).x);
+        gw::PhysicsObject* ball = TakeTo(ItemType::TennisBall, ScreenOf(at));
+        ASSERT_NE(nullptr, ball);
+        const gw::Handle handle = ball->itemHandle;
+        ASSERT_FALSE(controller->ghostPlacement().hasGoodState) << "the ball stood somewhere free";
+        EXPECT_TRUE(gw::ItemFlags::IsGhost(*ball));
+        const Vec2 dropped = ball->pos;
+        Release();
+
+        ball = ByHandle(handle);
+        if (!row.pushed)
+        {
+            EXPECT_EQ(nullptr, ball);
+            EXPECT_EQ(1, TrayAmount(ItemType::TennisBall));
+            continue;
+        }
+        ASSERT_NE(nullptr, ball);
+        EXPECT_EQ(0, TrayAmount(ItemType::TennisBall));
+        world().physicsWorld->Step(0.0f, 1, 1);
+        EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(*ball));
+        EXPECT_NEAR(dropped.x, ball->pos.x, 0.0005f);
+        EXPECT_GT(ball->pos.y, top);
+        EXPECT_LT(ball->pos.y - dropped.y, 0.4f);
+    }
+}
+
+// A helicopter from the tray, let go, is selected with its turning ring
+// showing; the controller it brought lies clear of the ring, so the mouse
+// that takes the controller moves it and leaves the helicopter as it was.
+TEST_F(PushClear, AHelicoptersControllerLiesClearOfItsTurningRing)
+{
+    PlayLayout(*Level({{ItemType::Helicopter, 1}}, {}));
+    gw::PhysicsObject* helicopter = TakeTo(ItemType::Helicopter, ScreenOf(Vec2{1.9f, 0.8f}));
+    ASSERT_NE(nullptr, helicopter);
+    const gw::Handle heli = helicopter->itemHandle;
+    Release();
+    helicopter = ByHandle(heli);
+    ASSERT_NE(nullptr, helicopter);
+    ASSERT_EQ(helicopter->index, state().touchState.selectedObject);
+    const Vec2 heliPos = helicopter->pos;
+    const float heliAngle = helicopter->angle;
+    gw::PhysicsObject* controllerObject = FindKind(ItemType::RadioController);
+    ASSERT_NE(nullptr, controllerObject);
+    const gw::Handle rc = controllerObject->itemHandle;
+    const Vec2 from = controllerObject->pos;
+
+    // Taken by the middle of the area a finger picks it by.
+    const Vec2 grip = from + Vec2{0.0f, 0.25f * controllerObject->size};
+    Drag(ScreenOf(grip), ScreenOf(grip + Vec2{-0.2f, 0.3f}));
+    helicopter = ByHandle(heli);
+    controllerObject = ByHandle(rc);
+    ASSERT_NE(nullptr, helicopter);
+    ASSERT_NE(nullptr, controllerObject);
+    EXPECT_FLOAT_EQ(heliAngle, helicopter->angle);
+    EXPECT_EQ(heliPos, helicopter->pos);
+    EXPECT_NEAR(-0.2f, controllerObject->pos.x - from.x, 0.01f);
+    EXPECT_NEAR(0.3f, controllerObject->pos.y - from.y, 0.01f);
+}
+
+} // namespace
