@@ -234,6 +234,12 @@ void AttachmentChanged(GameItem& record, PhysicsObject& object, int pointIndex, 
         RopeUtils::AttachmentChanged(As<Rope>(record), object, pointIndex, objects);
 }
 
+void FollowTiedPoints(GameItem& record, PhysicsObject& object, const PhysicsObjectCollection& objects)
+{
+    if (object.kind == ItemType::Rope && object.bodyCount >= 3)
+        RopeUtils::LayTiedEnds(As<Rope>(record), object, objects);
+}
+
 void Break(GameItem& record, PhysicsObject& object, const Vec2& impulse, ActionQueue& actions)
 {
     if ((object.stateFlags & PhysicsObjectStateFlags::Broken) != 0)

@@ -61,6 +61,11 @@ void SetInitialState(GameItem& record, PhysicsObject& object, bool fromTray);
 // their length limit; other kinds do nothing.
 void AttachmentChanged(GameItem& record, PhysicsObject& object, int pointIndex, PhysicsObjectCollection& objects);
 
+// Brings the item's tied points onto the points they are tied to: a rope's
+// tied ends go there, its free ends stay (RopeUtils::LayTiedEnds); other
+// kinds, whose points are fixed on their bodies, do nothing.
+void FollowTiedPoints(GameItem& record, PhysicsObject& object, const PhysicsObjectCollection& objects);
+
 // Breaks the item once: nothing when the broken bit is set already; else the
 // bit is set, and a piggy bank runs its own breaking.
 void Break(GameItem& record, PhysicsObject& object, const Vec2& impulse, ActionQueue& actions);

@@ -142,34 +142,45 @@ def shelf(w, h, hw, hh):
 
 def bucket(w, h, s):
     # Body: the floor 2s/2 wide at -0.9s/1.3, walls out to 0.75s at 0.85s/1.3, the rim above.
+    # The wire bail rises from the rim's ends to its wooden grip, which lies
+    # on the bucket's tie point 0.26 m above its centre: a rope ties there.
     ox, oy = w / 2, h / 2
     hb, t = 0.9 * s / 1.3, 0.85 * s / 1.3
+    tie = 0.26 / P
     def at(x, y):
         return f'{ox + x:.2f},{oy - y:.2f}'
     rim_top = t + 3.2
     body_pts = f'{at(-0.5 * s, -hb)} {at(0.5 * s, -hb)} {at(0.75 * s, t)} {at(-0.75 * s, t)}'
-    defs = linear('g', '#7fc4ff', '#2f6fb8', 1, 0) + linear('r', '#c8e6ff', '#4f8fd0')
+    defs = (linear('g', '#7fc4ff', '#2f6fb8', 1, 0) + linear('r', '#c8e6ff', '#4f8fd0')
+            + linear('w', '#e8b878', '#9a6430'))
     ribs = ''.join(f'<line x1="{ox - 0.5 * s - (0.25 * s) * f:.2f}" y1="{oy + hb - (hb + t) * f:.2f}" '
                    f'x2="{ox + 0.5 * s + (0.25 * s) * f:.2f}" y2="{oy + hb - (hb + t) * f:.2f}" stroke="#1f4f88" stroke-width="1"/>'
                    for f in (0.3, 0.62))
-    body = (f'<path d="M {at(-0.72 * s, t + 1)} Q {ox:.2f},{oy - t - 0.9 * s:.2f} {at(0.72 * s, t + 1)}" fill="none" '
-            f'stroke="#6a6a78" stroke-width="1.6"/>'
+    # A quadratic through the rim's ends whose top is the tie point.
+    control = 2 * tie - (t + 1)
+    grip_w, grip_h = 12, 5
+    body = (f'<path d="M {at(-0.72 * s, t + 1)} Q {ox:.2f},{oy - control:.2f} {at(0.72 * s, t + 1)}" fill="none" '
+            f'stroke="#6a6a78" stroke-width="1.2"/>'
             f'<polygon points="{body_pts}" fill="url(#g)" stroke="{INK}" stroke-width="{STROKE}" stroke-linejoin="round"/>'
             + ribs
             + f'<rect x="{ox - 0.75 * s - 1:.2f}" y="{oy - rim_top:.2f}" width="{1.5 * s + 2:.2f}" height="4.5" rx="2" '
               f'fill="url(#r)" stroke="{INK}" stroke-width="{STROKE * 0.75}"/>'
             + f'<path d="M {at(-0.55 * s, t - 4)} L {at(-0.4 * s, -hb + 4)}" stroke="#ffffff" stroke-opacity="0.5" '
-              f'stroke-width="2.5" stroke-linecap="round"/>')
+              f'stroke-width="2.5" stroke-linecap="round"/>'
+            + f'<rect x="{ox - grip_w / 2:.2f}" y="{oy - tie - grip_h / 2:.2f}" width="{grip_w}" height="{grip_h}" rx="3" '
+              f'fill="url(#w)" stroke="{INK}" stroke-width="1.2"/>')
     return svg(w, h, body, defs)
 
 
 def balloon(w, h, r, offset):
-    # Body: a circle of radius r about the item's origin and a neck down to 0.25 m.
+    # Body: a circle of radius r about the item's origin and a neck down to
+    # 0.25 m, where its knot is: the tie point.
     ox, oy = w / 2, h / 2 + offset  # the item's origin in the frame
     tip = 0.25 / P
     neck = 0.1 / P
     defs = ball_gradient('g', '#ff9a8a', '#e2302a', '#8a1010')
-    knot_y = min(oy + tip - 4, h - 5)
+    # The knot on the tie point, where a rope ties.
+    knot_y = min(oy + tip - 1, h - 5)
     # The neck: the body's knot triangle (corners 0.1 m out and down), from
     # where it leaves the round part down to the knot.
     kx = knot_half = 0.1 / P
@@ -845,6 +856,16 @@ def truck(w, h):
     return svg(w, h, bed + cab, defs)
 
 
+def truck_hitch(w, h):
+    # The tow hitch behind the truck's chassis: a bar from the chassis' end
+    # to a ring whose centre, 5 pixels from the frame's left edge, lies on
+    # the truck's tie point (-s, -0.02 m), where a rope ties.
+    cy = h / 2
+    return svg(w, h, f'<path d="M 5 {cy} L {w} {cy}" stroke="{INK}" stroke-width="3.2"/>'
+                     f'<path d="M 5 {cy} L {w} {cy}" stroke="#9aa0aa" stroke-width="1.4"/>'
+                     f'<circle cx="5" cy="{cy}" r="3.6" fill="#9aa0aa" stroke="{INK}" stroke-width="1.2"/>')
+
+
 def wheel(w, h, tyre='#303038', hub='#d0d4dc'):
     c = w / 2
     return svg(w, h, f'<circle cx="{c}" cy="{h / 2}" r="{c - 1:.2f}" fill="{tyre}" stroke="{INK}" stroke-width="1.4"/>'
@@ -917,8 +938,9 @@ def zip_handle(w, h):
 def zip_trolley(w, h):
     # The hanger on the handle's body: a triangle from the cable (0.26 m
     # wide, 0.04 m above the body's place) down to its tip 0.15 m below,
-    # with two wheels riding the cable; the frame's centre lies 0.055 m below
-    # the body's place.
+    # with two wheels riding the cable, and the shackle below its tip where a
+    # rope ties (the tie point, 0.17 m below); the frame's centre lies
+    # 0.055 m below the body's place.
     def at(x, y):
         return (w / 2 + x / P, h / 2 - (y + 0.055) / P)
     corners = [at(-0.13, 0.04), at(0.13, 0.04), at(0.0, -0.15)]
@@ -926,7 +948,10 @@ def zip_trolley(w, h):
     defs = linear('g', '#e0e4ec', '#7a808c')
     inner = [at(-0.075, 0.015), at(0.075, 0.015), at(0.0, -0.09)]
     hole = 'M ' + ' L '.join(f'{x:.2f} {y:.2f}' for x, y in inner) + ' Z'
-    body = (f'<path d="{d}" fill="url(#g)" stroke="{INK}" stroke-width="1.6" stroke-linejoin="round"/>'
+    tip, eye = at(0.0, -0.15), at(0.0, -0.17)
+    body = (f'<path d="M {tip[0]:.2f} {tip[1] - 2:.2f} L {eye[0]:.2f} {eye[1]:.2f}" stroke="{INK}" stroke-width="2.4"/>'
+            f'<circle cx="{eye[0]:.2f}" cy="{eye[1]:.2f}" r="3.6" fill="#7a808c" stroke="{INK}" stroke-width="1.2"/>'
+            f'<path d="{d}" fill="url(#g)" stroke="{INK}" stroke-width="1.6" stroke-linejoin="round"/>'
             + f'<path d="{hole}" fill="#5a5a66" stroke="{INK}" stroke-width="1.2" stroke-linejoin="round"/>'
             + ''.join(f'<circle cx="{at(x, 0.02)[0]:.2f}" cy="{at(x, 0.02)[1]:.2f}" r="5" fill="#5a5a66" stroke="{INK}" stroke-width="1.2"/>' for x in (-0.06, 0.06)))
     return svg(w, h, body, defs)
@@ -1238,9 +1263,9 @@ def main():
         'box_medium': crate(102, 98, 100 * U * 0.9 / P, 100 * U * 0.9 * 0.96 / P, ('#e8b878', '#b07a3e', '#7a4e22')),
         'box_small': crate(69, 66, 67 * U * 0.9 / P, 67 * U * 0.9 * 0.96 / P, ('#f0c890', '#b88850', '#805a2a')),
         'shelf': shelf(186, 20, 184 * U * 0.98 / P, 0.05 * 184 * U * 0.98 / P),
-        'bucket': bucket(82, 76, 80 * U * 0.9 / P),
+        'bucket': bucket(82, 168, 80 * U * 0.9 / P),
         # The game draws the balloon's frame 0.025 m below its origin.
-        'balloon': balloon(74, 92, 72 * U / P, -0.025 / P),
+        'balloon': balloon(74, 144, 72 * U / P, -0.025 / P),
         'selection_ring': ring(128, 5),
         'rotation_ring': ring(256, 7, 24),
         **{f'marker_ring_{k}': marker_ring(k) for k in range(5)},
@@ -1315,13 +1340,14 @@ def main():
         'radio_controller': radio_controller(62, 26),
         'radio_wave': radio_wave(24, 40),
         'truck': truck(68, 48),
+        'truck_hitch': truck_hitch(18, 10),
         'truck_wheel': bolted_wheel(54, 54, '#303038', '#d0d4dc', 5),
         'rope_knot': knot(14, 14),
         'rope': rope(20, 32),
         'zip_line_handle': zip_handle(30, 50),
         'zip_line_pulley': wheel(24, 24, '#9aa0aa', '#e0e4ec'),
         'zip_line_anchor': bolt(14, 14, '#9aa0aa'),
-        'zip_line_trolley': zip_trolley(82, 62),
+        'zip_line_trolley': zip_trolley(82, 80),
         'shelf_bracket': bracket(180, 30),
         'skateboard': skateboard(92, 20),
         'skateboard_wheel': bolted_wheel(26, 26, '#f0e060', '#ffffff', 3),

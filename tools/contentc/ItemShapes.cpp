@@ -174,6 +174,41 @@ bool BodyPlace(const ItemShapeCase& c, int body, float& x, float& y, float& angl
     return true;
 }
 
+// The case's frames laid on the grid where the game draws them, opaque
+// where their alpha is at least half.
+void PictureMask(const ItemShapeCase& c, const ItemPage& page, Mask& picture)
+{
+    for (const ItemPart& part : c.parts)
+    {
+        if (part.frame < 0 || part.frame >= static_cast<int>(page.frames.size()))
+            continue;
+        float bx = 0.0f, by = 0.0f, turn = 0.0f;
+        if (part.body >= 0 && !BodyPlace(c, part.body, bx, by, turn))
+            continue;
+        const std::vector<int>& r = page.frames[static_cast<size_t>(part.frame)];
+        const float p = gw::WorldStateUtils::PixelToMeters;
+        // The frame's centre on the grid; each grid pixel turned back into the frame.
+        const float cx = Half + (bx + part.x) / p;
+        const float cy = Half - (by + part.y) / p;
+        const float turnCos = std::cos(turn + part.angle), turnSin = std::sin(turn + part.angle);
+        const int reach = static_cast<int>(std::ceil(std::hypot(r[2], r[3]) * 0.5f)) + 1;
+        for (int gy = static_cast<int>(cy) - reach; gy <= static_cast<int>(cy) + reach; ++gy)
+            for (int gx = static_cast<int>(cx) - reach; gx <= static_cast<int>(cx) + reach; ++gx)
+            {
+                if (gx < 0 || gy < 0 || gx >= Grid || gy >= Grid)
+                    continue;
+                const float dx = gx + 0.5f - cx, dy = cy - (gy + 0.5f);
+                const int i = static_cast<int>(std::floor(r[2] * 0.5f + turnCos * dx + turnSin * dy));
+                const int j = static_cast<int>(std::floor(r[3] * 0.5f - (-turnSin * dx + turnCos * dy)));
+                const int px = r[0] + i, py = r[1] + j;
+                if (i < 0 || j < 0 || i >= r[2] || j >= r[3] || px >= page.width || py >= page.height)
+                    continue;
+                if (page.rgba[(static_cast<size_t>(py) * page.width + px) * 4 + 3] >= 128)
+                    picture.at(gx, gy) = 1;
+            }
+    }
+}
+
 } // namespace
 
 // Sprite pixels in metres.
@@ -227,10 +262,14 @@ const std::vector<ItemShapeCase>& ItemShapeCases()
          true},
         // The stick's picture ends at the top of its box, 0.28 m above the hinge.
         {"trapdoor lever", ItemType::TrapdoorLever, {{141, 0.0f, 0.28f - Pixels(37), 1}, {142, 0.0f, 0.0f, 0}}},
-        // The chassis frame 0.04 m above the chassis, each wheel on its wheel;
-        // outlined by fixtures, so that the empty space over the bed is not
-        // counted as the truck's.
-        {"truck", ItemType::Truck, {{94, 0.0f, 0.04f}, {95, 0.0f, 0.0f, 1}, {95, 0.0f, 0.0f, 2}}, true},
+        // The chassis frame 0.04 m above the chassis, each wheel on its wheel,
+        // the tow hitch's ring (5 of its 18 pixels in) on the tie point
+        // (-s, -0.02), s = 0.14985 m; outlined by fixtures, so that the empty
+        // space over the bed is not counted as the truck's.
+        {"truck",
+         ItemType::Truck,
+         {{94, 0.0f, 0.04f}, {95, 0.0f, 0.0f, 1}, {95, 0.0f, 0.0f, 2}, {152, -0.14985f + Pixels(4), -0.02f}},
+         true},
         // The deck frame 5 pixels above the deck (its ends turn up), each
         // wheel on its wheel; by fixtures, as the hull would fill the space
         // between the upturned ends.
@@ -336,35 +375,7 @@ ItemShapeMatch MeasureItemShape(const ItemShapeCase& c, const ItemPage& page)
     Mask body;
     BodyMask(c, body);
     Mask picture;
-    for (const ItemPart& part : c.parts)
-    {
-        if (part.frame < 0 || part.frame >= static_cast<int>(page.frames.size()))
-            continue;
-        float bx = 0.0f, by = 0.0f, turn = 0.0f;
-        if (part.body >= 0 && !BodyPlace(c, part.body, bx, by, turn))
-            continue;
-        const std::vector<int>& r = page.frames[static_cast<size_t>(part.frame)];
-        const float p = gw::WorldStateUtils::PixelToMeters;
-        // The frame's centre on the grid; each grid pixel turned back into the frame.
-        const float cx = Half + (bx + part.x) / p;
-        const float cy = Half - (by + part.y) / p;
-        const float turnCos = std::cos(turn + part.angle), turnSin = std::sin(turn + part.angle);
-        const int reach = static_cast<int>(std::ceil(std::hypot(r[2], r[3]) * 0.5f)) + 1;
-        for (int gy = static_cast<int>(cy) - reach; gy <= static_cast<int>(cy) + reach; ++gy)
-            for (int gx = static_cast<int>(cx) - reach; gx <= static_cast<int>(cx) + reach; ++gx)
-            {
-                if (gx < 0 || gy < 0 || gx >= Grid || gy >= Grid)
-                    continue;
-                const float dx = gx + 0.5f - cx, dy = cy - (gy + 0.5f);
-                const int i = static_cast<int>(std::floor(r[2] * 0.5f + turnCos * dx + turnSin * dy));
-                const int j = static_cast<int>(std::floor(r[3] * 0.5f - (-turnSin * dx + turnCos * dy)));
-                const int px = r[0] + i, py = r[1] + j;
-                if (i < 0 || j < 0 || i >= r[2] || j >= r[3] || px >= page.width || py >= page.height)
-                    continue;
-                if (page.rgba[(static_cast<size_t>(py) * page.width + px) * 4 + 3] >= 128)
-                    picture.at(gx, gy) = 1;
-            }
-    }
+    PictureMask(c, page, picture);
     ItemShapeMatch match;
     int both = 0, either = 0;
     for (size_t k = 0; k < body.on.size(); ++k)
@@ -376,6 +387,46 @@ ItemShapeMatch MeasureItemShape(const ItemShapeCase& c, const ItemPage& page)
     }
     match.iou = either > 0 ? static_cast<double>(both) / either : 0.0;
     return match;
+}
+
+std::vector<TiePointMatch> MeasureTiePoints(const ItemShapeCase& c, const ItemPage& page)
+{
+    std::vector<TiePointMatch> matches;
+    {
+        Built built(c.kind);
+        const gw::PhysicsObject& object = *built.object;
+        for (int i = 0; i < object.attachmentCount; ++i)
+        {
+            const gw::AttachmentPoint& point = object.attachments[i];
+            if ((point.typeMask & (gw::AttachmentType::Hook | gw::AttachmentType::Tie)) == 0)
+                continue;
+            TiePointMatch match;
+            match.point = i;
+            const gw::Vec2 at = gw::AttachmentUtils::GetPosWS(object, i);
+            match.x = at.x;
+            match.y = at.y;
+            matches.push_back(match);
+        }
+    }
+    if (matches.empty())
+        return matches;
+    Mask picture;
+    PictureMask(c, page, picture);
+    const float p = gw::WorldStateUtils::PixelToMeters;
+    for (TiePointMatch& match : matches)
+    {
+        const int i = static_cast<int>(std::floor(Half + match.x / p));
+        const int j = static_cast<int>(std::floor(Half - match.y / p));
+        for (int dy = -TiePointReach; dy <= TiePointReach && !match.onPicture; ++dy)
+            for (int dx = -TiePointReach; dx <= TiePointReach && !match.onPicture; ++dx)
+            {
+                const int x = i + dx, y = j + dy;
+                if (dx * dx + dy * dy <= TiePointReach * TiePointReach && x >= 0 && y >= 0 && x < Grid &&
+                    y < Grid && picture.at(x, y))
+                    match.onPicture = true;
+            }
+    }
+    return matches;
 }
 
 std::vector<uint8_t> ItemBodyMask(const ItemShapeCase& c, int width, int height)

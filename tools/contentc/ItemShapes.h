@@ -72,6 +72,29 @@ struct ItemShapeMatch
 };
 
 /**
+ * A point of an item where a rope ties (a hook's or a tie point), measured
+ * against the item's picture: a rope end ties there and hangs from there, so
+ * the picture shows something to tie to at that place.
+ */
+struct TiePointMatch
+{
+    int point = -1;     // the attachment point's index
+    float x = 0.0f;     // where it lies from the item's origin (metres, y up)
+    float y = 0.0f;
+    bool onPicture = false; // opaque picture within TiePointReach of it
+};
+
+/** How near the point (sprite pixels) the picture must be opaque. */
+constexpr int TiePointReach = 2;
+
+/**
+ * The case's points where a rope ties, each with whether the case's picture
+ * is opaque there; none for kinds without such points. SetUpItemTemplates
+ * must have succeeded.
+ */
+std::vector<TiePointMatch> MeasureTiePoints(const ItemShapeCase& c, const ItemPage& page);
+
+/**
  * Sets the game's templates up from the frame table's rectangles (once a
  * process); false when the table cannot size them.
  */

@@ -119,7 +119,8 @@ PvrType ChooseType(const fs::path& path, const PageRecipe& recipe)
 }
 
 // Each item's picture against its physics shape (ItemShapes.h): every case
-// must overlap its bodies with an intersection over union of 0.85 at least.
+// must overlap its bodies with an intersection over union of 0.85 at least,
+// and show opaque art at each point where a rope ties to it.
 // The bodies' masks go with the previews.
 void CheckItemShapes(const fs::path& path, const PageRecipe& recipe, const gw::CountedArray<gw::Frame>& frames,
                      const std::vector<std::string>& names, const Canvas& canvas, const fs::path& previews)
@@ -160,6 +161,16 @@ void CheckItemShapes(const fs::path& path, const PageRecipe& recipe, const gw::C
                                   std::to_string(match.bodyPixels) + " pixels, picture " +
                                   std::to_string(match.picturePixels) + ")");
         }
+        // A rope ties where the picture shows something to tie to.
+        for (const TiePointMatch& tie : MeasureTiePoints(c, page))
+            if (!tie.onPicture)
+            {
+                const std::string frame = names[static_cast<size_t>(c.parts.front().frame)];
+                throw SourceError((path.parent_path().parent_path().parent_path() / "art" / recipe.art / (frame + ".svg")).string(), 0,
+                                  "the picture of the " + std::string(c.name) + " shows nothing at its tie point " +
+                                      std::to_string(tie.point) + " (" + std::to_string(tie.x).substr(0, 6) + ", " +
+                                      std::to_string(tie.y).substr(0, 6) + " m from its origin), where a rope ties");
+            }
     }
 }
 

@@ -365,10 +365,17 @@ void AddCarriedController(const Quads& q, const PhysicsObject& object, int body,
 void RenderTruck(const Truck* truck, const PhysicsObject& object, GraphicsDevice& device,
                  const GameResources& resources, const GameRenderState& state, DepthType::Enum depth)
 {
-    // Everything in front: the chassis, then the wheels over its bottom.
+    // Everything in front: the tow hitch (its ring on the tie point, 5
+    // pixels in from the frame's left edge) behind the chassis, then the
+    // wheels over the chassis' bottom.
     if (depth == DepthType::Back)
         return;
     const Quads q{resources.itemsPage, state.pixelToMeters};
+    if (object.attachmentCount > 0)
+    {
+        const AttachmentPoint& tie = object.attachments[0];
+        q.At(152, Vec2{tie.x + (q.Centre(152).x - 5.0f) * q.factor, tie.y});
+    }
     q.At(94, Vec2{0.0f, 0.04f});
     for (int wheel = 1; wheel <= 2; ++wheel)
     {

@@ -568,6 +568,44 @@ void UpdatePosFromAttachedObjects(Rope& rope, PhysicsObject& object, const Physi
     UpdateLinkPositionsFromExtremes(rope, object);
 }
 
+void LayTiedEnds(Rope& rope, PhysicsObject& object, const PhysicsObjectCollection& objects)
+{
+    const AttachmentPoint& first = object.attachments[0];
+    const AttachmentPoint& second = object.attachments[1];
+    const bool firstAttached = first.state == AttachmentState::Attached;
+    const bool secondAttached = second.state == AttachmentState::Attached;
+    if (!firstAttached && !secondAttached)
+        return;
+    auto target = [&](const AttachmentPoint& point) {
+        ZO_ASSERT(point.partnerObject >= 0 && point.partnerObject < objects.count);
+        return AttachmentUtils::GetPosWS(objects.objects[point.partnerObject], point.partnerPoint);
+    };
+    if (firstAttached)
+    {
+        const Vec2 end = secondAttached ? target(second) : object.pos + rope.endOffset;
+        object.pos = target(first);
+        rope.endOffset = end - object.pos;
+    }
+    else
+    {
+        const Vec2 end = target(second);
+        rope.endOffset = end - object.pos;
+        // A rope tied by its second end alone follows it whole when the
+        // world is rebuilt; the offset's rounding would move the rope by a
+        // hair there, so the first end takes that move now (it settles
+        // within a step or two).
+        for (int k = 0; k < 4; ++k)
+        {
+            const Vec2 shift = end - (object.pos + rope.endOffset);
+            if (shift.x == 0.0f && shift.y == 0.0f)
+                break;
+            object.pos = object.pos + shift;
+        }
+    }
+    RecreateIfLinkCountChanged(rope, object, objects);
+    UpdateLinkPositionsFromExtremes(rope, object);
+}
+
 void UpdateLinkPositionsFromExtremes(const Rope& rope, const PhysicsObject& object)
 {
     const int n = object.bodyCount;

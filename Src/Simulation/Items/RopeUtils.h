@@ -121,6 +121,13 @@ void ManipulationEnded(Rope& rope, PhysicsObject& object, HandleManager& handles
 // when its link count changed, and lays it out straight.
 void UpdatePosFromAttachedObjects(Rope& rope, PhysicsObject& object, const PhysicsObjectCollection& objects);
 
+// An end has just tied: each tied end goes onto the point it is tied to and
+// a free end stays where it is, as an end snapped by a drag would lie. The
+// result is one that UpdatePosFromAttachedObjects (every rebuild of the
+// world) leaves as it is. The chain is rebuilt when its link count changed
+// and laid out straight.
+void LayTiedEnds(Rope& rope, PhysicsObject& object, const PhysicsObjectCollection& objects);
+
 // Lays every body out straight between the two ends and refits the
 // selection box to the rope.
 void UpdateLinkPositionsFromExtremes(const Rope& rope, const PhysicsObject& object);

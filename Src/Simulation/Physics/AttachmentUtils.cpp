@@ -61,6 +61,14 @@ void ItemAttachmentChanged(PhysicsObject& object, int pointIndex, PhysicsObjectC
         GameItemUtils::AttachmentChanged(*record, object, pointIndex, objects);
 }
 
+// Lays the item's tied points onto their partners' points (a rope's ends).
+void FollowTiedPoints(PhysicsObject& object, const PhysicsObjectCollection& objects, HandleManager& handles)
+{
+    GameItem* record = static_cast<GameItem*>(handles.Get(object.itemHandle));
+    if (record != nullptr)
+        GameItemUtils::FollowTiedPoints(*record, object, objects);
+}
+
 // Collects up to MaxCandidates objects with a point that is not attached,
 // other than the searching object, in the order Box2D reports their
 // fixtures.
@@ -309,6 +317,15 @@ void AttachToNearbyItems(PhysicsObject& a, PhysicsObjectCollection& objects, Han
         if (partner.object == nullptr)
             continue;
         Link(a, i, *partner.object, partner.point, AttachmentState::Attached);
+        // The two points lie on each other from the moment they tie, as a
+        // snap would have placed them: the rope end goes onto its partner's
+        // point (every tie has a rope on one side). A tie left a few
+        // millimetres apart would be drawn and stored that way, while every
+        // rebuild of the world lays the rope onto the point: the first run
+        // would start from another set-up than the runs after it. The joint
+        // and the rope's length limit are made for the laid rope.
+        FollowTiedPoints(a, objects, handles);
+        FollowTiedPoints(*partner.object, objects, handles);
         CreateJoint(a, i, objects, handles);
     }
 }

@@ -2,11 +2,14 @@
 // desktop shell sends the mouse: the built-in level "Wrecking bucket" read
 // from the bundle, the rope pulled out of the tray, then each end grabbed
 // where it is drawn and dragged to the point it ties to, in either order;
-// ends kept on the stage; the level then solved by its run.
+// ends kept on the stage; the level then solved by its run. An end let go
+// quickly a little off its point lies on the point, and every run starts
+// from the set-up shown.
 
 #include "BuiltInLevelByTouch.h"
 
 #include <Simulation/Items/Rope.h>
+#include <Simulation/Levels/LevelLayout.h>
 #include <Simulation/Items/RopeUtils.h>
 #include <Simulation/Physics/AttachmentUtils.h>
 
@@ -122,6 +125,85 @@ TEST_F(RopePlacedByItsEnds, InWreckingBucketBothEndsTieOneAfterTheOtherAndTheLev
         // The bucket swings and knocks the ball into the basket.
         controller->handleButtonRelease(5);
         EXPECT_TRUE(RunUntilState(gw::GameScreenState::Completed, 60 * 20));
+    }
+}
+
+// The layout entry of the level's rope in a layout.
+const gw::LevelLayout::ItemInfo* RopeIn(const gw::LevelLayout& layout)
+{
+    for (int i = 0; i < layout.itemCount; ++i)
+        if (layout.itemInfos[i].type == ItemType::Rope)
+            return &layout.itemInfos[i];
+    return nullptr;
+}
+
+struct QuickDrop
+{
+    const char* name;
+    Vec2 besideBucket; // where the first end is let go, off the bucket's point
+    Vec2 besideHook;   // where the second end is let go, off the hook's point
+};
+
+// Within the tie distance (0.03 m) but many pixels off the points, in
+// several directions.
+const QuickDrop QuickDrops[] = {
+    {"right, then above", Vec2{0.02f, 0.0f}, Vec2{0.0f, 0.02f}},
+    {"below left, then right below", Vec2{-0.015f, -0.018f}, Vec2{0.021f, -0.012f}},
+    {"above, then left", Vec2{0.004f, 0.024f}, Vec2{-0.025f, 0.005f}},
+};
+
+TEST_F(RopePlacedByItsEnds, AnEndLetGoQuicklyNearAPointLiesOnItAndEveryRunStartsFromTheSetUpShown)
+{
+    for (const QuickDrop& row : QuickDrops)
+    {
+        SCOPED_TRACE(row.name);
+        PlayBuiltInLevel(1, "Rope", 1);
+        TakeRope(Vec2{0.6f, 1.2f});
+        const Vec2 bucketPoint = PointOf(ItemType::Bucket);
+        const Vec2 hookPoint = PointOf(ItemType::Hook);
+
+        // Each end carried in strides of 14 pixels a frame, far faster than
+        // ends snap at, and let go where it arrives.
+        Drag(ScreenOf(DrawnEnd(0)), ScreenOf(bucketPoint + row.besideBucket), 14.0f);
+        ASSERT_TRUE(TiedTo(0, ItemType::Bucket));
+        ExpectRopePointAt(bucketPoint, FirstEnd(), 1e-4f);
+        ExpectRopePointAt(bucketPoint, DrawnEnd(0), 1e-4f);
+        Drag(ScreenOf(DrawnEnd(1)), ScreenOf(hookPoint + row.besideHook), 14.0f);
+        ASSERT_TRUE(TiedTo(1, ItemType::Hook));
+        ASSERT_TRUE(TiedTo(0, ItemType::Bucket));
+        ExpectRopePointAt(bucketPoint, DrawnEnd(0), 1e-4f);
+        ExpectRopePointAt(hookPoint, SecondEnd(), 1e-4f);
+        ExpectRopePointAt(hookPoint, DrawnEnd(1), 1e-4f);
+        const Vec2 first = FirstEnd();
+        const Vec2 offset = RopeRecord().endOffset;
+
+        // Play: the run starts from the rope as it is drawn, and its tie
+        // holds it on the bucket's point.
+        controller->handleButtonRelease(5);
+        ASSERT_TRUE(RunUntilState(gw::GameScreenState::Simulation));
+        const gw::LevelLayout::ItemInfo* run = RopeIn(controller->layoutBeforeSimulation());
+        ASSERT_NE(nullptr, run);
+        EXPECT_EQ(first.x, run->center.x);
+        EXPECT_EQ(first.y, run->center.y);
+        EXPECT_EQ(offset.x, run->ropeEndPos.x);
+        EXPECT_EQ(offset.y, run->ropeEndPos.y);
+        ExpectRopePointAt(PointOf(ItemType::Bucket), DrawnEnd(0), 0.005f);
+
+        // Stop rebuilds the same set-up, and Play again runs it.
+        controller->handleButtonRelease(5);
+        ASSERT_TRUE(RunUntilState(gw::GameScreenState::SetUp));
+        EXPECT_EQ(first.x, FirstEnd().x);
+        EXPECT_EQ(first.y, FirstEnd().y);
+        EXPECT_EQ(offset.x, RopeRecord().endOffset.x);
+        EXPECT_EQ(offset.y, RopeRecord().endOffset.y);
+        controller->handleButtonRelease(5);
+        ASSERT_TRUE(RunUntilState(gw::GameScreenState::Simulation));
+        run = RopeIn(controller->layoutBeforeSimulation());
+        ASSERT_NE(nullptr, run);
+        EXPECT_EQ(first.x, run->center.x);
+        EXPECT_EQ(first.y, run->center.y);
+        EXPECT_EQ(offset.x, run->ropeEndPos.x);
+        EXPECT_EQ(offset.y, run->ropeEndPos.y);
     }
 }
 

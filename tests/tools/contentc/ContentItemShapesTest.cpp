@@ -8,12 +8,15 @@
 
 #include <Simulation/CountedArray.h>
 #include <Simulation/FrameTable.h>
+#include <Simulation/GameItem.h>
 
 #include <gr/SurfaceFormat.h>
 #include <img/ImageReader.h>
 #include <io/FileInputStream.h>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -62,6 +65,46 @@ TEST(ContentItemShapes, EachItemsPictureOverlapsItsBodyByAnIntersectionOverUnion
         EXPECT_GE(match.iou, 0.85) << c.name << ": body " << match.bodyPixels << " pixels, picture "
                                    << match.picturePixels;
     }
+}
+
+// Every kind a rope ties to shows where: a hook, balloon, bucket, doll,
+// lamp, truck, helicopter and zip line each draw opaque art at each of their
+// tie points (the bucket's handle reaches up to its point).
+TEST(ContentItemShapes, EveryItemARopeTiesToIsDrawnAtItsTiePoint)
+{
+    LoadedPage loaded;
+    loadItemPage(loaded);
+    ASSERT_TRUE(contentc::SetUpItemTemplates(loaded.frames));
+    contentc::ItemPage page{loaded.width, loaded.height, loaded.rgba.data(), loaded.frames};
+    std::set<int> kinds;
+    for (const contentc::ItemShapeCase& c : contentc::ItemShapeCases())
+        for (const contentc::TiePointMatch& tie : contentc::MeasureTiePoints(c, page))
+        {
+            kinds.insert(c.kind);
+            EXPECT_TRUE(tie.onPicture) << c.name << ": nothing drawn within " << contentc::TiePointReach
+                                       << " pixels of its tie point " << tie.point << " at (" << tie.x << ", "
+                                       << tie.y << ")";
+        }
+    const std::set<int> tiedTo = {gw::ItemType::Hook,  gw::ItemType::Balloon, gw::ItemType::Bucket,
+                                  gw::ItemType::Doll,  gw::ItemType::Lamp,    gw::ItemType::Truck,
+                                  gw::ItemType::Helicopter, gw::ItemType::ZipLine};
+    EXPECT_EQ(tiedTo, kinds);
+
+    // A bucket whose handle is drawn lower (its frame's top rows, the grip
+    // and the bail's top, left empty) fails at its tie point.
+    std::vector<uint8_t> lowered = loaded.rgba;
+    const std::vector<int>& r = loaded.frames[26];
+    for (int y = r[1]; y < r[1] + 24; ++y)
+        for (int x = r[0]; x < r[0] + r[2]; ++x)
+            lowered[(static_cast<size_t>(y) * loaded.width + x) * 4 + 3] = 0;
+    page.rgba = lowered.data();
+    for (const contentc::ItemShapeCase& c : contentc::ItemShapeCases())
+        if (c.kind == gw::ItemType::Bucket)
+        {
+            const std::vector<contentc::TiePointMatch> ties = contentc::MeasureTiePoints(c, page);
+            ASSERT_EQ(1u, ties.size());
+            EXPECT_FALSE(ties[0].onPicture);
+        }
 }
 
 TEST(ContentItemShapes, APictureOfTheFrameItsBodyDoesNotFillFailsTheMeasure)

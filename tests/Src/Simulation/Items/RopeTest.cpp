@@ -393,6 +393,75 @@ TEST(Rope, DraggingMovesEndsWithinReachSnapsAndTies)
     EXPECT_EQ(AttachmentState::Attached, rope.attachments[0].state);
 }
 
+// A quick drop (no snap on the way) a little off a point ties there, and
+// the tied end lies on the point from then on, whichever side was dropped:
+// a rope end near a hook, a balloon near a rope's free end. The free end
+// stays where it was, the length limit is made for the rope as laid, and
+// the world rebuilt from the set-up (as Play and Stop rebuild it) has the
+// rope exactly where it was drawn.
+TEST(Rope, AnEndThatTiesOnADropLiesOnItsPointAndARebuildLeavesItThere)
+{
+    test::LevelHarness sim(PhysicsMode::Setup);
+    WorldState& world = sim.World();
+    ActionQueue& actions = *sim.actions;
+    PhysicsObject& hook = sim.AddItem(ItemType::Hook, Vec2{1.0f, 2.0f});
+    PhysicsObject& balloon = sim.AddItem(ItemType::Balloon, Vec2{2.4f, 1.6f});
+    PhysicsObject& rope = AddRope(sim, Vec2{1.5f, 1.4f}, Vec2{0.0f, -0.6f});
+    const Vec2 hookPoint = AttachmentUtils::GetPosWS(hook, 0);
+    const Vec2 fast{0.1f, 0.0f};
+
+    // The second end let go 2.5 cm beside the hook's point.
+    const Vec2 firstEnd = rope.pos;
+    GameItemUtils::ManipulationStarted(RopeOf(sim, rope), rope, 2, world.handles, world.objects);
+    GameItemUtils::UpdatePos(RopeOf(sim, rope), rope, Touch(2, hookPoint + Vec2{0.02f, -0.015f}, fast), false,
+                             world.handles, world.objects, actions);
+    ASSERT_EQ(AttachmentState::Free, rope.attachments[1].state);
+    GameItemUtils::ManipulationEnded(RopeOf(sim, rope), rope, world);
+    ASSERT_EQ(AttachmentState::Attached, rope.attachments[1].state);
+    ExpectNear(hookPoint, rope.pos + RopeOf(sim, rope).endOffset, 1e-6f);
+    ExpectNear(hookPoint, BodyPos(rope.bodies[2]), 1e-6f);
+    ExpectNear(firstEnd, rope.pos, 1e-6f);
+    ExpectNear(firstEnd, BodyPos(rope.bodies[1]), 1e-6f);
+
+    // The balloon let go with its point 2 cm beside the rope's free end (a
+    // dragged item snaps on its way; one moved without a drag, as a turn or
+    // a push clear leaves it, does not): the end comes to the balloon, the
+    // balloon stays where it was let go.
+    const Vec2 balloonAt = firstEnd + Vec2{0.02f, 0.005f} - (AttachmentUtils::GetPosWS(balloon, 0) - balloon.pos);
+    GameItemUtils::ManipulationStarted(sim.Record(balloon), balloon, 0, world.handles, world.objects);
+    GameItemUtils::SetPos(sim.Record(balloon), balloon, balloonAt);
+    ASSERT_EQ(AttachmentState::Free, balloon.attachments[0].state);
+    GameItemUtils::ManipulationEnded(sim.Record(balloon), balloon, world);
+    ASSERT_EQ(AttachmentState::Attached, rope.attachments[0].state);
+    EXPECT_EQ(balloon.index, rope.attachments[0].partnerObject);
+    ExpectNear(balloonAt, balloon.pos, 1e-6f);
+    const Vec2 balloonPoint = AttachmentUtils::GetPosWS(balloon, 0);
+    ExpectNear(balloonPoint, rope.pos, 1e-6f);
+    ExpectNear(balloonPoint, BodyPos(rope.bodies[1]), 1e-6f);
+    ExpectNear(hookPoint, BodyPos(rope.bodies[2]), 1e-6f);
+    ASSERT_NE(nullptr, RopeOf(sim, rope).joint);
+    EXPECT_NEAR(1.04f * Length(hookPoint - balloonPoint), RopeOf(sim, rope).joint->GetMaxLength(), 1e-5f);
+
+    // Rebuilt from the set-up, twice, the rope has not moved by a bit.
+    const Vec2 laidFirst = rope.pos;
+    const Vec2 laidOffset = RopeOf(sim, rope).endOffset;
+    for (int k = 0; k < 2; ++k)
+    {
+        std::unique_ptr<LevelLayout> setUp(new LevelLayout());
+        LevelLayoutUtils::Get(*setUp, *sim.state);
+        ASSERT_TRUE(sim.Build(*setUp, PhysicsMode::Setup));
+        const PhysicsObject* rebuilt = nullptr;
+        for (int i = 0; i < world.objects.count; ++i)
+            if (world.objects.objects[i].kind == ItemType::Rope)
+                rebuilt = &world.objects.objects[i];
+        ASSERT_NE(nullptr, rebuilt);
+        EXPECT_EQ(laidFirst.x, rebuilt->pos.x);
+        EXPECT_EQ(laidFirst.y, rebuilt->pos.y);
+        EXPECT_EQ(laidOffset.x, RopeOf(sim, *rebuilt).endOffset.x);
+        EXPECT_EQ(laidOffset.y, RopeOf(sim, *rebuilt).endOffset.y);
+    }
+}
+
 TEST(Rope, ALevelWithARopeBuildsPlaysAndReadsBack)
 {
     test::LevelHarness sim(PhysicsMode::Setup);
