@@ -11,6 +11,7 @@
 #include "Simulation/DeviceParams.h"
 #include "Simulation/GameParams.h"
 #include "Simulation/GameState.h"
+#include "Simulation/Items/Rope.h"
 #include "Simulation/Physics/IntersectionQueries.h"
 #include "Simulation/Physics/PhysicsObjectUtils.h"
 #include "Simulation/WorldState.h"
@@ -180,7 +181,12 @@ void EndMainTouch(Context& c, const Touch& touch)
         // Only an item let go with its centre in the strip below the floor
         // line goes back; one that merely reaches into it (dropped a pixel
         // too low) is lifted onto the floor line when it is let go.
-        back = areaObject && object->pos.y < 0.0f && PhysicsObjectUtils::OverlapsAnother(*object, *areaObject);
+        // A rope's place is its first end: its centre lies halfway to the other.
+        Vec2 centre = object->pos;
+        if (object->kind == ItemType::Rope)
+            if (const auto* rope = static_cast<const Rope*>(world.handles.Get(object->itemHandle)))
+                centre = object->pos + rope->endOffset * 0.5f;
+        back = areaObject && centre.y < 0.0f && PhysicsObjectUtils::OverlapsAnother(*object, *areaObject);
     }
     if (back)
     {

@@ -90,7 +90,7 @@ const BadSource kBadSources[] = {
     {"SvgThatDoesNotParse", "art/items/bucket.svg", [](std::string& t) { replace(t, "</svg>", "</sv"); },
      "art/items/bucket.svg", "does not parse"},
     {"SvgOfZeroSize", "art/items/bucket.svg",
-     [](std::string& t) { replace(t, "viewBox=\"0 0 82 76\"", "viewBox=\"0 0 0 76\""); }, "art/items/bucket.svg",
+     [](std::string& t) { replace(t, "viewBox=\"0 0 82 168\"", "viewBox=\"0 0 0 168\""); }, "art/items/bucket.svg",
      "size is zero"},
     {"SheetNameWithoutAPicture", "sprites/sheets/LOGO_LOGO.sheet",
      [](std::string& t) { replace(t, "art ui", "art items"); }, "sprites/sheets/LOGO_LOGO.sheet:5",

@@ -166,7 +166,7 @@ TEST(FrameTable, ShippedItemPageGivesSensibleSizes)
     auto frames = std::make_unique<CountedArrayStorage<Frame, 256>>();
     std::string error;
     ASSERT_TRUE(FrameTableUtils::LoadFile(gwtest::ItemFramesPath(), *frames, error)) << error;
-    EXPECT_EQ(frames->count, 152);  // 0 to 151: item drawing reads up to 151
+    EXPECT_EQ(frames->count, 153);  // 0 to 152: item drawing reads up to 152 (the truck's hitch)
     for (int i = 0; i < frames->count; ++i)
     {
         const Rect& r = (*frames)[i].rect;
