@@ -6,6 +6,9 @@
 // and zip-line ends and slingshot pouches dragged one by one, the controller
 // a helicopter or truck brings from the tray carried from where its drop
 // leaves it), then play pressed: the level must end with all three stars.
+// The same set-up rebuilt from the layout kept before the run (as Stop and
+// the results' retry rebuild it), and the set-up saved as a solution file and
+// read back, must each run to the same stars.
 // One suite per chapter, one case per level. The touch table's clock follows
 // the frames, so that the touch handler's pauses count game time, not the
 // machine's speed; the world is not drawn while the level runs.
@@ -23,6 +26,8 @@
 #include <Simulation/Levels/LocationStateUtils.h>
 #include <Simulation/Physics/AttachmentUtils.h>
 #include <Simulation/Physics/PhysicsObject.h>
+#include <UI/Scenes/GameScene.h>
+#include <UI/Views/LevelCompletedView.h>
 #include <UI/Scenes/LevelLoadingScene.h>
 #include <UI/Views/ScreenSupport.h>
 
@@ -32,6 +37,7 @@
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -374,9 +380,26 @@ protected:
     }
 
     /**
+     * Whether a world point lies on or near the selected piece's flip handle
+     * (a square up and to the right of its centre, on the turning ring): a
+     * finger put down there mirrors the piece instead of turning it.
+     */
+    static bool NearFlipHandle(const gw::Vec2& centre, const gw::Vec2& at)
+    {
+        const float diagonal = 0.4f * 0.70710678f;
+        const gw::Rect& box = gw::GameParams::flippingGizmoTouchRect;
+        const float margin = 0.05f;
+        const gw::Vec2 d = at - (centre + gw::Vec2{diagonal, diagonal});
+        return d.x > box.left - margin && d.x < box.right + margin && d.y > box.bottom - margin &&
+               d.y < box.top + margin;
+    }
+
+    /**
      * Turns the selected piece by its ring to `angle`: a finger on the ring
      * carried round its centre. Of the ring's radii and starting directions
-     * the pair of pixels whose turn comes closest to the one wanted is used.
+     * the pair of pixels whose turn comes closest to the one wanted is used;
+     * the finger never goes down on or near the flip handle, which lies on
+     * the ring.
      */
     bool Turn(gw::Handle piece, float angle)
     {
@@ -385,6 +408,7 @@ protected:
         const int object = ByHandle(piece);
         const gw::PhysicsObject& o = Objects().objects[object];
         const gw::Vec2 c = o.pos;
+        const float mirror = o.scale.x;
         const double turn = angle - o.angle;
         if (std::fabs(turn) < 1e-4)
             return true;
@@ -396,7 +420,7 @@ protected:
             {
                 const Px s = Window(c + gw::Vec2{float(r * std::cos(a0)), float(r * std::sin(a0))});
                 const Px e = Window(c + gw::Vec2{float(r * std::cos(a0 + turn)), float(r * std::sin(a0 + turn))});
-                if (!OnStage(s) || !OnStage(e))
+                if (!OnStage(s) || !OnStage(e) || NearFlipHandle(c, World(s)))
                     continue;
                 const gw::Vec2 ws = World(s) - c, we = World(e) - c;
                 const double got = std::atan2(double(ws.x) * we.y - double(ws.y) * we.x,
@@ -430,6 +454,11 @@ protected:
         Frames(10);
         Send(SDL_MOUSEBUTTONUP, bestEnd);
         Settle();
+        if (ByHandle(piece) >= 0 && Objects().objects[ByHandle(piece)].scale.x != mirror)
+        {
+            log += " the turn mirrored the piece;";
+            return false;
+        }
         return true;
     }
 
@@ -903,17 +932,64 @@ protected:
         TieLevelRopes(*level, *solution);
         ExpectPlaced(*level, *solution);
 
+        const int stars = Run();
+        EXPECT_EQ(Controller().getScreenState(), gw::GameScreenState::Completed) << "not completed;" << log;
+        EXPECT_EQ(stars, 3) << log;
+        if (Controller().getScreenState() != gw::GameScreenState::Completed)
+            return;
+
+        // The set-up the run started from, as it was kept before the run and
+        // as a saved solution holds it (written by the game's writer and
+        // read back).
+        std::unique_ptr<gw::LevelLayout> kept(new gw::LevelLayout(Controller().layoutBeforeSimulation()));
+        const std::string saved = "Sandbox/replay_solution.plist";
+        gw::LevelLayoutUtils::SavePlist(saved.c_str(), *kept);
+        std::unique_ptr<gw::LevelLayout> read(new gw::LevelLayout());
+        ASSERT_TRUE(gw::LevelLayoutUtils::LoadPlist(saved.c_str(), *read, 0, false));
+        fs::remove(fs::path(appData) / saved);
+
+        // The results' retry rebuilds the set-up from the layout kept before
+        // the run, as Stop does; played again, it runs to the same stars.
+        Retry();
+        ASSERT_EQ(Controller().getScreenState(), gw::GameScreenState::SetUp) << log;
+        EXPECT_EQ(Run(), stars) << "the set-up rebuilt after the run;" << log;
+
+        // The saved solution set up again (as undo and Stop restore a
+        // layout) and played runs to them too.
+        Retry();
+        ASSERT_EQ(Controller().getScreenState(), gw::GameScreenState::SetUp) << log;
+        Controller().restoreGameState(*read, gw::PhysicsMode::Setup);
+        Frames(10);
+        EXPECT_EQ(Run(), stars) << "the saved solution;" << log;
+    }
+
+    /** The results' retry pressed: back to the set-up rebuilt from the layout kept before the run. */
+    void Retry()
+    {
+        UI::Button& retry = Game()->GetResultsView().GetRetryButton();
+        for (int i = 0; i < 900 && !retry.IsVisible(); ++i)
+            Frames();
+        Frames(60);
+        Click(retry);
+        for (int i = 0; i < 600 && Controller().getScreenState() != gw::GameScreenState::SetUp; ++i)
+            Frames();
+        Frames(30);
+    }
+
+    /** Presses play and runs the level, without drawing the world, until it ends; its stars. */
+    int Run()
+    {
         Click(View().GetPlayButton());
         for (int i = 0; i < 64 && Controller().getScreenState() != gw::GameScreenState::Simulation; ++i)
             Frames();
-        ASSERT_EQ(Controller().getScreenState(), gw::GameScreenState::Simulation) << log;
-        // The run, without drawing the world.
+        EXPECT_EQ(Controller().getScreenState(), gw::GameScreenState::Simulation) << log;
+        if (Controller().getScreenState() != gw::GameScreenState::Simulation)
+            return -1;
         Controller().m_renderingEnabled = false;
         for (int i = 0; i < 60 * 60 && Controller().getScreenState() != gw::GameScreenState::Completed; ++i)
             Frames();
         Controller().m_renderingEnabled = true;
-        EXPECT_EQ(Controller().getScreenState(), gw::GameScreenState::Completed) << "not completed;" << log;
-        EXPECT_EQ(State().goalState.stars, 3) << log;
+        return State().goalState.stars;
     }
 
     /** Every placed piece lies where the solution has it (a few millimetres, a few hundredths of a radian). */
