@@ -297,6 +297,13 @@ Vec2 WholeRopeOnStage(const Rope& rope, const PhysicsObject& object, const Vec2&
     return result;
 }
 
+// Where the point a tied rope end is tied to lies in the world.
+Vec2 TiedPoint(const AttachmentPoint& point, const PhysicsObjectCollection& objects)
+{
+    ZO_ASSERT(point.partnerObject >= 0 && point.partnerObject < objects.count);
+    return AttachmentUtils::GetPosWS(objects.objects[point.partnerObject], point.partnerPoint);
+}
+
 } // namespace
 
 namespace RopeUtils
@@ -550,15 +557,11 @@ void UpdatePosFromAttachedObjects(Rope& rope, PhysicsObject& object, const Physi
     const bool secondAttached = second.state == AttachmentState::Attached;
     if (!firstAttached && !secondAttached)
         return;
-    auto target = [&](const AttachmentPoint& point) {
-        ZO_ASSERT(point.partnerObject >= 0 && point.partnerObject < objects.count);
-        return AttachmentUtils::GetPosWS(objects.objects[point.partnerObject], point.partnerPoint);
-    };
     if (firstAttached)
-        object.pos = target(first);
+        object.pos = TiedPoint(first, objects);
     if (secondAttached)
     {
-        const Vec2 end = target(second);
+        const Vec2 end = TiedPoint(second, objects);
         if (firstAttached)
             rope.endOffset = end - object.pos;
         else
@@ -576,19 +579,15 @@ void LayTiedEnds(Rope& rope, PhysicsObject& object, const PhysicsObjectCollectio
     const bool secondAttached = second.state == AttachmentState::Attached;
     if (!firstAttached && !secondAttached)
         return;
-    auto target = [&](const AttachmentPoint& point) {
-        ZO_ASSERT(point.partnerObject >= 0 && point.partnerObject < objects.count);
-        return AttachmentUtils::GetPosWS(objects.objects[point.partnerObject], point.partnerPoint);
-    };
     if (firstAttached)
     {
-        const Vec2 end = secondAttached ? target(second) : object.pos + rope.endOffset;
-        object.pos = target(first);
+        const Vec2 end = secondAttached ? TiedPoint(second, objects) : object.pos + rope.endOffset;
+        object.pos = TiedPoint(first, objects);
         rope.endOffset = end - object.pos;
     }
     else
     {
-        const Vec2 end = target(second);
+        const Vec2 end = TiedPoint(second, objects);
         rope.endOffset = end - object.pos;
         // A rope tied by its second end alone follows it whole when the
         // world is rebuilt; the offset's rounding would move the rope by a
