@@ -1,4 +1,6 @@
 #include "HandTrials.h"
+#include "SeededRandom.h"
+#include "SolutionPieces.h"
 
 #include <App/GameApp.h>
 #include <GameScreen/AudioSystem.h>
@@ -53,62 +55,11 @@ double HandClock()
     return gHandClock;
 }
 
-// Small, portable random numbers (the same series on every standard library).
-class Random
-{
-public:
-    explicit Random(uint64_t seed) : m_state(seed) {}
-    uint64_t next()
-    {
-        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double uniform(double lo, double hi) { return lo + (hi - lo) * static_cast<double>(next() >> 11) * 0x1.0p-53; }
-
-private:
-    uint64_t m_state;
-};
-
 /** A window pixel (origin top left). */
 struct Px
 {
     int x = 0;
     int y = 0;
-};
-
-bool InLevel(const LevelLayout& level, const LevelLayout::ItemInfo& item)
-{
-    for (int j = 0; j < level.itemCount; ++j)
-        if (level.itemInfos[j].handle == item.handle)
-            return true;
-    return false;
-}
-
-/** Finds whether any solid part of another item lies in a box. */
-struct SolidsInBox : b2QueryCallback
-{
-    const gw::PhysicsObject* ignore = nullptr;
-    b2PolygonShape box;
-    bool found = false;
-    bool ReportFixture(b2Fixture* fixture) override
-    {
-        if (fixture->IsSensor() || fixture->GetFilterData().categoryBits == 0x0010 ||
-            fixture->GetFilterData().categoryBits == 0)
-            return true;
-        if (ignore && gw::GetPhysicsObject(fixture->GetBody()) == ignore)
-            return true;
-        b2Transform at;
-        at.SetIdentity();
-        for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
-            if (b2TestOverlap(&box, 0, fixture->GetShape(), child, at, fixture->GetBody()->GetTransform()))
-            {
-                found = true;
-                return false;
-            }
-        return true;
-    }
 };
 
 class NoDelegate : public GameControllerDelegate
@@ -131,7 +82,7 @@ struct Hand::Impl
     gw::GameResources resources;
     NoDelegate delegate;
     GameScreenController* controller = nullptr;
-    Random random{0};
+    SeededRandom random{0};
     HandError error;
     std::string log;
     /** The placed pieces' item handles, by solution item. */
@@ -253,37 +204,9 @@ struct Hand::Impl
 
     // ---- what lies where ----
 
-    std::vector<int> ObjectsOf(int kind)
-    {
-        std::vector<int> found;
-        for (int i = 0; i < Objects().count; ++i)
-            if (Objects().objects[i].kind == kind && (Objects().objects[i].flags & gw::PhysicsObjectFlags::Valid))
-                found.push_back(i);
-        return found;
-    }
-
-    int ByHandle(gw::Handle handle)
-    {
-        for (int i = 0; i < Objects().count; ++i)
-            if (Objects().objects[i].itemHandle.value == handle.value &&
-                (Objects().objects[i].flags & gw::PhysicsObjectFlags::Valid))
-                return i;
-        return -1;
-    }
-
-    int Nearest(int kind, const Vec2& at)
-    {
-        int best = -1;
-        float bestDistance = 1e9f;
-        for (int i : ObjectsOf(kind))
-        {
-            const Vec2 d = Objects().objects[i].pos - at;
-            const float distance = std::hypot(d.x, d.y);
-            if (distance < bestDistance)
-                best = i, bestDistance = distance;
-        }
-        return best;
-    }
+    std::vector<int> ObjectsOf(int kind) { return ObjectsOfKind(Objects(), kind); }
+    int ByHandle(gw::Handle handle) { return ObjectByHandle(Objects(), handle); }
+    int Nearest(int kind, const Vec2& at) { return NearestOfKind(Objects(), kind, at); }
 
     Vec2 PartPos(gw::Handle piece, int body)
     {
@@ -306,23 +229,7 @@ struct Hand::Impl
 
     bool BandClear(const Vec2& a, const Vec2& b, float halfWidth, gw::Handle ignore = gw::Handle())
     {
-        b2World* world = State().world.physicsWorld;
-        if (!world)
-            return true;
-        SolidsInBox query;
-        const int own = ignore.value != 0 ? ByHandle(ignore) : -1;
-        query.ignore = own >= 0 ? &Objects().objects[own] : nullptr;
-        const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 0.04f));
-        for (int i = 0; i <= steps && !query.found; ++i)
-        {
-            const Vec2 p = a + (b - a) * (static_cast<float>(i) / steps);
-            b2AABB bounds;
-            bounds.lowerBound = b2Vec2(p.x - halfWidth, p.y - halfWidth);
-            bounds.upperBound = b2Vec2(p.x + halfWidth, p.y + halfWidth);
-            query.box.SetAsBox(halfWidth, halfWidth, b2Vec2(p.x, p.y), 0.0f);
-            world->QueryAABB(&query, bounds);
-        }
-        return !query.found;
+        return leveldesign::BandClear(State().world, a, b, halfWidth, ignore);
     }
 
     /** The start nearest to `near` from which a line to either end offset lies with both ends reachable. */
@@ -339,13 +246,6 @@ struct Hand::Impl
                     best = d, start = s;
             }
         return best < 1e8f;
-    }
-
-    static Vec2 ShortOf(const Vec2& from, const Vec2& to)
-    {
-        const Vec2 d = to - from;
-        const float length = std::hypot(d.x, d.y);
-        return length <= 0.12f ? to : from + d * (0.12f / length);
     }
 
     // ---- gestures ----
@@ -574,32 +474,6 @@ struct Hand::Impl
     }
 
     // ---- the solution's pieces ----
-
-    static int PartnerIn(const LevelLayout& solution, int i)
-    {
-        const LevelLayout::ItemInfo& piece = solution.itemInfos[i];
-        int kind = 0;
-        if (piece.type == ItemType::Truck || piece.type == ItemType::Helicopter)
-            kind = ItemType::RadioController;
-        else if (piece.type == ItemType::Trapdoor)
-            kind = ItemType::TrapdoorLever;
-        if (kind == 0 || piece.itemData == 0)
-            return -1;
-        for (int j = 0; j < solution.itemCount; ++j)
-            if (solution.itemInfos[j].type == kind &&
-                solution.itemInfos[j].handle.value == static_cast<uint32_t>(piece.itemData) &&
-                solution.itemInfos[j].itemData == static_cast<int32_t>(piece.handle.value))
-                return j;
-        return -1;
-    }
-
-    static bool BroughtAlong(const LevelLayout& level, const LevelLayout& solution, int i)
-    {
-        for (int j = 0; j < solution.itemCount; ++j)
-            if (j != i && !InLevel(level, solution.itemInfos[j]) && PartnerIn(solution, j) == i)
-                return true;
-        return false;
-    }
 
     /** Whether a piece dropped at `at` and the partner it carries (to its left) lie clear of other items. */
     bool RoomForCarrier(const Vec2& at)
@@ -925,7 +799,7 @@ Hand::~Hand()
 bool Hand::playOnce(const Level& level, HandError error, uint64_t seed, std::string& notes)
 {
     Impl& impl = *m_impl;
-    impl.random = Random(seed);
+    impl.random = SeededRandom(seed);
     impl.error = error;
     impl.log.clear();
     const bool goal = impl.Trial(level);

@@ -1,4 +1,5 @@
 #include "LevelMeasures.h"
+#include "SeededRandom.h"
 
 #include <GameScreen/AudioSystem.h>
 #include <GameScreen/GameResources.h>
@@ -96,24 +97,6 @@ std::vector<int> KindWithPartners(int kind)
         return {kind};
     }
 }
-
-// Small, portable random numbers (the same series on every standard library).
-class Random
-{
-public:
-    explicit Random(uint64_t seed) : m_state(seed) {}
-    uint64_t next()
-    {
-        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double uniform(double lo, double hi) { return lo + (hi - lo) * static_cast<double>(next() >> 11) * 0x1.0p-53; }
-
-private:
-    uint64_t m_state;
-};
 
 // The places of a layout's level items (world bounds and stars aside),
 // optionally mirrored; their kinds do not count.
@@ -669,7 +652,7 @@ int RandomPlacements(Player& player, const Level& level, int tries, uint64_t see
         for (int i = 0; i < amount; ++i)
             pieces.push_back(t);
     }
-    Random random(seed);
+    SeededRandom random(seed);
     std::unique_ptr<LevelLayout> setUp(new LevelLayout());
     int wins = 0;
     for (int t = 0; t < tries && wins <= stopAbove; ++t)

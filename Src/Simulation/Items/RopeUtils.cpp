@@ -297,6 +297,20 @@ Vec2 WholeRopeOnStage(const Rope& rope, const PhysicsObject& object, const Vec2&
     return result;
 }
 
+// Whether a rope's end (0 the first, 1 the second) is tied.
+bool EndTied(const PhysicsObject& object, int end)
+{
+    return object.attachments[end].state == AttachmentState::Attached;
+}
+
+// Where the point a tied rope end (0 the first, 1 the second) is tied to lies in the world.
+Vec2 TiedPoint(const PhysicsObject& object, int end, const PhysicsObjectCollection& objects)
+{
+    const AttachmentPoint& point = object.attachments[end];
+    ZO_ASSERT(point.partnerObject >= 0 && point.partnerObject < objects.count);
+    return AttachmentUtils::GetPosWS(objects.objects[point.partnerObject], point.partnerPoint);
+}
+
 } // namespace
 
 namespace RopeUtils
@@ -544,21 +558,15 @@ void ManipulationEnded(Rope& rope, PhysicsObject& object, HandleManager& handles
 
 void UpdatePosFromAttachedObjects(Rope& rope, PhysicsObject& object, const PhysicsObjectCollection& objects)
 {
-    const AttachmentPoint& first = object.attachments[0];
-    const AttachmentPoint& second = object.attachments[1];
-    const bool firstAttached = first.state == AttachmentState::Attached;
-    const bool secondAttached = second.state == AttachmentState::Attached;
+    const bool firstAttached = EndTied(object, 0);
+    const bool secondAttached = EndTied(object, 1);
     if (!firstAttached && !secondAttached)
         return;
-    auto target = [&](const AttachmentPoint& point) {
-        ZO_ASSERT(point.partnerObject >= 0 && point.partnerObject < objects.count);
-        return AttachmentUtils::GetPosWS(objects.objects[point.partnerObject], point.partnerPoint);
-    };
     if (firstAttached)
-        object.pos = target(first);
+        object.pos = TiedPoint(object, 0, objects);
     if (secondAttached)
     {
-        const Vec2 end = target(second);
+        const Vec2 end = TiedPoint(object, 1, objects);
         if (firstAttached)
             rope.endOffset = end - object.pos;
         else
@@ -570,25 +578,19 @@ void UpdatePosFromAttachedObjects(Rope& rope, PhysicsObject& object, const Physi
 
 void LayTiedEnds(Rope& rope, PhysicsObject& object, const PhysicsObjectCollection& objects)
 {
-    const AttachmentPoint& first = object.attachments[0];
-    const AttachmentPoint& second = object.attachments[1];
-    const bool firstAttached = first.state == AttachmentState::Attached;
-    const bool secondAttached = second.state == AttachmentState::Attached;
+    const bool firstAttached = EndTied(object, 0);
+    const bool secondAttached = EndTied(object, 1);
     if (!firstAttached && !secondAttached)
         return;
-    auto target = [&](const AttachmentPoint& point) {
-        ZO_ASSERT(point.partnerObject >= 0 && point.partnerObject < objects.count);
-        return AttachmentUtils::GetPosWS(objects.objects[point.partnerObject], point.partnerPoint);
-    };
     if (firstAttached)
     {
-        const Vec2 end = secondAttached ? target(second) : object.pos + rope.endOffset;
-        object.pos = target(first);
+        const Vec2 end = secondAttached ? TiedPoint(object, 1, objects) : object.pos + rope.endOffset;
+        object.pos = TiedPoint(object, 0, objects);
         rope.endOffset = end - object.pos;
     }
     else
     {
-        const Vec2 end = target(second);
+        const Vec2 end = TiedPoint(object, 1, objects);
         rope.endOffset = end - object.pos;
         // A rope tied by its second end alone follows it whole when the
         // world is rebuilt; the offset's rounding would move the rope by a

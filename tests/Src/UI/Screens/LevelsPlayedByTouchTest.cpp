@@ -15,6 +15,8 @@
 
 #include "GameScreenShell.h"
 
+#include <leveldesign/SolutionPieces.h>
+
 #include <GameScreen/Toolbox.h>
 #include <GameScreen/Touches.h>
 #include <GameScreen/Tutorial.h>
@@ -45,6 +47,10 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using leveldesign::BroughtAlong;
+using leveldesign::InLevel;
+using leveldesign::PartnerIn;
+using leveldesign::ShortOf;
 
 const char* const kReplayChapters[] = {"00_Classroom", "01_Backyard", "02_Room", "03_Treehouse"};
 
@@ -198,14 +204,7 @@ protected:
     }
 
     /** Objects of a kind, by index. */
-    std::vector<int> ObjectsOf(gw::ItemType::Enum kind)
-    {
-        std::vector<int> found;
-        for (int i = 0; i < Objects().count; ++i)
-            if (Objects().objects[i].kind == kind && (Objects().objects[i].flags & gw::PhysicsObjectFlags::Valid))
-                found.push_back(i);
-        return found;
-    }
+    std::vector<int> ObjectsOf(gw::ItemType::Enum kind) { return leveldesign::ObjectsOfKind(Objects(), kind); }
 
     /**
      * Takes a piece of the kind out of the tray and drops it so that the
@@ -511,62 +510,10 @@ protected:
         return best < 1e8f;
     }
 
-    /** Finds whether any solid part of another item lies in a box. */
-    struct SolidsInBox : b2QueryCallback
-    {
-        const gw::PhysicsObject* ignore = nullptr;
-        b2PolygonShape box;
-        bool found = false;
-        bool ReportFixture(b2Fixture* fixture) override
-        {
-            if (fixture->IsSensor() || fixture->GetFilterData().categoryBits == 0x0010 ||
-                fixture->GetFilterData().categoryBits == 0)
-                return true;
-            if (ignore && gw::GetPhysicsObject(fixture->GetBody()) == ignore)
-                return true;
-            // The box's own outline against the fixture's, not their bounds.
-            b2Transform at;
-            at.SetIdentity();
-            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
-                if (b2TestOverlap(&box, 0, fixture->GetShape(), child, at, fixture->GetBody()->GetTransform()))
-                {
-                    found = true;
-                    break;
-                }
-            if (!found)
-                return true;
-            return false;
-        }
-    };
-
     /** Whether the stage is free of other items along a straight band from a to b. */
     bool BandClear(const gw::Vec2& a, const gw::Vec2& b, float halfWidth, gw::Handle ignore = gw::Handle())
     {
-        b2World* world = State().world.physicsWorld;
-        if (!world)
-            return true;
-        SolidsInBox query;
-        const int own = ignore.value != 0 ? ByHandle(ignore) : -1;
-        query.ignore = own >= 0 ? &Objects().objects[own] : nullptr;
-        const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 0.04f));
-        for (int i = 0; i <= steps && !query.found; ++i)
-        {
-            const gw::Vec2 p = a + (b - a) * (static_cast<float>(i) / steps);
-            b2AABB bounds;
-            bounds.lowerBound = b2Vec2(p.x - halfWidth, p.y - halfWidth);
-            bounds.upperBound = b2Vec2(p.x + halfWidth, p.y + halfWidth);
-            query.box.SetAsBox(halfWidth, halfWidth, b2Vec2(p.x, p.y), 0.0f);
-            world->QueryAABB(&query, bounds);
-        }
-        return !query.found;
-    }
-
-    /** The point 0.12 m from `from` towards `to` (or `to` when nearer). */
-    static gw::Vec2 ShortOf(const gw::Vec2& from, const gw::Vec2& to)
-    {
-        const gw::Vec2 d = to - from;
-        const float length = std::hypot(d.x, d.y);
-        return length <= 0.12f ? to : from + d * (0.12f / length);
+        return leveldesign::BandClear(State().world, a, b, halfWidth, ignore);
     }
 
     gw::Vec2 PartPos(gw::Handle piece, int body)
@@ -589,28 +536,10 @@ protected:
     }
 
     /** The live object of an item handle, or -1. */
-    int ByHandle(gw::Handle handle)
-    {
-        for (int i = 0; i < Objects().count; ++i)
-            if (Objects().objects[i].itemHandle.value == handle.value && (Objects().objects[i].flags & gw::PhysicsObjectFlags::Valid))
-                return i;
-        return -1;
-    }
+    int ByHandle(gw::Handle handle) { return leveldesign::ObjectByHandle(Objects(), handle); }
 
     /** The live object nearest to a point among those of a kind, or -1. */
-    int Nearest(gw::ItemType::Enum kind, const gw::Vec2& at)
-    {
-        int best = -1;
-        float bestDistance = 1e9f;
-        for (int i : ObjectsOf(kind))
-        {
-            const gw::Vec2 d = Objects().objects[i].pos - at;
-            const float distance = std::hypot(d.x, d.y);
-            if (distance < bestDistance)
-                best = i, bestDistance = distance;
-        }
-        return best;
-    }
+    int Nearest(gw::ItemType::Enum kind, const gw::Vec2& at) { return leveldesign::NearestOfKind(Objects(), kind, at); }
 
     bool ReadLayout(const fs::path& file, gw::LevelLayout& layout)
     {
@@ -789,34 +718,6 @@ protected:
         }
     }
 
-    /** The solution's partner (linked both ways) that piece i brings from the tray, or -1. */
-    static int PartnerIn(const gw::LevelLayout& solution, int i)
-    {
-        const gw::LevelLayout::ItemInfo& piece = solution.itemInfos[i];
-        int kind = 0;
-        if (piece.type == gw::ItemType::Truck || piece.type == gw::ItemType::Helicopter)
-            kind = gw::ItemType::RadioController;
-        else if (piece.type == gw::ItemType::Trapdoor)
-            kind = gw::ItemType::TrapdoorLever;
-        if (kind == 0 || piece.itemData == 0)
-            return -1;
-        for (int j = 0; j < solution.itemCount; ++j)
-            if (solution.itemInfos[j].type == kind &&
-                solution.itemInfos[j].handle.value == static_cast<uint32_t>(piece.itemData) &&
-                solution.itemInfos[j].itemData == static_cast<int32_t>(piece.handle.value))
-                return j;
-        return -1;
-    }
-
-    /** Whether solution item i is the partner a placed piece brings from the tray. */
-    static bool BroughtAlong(const gw::LevelLayout& level, const gw::LevelLayout& solution, int i)
-    {
-        for (int j = 0; j < solution.itemCount; ++j)
-            if (j != i && !InLevel(level, solution.itemInfos[j]) && PartnerIn(solution, j) == i)
-                return true;
-        return false;
-    }
-
     /**
      * Whether a piece dropped at `at` and the partner it carries (0.72 m to
      * its left, a little lower) lie clear of other items: the area from
@@ -899,14 +800,6 @@ protected:
                 DragPart(rope, k + 1, end);
             }
         }
-    }
-
-    static bool InLevel(const gw::LevelLayout& level, const gw::LevelLayout::ItemInfo& item)
-    {
-        for (int j = 0; j < level.itemCount; ++j)
-            if (level.itemInfos[j].handle == item.handle)
-                return true;
-        return false;
     }
 
     void PlayLevel(int chapter, int index)
