@@ -162,9 +162,20 @@ void MakeGhost(GhostManipulationState& state, PhysicsObject& object, WorldState&
                                       AttachmentUtils::GetPosWS(ghost, i));
             BuildCopy(copy, world);
             AttachmentUtils::Attach(ghost, i, copy, good.partnerPoint, world.objects, world.handles);
+            if (i < GhostManipulationState::MaxRopes)
+                state.copiedRopes[i] = good.partnerObject;
         }
     }
     state.ghostObject = ghostIndex;
+}
+
+// Whether a point of the object is tied to the rope at `rope`.
+bool HoldsRope(const PhysicsObject& object, int rope)
+{
+    for (int i = 0; i < object.attachmentCount; ++i)
+        if (object.attachments[i].state == AttachmentState::Attached && object.attachments[i].partnerObject == rope)
+            return true;
+    return false;
 }
 
 void Remove(PhysicsObject& object, WorldState& world)
@@ -230,17 +241,22 @@ void ExitGhostState(GhostManipulationState& state, GameItem&, PhysicsObject& obj
 {
     if (state.active)
     {
-        // Ropes that came loose from the item while it was a ghost go.
+        // Ropes that came loose from the item while it was a ghost go, but
+        // one that something else still holds (the item was carried beyond
+        // its reach) stays where it came loose, as it does when no ghost
+        // was made: its copy at the good place is not tied there.
+        bool heldElsewhere[GhostManipulationState::MaxRopes] = {};
         for (int r = 0; r < state.ropeCount; ++r)
         {
             const int rope = state.ropes[r];
-            if (!ValidIndex(world, rope))
+            if (!ValidIndex(world, rope) || HoldsRope(object, rope))
                 continue;
-            bool stillTied = false;
-            for (int i = 0; i < object.attachmentCount; ++i)
-                stillTied = stillTied || (object.attachments[i].state == AttachmentState::Attached &&
-                                          object.attachments[i].partnerObject == rope);
-            if (!stillTied)
+            const PhysicsObject& ropeObject = world.objects.objects[rope];
+            for (int k = 0; k < ropeObject.attachmentCount; ++k)
+                heldElsewhere[r] = heldElsewhere[r] || (ropeObject.attachments[k].state == AttachmentState::Attached &&
+                                                        ropeObject.attachments[k].partnerObject != object.index &&
+                                                        ropeObject.attachments[k].partnerObject != state.ghostObject);
+            if (!heldElsewhere[r])
                 Remove(world.objects.objects[rope], world);
         }
 
@@ -260,8 +276,12 @@ void ExitGhostState(GhostManipulationState& state, GameItem&, PhysicsObject& obj
                     {
                         const bool itemHoldsRope =
                             i < object.attachmentCount && object.attachments[i].state == AttachmentState::Attached;
+                        const int original = i < GhostManipulationState::MaxRopes ? state.copiedRopes[i] : -1;
+                        bool originalStays = false;
+                        for (int r = 0; r < state.ropeCount; ++r)
+                            originalStays = originalStays || (state.ropes[r] == original && heldElsewhere[r]);
                         AttachmentUtils::Detach(ghost, i, world.objects, world.handles);
-                        if (itemHoldsRope)
+                        if (itemHoldsRope || originalStays)
                             Remove(*copy, world);
                         else
                             keptCopies[kept++] = copy->index;
@@ -384,7 +404,8 @@ void RevertGhostState(GhostManipulationState& state, GameItem& item, PhysicsObje
                     continue;
                 PhysicsObject& ropeObject = world.objects.objects[state.ropes[nextRope++]];
                 Rope* rope = static_cast<Rope*>(RecordOf(ropeObject, world));
-                if (!rope)
+                // A rope that came loose from the item stays where it did.
+                if (!rope || !HoldsRope(object, ropeObject.index))
                     continue;
                 // The rope's end that met the ghost goes where the copy's did.
                 const int end = point.partnerPoint;

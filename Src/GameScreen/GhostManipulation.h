@@ -33,6 +33,7 @@ struct GhostManipulationState
     alignas(8) unsigned char goodItem[MaxItemRecordSize] = {};  // the item's record there
     int ropeCount = 0;
     int ropes[MaxRopes] = {-1, -1};  // ropes tied to the item when it became a ghost
+    int copiedRopes[MaxRopes] = {-1, -1};  // by the ghost's point: the rope its rope copy stands for
 
     GhostManipulationState();
 };

@@ -12,6 +12,8 @@
 #include <GameScreen/GhostManipulation.h>
 #include <GameScreen/Rendering/ItemFlags.h>
 #include <Simulation/ItemInfos.h>
+#include <Simulation/Levels/LevelLayoutUtils.h>
+#include <Simulation/Physics/AttachmentUtils.h>
 #include <Simulation/Physics/PhysicsObjectUtils.h>
 
 #include <box2d/box2d.h>
@@ -442,6 +444,164 @@ TEST_F(PushClear, AHelicoptersControllerLiesClearOfItsTurningRing)
     EXPECT_EQ(heliPos, helicopter->pos);
     EXPECT_NEAR(-0.2f, controllerObject->pos.x - from.x, 0.01f);
     EXPECT_NEAR(0.3f, controllerObject->pos.y - from.y, 0.01f);
+}
+
+// Pieces let go into a tied item, and a tied item let go into a fixed
+// shelf: the piece is pushed clear and the ties stay as they were, the
+// rope's ends on their points; an item carried beyond its rope's reach
+// comes loose of it while the rope stays on its hook, ghost or not. The
+// undo history's newest set-up is the one on the stage, and undo takes the
+// drop back.
+TEST_F(PushClear, ADropOntoOrOfATiedItemKeepsItsTiesAndTheUndoHistory)
+{
+    const Vec2 shelfAt{2.4f, 0.8f};
+    struct Hanging
+    {
+        Vec2 hook;
+        Vec2 bucket;
+    };
+    const Hanging longRope{{2.4f, 1.9f}, {1.7f, 1.1f}}; // reaches the shelf
+    const Hanging shortRope{{1.2f, 1.7f}, {1.2f, 1.25f}}; // does not
+    // A bucket hung by a rope from a fixed hook beside a fixed shelf; the
+    // bucket and its rope the level's, or the player's as a set-up saved
+    // with the level brings them back.
+    const auto hungBucket = [&](const Hanging& at, bool players) {
+        std::unique_ptr<gw::LevelLayout> l = Level({{ItemType::MediumBox, 1}}, {LevelItem(ItemType::Shelf, 0, shelfAt)});
+        const int hook = l->itemCount, rope = hook + 1, bucket = hook + 2;
+        l->itemInfos[hook] = LevelItem(ItemType::Hook, 10, at.hook, gw::LevelLayout::ItemFixed);
+        l->itemInfos[rope] = LevelItem(ItemType::Rope, 11, at.hook, gw::LevelLayout::ItemFixed);
+        l->itemInfos[rope].ropeEndPos = at.bucket - at.hook; // laid on the tie points when built
+        l->itemInfos[bucket] = LevelItem(ItemType::Bucket, 12, at.bucket, gw::LevelLayout::ItemFixed);
+        l->itemCount += 3;
+        const int attached = gw::AttachmentState::Attached;
+        l->itemInfos[rope].attachmentCount = 2;
+        l->itemInfos[rope].attachments[0] = gw::LevelLayout::Attachment{attached, hook, 0};
+        l->itemInfos[rope].attachments[1] = gw::LevelLayout::Attachment{attached, bucket, 0};
+        l->itemInfos[hook].attachmentCount = 1;
+        l->itemInfos[hook].attachments[0] = gw::LevelLayout::Attachment{attached, rope, 0};
+        l->itemInfos[bucket].attachmentCount = 1;
+        l->itemInfos[bucket].attachments[0] = gw::LevelLayout::Attachment{attached, rope, 1};
+        PlayLayout(*l);
+        if (players)
+        {
+            l->itemCount -= 2;
+            l->itemInfos[hook].attachmentCount = 0;
+            gw::WorldStateUtils::MarkAllSolutionItemsFromToolboxNotFixed(world(), *l);
+        }
+    };
+    // One rope on the stage, its first end on the hook's tie point, its
+    // second on the bucket's or, come loose, free as the bucket's point.
+    const auto expectTied = [&](const char* when, bool bucketTied) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(1, CountKind(ItemType::Rope));
+        gw::PhysicsObject* rope = FindKind(ItemType::Rope);
+        gw::PhysicsObject* hook = FindKind(ItemType::Hook);
+        gw::PhysicsObject* bucket = FindKind(ItemType::Bucket);
+        ASSERT_TRUE(rope && hook && bucket);
+        for (const auto& tie : {std::make_pair(0, hook), std::make_pair(1, bucket)})
+        {
+            const gw::AttachmentPoint& end = rope->attachments[tie.first];
+            if (tie.second == bucket && !bucketTied)
+            {
+                EXPECT_EQ(gw::AttachmentState::Free, end.state);
+                EXPECT_EQ(gw::AttachmentState::Free, bucket->attachments[0].state);
+                continue;
+            }
+            ASSERT_EQ(gw::AttachmentState::Attached, end.state) << "end " << tie.first;
+            EXPECT_EQ(tie.second->index, end.partnerObject) << "end " << tie.first;
+            const Vec2 d = gw::AttachmentUtils::GetPosWS(*rope, tie.first) -
+                           gw::AttachmentUtils::GetPosWS(*tie.second, end.partnerPoint);
+            EXPECT_LT(gw::Length(d), 0.001f) << "end " << tie.first << " off by " << d.x << ", " << d.y;
+        }
+    };
+    // The set-up on the stage is the undo history's newest, nothing waits to be added.
+    const auto expectRecorded = [&]() {
+        const gw::UndoQueue& undo = controller->undoQueue();
+        ASSERT_GE(undo.current, 1);
+        EXPECT_EQ(undo.last, undo.current);
+        EXPECT_FALSE(controller->isEdited());
+        std::unique_ptr<gw::LevelLayout> now(new gw::LevelLayout());
+        gw::LevelLayoutUtils::Get(*now, state());
+        const gw::LevelLayout& kept = undo.layouts[undo.current];
+        ASSERT_EQ(now->itemCount, kept.itemCount);
+        for (int i = 0; i < now->itemCount; ++i)
+        {
+            EXPECT_LT(gw::Length(now->itemInfos[i].center - kept.itemInfos[i].center), 0.0001f) << i;
+            EXPECT_EQ(now->itemInfos[i].attachmentCount, kept.itemInfos[i].attachmentCount) << i;
+            for (int k = 0; k < now->itemInfos[i].attachmentCount; ++k)
+            {
+                EXPECT_EQ(now->itemInfos[i].attachments[k].state, kept.itemInfos[i].attachments[k].state) << i;
+                EXPECT_EQ(now->itemInfos[i].attachments[k].objectIndex, kept.itemInfos[i].attachments[k].objectIndex)
+                    << i;
+            }
+        }
+    };
+
+    {
+        SCOPED_TRACE("a box let go into a fixed bucket tied to a hook");
+        hungBucket(longRope, false);
+        const Vec2 hung = FindKind(ItemType::Bucket)->pos;
+        gw::PhysicsObject* box = TakeTo(ItemType::MediumBox, ScreenOf(hung + Vec2{0.03f, -0.02f}));
+        ASSERT_NE(nullptr, box);
+        const gw::Handle handle = box->itemHandle;
+        ASSERT_TRUE(controller->ghostPlacement().active) << "the box does not reach into the bucket";
+        Release();
+        box = ByHandle(handle);
+        ASSERT_NE(nullptr, box) << "the box went back into the tray";
+        world().physicsWorld->Step(0.0f, 1, 1);
+        EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(*box));
+        EXPECT_LT(gw::Length(box->pos - hung), 0.5f);
+        EXPECT_EQ(hung, FindKind(ItemType::Bucket)->pos);
+        expectTied("after the drop", true);
+        expectRecorded();
+
+        controller->handleButtonRelease(3);
+        RunFrames(5);
+        EXPECT_EQ(nullptr, ByHandle(handle));
+        EXPECT_EQ(1, TrayAmount(ItemType::MediumBox));
+        expectTied("after the undo", true);
+    }
+    const struct
+    {
+        const char* name;
+        Hanging at;
+        bool staysTied;
+    } rows[] = {{"the player's tied bucket carried into a fixed shelf within its rope's reach", longRope, true},
+                {"the player's tied bucket carried into a fixed shelf beyond its rope's reach", shortRope, false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        hungBucket(row.at, true);
+        const gw::Handle handle = FindKind(ItemType::Bucket)->itemHandle;
+        const Vec2 from = ByHandle(handle)->pos;
+        const Box shelf = SolidOutline(*FindKind(ItemType::Shelf));
+        const Box own = SolidOutline(*ByHandle(handle));
+        // Taken by its body, carried beside the shelf, a little into its
+        // top and over to its middle.
+        mouse = ScreenOf(from + Vec2{0.0f, -0.03f});
+        script->press(WindowX(mouse), WindowY(mouse));
+        Frame();
+        Carry(Vec2{shelf.left - 0.05f - own.right, shelf.top + 0.1f - own.bottom});
+        Carry(Vec2{0.0f, -0.1f - 0.012f});
+        Carry(Vec2{(shelf.left + shelf.right) / 2.0f - ByHandle(handle)->pos.x, 0.0f});
+        ASSERT_TRUE(controller->ghostPlacement().active) << "the bucket does not reach into the shelf";
+        const Vec2 dropped = ByHandle(handle)->pos;
+        Release();
+        gw::PhysicsObject* bucket = ByHandle(handle);
+        ASSERT_NE(nullptr, bucket);
+        world().physicsWorld->Step(0.0f, 1, 1);
+        EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(*bucket));
+        EXPECT_GT(bucket->pos.y, dropped.y);
+        EXPECT_LT(gw::Length(bucket->pos - dropped), 0.1f);
+        expectTied("after the drop", row.staysTied);
+        expectRecorded();
+
+        controller->handleButtonRelease(3);
+        RunFrames(5);
+        ASSERT_NE(nullptr, ByHandle(handle));
+        EXPECT_LT(gw::Length(ByHandle(handle)->pos - from), 0.0001f);
+        expectTied("after the undo", true);
+    }
 }
 
 } // namespace
