@@ -44,6 +44,16 @@ bool IsDocsFolder(const char* folder)
            std::strcmp(folder, AppConfig::FeaturedDir) == 0;
 }
 
+constexpr const char* LevelFileSuffix = ".plist";
+constexpr const char* SolutionFileSuffix = "_solution.plist";
+
+/** Whether text ends with suffix and holds more than it. */
+bool EndsWith(const std::string& text, const char* suffix)
+{
+    const size_t n = std::strlen(suffix);
+    return text.size() > n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
 void BeginLoad(LocationInfo& info, const char* folder)
 {
     info.Reset();
@@ -154,14 +164,19 @@ void RebuildFromLevelFiles(LocationInfo& info)
     };
     std::vector<Found> found;
     const lang::Array<lang::String> files = io::AppData::ListFiles(info.folder);
-    const std::string suffix = ".plist";
+    // Each own level keeps its solution beside it as "<level>_solution.plist".
+    // Own level names are generated UUIDs, which never end so: in that folder
+    // such a file is always a solution, also one whose level is already gone
+    // (a level's files are deleted one by one). A downloaded or featured
+    // level is named by its server and may end so, so elsewhere it is listed.
+    const bool solutionsBeside = std::strcmp(info.folder, AppConfig::SandboxDir) == 0;
     for (int i = 0; i < files.size(); ++i)
     {
         const std::string file = files[i].c_str();
-        if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0 ||
-            file == ListFileName)
+        if (!EndsWith(file, LevelFileSuffix) || file == ListFileName ||
+            (solutionsBeside && EndsWith(file, SolutionFileSuffix)))
             continue;
-        const std::string name = file.substr(0, file.size() - suffix.size());
+        const std::string name = file.substr(0, file.size() - std::strlen(LevelFileSuffix));
         if (!IsValidLevelName(name.c_str()))
             continue;
         Found level{std::filesystem::file_time_type(), name};

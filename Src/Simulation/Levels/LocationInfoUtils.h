@@ -66,7 +66,8 @@ void LoadFromDocs(LocationInfo& info, const lang::String& folder);
  * Appends to info the levels whose files ("<level>.plist" with a valid level
  * name, other than the list file) are in the application-data folder named
  * by info.folder, oldest file first (then by name), skipping names already
- * listed, until the list is full.
+ * listed, until the list is full. In the own-levels folder the solution
+ * files ("<level>_solution.plist") are no levels and are left out.
  */
 void RebuildFromLevelFiles(LocationInfo& info);
 

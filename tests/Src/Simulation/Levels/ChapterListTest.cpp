@@ -440,6 +440,51 @@ TEST_F(ChapterListTest, DamagedOrMissingDownloadedListIsRebuiltFromTheLevelFiles
     }
 }
 
+// Each own level keeps its solution beside it as "<level>_solution.plist":
+// a rebuilt own-levels list names the levels alone, also when a solution
+// outlived its level (the files of a deleted level go one by one). Own
+// level names never end so; a downloaded level's name may, and stays.
+TEST_F(ChapterListTest, RebuiltListNamesTheOwnLevelsAndNotTheirSolutions)
+{
+    const struct
+    {
+        const char* what;
+        const char* folder;
+        std::vector<const char*> files; // oldest first
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"damaged own-levels list",
+         "Sandbox",
+         {"gone_solution.plist", "b_solution.plist", "b.plist", "a.plist", "a_solution.plist", "a_175.jpg"},
+         {"b", "a"}},
+        {"damaged downloaded list", "Downloaded", {"b.plist", "race_solution.plist"}, {"b", "race_solution"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string folder = storetest::Docs(c.folder);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        storetest::WriteFile(folder + "/0_Location.plist", "damaged");
+        const auto start = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        int minute = 0;
+        for (const char* name : c.files)
+        {
+            const std::string path = folder + "/" + name;
+            storetest::WriteFile(path, "x");
+            std::filesystem::last_write_time(path, start + std::chrono::minutes(++minute));
+        }
+
+        LocationInfo info;
+        LocationInfoUtils::LoadFromDocs(info, c.folder);
+        EXPECT_EQ(c.expected, Levels(info));
+        LocationInfo reloaded;
+        LocationInfoUtils::LoadFromDocs(reloaded, c.folder);
+        EXPECT_EQ(c.expected, Levels(reloaded));
+        EXPECT_EQ("damaged", storetest::ReadFile(folder + "/0_Location.plist.bad"));
+    }
+}
+
 TEST_F(ChapterListTest, FailedSaveKeepsTheOldListAndReportsIt)
 {
     LocationInfo info = Filled({"a", "b"});

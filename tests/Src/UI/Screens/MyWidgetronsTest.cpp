@@ -3,7 +3,9 @@
 
 #include "LevelListShell.h"
 
+#include <UI/Scenes/ChapterSelectionScene.h>
 #include <UI/Scenes/LevelLoadingScene.h>
+#include <UI/Scenes/MainMenuScene.h>
 #include <UI/Scenes/MyWidgetronsScene.h>
 
 #include <Simulation/Levels/LocationInfoUtils.h>
@@ -97,6 +99,13 @@ protected:
 
     std::string Title(int tile) { return scene->GetView().GetTile(tile).GetNameLabel().GetText().c_str(); }
 
+    /** A finger on the centre of a view. */
+    void Tap(const UI::View& view)
+    {
+        const UIPoint at = test::LevelListShell::centreOf(view);
+        shell->tap(at.x, at.y);
+    }
+
     int Lines(const std::string& text) { return shell->analyticsLines(text); }
 
     std::unique_ptr<test::LevelListShell> shell;
@@ -177,6 +186,77 @@ TEST_F(MyWidgetrons, TrashPressDeletesTheLevelsThreeFilesAndLaterTilesMoveUp)
     gw::LocationInfoUtils::LoadFromDocs(info, gw::AppConfig::SandboxDir);
     ASSERT_EQ(2, info.count);
     EXPECT_STREQ("own2", info.levels[1]);
+}
+
+// The editor saves a solution as a whole level, title included: listed, it
+// would show as a level of its own.
+TEST_F(MyWidgetrons, ADamagedListComesBackWithTheLevelsAloneAndTheTrashStillTakesTheirSolutions)
+{
+    // own1 was made first; each solution is older than either level.
+    const auto start = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    int minute = 0;
+    for (const char* file : {"own0_solution", "own1_solution", "own1", "own0"})
+    {
+        const std::string name(file);
+        Containers::DataDictionary level;
+        level.AddValueString("title", ("Level " + name.substr(3, 1)).c_str());
+        WriteEnciphered(Sandbox() + "/" + name + ".plist", level);
+        fs::last_write_time(Sandbox() + "/" + name + ".plist", start + std::chrono::minutes(++minute));
+    }
+    std::ofstream(Thumb("own0")) << "j";
+    std::ofstream(Thumb("own1")) << "j";
+    std::ofstream(Sandbox() + "/0_Location.plist") << "damaged";
+
+    // From the main menu to the own levels, the last book, by hand.
+    gw::GameProgress& progress = shell->state().progress;
+    progress.chapters[0].unlocked = true;
+    progress.ownLevels.unlocked = true;
+    auto* menu = dynamic_cast<UI::MainMenuScene*>(shell->manager()->GetActiveScene());
+    ASSERT_NE(menu, nullptr);
+    shell->frames(60); // the menu's own entrance
+    Tap(menu->GetMainMenuView().GetPlayButton());
+    shell->settle();
+    auto* chapters = dynamic_cast<UI::ChapterSelectionScene*>(shell->manager()->GetActiveScene());
+    ASSERT_NE(chapters, nullptr);
+    UI::ChapterSelectionView& books = chapters->GetView();
+    for (int page = books.GetStrip().GetActivePage(); page < UI::ChapterSelectionView::OwnLevelsBook; ++page)
+    {
+        shell->swipe(700, 400, -400);
+        ASSERT_EQ(page + 1, books.GetStrip().GetActivePage());
+    }
+    Tap(books.GetBook(UI::ChapterSelectionView::OwnLevelsBook));
+    shell->settle();
+    ASSERT_EQ(scene, shell->manager()->GetActiveScene());
+
+    // Two level tiles, oldest first, then the add tile.
+    MyWidgetronsView& view = scene->GetView();
+    EXPECT_EQ("Level 1", Title(0));
+    EXPECT_EQ("Level 0", Title(1));
+    EXPECT_EQ(LevelSelectorButton::TYPE_ADD, view.GetTile(2).GetType());
+    int shown = 0;
+    for (int i = 0; i < MyWidgetronsView::TileCount; ++i)
+        shown += view.GetTile(i).IsVisible() && view.GetTile(i).GetType() == LevelSelectorButton::TYPE_OWN_LEVEL;
+    EXPECT_EQ(2, shown);
+    EXPECT_TRUE(fs::exists(Sandbox() + "/0_Location.plist.bad"));
+    gw::LocationInfo stored;
+    gw::LocationInfoUtils::LoadFromDocs(stored, gw::AppConfig::SandboxDir);
+    EXPECT_EQ((std::vector<std::string>{"own1", "own0"}),
+              std::vector<std::string>(stored.levels, stored.levels + stored.count));
+
+    // The trash takes the first level with its solution and thumbnail.
+    Tap(view.GetTrashButton());
+    ASSERT_TRUE(view.GetTrashButton().IsChecked());
+    Tap(view.GetTile(0));
+    ASSERT_TRUE(testsupport::WaitForAppDataDeletions());
+    EXPECT_FALSE(fs::exists(Sandbox() + "/own1.plist"));
+    EXPECT_FALSE(fs::exists(Sandbox() + "/own1_solution.plist"));
+    EXPECT_FALSE(fs::exists(Thumb("own1")));
+    EXPECT_TRUE(fs::exists(Sandbox() + "/own0.plist"));
+    EXPECT_TRUE(fs::exists(Sandbox() + "/own0_solution.plist"));
+    EXPECT_EQ("Level 0", Title(0));
+    EXPECT_EQ(LevelSelectorButton::TYPE_ADD, view.GetTile(1).GetType());
+    gw::LocationInfoUtils::LoadFromDocs(stored, gw::AppConfig::SandboxDir);
+    EXPECT_EQ(std::vector<std::string>{"own0"}, std::vector<std::string>(stored.levels, stored.levels + stored.count));
 }
 
 TEST_F(MyWidgetrons, AnEntryWithoutItsFileIsDroppedAndTheListRewritten)
