@@ -87,6 +87,12 @@ protected:
     virtual bool Busy() = 0;
     /** The window pixel where a world point (metres) is drawn. */
     virtual Px Window(const gw::Vec2& metres) = 0;
+    /**
+     * The window pixel that moves a finger at `start` by the world offset
+     * from `from` to `to`: by default, by the offset between the pixels where
+     * the two points are drawn.
+     */
+    virtual Px Shifted(const Px& start, const gw::Vec2& from, const gw::Vec2& to);
     /** Whether a finger at a window pixel touches the stage (and no floor strip, button or panel over it). */
     virtual bool Touchable(const Px& p) = 0;
     /** Whether a finger put down at `at` (a world point) would take the flip handle of a piece centred at `centre`. */
@@ -105,10 +111,11 @@ protected:
     gw::PhysicsObjectCollection& Objects() { return State().world.objects; }
     /** The world point (metres) the touch handler makes of a window pixel. */
     gw::Vec2 World(const Px& p);
-    /** The window pixel that moves a finger at `start` by the world offset from `from` to `to`. */
-    Px Shifted(const Px& start, const gw::Vec2& from, const gw::Vec2& to);
 
     // ---- placing the solution ----
+
+    /** The live object of an item handle, or -1. */
+    int ByHandle(gw::Handle handle);
 
     /** Places solution item i (a piece the player places) by touches. */
     void PlacePiece(const gw::LevelLayout& solution, int i);
@@ -125,7 +132,6 @@ private:
     void Approach(const Px& now, const Px& to);
 
     std::vector<int> ObjectsOf(int kind);
-    int ByHandle(gw::Handle handle);
     gw::Vec2 PartPos(gw::Handle piece, int body);
     bool OnStage(const Px& p);
     bool Reachable(const gw::Vec2& at);
