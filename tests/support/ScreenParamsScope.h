@@ -26,6 +26,20 @@ struct ScreenParamsScope
     ScreenParamsScope(const ScreenParamsScope&) = delete;
     ScreenParamsScope& operator=(const ScreenParamsScope&) = delete;
 
+    /**
+     * A 1024 x 768 landscape phone screen shown one to one: the level's 638
+     * rows above a floor strip of 130, no letterbox frame.
+     */
+    void SetOneToOneLandscape()
+    {
+        gw::GameParams::NativeScreenWidth = 1024;
+        gw::GameParams::NativeScreenHeight = 768;
+        gw::GameParams::WorldScaleWithFloor = 1.0f;
+        gw::GameParams::FloorHeightInPixels = 130.0f;
+        gw::GameParams::LetterBoxFrameWidth = 0.0f;
+        gw::DeviceParams::IsTablet = false;
+    }
+
     ~ScreenParamsScope()
     {
         gw::GameParams::NativeScreenWidth = nativeWidth;

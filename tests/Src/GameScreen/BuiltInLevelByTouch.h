@@ -20,7 +20,6 @@
 #include <GameScreen/Camera.h>
 #include <GameScreen/GhostAnimation.h>
 #include <GameScreen/Toolbox.h>
-#include <Simulation/DeviceParams.h>
 #include <Simulation/GameParams.h>
 
 #include <algorithm>
@@ -47,12 +46,7 @@ protected:
 
     void SetUp() override
     {
-        gw::GameParams::NativeScreenWidth = 1024;
-        gw::GameParams::NativeScreenHeight = 768;
-        gw::GameParams::WorldScaleWithFloor = 1.0f;
-        gw::GameParams::FloorHeightInPixels = 130.0f;
-        gw::GameParams::LetterBoxFrameWidth = 0.0f;
-        gw::DeviceParams::IsTablet = false;
+        screenParams.SetOneToOneLandscape();
         gw::ToolboxUtils::ToolboxButtonSize = Vec2{64.0f, 64.0f};
         gw::ToolboxUtils::ToolboxSlideEndSize = 10.0f;
         std::fill(gw::ToolboxUtils::ButtonWidths, gw::ToolboxUtils::ButtonWidths + ItemType::Count, 60);
@@ -84,6 +78,13 @@ protected:
         LoadChapterLevel(index);
         controller->setMode(GameMode::Chapter);
         controller->playNewLevel();
+        WaitForSetUp();
+    }
+
+    // Frames until the set-up shows with its tray slid out; the mouse made
+    // ready for it.
+    void WaitForSetUp()
+    {
         ASSERT_TRUE(RunUntilState(gw::GameScreenState::SetUp));
         ASSERT_NE(nullptr, controller->activeToolbox());
         for (int i = 0; i < 120 && controller->activeToolbox()->ejectLength <= 0.0f; ++i)
@@ -125,11 +126,18 @@ protected:
             script->move(WindowX(p), WindowY(p));
             Frame();
         }
-        script->release(WindowX(b), WindowY(b));
+        ReleaseAt(b);
+    }
+
+    // The mouse released at screen point a; frames until the game screen
+    // holds nothing, then `rest` more.
+    void ReleaseAt(Vec2 a, int rest = 10)
+    {
+        script->release(WindowX(a), WindowY(a));
         Frame();
         for (int i = 0; i < 120 && Busy(); ++i)
             Frame();
-        RunFrames(10);
+        RunFrames(rest);
     }
 
     // A piece is still held, flying back or going into the tray.
@@ -137,6 +145,19 @@ protected:
     {
         return state().touchState.mode != gw::TouchMode::Idle || controller->isAddingOrRemovingItems() ||
                controller->ghostAnimation().state != gw::GhostAnimationState::Idle;
+    }
+
+    // The shelf the player placed: the one that is not the level's.
+    gw::PhysicsObject* PlacedShelf()
+    {
+        for (int i = 0; i < world().objects.count; ++i)
+        {
+            gw::PhysicsObject& o = world().objects.objects[i];
+            if (o.kind == ItemType::Shelf && (o.flags & gw::PhysicsObjectFlags::Fixed) == 0 &&
+                (o.stateFlags & gw::PhysicsObjectStateFlags::GhostCopy) == 0)
+                return &o;
+        }
+        return nullptr;
     }
 
     // The centre of a tray slot on the screen.

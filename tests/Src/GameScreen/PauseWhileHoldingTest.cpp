@@ -33,20 +33,7 @@ protected:
         BuiltInLevelByTouch::SetUp();
         PlayBuiltInLevel(0, "Pit", 11);
         Drag(TraySlotCentre(0), ScreenOf(ShelfAt));
-        ASSERT_NE(nullptr, Shelf());
-    }
-
-    // The shelf the player placed: the one that is not the level's.
-    gw::PhysicsObject* Shelf()
-    {
-        for (int i = 0; i < world().objects.count; ++i)
-        {
-            gw::PhysicsObject& o = world().objects.objects[i];
-            if (o.kind == ItemType::Shelf && (o.flags & gw::PhysicsObjectFlags::Fixed) == 0 &&
-                (o.stateFlags & gw::PhysicsObjectStateFlags::GhostCopy) == 0)
-                return &o;
-        }
-        return nullptr;
+        ASSERT_NE(nullptr, PlacedShelf());
     }
 
     // The game scene's pause in set-up (it also clears the selection).
@@ -72,28 +59,23 @@ protected:
     }
     void Lift(Vec2 metres)
     {
-        const Vec2 s = ScreenOf(metres);
-        script->release(WindowX(s), WindowY(s));
-        Frame();
-        for (int i = 0; i < 120 && Busy(); ++i)
-            Frame();
-        RunFrames(10);
+        ReleaseAt(ScreenOf(metres));
     }
 
     // A tap on the shelf selects it, showing its ring.
     void Select()
     {
-        const Vec2 c = Shelf()->pos;
+        const Vec2 c = PlacedShelf()->pos;
         Press(c);
         Lift(c);
-        ASSERT_EQ(Shelf()->index, state().touchState.selectedObject);
+        ASSERT_EQ(PlacedShelf()->index, state().touchState.selectedObject);
     }
 
     // The mouse on the ring at `from` (radians round the shelf's centre),
     // carried round to `to` in small steps; still pressed at the end.
     void TurnOnTheRing(float from, float to)
     {
-        const Vec2 c = Shelf()->pos;
+        const Vec2 c = PlacedShelf()->pos;
         Press(c + Vec2{RingRadius * std::cos(from), RingRadius * std::sin(from)});
         ASSERT_EQ(gw::TouchMode::RotateSelected, state().touchState.mode);
         for (int i = 1; i <= 8; ++i)
@@ -130,8 +112,8 @@ protected:
         EXPECT_FALSE(controller->isEdited());
         const gw::UndoQueue& undo = controller->undoQueue();
         ASSERT_GE(undo.current, 0);
-        EXPECT_NEAR(ShelfAngleIn(undo.layouts[undo.current]), Shelf()->angle, 1e-4f);
-        EXPECT_NEAR(ShelfAngleIn(Layout()), Shelf()->angle, 1e-4f);
+        EXPECT_NEAR(ShelfAngleIn(undo.layouts[undo.current]), PlacedShelf()->angle, 1e-4f);
+        EXPECT_NEAR(ShelfAngleIn(Layout()), PlacedShelf()->angle, 1e-4f);
     }
 
     std::unique_ptr<gw::LevelLayout> layout; // made once the texts are set up
@@ -139,14 +121,14 @@ protected:
 
 TEST_F(PauseWhileHolding, EveryFinishedTurnIsInTheHistoryAndAPauseEndsATurnWhereItGot)
 {
-    const float start = Shelf()->angle;
+    const float start = PlacedShelf()->angle;
     const int stored = controller->undoQueue().current;
 
     // A whole turn, recorded.
     Select();
     TurnOnTheRing(0.0f, 0.5f);
-    Lift(Shelf()->pos + Vec2{RingRadius * std::cos(0.5f), RingRadius * std::sin(0.5f)});
-    const float first = Shelf()->angle;
+    Lift(PlacedShelf()->pos + Vec2{RingRadius * std::cos(0.5f), RingRadius * std::sin(0.5f)});
+    const float first = PlacedShelf()->angle;
     ASSERT_NEAR(start + 0.5f, first, 0.05f);
     EXPECT_EQ(stored + 1, controller->undoQueue().current);
     ExpectNothingHeldAndTheHistoryCurrent();
@@ -155,26 +137,26 @@ TEST_F(PauseWhileHolding, EveryFinishedTurnIsInTheHistoryAndAPauseEndsATurnWhere
     // piece stays at its last free pose, which the history now holds.
     Select();
     TurnOnTheRing(3.1416f, 3.1416f + 0.7f);
-    const Vec2 centre = Shelf()->pos;
-    const float second = Shelf()->angle;
+    const Vec2 centre = PlacedShelf()->pos;
+    const float second = PlacedShelf()->angle;
     ASSERT_NEAR(first + 0.7f, second, 0.05f);
     Pause();
-    EXPECT_NEAR(second, Shelf()->angle, 1e-4f);
+    EXPECT_NEAR(second, PlacedShelf()->angle, 1e-4f);
     EXPECT_EQ(stored + 2, controller->undoQueue().current);
     ExpectNothingHeldAndTheHistoryCurrent();
 
     // The mouse goes on round the ring and lifts: it turns nothing.
     MoveTo(centre + Vec2{RingRadius * std::cos(4.3f), RingRadius * std::sin(4.3f)});
     Lift(centre + Vec2{RingRadius * std::cos(4.3f), RingRadius * std::sin(4.3f)});
-    EXPECT_NEAR(second, Shelf()->angle, 1e-4f);
+    EXPECT_NEAR(second, PlacedShelf()->angle, 1e-4f);
     EXPECT_EQ(stored + 2, controller->undoQueue().current);
     ExpectNothingHeldAndTheHistoryCurrent();
 
     // The next turn is recorded after the others.
     Select();
     TurnOnTheRing(0.0f, -0.4f);
-    Lift(Shelf()->pos + Vec2{RingRadius * std::cos(-0.4f), RingRadius * std::sin(-0.4f)});
-    EXPECT_NEAR(second - 0.4f, Shelf()->angle, 0.05f);
+    Lift(PlacedShelf()->pos + Vec2{RingRadius * std::cos(-0.4f), RingRadius * std::sin(-0.4f)});
+    EXPECT_NEAR(second - 0.4f, PlacedShelf()->angle, 0.05f);
     const gw::UndoQueue& undo = controller->undoQueue();
     ASSERT_EQ(stored + 3, undo.current);
     EXPECT_NEAR(second, ShelfAngleIn(undo.layouts[undo.current - 1]), 1e-4f);
@@ -186,11 +168,11 @@ TEST_F(PauseWhileHolding, ATurnIntoAnotherItemCutShortByAPauseGoesBackToWhereItB
 {
     // The shelf laid just under the second pit's floor (a fixed shelf at
     // 2.15, 0.85): a turn either way lifts an end into it.
-    Drag(ScreenOf(Shelf()->pos), ScreenOf(Vec2{2.15f, 0.76f}));
+    Drag(ScreenOf(PlacedShelf()->pos), ScreenOf(Vec2{2.15f, 0.76f}));
     ASSERT_FALSE(controller->ghostPlacement().active);
-    ASSERT_NEAR(Shelf()->pos.y, 0.76f, 0.01f);
-    const Vec2 restsAt = Shelf()->pos;
-    const float start = Shelf()->angle;
+    ASSERT_NEAR(PlacedShelf()->pos.y, 0.76f, 0.01f);
+    const Vec2 restsAt = PlacedShelf()->pos;
+    const float start = PlacedShelf()->angle;
     const int stored = controller->undoQueue().current;
 
     // A quick hand: the press and its first move reach the game in one
@@ -207,12 +189,12 @@ TEST_F(PauseWhileHolding, ATurnIntoAnotherItemCutShortByAPauseGoesBackToWhereItB
         Frame();
         ASSERT_EQ(gw::TouchMode::RotateSelected, state().touchState.mode);
     }
-    ASSERT_GT(std::fabs(Shelf()->angle - start), 0.3f);
+    ASSERT_GT(std::fabs(PlacedShelf()->angle - start), 0.3f);
     ASSERT_TRUE(controller->ghostPlacement().active);
     Pause();
-    EXPECT_NEAR(start, Shelf()->angle, 1e-4f);
-    EXPECT_NEAR(restsAt.x, Shelf()->pos.x, 1e-4f);
-    EXPECT_NEAR(restsAt.y, Shelf()->pos.y, 1e-4f);
+    EXPECT_NEAR(start, PlacedShelf()->angle, 1e-4f);
+    EXPECT_NEAR(restsAt.x, PlacedShelf()->pos.x, 1e-4f);
+    EXPECT_NEAR(restsAt.y, PlacedShelf()->pos.y, 1e-4f);
     EXPECT_GE(controller->undoQueue().current, stored);
     ExpectNothingHeldAndTheHistoryCurrent();
 }
@@ -220,21 +202,21 @@ TEST_F(PauseWhileHolding, ATurnIntoAnotherItemCutShortByAPauseGoesBackToWhereItB
 TEST_F(PauseWhileHolding, APieceDraggedWhenThePauseComesStaysWhereThePauseLeftIt)
 {
     // The mouse carries the shelf a little to the left and is still down.
-    const Vec2 from = Shelf()->pos;
+    const Vec2 from = PlacedShelf()->pos;
     Press(from);
     for (int i = 1; i <= 6; ++i)
         MoveTo(from + Vec2{-0.05f * static_cast<float>(i), 0.0f});
-    ASSERT_LT(Shelf()->pos.x, from.x - 0.2f);
+    ASSERT_LT(PlacedShelf()->pos.x, from.x - 0.2f);
     Pause();
-    const Vec2 left = Shelf()->pos;
+    const Vec2 left = PlacedShelf()->pos;
     ExpectNothingHeldAndTheHistoryCurrent();
 
     // After the pause the mouse moves on and lifts: the shelf stays.
     for (int i = 1; i <= 6; ++i)
         MoveTo(left + Vec2{0.0f, -0.05f * static_cast<float>(i)});
     Lift(left + Vec2{0.0f, -0.3f});
-    EXPECT_NEAR(left.x, Shelf()->pos.x, 1e-4f);
-    EXPECT_NEAR(left.y, Shelf()->pos.y, 1e-4f);
+    EXPECT_NEAR(left.x, PlacedShelf()->pos.x, 1e-4f);
+    EXPECT_NEAR(left.y, PlacedShelf()->pos.y, 1e-4f);
     ExpectNothingHeldAndTheHistoryCurrent();
 }
 

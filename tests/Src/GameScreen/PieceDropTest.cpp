@@ -18,19 +18,6 @@ using namespace ctltest;
 
 class PieceDrop : public BuiltInLevelByTouch
 {
-protected:
-    // The shelf the player placed: the one that is not the level's.
-    gw::PhysicsObject* PlacedShelf()
-    {
-        for (int i = 0; i < world().objects.count; ++i)
-        {
-            gw::PhysicsObject& o = world().objects.objects[i];
-            if (o.kind == ItemType::Shelf && (o.flags & gw::PhysicsObjectFlags::Fixed) == 0 &&
-                (o.stateFlags & gw::PhysicsObjectStateFlags::GhostCopy) == 0)
-                return &o;
-        }
-        return nullptr;
-    }
 };
 
 struct DropRow

@@ -117,15 +117,7 @@ protected:
         controller->setMode(GameMode::Shared);
         controller->prepareForNewLevel();
         controller->startLevelWithGoals(false);
-        ASSERT_TRUE(RunUntilState(gw::GameScreenState::SetUp));
-        for (int i = 0; i < 120 && controller->activeToolbox()->ejectLength <= 0.0f; ++i)
-            RunFrames(1);
-        RunFrames(30);
-        if (!script)
-        {
-            context.reset(new test::TestContext(768, 1024, gr::Context::ORIENTATION_LANDSCAPE));
-            script.reset(new test::TouchScript(app(), *context, controller->touches()));
-        }
+        WaitForSetUp();
     }
 
     static std::unique_ptr<gw::LevelLayout> Level(std::vector<std::pair<int, int>> tray,
@@ -212,14 +204,7 @@ protected:
         MoveMouse(mouse + by * px);
     }
 
-    void Release()
-    {
-        script->release(WindowX(mouse), WindowY(mouse));
-        Frame();
-        for (int i = 0; i < 120 && Busy(); ++i)
-            Frame();
-        RunFrames(5);
-    }
+    void Release() { ReleaseAt(mouse, 5); }
 
     // A box of the tray's placed at a point of the stage by the mouse.
     gw::Handle PlaceBox(Vec2 at)

@@ -65,12 +65,7 @@ protected:
     {
         // 1024 x 768 screen; one world pixel per screen pixel; the floor
         // strip 130 pixels high.
-        gw::GameParams::NativeScreenWidth = 1024;
-        gw::GameParams::NativeScreenHeight = 768;
-        gw::GameParams::WorldScaleWithFloor = 1.0f;
-        gw::GameParams::FloorHeightInPixels = 130.0f;
-        gw::GameParams::LetterBoxFrameWidth = 0.0f;
-        gw::DeviceParams::IsTablet = false;
+        screenParams.SetOneToOneLandscape();
 
         test::initTestLocalization();
         keys.reset(new test::KeysScope);

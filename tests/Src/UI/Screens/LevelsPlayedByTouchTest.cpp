@@ -15,9 +15,9 @@
 
 #include "GameScreenShell.h"
 
+#include <leveldesign/SolutionFinger.h>
 #include <leveldesign/SolutionPieces.h>
 
-#include <GameScreen/Toolbox.h>
 #include <GameScreen/Touches.h>
 #include <GameScreen/Tutorial.h>
 #include <Simulation/GameParams.h>
@@ -26,19 +26,14 @@
 #include <Simulation/Levels/LocationInfo.h>
 #include <Simulation/Levels/LocationInfoUtils.h>
 #include <Simulation/Levels/LocationStateUtils.h>
-#include <Simulation/Physics/AttachmentUtils.h>
 #include <Simulation/Physics/PhysicsObject.h>
 #include <UI/Scenes/GameScene.h>
 #include <UI/Views/LevelCompletedView.h>
 #include <UI/Scenes/LevelLoadingScene.h>
 #include <UI/Views/ScreenSupport.h>
 
-#include <box2d/box2d.h>
-
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,53 +44,34 @@ namespace
 namespace fs = std::filesystem;
 using leveldesign::BroughtAlong;
 using leveldesign::InLevel;
-using leveldesign::PartnerIn;
-using leveldesign::ShortOf;
+using leveldesign::Px;
 
 const char* const kReplayChapters[] = {"00_Classroom", "01_Backyard", "02_Room", "03_Treehouse"};
 
-/** The touch table's clock: the frames the replay has stepped, in game time. */
-double gReplayClock = 0.0;
-double ReplayClock()
-{
-    return gReplayClock;
-}
+const float kFrameTime = 1.f / 60.f;
 
-/** A window pixel (origin top left). */
-struct Px
-{
-    int x = 0;
-    int y = 0;
-};
-
-class LevelsPlayedByTouch : public test::GameScreenShell, public ::testing::WithParamInterface<int>
+// The finger's hand is steady: every drop and turn goes where the solution
+// has the piece. It waits up to 120 frames for a gesture to end and half a
+// second more, and drops a vehicle where it and the controller it carries
+// (0.72 m to its left, a little lower) fit: from 0.87 m left of it to 0.4 m
+// right, 0.15 m below to 0.2 m above.
+class LevelsPlayedByTouch : public test::GameScreenShell,
+                            public leveldesign::SolutionFinger,
+                            public ::testing::WithParamInterface<int>
 {
 protected:
-    std::string log;
-    /** The placed pieces' item handles, by solution item. */
-    std::vector<std::pair<int, gw::Handle>> placed;
-    int placing = -1;
-
-    void SetUp() override
+    LevelsPlayedByTouch()
+        : SolutionFinger(kFrameTime, leveldesign::SettleFrames{120, 30}, leveldesign::CarrierRoom{0.87f, 0.9f}, true)
     {
-        GameScreenShell::SetUp();
-        gReplayClock = 1000.0;
-        gw::TouchUtils::SetClock(&ReplayClock);
     }
 
-    void TearDown() override
-    {
-        gw::TouchUtils::SetClock(nullptr);
-        GameScreenShell::TearDown();
-    }
+    gw::GameState& State() override { return GameScreenShell::State(); }
 
-    void Frames(int n = 1)
+    bool StepFrame() override
     {
-        for (int i = 0; i < n; ++i)
-        {
-            gReplayClock += dt;
-            ASSERT_TRUE(shell->step());
-        }
+        const bool stepped = shell->step();
+        EXPECT_TRUE(stepped) << "the shell stopped";
+        return stepped;
     }
 
     void Send(Uint32 type, const Px& p)
@@ -117,429 +93,32 @@ protected:
         }
         shell->handleEvent(e);
     }
+    void Press(const Px& p) override { Send(SDL_MOUSEBUTTONDOWN, p); }
+    void Move(const Px& p) override { Send(SDL_MOUSEMOTION, p); }
+    void Release(const Px& p) override { Send(SDL_MOUSEBUTTONUP, p); }
 
-    gw::TouchState& Touch() { return State().touchState; }
-    gw::PhysicsObjectCollection& Objects() { return State().world.objects; }
+    /** The finger's gesture is not over. */
+    bool Busy() override { return Touch().mode != gw::TouchMode::Idle; }
 
-    Px Window(const gw::Vec2& metres)
+    Px Window(const gw::Vec2& metres) override
     {
         const UIPoint w = WorldToWindow(metres);
         return Px{static_cast<int>(std::lround(w.x)), static_cast<int>(std::lround(w.y))};
     }
 
-    /** The world point (metres) the touch handler makes of a window pixel. */
-    gw::Vec2 World(const Px& p)
-    {
-        return gw::GameTouchHandler::ScreenToWorld(
-            gw::Vec2{static_cast<float>(p.x), static_cast<float>(gw::GameParams::NativeScreenHeight - p.y)},
-            State());
-    }
-
-    /** The window pixel that moves a finger at `start` by the world offset from `from` to `to`. */
-    Px Shifted(const Px& start, const gw::Vec2& from, const gw::Vec2& to)
+    /** By the world offset drawn on the window, rounded once. */
+    Px Shifted(const Px& start, const gw::Vec2& from, const gw::Vec2& to) override
     {
         const UIPoint a = WorldToWindow(from), b = WorldToWindow(to);
         return Px{start.x + static_cast<int>(std::lround(b.x - a.x)), start.y + static_cast<int>(std::lround(b.y - a.y))};
     }
 
-    /** Frames until the finger's gesture is over and the pieces are at rest in set-up. */
-    void Settle()
-    {
-        for (int i = 0; i < 120 && Touch().mode != gw::TouchMode::Idle; ++i)
-            Frames();
-        Frames(30);
-    }
-
-    /** Moves a held finger along a straight line, a frame per step, ending with a still moment. */
-    void Glide(const Px& from, const Px& to, int steps)
-    {
-        for (int i = 1; i <= steps; ++i)
-        {
-            Send(SDL_MOUSEMOTION, Px{from.x + static_cast<int>(std::lround((to.x - from.x) * double(i) / steps)),
-                                     from.y + static_cast<int>(std::lround((to.y - from.y) * double(i) / steps))});
-            Frames();
-        }
-    }
-
-    /**
-     * A drag: down at `from`, a short hold, a glide close to `to`, the last
-     * pixels slowly (so that ends snap to what they meet), a still moment,
-     * up at `to`.
-     */
-    void Drag(const Px& from, const Px& to)
-    {
-        Send(SDL_MOUSEBUTTONDOWN, from);
-        Frames(2);
-        const int dx = to.x - from.x, dy = to.y - from.y;
-        const double length = std::hypot(dx, dy);
-        if (length > 8.0)
-        {
-            const Px near{to.x - static_cast<int>(std::lround(dx * 4.0 / length)),
-                          to.y - static_cast<int>(std::lround(dy * 4.0 / length))};
-            Glide(from, near, std::max(4, static_cast<int>(length / 12.0)));
-            Glide(near, to, 4);
-        }
-        else
-            Glide(from, to, 4);
-        Frames(10);
-        Send(SDL_MOUSEBUTTONUP, to);
-        Settle();
-    }
-
-    int SlotOf(gw::ItemType::Enum kind)
-    {
-        const gw::Toolbox& tray = State().world.toolbox;
-        for (int i = 0; i < tray.slotCount; ++i)
-            if (tray.slots[i].type == kind && tray.slots[i].amount != 0)
-                return i;
-        return -1;
-    }
-
-    Px SlotPixel(int slot)
-    {
-        const gw::Toolbox& tray = State().world.toolbox;
-        const gw::Vec2 c = gw::ToolboxUtils::GetCenterForSlot(tray, slot);
-        return Px{static_cast<int>(std::lround(tray.buttonX + (c.x < 0.0f ? c.x : 0.0f))),
-                  gw::GameParams::NativeScreenHeight - static_cast<int>(std::lround(tray.buttonY + c.y))};
-    }
-
-    /** Objects of a kind, by index. */
-    std::vector<int> ObjectsOf(gw::ItemType::Enum kind) { return leveldesign::ObjectsOfKind(Objects(), kind); }
-
-    /**
-     * Takes a piece of the kind out of the tray and drops it so that the
-     * part the tray hands over (its centre, a rope's middle) lies at `at`.
-     * The new piece's object index, or -1.
-     */
-    gw::Handle TakeFromTray(gw::ItemType::Enum kind, const gw::Vec2& at)
-    {
-        const int slot = SlotOf(kind);
-        if (slot < 0)
-        {
-            log += " no tray slot of kind " + std::to_string(kind) + ";";
-            return gw::Handle();
-        }
-        const std::vector<int> before = ObjectsOf(kind);
-        const Px start = SlotPixel(slot);
-        Send(SDL_MOUSEBUTTONDOWN, start);
-        Frames(2);
-        // Up out of the strip: the first move only marks the place, the next decides.
-        for (int i = 1; i <= 4; ++i)
-        {
-            Send(SDL_MOUSEMOTION, Px{start.x, start.y - 4 * i});
-            Frames();
-        }
-        if (Touch().mode != gw::TouchMode::MoveWaitingForSecondTouch || Touch().objectIndex < 0)
-        {
-            log += " the tray gave no piece (mode " + std::to_string(Touch().mode) + ");";
-            Send(SDL_MOUSEBUTTONUP, Px{start.x, start.y - 16});
-            Settle();
-            return gw::Handle();
-        }
-        const int index = Touch().objectIndex;
-        const gw::Handle handle = Objects().objects[index].itemHandle;
-        // The piece follows the finger from where the tray handed it over:
-        // the part held goes where it lies off the piece's centre.
-        const gw::PhysicsObject& held = Objects().objects[index];
-        const b2Vec2 part = held.bodies[Touch().bodyIndex]->GetPosition();
-        const gw::Vec2 grab = Touch().grabPosition;
-        const gw::Vec2 offset = at + (gw::Vec2{part.x, part.y} - held.pos) - grab;
-        const Px now{start.x, start.y - 16};
-        const Px to = Shifted(start, grab, grab + offset);
-        if (!ReachesStage(to))
-            log += " the drop point lies under a panel;";
-        Glide(now, to, std::max(6, static_cast<int>(std::hypot(to.x - now.x, to.y - now.y) / 12.0)));
-        Frames(10);
-        Send(SDL_MOUSEBUTTONUP, to);
-        Settle();
-        const std::vector<int> after = ObjectsOf(kind);
-        if (after.size() != before.size() + 1)
-        {
-            log += " the piece went back to the tray;";
-            return gw::Handle();
-        }
-        placed.emplace_back(placing, handle);
-        const int placedNow = ByHandle(handle);
-        if (placedNow >= 0)
-        {
-            std::ostringstream m;
-            m << " took kind " << kind << " (object " << index << "->" << placedNow << ") to " << at.x << "," << at.y
-              << ", dropped at " << Objects().objects[placedNow].pos.x << "," << Objects().objects[placedNow].pos.y << " angle "
-              << Objects().objects[placedNow].angle << ";";
-            log += m.str();
-        }
-        return placedNow >= 0 ? handle : gw::Handle();
-    }
-
-    /**
-     * Drags the body of an object that lies under the finger (a rope end, a
-     * pouch) to `to`, held at `grip` off the body's centre.
-     */
-    bool DragPart(gw::Handle piece, int body, const gw::Vec2& to, const gw::Vec2& grip = gw::Vec2{0.0f, 0.0f})
-    {
-        const int object = ByHandle(piece);
-        if (object < 0 || body >= Objects().objects[object].bodyCount)
-        {
-            log += " a piece to drag is gone;";
-            return false;
-        }
-        const b2Vec2 p = Objects().objects[object].bodies[body]->GetPosition();
-        const gw::Vec2 from{p.x + grip.x, p.y + grip.y};
-        const Px start = Window(from);
-        Send(SDL_MOUSEBUTTONDOWN, start);
-        Frames(2);
-        Send(SDL_MOUSEMOTION, Px{start.x, start.y - 6});
-        Frames();
-        if (Touch().mode != gw::TouchMode::MoveWaitingForSecondTouch || Touch().objectIndex != object ||
-            Touch().bodyIndex != body)
-        {
-            std::ostringstream s;
-            s << " the drag of part " << body << " of a " << Objects().objects[object].kind << " took object "
-              << Touch().objectIndex << " part " << Touch().bodyIndex << " (mode " << Touch().mode << ");";
-            log += s.str();
-            Send(SDL_MOUSEBUTTONUP, Px{start.x, start.y - 6});
-            Settle();
-            return false;
-        }
-        const Px end = Shifted(start, Touch().grabPosition, to + grip);
-        if (!ReachesStage(end))
-            log += " the end of a part's drag lies under a panel;";
-        const Px now{start.x, start.y - 6};
-        const int dx = end.x - now.x, dy = end.y - now.y;
-        const double length = std::hypot(dx, dy);
-        if (length > 8.0)
-        {
-            const Px near{end.x - static_cast<int>(std::lround(dx * 4.0 / length)),
-                          end.y - static_cast<int>(std::lround(dy * 4.0 / length))};
-            Glide(now, near, std::max(4, static_cast<int>(length / 12.0)));
-            Glide(near, end, 4);
-        }
-        else
-            Glide(now, end, 4);
-        Frames(10);
-        NoteGhost(object);
-        Send(SDL_MOUSEBUTTONUP, end);
-        Settle();
-        return true;
-    }
-
-    /**
-     * Carries a placed piece whose drop or turn left it away from `at` (a
-     * turned piece may not fit where the upright one was dropped) to its
-     * place, held where it is drawn.
-     */
-    void MoveTo(gw::Handle piece, const gw::Vec2& at)
-    {
-        const int object = ByHandle(piece);
-        if (object < 0)
-            return;
-        const gw::Vec2 off = Objects().objects[object].pos - at;
-        if (std::hypot(off.x, off.y) < 0.003f)
-            return;
-        DragPart(piece, 0, at + (PartPos(piece, 0) - Objects().objects[object].pos));
-    }
-
-    /** Notes in the log what a piece about to be let go stands in, when it may not stay there. */
-    void NoteGhost(int object)
-    {
-        const gw::PhysicsObject& o = Objects().objects[object];
-        if ((o.stateFlags & gw::PhysicsObjectStateFlags::Ghost) == 0)
-            return;
-        std::ostringstream m;
-        m << " a kind " << o.kind << " may not stay at " << o.pos.x << "," << o.pos.y << " angle " << o.angle << " (touching";
-        for (int i = 0; i < o.bodyCount; ++i)
-            for (const b2ContactEdge* e = o.bodies[i]->GetContactList(); e; e = e->next)
-                if (e->contact->IsTouching() && e->contact->IsEnabled())
-                    if (const gw::PhysicsObject* other = gw::GetPhysicsObject(e->other))
-                        if (other != &o)
-                            m << " kind " << other->kind << " at " << other->pos.x << "," << other->pos.y;
-        m << ");";
-        log += m.str();
-    }
-
-    /** Selects a placed piece by a tap on it, unless it is the selection already. */
-    bool Select(gw::Handle piece)
-    {
-        const int object = ByHandle(piece);
-        if (object < 0)
-            return false;
-        if (Touch().selectedObject == object)
-            return true;
-        const Px at = Window(Objects().objects[object].pos);
-        Send(SDL_MOUSEBUTTONDOWN, at);
-        Frames(2);
-        Send(SDL_MOUSEBUTTONUP, at);
-        Settle();
-        if (Touch().selectedObject != object)
-        {
-            log += " a tap did not select the piece;";
-            return false;
-        }
-        return true;
-    }
-
-    /**
-     * Whether a world point lies on or near the selected piece's flip handle
-     * (a square up and to the right of its centre, on the turning ring): a
-     * finger put down there mirrors the piece instead of turning it.
-     */
-    static bool NearFlipHandle(const gw::Vec2& centre, const gw::Vec2& at)
-    {
-        const float diagonal = 0.4f * 0.70710678f;
-        const gw::Rect& box = gw::GameParams::flippingGizmoTouchRect;
-        const float margin = 0.05f;
-        const gw::Vec2 d = at - (centre + gw::Vec2{diagonal, diagonal});
-        return d.x > box.left - margin && d.x < box.right + margin && d.y > box.bottom - margin &&
-               d.y < box.top + margin;
-    }
-
-    /**
-     * Turns the selected piece by its ring to `angle`: a finger on the ring
-     * carried round its centre. Of the ring's radii and starting directions
-     * the pair of pixels whose turn comes closest to the one wanted is used;
-     * the finger never goes down on or near the flip handle, which lies on
-     * the ring.
-     */
-    bool Turn(gw::Handle piece, float angle)
-    {
-        if (!Select(piece))
-            return false;
-        const int object = ByHandle(piece);
-        const gw::PhysicsObject& o = Objects().objects[object];
-        const gw::Vec2 c = o.pos;
-        const float mirror = o.scale.x;
-        const double turn = angle - o.angle;
-        if (std::fabs(turn) < 1e-4)
-            return true;
-        double bestError = 1e9;
-        Px bestStart, bestEnd;
-        double bestA0 = 0.0, bestR = 0.0;
-        for (double r = 0.28; r <= 0.48; r += 0.005)
-            for (double a0 = 0.0; a0 < 6.283; a0 += 0.02)
-            {
-                const Px s = Window(c + gw::Vec2{float(r * std::cos(a0)), float(r * std::sin(a0))});
-                const Px e = Window(c + gw::Vec2{float(r * std::cos(a0 + turn)), float(r * std::sin(a0 + turn))});
-                if (!OnStage(s) || !OnStage(e) || NearFlipHandle(c, World(s)))
-                    continue;
-                const gw::Vec2 ws = World(s) - c, we = World(e) - c;
-                const double got = std::atan2(double(ws.x) * we.y - double(ws.y) * we.x,
-                                              double(ws.x) * we.x + double(ws.y) * we.y);
-                const double error = std::fabs(got - turn);
-                if (error < bestError)
-                    bestError = error, bestStart = s, bestEnd = e, bestA0 = a0, bestR = r;
-            }
-        if (bestError > 0.01)
-        {
-            log += " no place on the stage to turn the piece;";
-            return false;
-        }
-        Send(SDL_MOUSEBUTTONDOWN, bestStart);
-        Frames(2);
-        if (Touch().mode != gw::TouchMode::RotateSelected)
-        {
-            log += " the ring did not take the finger (mode " + std::to_string(Touch().mode) + ");";
-            Send(SDL_MOUSEBUTTONUP, bestStart);
-            Settle();
-            return false;
-        }
-        const int steps = std::max(4, static_cast<int>(std::fabs(turn) / 0.1));
-        for (int i = 1; i < steps; ++i)
-        {
-            const double a = bestA0 + turn * i / steps;
-            Send(SDL_MOUSEMOTION, Window(c + gw::Vec2{float(bestR * std::cos(a)), float(bestR * std::sin(a))}));
-            Frames();
-        }
-        Send(SDL_MOUSEMOTION, bestEnd);
-        Frames(10);
-        Send(SDL_MOUSEBUTTONUP, bestEnd);
-        Settle();
-        if (ByHandle(piece) >= 0 && Objects().objects[ByHandle(piece)].scale.x != mirror)
-        {
-            log += " the turn mirrored the piece;";
-            return false;
-        }
-        return true;
-    }
-
-    /** Presses the selected piece's flip handle. */
-    bool Flip(gw::Handle piece)
-    {
-        if (!Select(piece))
-            return false;
-        const int object = ByHandle(piece);
-        const float before = Objects().objects[object].scale.x;
-        const Px at = Window(Objects().objects[object].pos + gw::Vec2{0.4f * 0.70710678f, 0.4f * 0.70710678f});
-        Send(SDL_MOUSEBUTTONDOWN, at);
-        Frames(2);
-        Send(SDL_MOUSEBUTTONUP, at);
-        Settle();
-        Frames(20);
-        if (ByHandle(piece) < 0 || Objects().objects[ByHandle(piece)].scale.x == before)
-        {
-            log += " the flip handle did not mirror the piece;";
-            return false;
-        }
-        return true;
-    }
-
-    /** Whether a window pixel lies on the stage, above the floor's tray strip and inside the screen. */
-    bool OnStage(const Px& p)
-    {
-        const gw::Vec2 w = World(p);
-        return p.x > 4 && p.x < gw::GameParams::NativeScreenWidth - 4 && p.y > 4 && w.y > 0.01f && w.x > 0.01f &&
-               w.x < 3.40f && ReachesStage(p);
-    }
-
-    /**
-     * The start nearest to `near` from which a line of either end offset
-     * lies with both ends where a finger reaches them.
-     */
-    bool FitsBoth(const gw::Vec2& a, const gw::Vec2& b, const gw::Vec2& near, gw::Vec2& start,
-                  gw::Handle ignore = gw::Handle())
-    {
-        float best = 1e9f;
-        for (float x = 0.05f; x < 3.38f; x += 0.05f)
-            for (float y = 0.05f; y < 2.05f; y += 0.05f)
-            {
-                const gw::Vec2 s{x, y};
-                const float d = std::hypot(x - near.x, y - near.y);
-                if (d < best && Reachable(s) && Reachable(s + a) && Reachable(s + b) && BandClear(s, s + a, 0.1f, ignore) &&
-                    BandClear(s, s + b, 0.1f, ignore))
-                    best = d, start = s;
-            }
-        return best < 1e8f;
-    }
-
-    /** Whether the stage is free of other items along a straight band from a to b. */
-    bool BandClear(const gw::Vec2& a, const gw::Vec2& b, float halfWidth, gw::Handle ignore = gw::Handle())
-    {
-        return leveldesign::BandClear(State().world, a, b, halfWidth, ignore);
-    }
-
-    gw::Vec2 PartPos(gw::Handle piece, int body)
-    {
-        const b2Vec2 p = Objects().objects[ByHandle(piece)].bodies[body]->GetPosition();
-        return gw::Vec2{p.x, p.y};
-    }
-
-    /** Whether a world point lies on the stage, inside its edges, where a finger reaches it. */
-    bool Reachable(const gw::Vec2& at)
-    {
-        return at.x > 0.03f && at.x < 3.38f && at.y > 0.03f && at.y < 2.05f && OnStage(Window(at));
-    }
-
     /** Whether a touch at the window pixel reaches the game view (no button or panel lies over it). */
-    bool ReachesStage(const Px& p)
+    bool Touchable(const Px& p) override
     {
         return UI::View::HitTest(Game()->GetView(), UIPoint(static_cast<float>(p.x), static_cast<float>(p.y))) ==
                &View();
     }
-
-    /** The live object of an item handle, or -1. */
-    int ByHandle(gw::Handle handle) { return leveldesign::ObjectByHandle(Objects(), handle); }
-
-    /** The live object nearest to a point among those of a kind, or -1. */
-    int Nearest(gw::ItemType::Enum kind, const gw::Vec2& at) { return leveldesign::NearestOfKind(Objects(), kind, at); }
 
     bool ReadLayout(const fs::path& file, gw::LevelLayout& layout)
     {
@@ -571,240 +150,9 @@ protected:
         ASSERT_EQ(Controller().getScreenState(), gw::GameScreenState::SetUp);
     }
 
-    /** Places one piece of the solution (solution item i) by hand. */
-    void Place(const gw::LevelLayout& solution, int i)
-    {
-        placing = i;
-        PlacePiece(solution, i);
-    }
-
-    void PlacePiece(const gw::LevelLayout& solution, int i)
-    {
-        const gw::LevelLayout::ItemInfo& piece = solution.itemInfos[i];
-        const gw::ItemType::Enum kind = static_cast<gw::ItemType::Enum>(piece.type);
-        const gw::Vec2 at = piece.center;
-        switch (kind)
-        {
-        case gw::ItemType::Rope:
-        {
-            // The tray hands the rope over by its middle, hanging straight
-            // down: it is laid where it hangs free near its place, then each
-            // end is carried to where it ties, the one first whose move
-            // leaves the rope clear of other items meanwhile.
-            // An end reaches at most about a metre from the other.
-            const gw::Vec2 end = at + piece.ropeEndPos;
-            const gw::Vec2 hang{0.0f, -0.6f};
-            const gw::Vec2 middle = (at + end) * 0.5f;
-            gw::Vec2 first = at;
-            bool firstEndFirst = true;
-            float best = 1e9f;
-            for (float x = 0.1f; x < 3.35f; x += 0.05f)
-                for (float y = 0.65f; y < 2.05f; y += 0.05f)
-                {
-                    const gw::Vec2 p{x, y};
-                    const float d = std::hypot(x - middle.x, y + hang.y * 0.5f - middle.y);
-                    if (d >= best || !Reachable(p) || !Reachable(p + hang) || !BandClear(p, p + hang, 0.06f))
-                        continue;
-                    // The ends tie where they meet other items: the band
-                    // stops short of them.
-                    const gw::Vec2 low = p + hang;
-                    const bool a = std::hypot(low.x - at.x, low.y - at.y) < 0.9f && BandClear(ShortOf(at, low), low, 0.04f);
-                    const bool b = std::hypot(p.x - end.x, p.y - end.y) < 0.9f && BandClear(p, ShortOf(end, p), 0.04f);
-                    if (a || b)
-                        best = d, first = p, firstEndFirst = a;
-                }
-            const gw::Handle rope = TakeFromTray(kind, first);
-            if (rope.value == 0)
-                return;
-            if (firstEndFirst)
-            {
-                DragPart(rope, 1, at);
-                DragPart(rope, 2, end);
-            }
-            else
-            {
-                DragPart(rope, 2, end);
-                DragPart(rope, 1, at);
-            }
-            return;
-        }
-        case gw::ItemType::ZipLine:
-        {
-            // Dragging the start carries the whole line, dragging the end
-            // turns and stretches it about the start. The line is laid down
-            // where it fits whole, its end drawn out to the wanted shape
-            // (first carried by its start to where both shapes fit, by way
-            // of a short drop where none is), then carried by its start to
-            // its place.
-            const gw::Vec2 end = piece.ropeEndPos;
-            const gw::Vec2 fresh{1.0f, -0.2f};
-            const gw::Vec2 drop{0.0f, -0.3f};
-            gw::Vec2 first;
-            if (!FitsBoth(fresh, end, at, first) && !FitsBoth(fresh, drop, at, first))
-            {
-                log += " no room to lay the zip line out;";
-                return;
-            }
-            const gw::Handle zip = TakeFromTray(kind, first);
-            if (zip.value == 0)
-                return;
-            gw::Vec2 start = Objects().objects[ByHandle(zip)].pos;
-            if (!Reachable(start + end))
-            {
-                gw::Vec2 between;
-                gw::Vec2 shape = PartPos(zip, 1) - start;
-                if (!FitsBoth(shape, end, at, between, zip))
-                {
-                    if (!Reachable(start + drop) || !DragPart(zip, 1, start + drop))
-                        return;
-                    shape = drop;
-                    if (!FitsBoth(shape, end, at, between, zip))
-                    {
-                        log += " no room to turn the zip line;";
-                        return;
-                    }
-                }
-                if (!DragPart(zip, 0, between))
-                    return;
-                start = Objects().objects[ByHandle(zip)].pos;
-            }
-            if (!DragPart(zip, 1, start + end))
-                return;
-            DragPart(zip, 0, at);
-            return;
-        }
-        case gw::ItemType::Slingshot:
-        {
-            const gw::Handle sling = TakeFromTray(kind, at);
-            if (sling.value == 0)
-                return;
-            if (std::fabs(piece.angle) > 1e-4f)
-                Turn(sling, piece.angle);
-            MoveTo(sling, at);
-            const gw::PhysicsObject& o = Objects().objects[ByHandle(sling)];
-            const float c = std::cos(o.angle), s = std::sin(o.angle);
-            const gw::Vec2 pouch{piece.ropeEndPos.x * o.scale.x, piece.ropeEndPos.y};
-            DragPart(sling, 1, o.pos + gw::Vec2{c * pouch.x - s * pouch.y, s * pouch.x + c * pouch.y});
-            return;
-        }
-        default:
-        {
-            // A vehicle (or trapdoor) from the tray carries its partner to
-            // its left until the drop, when the partner becomes an item of
-            // its own: it is dropped where both fit, its partner carried to
-            // the partner's place, and then it goes to its own.
-            const int partner = PartnerIn(solution, i);
-            gw::Vec2 drop = at;
-            if (partner >= 0 && !RoomForCarrier(drop) && !NearestRoomForCarrier(at, drop))
-            {
-                log += " no room to drop a piece with its partner;";
-                return;
-            }
-            const gw::ItemType::Enum partnerKind =
-                partner >= 0 ? static_cast<gw::ItemType::Enum>(solution.itemInfos[partner].type) : kind;
-            const std::vector<int> partnersBefore = ObjectsOf(partnerKind);
-            const gw::Handle object = TakeFromTray(kind, drop);
-            if (object.value == 0)
-                return;
-            if (partner >= 0)
-                PlacePartner(solution, partner, partnersBefore);
-            if ((piece.flags & gw::LevelLayout::ItemMirrored) != 0)
-                Flip(object);
-            if (std::fabs(piece.angle - Objects().objects[ByHandle(object)].angle) > 1e-4f)
-                Turn(object, piece.angle);
-            MoveTo(object, at);
-            return;
-        }
-        }
-    }
-
-    /**
-     * Whether a piece dropped at `at` and the partner it carries (0.72 m to
-     * its left, a little lower) lie clear of other items: the area from
-     * 0.87 m left of it to 0.4 m right, 0.15 m below to 0.2 m above.
-     */
-    bool RoomForCarrier(const gw::Vec2& at)
-    {
-        if (!Reachable(at) || at.x - 0.87f < 0.03f || at.x + 0.4f > 3.38f || at.y - 0.15f < 0.0f)
-            return false;
-        for (float y = at.y - 0.15f; y <= at.y + 0.2f; y += 0.05f)
-            if (!BandClear(gw::Vec2{at.x - 0.87f, y}, gw::Vec2{at.x + 0.4f, y}, 0.025f))
-                return false;
-        return true;
-    }
-
-    bool NearestRoomForCarrier(const gw::Vec2& near, gw::Vec2& found)
-    {
-        float best = 1e9f;
-        for (float x = 0.9f; x < 3.05f; x += 0.05f)
-            for (float y = 0.15f; y < 1.9f; y += 0.05f)
-            {
-                const float d = std::hypot(x - near.x, y - near.y);
-                if (d < best && RoomForCarrier(gw::Vec2{x, y}))
-                    best = d, found = gw::Vec2{x, y};
-            }
-        return best < 1e8f;
-    }
-
-    /** Carries the partner the last drop made (an object of its kind not in `before`) to solution item i's place. */
-    void PlacePartner(const gw::LevelLayout& solution, int i, const std::vector<int>& before)
-    {
-        const gw::LevelLayout::ItemInfo& piece = solution.itemInfos[i];
-        gw::Handle made;
-        for (const int o : ObjectsOf(static_cast<gw::ItemType::Enum>(piece.type)))
-            if (std::find(before.begin(), before.end(), o) == before.end())
-                made = Objects().objects[o].itemHandle;
-        if (made.value == 0)
-        {
-            log += " the drop made no partner;";
-            return;
-        }
-        placed.emplace_back(i, made);
-        // Held by its far end: the piece just dropped is selected, and its
-        // turning ring reaches close to the partner's centre.
-        const gw::PhysicsObject& o = Objects().objects[ByHandle(made)];
-        const gw::Vec2 grip{o.pos.x < PartPos(placed[placed.size() - 2].second, 0).x ? -0.08f : 0.08f, 0.0f};
-        DragPart(made, 0, piece.center + (PartPos(made, 0) - o.pos), grip);
-        if (std::fabs(piece.angle - Objects().objects[ByHandle(made)].angle) > 1e-4f)
-            Turn(made, piece.angle);
-        MoveTo(made, piece.center);
-    }
-
-    /**
-     * Ties a level's own rope ends that the solution ties to a placed piece
-     * and that are not tied yet: the end is carried to its place.
-     */
-    void TieLevelRopes(const gw::LevelLayout& level, const gw::LevelLayout& solution)
-    {
-        for (int i = 0; i < solution.itemCount; ++i)
-        {
-            const gw::LevelLayout::ItemInfo& item = solution.itemInfos[i];
-            if (item.type != gw::ItemType::Rope || !InLevel(level, item))
-                continue;
-            const int ropeIndex = Nearest(gw::ItemType::Rope, item.center);
-            if (ropeIndex < 0)
-                continue;
-            const gw::Handle rope = Objects().objects[ropeIndex].itemHandle;
-            for (int k = 0; k < item.attachmentCount && k < 2; ++k)
-            {
-                if (item.attachments[k].state != gw::AttachmentState::Attached)
-                    continue;
-                if (Objects().objects[ByHandle(rope)].attachments[k].state == gw::AttachmentState::Attached)
-                    continue;
-                if ((Objects().objects[ByHandle(rope)].flags & gw::PhysicsObjectFlags::Fixed) != 0)
-                {
-                    log += " a level's fixed rope is not tied to its piece;";
-                    continue;
-                }
-                const gw::Vec2 end = k == 0 ? item.center : item.center + item.ropeEndPos;
-                DragPart(rope, k + 1, end);
-            }
-        }
-    }
-
     void PlayLevel(int chapter, int index)
     {
-        Launch(1.f / 60.f, "locale=en_EN\n");
+        Launch(kFrameTime, "locale=en_EN\n");
         BootToMenu();
         gw::LocationInfoUtils::Load(State().locationInfo, chapter);
         ASSERT_LT(index, State().locationInfo.count);
@@ -821,7 +169,7 @@ protected:
         StartChapterLevel(chapter, index);
         for (int i = 0; i < solution->itemCount; ++i)
             if (!InLevel(*level, solution->itemInfos[i]) && !BroughtAlong(*level, *solution, i))
-                Place(*solution, i);
+                PlacePiece(*solution, i);
         TieLevelRopes(*level, *solution);
         ExpectPlaced(*level, *solution);
 
