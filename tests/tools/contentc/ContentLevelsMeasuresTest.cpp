@@ -543,7 +543,7 @@ TYPED_TEST_SUITE(ForgivingHands, ChapterConstants, ChapterConstantNames);
 // The goal in at least 80 % of the trials missing by up to 1.5 cm and 3
 // degrees, and in at least half missing by up to 3 cm and 5 degrees, with
 // the level tool's seeds.
-TYPED_TEST(ForgivingHands, DISABLED_ReachTheGoal)
+TYPED_TEST(ForgivingHands, ReachTheGoal)
 {
     test::TestOSInterface os(test::bundleDir().string());
     leveldesign::Hand hand(os);
