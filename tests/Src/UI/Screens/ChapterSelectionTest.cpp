@@ -210,7 +210,7 @@ TEST_F(ChapterSelection, BadgeForNewFeaturedLevels)
     EXPECT_FALSE(view().GetBadge().IsVisible());
 }
 
-/** A book's frame on the screen. */
+/** A view's frame on the screen. */
 UIRect ChapterScreenFrame(const UI::View& view)
 {
     const UIPoint p = view.GetAbsolutePosition();
@@ -258,7 +258,8 @@ TEST_F(ChapterSelection, ATapAnywhereOnTheShownBookOpensIt)
             ASSERT_EQ(strip.GetActivePage(), before + 1);
             ASSERT_EQ(shell->manager()->GetActiveScene(), scene);
         }
-        const UIRect book = ChapterScreenFrame(view().GetBook(r.page));
+        // The book's picture as drawn, spine and cover.
+        const UIRect book = ChapterScreenFrame(view().GetBook(r.page).GetStateImageView());
         // The book lies whole on the screen, between the strip's tap areas.
         const UIRect shown = ChapterScreenFrame(strip);
         ASSERT_GT(book.x, shown.x + strip.GetPageControlAreaLength());
@@ -315,7 +316,7 @@ TEST_F(ChapterSelection, ATapOnALockedBookLeavesItShut)
     }
     UI::Button& book = view().GetBook(ChapterSelectionView::OwnLevelsBook);
     ASSERT_EQ(book.GetState(), UI::Button::BUTTON_STATE_DISABLED);
-    const UIRect frame = ChapterScreenFrame(book);
+    const UIRect frame = ChapterScreenFrame(book.GetStateImageView());
     const int chosenBefore = shell->analyticsLines("\"Choose My Widgetrons\"");
     for (const UIPoint& tap : {UIPoint(frame.x + 0.5f * frame.width, frame.y + 0.5f * frame.height),
                                UIPoint(frame.x + 0.75f * frame.width, frame.y + 0.5f * frame.height)})
@@ -334,7 +335,7 @@ TEST_F(ChapterSelection, ATapOnALockedBookLeavesItShut)
     shell->tap(left.x, left.y);
     ASSERT_EQ(strip.GetActivePage(), ChapterSelectionView::DownloadedBook);
     const int chosen = shell->analyticsLines("\"Choose World of Widgetrons\"");
-    const UIRect open = ChapterScreenFrame(view().GetBook(ChapterSelectionView::DownloadedBook));
+    const UIRect open = ChapterScreenFrame(view().GetBook(ChapterSelectionView::DownloadedBook).GetStateImageView());
     shell->tap(open.x + 0.75f * open.width, open.y + 0.5f * open.height);
     shell->settle();
     EXPECT_EQ(shell->analyticsLines("\"Choose World of Widgetrons\""), chosen + 1);
