@@ -149,6 +149,8 @@ public:
     bool IsPaging() const { return _paging; }
     UISize GetContentSize() const { return _contentSize; }
     UIPoint GetContentOffset() const { return _contentOffset; }
+    /** Length of the tap strips at the two ends. */
+    float GetPageControlAreaLength() const { return _pageControlAreaLength; }
     View& GetContentView() { return _contentView; }
     UIPoint GetVelocity() const { return _velocity; }
     bool IsDecelerating() const { return _scrollAnimationId != 0; }

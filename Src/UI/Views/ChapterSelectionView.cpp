@@ -23,6 +23,8 @@
 #include <lang/Format.h>
 #include <lang/assert.h>
 
+#include <algorithm>
+
 namespace UI
 {
 
@@ -142,7 +144,13 @@ void ChapterSelectionView::Init(const UIRect& frame)
         _books[i] = book;
         _strip.AddSubview(*book);
     }
-    _strip.SetContentSize(UISize(7.5f * L, _strip.GetFrame().height));
+    // Seven and a half slots make seven whole pages, but with the books a
+    // half slot in from the left the content would end at the middle of the
+    // last book, and the strip finds taps only on its content: the content
+    // reaches at least to the last book's right edge. That stays short of
+    // an eighth page as long as the books are narrower than their slots.
+    const UIRect last = _books[BookCount - 1]->GetFrame();
+    _strip.SetContentSize(UISize(std::max(7.5f * L, last.x + last.width), _strip.GetFrame().height));
     _strip.SetPageSize(UISize(L, M));
     _strip.SetPageControlAreaLength(0.5f * L);
     _strip.setScrollingByTap(true);

@@ -210,6 +210,138 @@ TEST_F(ChapterSelection, BadgeForNewFeaturedLevels)
     EXPECT_FALSE(view().GetBadge().IsVisible());
 }
 
+/** A view's frame on the screen. */
+UIRect ChapterScreenFrame(const UI::View& view)
+{
+    const UIPoint p = view.GetAbsolutePosition();
+    const UIRect f = view.GetRealFrame();
+    return UIRect(p.x, p.y, f.width, f.height);
+}
+
+/** The middle of the strip's tap area at one end. */
+UIPoint ChapterStripEnd(UI::ScrollView& strip, bool right)
+{
+    const UIRect s = ChapterScreenFrame(strip);
+    const float half = 0.5f * strip.GetPageControlAreaLength();
+    return UIPoint(right ? s.x + s.width - half : s.x + half, s.y + 0.5f * s.height);
+}
+
+TEST_F(ChapterSelection, ATapAnywhereOnTheShownBookOpensIt)
+{
+    gw::GameProgress& progress = shell->state().progress;
+    progress.chapters[3].stars = 135;         // every chapter opens
+    progress.chapters[0].completeShown = true; // and the own levels
+    view().SetReturningFromGame(false);
+    open();
+    UI::ScrollView& strip = view().GetStrip();
+    ASSERT_EQ(strip.GetActivePage(), 0);
+
+    const struct
+    {
+        int page;
+        const char* event;
+        const char* pushed;
+    } rows[] = {{0, "\"Choose Chapter 1\"", "LevelSelectionScene"},
+                {3, "\"Choose Chapter 4\"", "LevelSelectionScene"},
+                {5, "\"Choose World of Widgetrons\"", "ZorizOvIrozezorirScene"},
+                {6, "\"Choose My Widgetrons\"", "MyWidgetronsScene"}};
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.page);
+        // Taps on the strip's right end turn to the page, one page each, also
+        // where the next book's near half shows under the finger.
+        while (strip.GetActivePage() < r.page)
+        {
+            const int before = strip.GetActivePage();
+            const UIPoint end = ChapterStripEnd(strip, true);
+            shell->tap(end.x, end.y);
+            ASSERT_EQ(strip.GetActivePage(), before + 1);
+            ASSERT_EQ(shell->manager()->GetActiveScene(), scene);
+        }
+        // The book's picture as drawn, spine and cover.
+        const UIRect book = ChapterScreenFrame(view().GetBook(r.page).GetStateImageView());
+        // The book lies whole on the screen, between the strip's tap areas.
+        const UIRect shown = ChapterScreenFrame(strip);
+        ASSERT_GT(book.x, shown.x + strip.GetPageControlAreaLength());
+        ASSERT_LT(book.x + book.width, shown.x + shown.width - strip.GetPageControlAreaLength());
+        const float cx = book.x + 0.5f * book.width;
+        const float cy = book.y + 0.5f * book.height;
+        const UIPoint taps[] = {{book.x + 4.0f, cy},
+                                {cx, cy},
+                                {cx + 0.25f * book.width, cy + 0.25f * book.height},
+                                {book.x + book.width - 4.0f, cy - 0.25f * book.height}};
+        for (const UIPoint& tap : taps)
+        {
+            SCOPED_TRACE(testing::Message() << "tap at " << tap.x << ", " << tap.y);
+            const int chosen = shell->analyticsLines(r.event);
+            shell->tap(tap.x, tap.y);
+            shell->settle();
+            EXPECT_EQ(shell->analyticsLines(r.event), chosen + 1);
+            EXPECT_NE(shell->manager()->GetActiveScene(), scene);
+            // The first chapter's opening comic may come first, above its list.
+            const lang::String top = shell->manager()->GetActiveScene()->GetName();
+            EXPECT_TRUE(top == r.pushed || (r.page == 0 && top == "ComicScene")) << top.c_str();
+            shell->manager()->PopScenesUntil("ChapterSelectionScene");
+            shell->settle();
+            ASSERT_EQ(shell->manager()->GetActiveScene(), scene);
+            ASSERT_EQ(strip.GetActivePage(), r.page);
+        }
+    }
+
+    // The last page: its right end has no page to turn to, its left end turns back.
+    const UIPoint right = ChapterStripEnd(strip, true);
+    shell->tap(right.x, right.y);
+    EXPECT_EQ(strip.GetActivePage(), 6);
+    EXPECT_EQ(shell->manager()->GetActiveScene(), scene);
+    const UIPoint left = ChapterStripEnd(strip, false);
+    shell->tap(left.x, left.y);
+    EXPECT_EQ(strip.GetActivePage(), 5);
+}
+
+TEST_F(ChapterSelection, ATapOnALockedBookLeavesItShut)
+{
+    // A new profile, the menus built again: the own levels are locked.
+    shell->clearProfile();
+    UI::ResourceProxy::Instance()->Unload(UI::ResourceProxy::LOADING_GROUP_MENUS);
+    UI::ResourceProxy::Instance()->Load(UI::ResourceProxy::LOADING_GROUP_MENUS);
+    view().SetReturningFromGame(false);
+    open();
+    UI::ScrollView& strip = view().GetStrip();
+    ASSERT_EQ(strip.GetActivePage(), 0);
+    for (int page = 1; page <= ChapterSelectionView::OwnLevelsBook; ++page)
+    {
+        const UIPoint end = ChapterStripEnd(strip, true);
+        shell->tap(end.x, end.y);
+        ASSERT_EQ(strip.GetActivePage(), page);
+    }
+    UI::Button& book = view().GetBook(ChapterSelectionView::OwnLevelsBook);
+    ASSERT_EQ(book.GetState(), UI::Button::BUTTON_STATE_DISABLED);
+    const UIRect frame = ChapterScreenFrame(book.GetStateImageView());
+    const int chosenBefore = shell->analyticsLines("\"Choose My Widgetrons\"");
+    for (const UIPoint& tap : {UIPoint(frame.x + 0.5f * frame.width, frame.y + 0.5f * frame.height),
+                               UIPoint(frame.x + 0.75f * frame.width, frame.y + 0.5f * frame.height)})
+    {
+        shell->tap(tap.x, tap.y);
+        shell->settle();
+        // The book keeps its lock, the screen and its page stay.
+        EXPECT_EQ(book.GetState(), UI::Button::BUTTON_STATE_DISABLED);
+        EXPECT_TRUE(book.GetOverlayView().IsVisible());
+        EXPECT_EQ(shell->manager()->GetActiveScene(), scene);
+        EXPECT_EQ(strip.GetActivePage(), ChapterSelectionView::OwnLevelsBook);
+        EXPECT_EQ(shell->analyticsLines("\"Choose My Widgetrons\""), chosenBefore);
+    }
+    // Its neighbour, open, is one tap on the strip's left end away and opens by a tap.
+    const UIPoint left = ChapterStripEnd(strip, false);
+    shell->tap(left.x, left.y);
+    ASSERT_EQ(strip.GetActivePage(), ChapterSelectionView::DownloadedBook);
+    const int chosen = shell->analyticsLines("\"Choose World of Widgetrons\"");
+    const UIRect open = ChapterScreenFrame(view().GetBook(ChapterSelectionView::DownloadedBook).GetStateImageView());
+    shell->tap(open.x + 0.75f * open.width, open.y + 0.5f * open.height);
+    shell->settle();
+    EXPECT_EQ(shell->analyticsLines("\"Choose World of Widgetrons\""), chosen + 1);
+    EXPECT_EQ(shell->manager()->GetActiveScene()->GetName(), "ZorizOvIrozezorirScene");
+}
+
 TEST_F(ChapterSelection, DamagedProgressFileKeepsTheStarsInMemory)
 {
     namespace fs = std::filesystem;
