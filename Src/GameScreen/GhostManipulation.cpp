@@ -223,10 +223,18 @@ void Update(GhostManipulationState& state, GameItem& item, PhysicsObject& object
     if (!state.hasGoodState)
         return;
 
+    // The ropes tied at the good place, which the ghost's rope copies stand
+    // for: one the item let go in this very frame (carried beyond its
+    // reach) is listed too, so that its copy never stays as a second rope.
     state.ropeCount = 0;
     for (int i = 0; i < object.attachmentCount && state.ropeCount < GhostManipulationState::MaxRopes; ++i)
     {
-        if (PhysicsObject* rope = RopeTiedAt(object, i, world))
+        const AttachmentPoint& good = state.goodObject.attachments[i];
+        PhysicsObject* rope = RopeTiedAt(object, i, world);
+        if (!rope && good.state == AttachmentState::Attached && ValidIndex(world, good.partnerObject) &&
+            world.objects.objects[good.partnerObject].kind == ItemType::Rope)
+            rope = &world.objects.objects[good.partnerObject];
+        if (rope)
         {
             ItemFlags::SetGhost(*rope, true);
             state.ropes[state.ropeCount++] = rope->index;
@@ -404,15 +412,30 @@ void RevertGhostState(GhostManipulationState& state, GameItem& item, PhysicsObje
                     continue;
                 PhysicsObject& ropeObject = world.objects.objects[state.ropes[nextRope++]];
                 Rope* rope = static_cast<Rope*>(RecordOf(ropeObject, world));
-                // A rope that came loose from the item stays where it did.
-                if (!rope || !HoldsRope(object, ropeObject.index))
+                if (!rope)
                     continue;
                 // The rope's end that met the ghost goes where the copy's did.
+                // One that came loose from the item (carried beyond its reach)
+                // ties to it again there when the ghost stands within its
+                // reach (the item flies back to where it was tied, as the
+                // ghost showed it); otherwise it stays where it came loose.
                 const int end = point.partnerPoint;
+                const bool held = HoldsRope(object, ropeObject.index);
+                if (!held)
+                {
+                    if (ropeObject.attachments[end].state == AttachmentState::Attached)
+                        continue;
+                    const Vec2 at = AttachmentUtils::GetPosWS(object, i);
+                    const Vec2 off = RopeUtils::GetConstrainedPos(*rope, ropeObject, end + 1, at) - at;
+                    if (off.x * off.x + off.y * off.y > 0.0001f)
+                        continue;
+                }
                 const Rope* copyRope = static_cast<const Rope*>(RecordOf(*copy, world));
                 const Vec2 endPos = end == 0 || !copyRope ? copy->pos : copy->pos + copyRope->endOffset;
                 RopeUtils::SetEndPosition(*rope, ropeObject, end, endPos);
                 RopeUtils::UpdateLinkPositionsFromExtremes(*rope, ropeObject);
+                if (!held)
+                    AttachmentUtils::Attach(object, i, ropeObject, end, world.objects, world.handles);
             }
             else if (point.state == AttachmentState::Free && object.attachments[i].state == AttachmentState::Snapped)
             {

@@ -434,9 +434,10 @@ TEST_F(PushClear, AHelicoptersControllerLiesClearOfItsTurningRing)
 // Pieces let go into a tied item, and a tied item let go into a fixed
 // shelf: the piece is pushed clear and the ties stay as they were, the
 // rope's ends on their points; an item carried beyond its rope's reach
-// comes loose of it while the rope stays on its hook, ghost or not. The
-// undo history's newest set-up is the one on the stage, and undo takes the
-// drop back.
+// comes loose of it while the rope stays on its hook, ghost or not, unless
+// no room is near where it is let go: then it flies back to its good place
+// tied, as its ghost showed it there. The undo history's newest set-up is
+// the one on the stage, and undo takes the drop back.
 TEST_F(PushClear, ADropOntoOrOfATiedItemKeepsItsTiesAndTheUndoHistory)
 {
     const Vec2 shelfAt{2.4f, 0.8f};
@@ -450,13 +451,16 @@ TEST_F(PushClear, ADropOntoOrOfATiedItemKeepsItsTiesAndTheUndoHistory)
     // A bucket hung by a rope from a fixed hook beside a fixed shelf; the
     // bucket and its rope the level's, or the player's as a set-up saved
     // with the level brings them back.
-    const auto hungBucket = [&](const Hanging& at, bool players) {
-        std::unique_ptr<gw::LevelLayout> l = Level({{ItemType::MediumBox, 1}}, {LevelItem(ItemType::Shelf, 0, shelfAt)});
+    const auto hungBucket = [&](const Hanging& at, bool players,
+                                std::vector<gw::LevelLayout::ItemInfo> fixed = {}) {
+        if (fixed.empty())
+            fixed.push_back(LevelItem(ItemType::Shelf, 0, shelfAt));
+        std::unique_ptr<gw::LevelLayout> l = Level({{ItemType::MediumBox, 1}}, fixed);
         const int hook = l->itemCount, rope = hook + 1, bucket = hook + 2;
-        l->itemInfos[hook] = LevelItem(ItemType::Hook, 10, at.hook, gw::LevelLayout::ItemFixed);
-        l->itemInfos[rope] = LevelItem(ItemType::Rope, 11, at.hook, gw::LevelLayout::ItemFixed);
+        l->itemInfos[hook] = LevelItem(ItemType::Hook, 20, at.hook, gw::LevelLayout::ItemFixed);
+        l->itemInfos[rope] = LevelItem(ItemType::Rope, 21, at.hook, gw::LevelLayout::ItemFixed);
         l->itemInfos[rope].ropeEndPos = at.bucket - at.hook; // laid on the tie points when built
-        l->itemInfos[bucket] = LevelItem(ItemType::Bucket, 12, at.bucket, gw::LevelLayout::ItemFixed);
+        l->itemInfos[bucket] = LevelItem(ItemType::Bucket, 22, at.bucket, gw::LevelLayout::ItemFixed);
         l->itemCount += 3;
         const int attached = gw::AttachmentState::Attached;
         l->itemInfos[rope].attachmentCount = 2;
@@ -579,6 +583,58 @@ TEST_F(PushClear, ADropOntoOrOfATiedItemKeepsItsTiesAndTheUndoHistory)
         EXPECT_GT(bucket->pos.y, dropped.y);
         EXPECT_LT(gw::Length(bucket->pos - dropped), 0.1f);
         expectTied("after the drop", row.staysTied);
+        expectRecorded();
+
+        controller->handleButtonRelease(3);
+        RunFrames(5);
+        ASSERT_NE(nullptr, ByHandle(handle));
+        EXPECT_LT(gw::Length(ByHandle(handle)->pos - from), 0.0001f);
+        expectTied("after the undo", true);
+    }
+    // The player's tied bucket carried beyond its rope's reach into the
+    // middle of a block of fixed boxes, farther from every side of the block
+    // than the push reaches: the hook high on the left, the block's left side
+    // within the rope's reach of the bucket.
+    std::vector<gw::LevelLayout::ItemInfo> block;
+    for (const float x : {1.5f, 1.8f, 2.1f})
+        for (const float y : {0.7f, 1.0f, 1.3f})
+            block.push_back(LevelItem(ItemType::MediumBox, 0, Vec2{x, y}));
+    const struct
+    {
+        const char* name;
+        Hanging at;
+    } flights[] = {{"the rope lets go as the bucket meets the block", {{0.3f, 1.6f}, {1.0f, 1.0f}}},
+                   {"the rope lets go inside the block", {{0.6f, 1.6f}, {1.0f, 1.0f}}}};
+    for (const auto& flight : flights)
+    {
+        SCOPED_TRACE(flight.name);
+        hungBucket(flight.at, true, block);
+        const gw::Handle handle = FindKind(ItemType::Bucket)->itemHandle;
+        const Vec2 from = ByHandle(handle)->pos;
+        float blockLeft = 10.0f;
+        for (int i = 0; i < world().objects.count; ++i)
+            if (world().objects.objects[i].kind == ItemType::MediumBox)
+                blockLeft = std::min(blockLeft, SolidOutline(world().objects.objects[i]).left);
+        const Box own = SolidOutline(*ByHandle(handle));
+        // Carried level beside the block, then into its middle.
+        mouse = ScreenOf(from + Vec2{0.0f, -0.03f});
+        script->press(WindowX(mouse), WindowY(mouse));
+        Frame();
+        Carry(Vec2{blockLeft - 0.05f - own.right, 0.0f});
+        ASSERT_FALSE(controller->ghostPlacement().active) << "the bucket does not fit beside the block";
+        Carry(Vec2{1.8f - ByHandle(handle)->pos.x, 0.0f});
+        ASSERT_TRUE(controller->ghostPlacement().active) << "the bucket does not reach into the block";
+        ASSERT_EQ(gw::AttachmentState::Free, ByHandle(handle)->attachments[0].state)
+            << "the bucket was not carried beyond its rope's reach";
+        const Vec2 good = controller->ghostPlacement().goodObject.pos;
+        Release();
+        gw::PhysicsObject* bucket = ByHandle(handle);
+        ASSERT_NE(nullptr, bucket);
+        // It flies back to the place its ghost showed, tied as it was there.
+        EXPECT_LT(gw::Length(bucket->pos - good), 0.0001f) << "pushed to " << bucket->pos.x << ", " << bucket->pos.y;
+        world().physicsWorld->Step(0.0f, 1, 1);
+        EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(*bucket));
+        expectTied("after the fly-back", true);
         expectRecorded();
 
         controller->handleButtonRelease(3);
