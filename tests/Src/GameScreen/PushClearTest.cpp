@@ -526,6 +526,15 @@ TEST_F(PushClear, ADropOntoOrOfATiedItemKeepsItsTiesAndTheUndoHistory)
         }
     };
 
+    // Undo puts the player's bucket back where it hung, tied.
+    const auto expectUndoneTo = [&](gw::Handle bucket, Vec2 hung) {
+        controller->handleButtonRelease(3);
+        RunFrames(5);
+        ASSERT_NE(nullptr, ByHandle(bucket));
+        EXPECT_LT(gw::Length(ByHandle(bucket)->pos - hung), 0.0001f);
+        expectTied("after the undo", true);
+    };
+
     {
         SCOPED_TRACE("a box let go into a fixed bucket tied to a hook");
         hungBucket(longRope, false);
@@ -585,11 +594,7 @@ TEST_F(PushClear, ADropOntoOrOfATiedItemKeepsItsTiesAndTheUndoHistory)
         expectTied("after the drop", row.staysTied);
         expectRecorded();
 
-        controller->handleButtonRelease(3);
-        RunFrames(5);
-        ASSERT_NE(nullptr, ByHandle(handle));
-        EXPECT_LT(gw::Length(ByHandle(handle)->pos - from), 0.0001f);
-        expectTied("after the undo", true);
+        expectUndoneTo(handle, from);
     }
     // The player's tied bucket carried beyond its rope's reach into the
     // middle of a block of fixed boxes, farther from every side of the block
@@ -637,11 +642,7 @@ TEST_F(PushClear, ADropOntoOrOfATiedItemKeepsItsTiesAndTheUndoHistory)
         expectTied("after the fly-back", true);
         expectRecorded();
 
-        controller->handleButtonRelease(3);
-        RunFrames(5);
-        ASSERT_NE(nullptr, ByHandle(handle));
-        EXPECT_LT(gw::Length(ByHandle(handle)->pos - from), 0.0001f);
-        expectTied("after the undo", true);
+        expectUndoneTo(handle, from);
     }
 }
 
