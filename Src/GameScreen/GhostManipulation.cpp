@@ -421,15 +421,9 @@ void RevertGhostState(GhostManipulationState& state, GameItem& item, PhysicsObje
                 // ghost showed it); otherwise it stays where it came loose.
                 const int end = point.partnerPoint;
                 const bool held = HoldsRope(object, ropeObject.index);
-                if (!held)
-                {
-                    if (ropeObject.attachments[end].state == AttachmentState::Attached)
-                        continue;
-                    const Vec2 at = AttachmentUtils::GetPosWS(object, i);
-                    const Vec2 off = RopeUtils::GetConstrainedPos(*rope, ropeObject, end + 1, at) - at;
-                    if (off.x * off.x + off.y * off.y > 0.0001f)
-                        continue;
-                }
+                if (!held && (ropeObject.attachments[end].state == AttachmentState::Attached ||
+                              !RopeUtils::EndReaches(*rope, ropeObject, end, AttachmentUtils::GetPosWS(object, i))))
+                    continue;
                 const Rope* copyRope = static_cast<const Rope*>(RecordOf(*copy, world));
                 const Vec2 endPos = end == 0 || !copyRope ? copy->pos : copy->pos + copyRope->endOffset;
                 RopeUtils::SetEndPosition(*rope, ropeObject, end, endPos);

@@ -72,10 +72,7 @@ void UpdateAttachedRopes(PhysicsObject& object, HandleManager& handles, PhysicsO
         Rope* rope = TiedRope(point, handles, objects, ropeObject);
         if (rope == nullptr)
             continue;
-        const Vec2 p = AttachmentUtils::GetPosWS(object, i);
-        const Vec2 c = RopeUtils::GetConstrainedPos(*rope, *ropeObject, point.partnerPoint + 1, p);
-        const Vec2 d = c - p;
-        if (d.x * d.x + d.y * d.y > 0.0001f)
+        if (!RopeUtils::EndReaches(*rope, *ropeObject, point.partnerPoint, AttachmentUtils::GetPosWS(object, i)))
             AttachmentUtils::Detach(object, i, objects, handles);
         else
             RopeUtils::UpdatePosFromAttachedObjects(*rope, *ropeObject, objects);

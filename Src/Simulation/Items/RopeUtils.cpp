@@ -435,6 +435,12 @@ Vec2 GetEndDragTarget(const Rope& rope, const PhysicsObject& object, int part, c
     return OnStage(target);
 }
 
+bool EndReaches(const Rope& rope, const PhysicsObject& object, int end, const Vec2& pos)
+{
+    const Vec2 d = GetConstrainedPos(rope, object, end + 1, pos) - pos;
+    return d.x * d.x + d.y * d.y <= 0.0001f;
+}
+
 void ManipulationStarted(PhysicsObject& object, int part, PhysicsObjectCollection& objects, HandleManager& handles)
 {
     auto detach = [&](int point) {

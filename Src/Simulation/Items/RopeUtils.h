@@ -97,6 +97,10 @@ void AttachmentChanged(Rope& rope, PhysicsObject& object, int attachmentIndex, P
 // The drag target of the part, limited to 1.0065 m from a tied end.
 Vec2 GetConstrainedPos(const Rope& rope, const PhysicsObject& object, int part, const Vec2& pos);
 
+// Whether the end (0 or 1) can lie on pos while the rope's other end stays
+// tied where it is.
+bool EndReaches(const Rope& rope, const PhysicsObject& object, int end, const Vec2& pos);
+
 // Unties what must come loose when the player starts dragging the part.
 void ManipulationStarted(PhysicsObject& object, int part, PhysicsObjectCollection& objects, HandleManager& handles);
 

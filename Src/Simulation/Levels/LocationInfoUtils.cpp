@@ -44,16 +44,6 @@ bool IsDocsFolder(const char* folder)
            std::strcmp(folder, AppConfig::FeaturedDir) == 0;
 }
 
-constexpr const char* LevelFileSuffix = ".plist";
-constexpr const char* SolutionFileSuffix = "_solution.plist";
-
-/** Whether text ends with suffix and holds more than it. */
-bool EndsWith(const std::string& text, const char* suffix)
-{
-    const size_t n = std::strlen(suffix);
-    return text.size() > n && text.compare(text.size() - n, n, suffix) == 0;
-}
-
 void BeginLoad(LocationInfo& info, const char* folder)
 {
     info.Reset();
@@ -170,13 +160,14 @@ void RebuildFromLevelFiles(LocationInfo& info)
     // (a level's files are deleted one by one). A downloaded or featured
     // level is named by its server and may end so, so elsewhere it is listed.
     const bool solutionsBeside = std::strcmp(info.folder, AppConfig::SandboxDir) == 0;
+    const lang::String suffix = ".plist";
     for (int i = 0; i < files.size(); ++i)
     {
         const std::string file = files[i].c_str();
-        if (!EndsWith(file, LevelFileSuffix) || file == ListFileName ||
-            (solutionsBeside && EndsWith(file, SolutionFileSuffix)))
+        if (!files[i].endsWith(suffix) || file == ListFileName ||
+            (solutionsBeside && files[i].endsWith("_solution.plist")))
             continue;
-        const std::string name = file.substr(0, file.size() - std::strlen(LevelFileSuffix));
+        const std::string name = file.substr(0, file.size() - static_cast<size_t>(suffix.length()));
         if (!IsValidLevelName(name.c_str()))
             continue;
         Found level{std::filesystem::file_time_type(), name};
