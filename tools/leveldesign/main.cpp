@@ -1,7 +1,7 @@
 // leveldesign: checks level sources against what makes a chapter level a
 // puzzle, while the level is being designed.
 //
-//   leveldesign --content DIR --bundle DIR [--tries N] [--hand N] FILE.level...
+//   leveldesign --content DIR --bundle DIR [--tries N] [--hand N] [--series WORD] FILE.level...
 //
 // Each source is read as the content tool reads it (its chapter from its
 // folder, "01_Backyard" and so on, and its place from that folder's
@@ -28,7 +28,11 @@
 //              up to 3 degrees, and N times missing by up to 3 cm and 5
 //              degrees: the trials that reach the goal (at least 80 % and at
 //              least half), with what went wrong in those that did not
-// and "ok" or "FAIL" for each. The exit code is 1 when any measure fails,
+// and "ok" or "FAIL" for each. Random placements and the hand's misses come
+// from random series seeded by the level's name, or by the name and WORD:
+// series the level was not tuned on, to see whether it forgives any hand
+// or only the series it was made on.
+// The exit code is 1 when any measure fails,
 // 2 when a source cannot be read.
 //
 // The bundle gives the texts; the content folder the item sizes and the
@@ -114,7 +118,7 @@ bool HandLine(leveldesign::Hand& hand, const leveldesign::Level& level, const le
 }
 
 int Check(const fs::path& content, const std::vector<fs::path>& files, int tries, leveldesign::Hand& hand,
-          int handTrials)
+          int handTrials, const std::string& series)
 {
     // Every other level source, for the layouts.
     std::vector<std::unique_ptr<leveldesign::Level>> others;
@@ -199,7 +203,9 @@ int Check(const fs::path& content, const std::vector<fs::path>& files, int tries
         if (tries > 0)
         {
             const leveldesign::RandomOutcomes random =
-                leveldesign::RandomGoals(player, level, tries, leveldesign::SeedOf(std::string(Chapters[level.chapter]) + "/" + level.name));
+                leveldesign::RandomGoals(player, level, tries,
+                                         leveldesign::SeedOf(std::string(Chapters[level.chapter]) + "/" + level.name +
+                                                             (series.empty() ? "" : "/" + series)));
             const bool first = level.chapter == 0 && level.index == 0;
             ok = first || random.goals * 10 <= tries;
             allOk = allOk && ok;
@@ -214,7 +220,8 @@ int Check(const fs::path& content, const std::vector<fs::path>& files, int tries
 
         if (handTrials > 0)
         {
-            const uint64_t seed = leveldesign::SeedOf(std::string(Chapters[level.chapter]) + "/" + level.name + "/hand");
+            const uint64_t seed = leveldesign::SeedOf(std::string(Chapters[level.chapter]) + "/" + level.name + "/hand" +
+                                                      (series.empty() ? "" : "/" + series));
             ok = HandLine(hand, level, leveldesign::SmallHandError, leveldesign::SmallHandShare, handTrials, seed,
                           "1.5 cm and 3 degrees");
             allOk = allOk && ok;
@@ -245,6 +252,7 @@ int main(int argc, char** argv)
     fs::path content, bundle;
     int tries = 200;
     int handTrials = leveldesign::HandTrialCount;
+    std::string series;
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i)
     {
@@ -257,17 +265,19 @@ int main(int argc, char** argv)
             tries = std::atoi(argv[++i]);
         else if (arg == "--hand" && i + 1 < argc)
             handTrials = std::atoi(argv[++i]);
+        else if (arg == "--series" && i + 1 < argc)
+            series = argv[++i];
         else if (!arg.empty() && arg[0] != '-')
             files.push_back(arg);
         else
         {
-            std::cerr << "usage: leveldesign --content DIR --bundle DIR [--tries N] [--hand N] FILE.level...\n";
+            std::cerr << "usage: leveldesign --content DIR --bundle DIR [--tries N] [--hand N] [--series WORD] FILE.level...\n";
             return 2;
         }
     }
     if (content.empty() || bundle.empty() || files.empty())
     {
-        std::cerr << "usage: leveldesign --content DIR --bundle DIR [--tries N] [--hand N] FILE.level...\n";
+        std::cerr << "usage: leveldesign --content DIR --bundle DIR [--tries N] [--hand N] [--series WORD] FILE.level...\n";
         return 2;
     }
     try
@@ -289,7 +299,7 @@ int main(int argc, char** argv)
         {
             leveldesign::Hand hand(os);
             InitTemplates(content);
-            code = Check(content, files, tries, hand, handTrials);
+            code = Check(content, files, tries, hand, handTrials, series);
         }
         std::error_code ignored;
         fs::remove_all(appData, ignored);
