@@ -248,21 +248,41 @@ bool Hand::playOnce(const Level& level, HandError error, uint64_t seed, std::str
     return goal;
 }
 
-HandOutcomes Hand::play(const Level& level, HandError error, int trials, uint64_t seed)
+namespace
+{
+
+// Plays trials until `enough` goals are reached or more than `allowed` are lost.
+HandOutcomes PlayUntil(Hand& hand, const Level& level, HandError error, int trials, uint64_t seed, int enough,
+                       int allowed)
 {
     HandOutcomes outcomes;
-    outcomes.trials = trials;
     int lost = 0;
-    for (int t = 0; t < trials; ++t)
+    for (int t = 0; t < trials && outcomes.goals < enough && lost <= allowed; ++t)
     {
         std::string notes;
         const uint64_t trialSeed = seed ^ (0x9E3779B97F4A7C15ull * static_cast<uint64_t>(t + 1));
-        if (playOnce(level, error, trialSeed, notes))
+        ++outcomes.trials;
+        if (hand.playOnce(level, error, trialSeed, notes))
             ++outcomes.goals;
         else if (++lost <= MaxLostNotes)
             outcomes.lost += "\n      trial " + std::to_string(t + 1) + ":" + notes;
     }
     return outcomes;
+}
+
+} // namespace
+
+HandOutcomes Hand::play(const Level& level, HandError error, int trials, uint64_t seed)
+{
+    return PlayUntil(*this, level, error, trials, seed, trials, trials);
+}
+
+HandVerdict Hand::judge(const Level& level, const HandGate& gate, uint64_t seed)
+{
+    HandVerdict verdict;
+    verdict.outcomes = PlayUntil(*this, level, gate.error, gate.trials, seed, gate.goals, gate.trials - gate.goals);
+    verdict.passed = verdict.outcomes.goals >= gate.goals;
+    return verdict;
 }
 
 } // namespace leveldesign

@@ -40,12 +40,24 @@ struct HandError
     float angle = 0.0f;
 };
 
-/** The two errors a level must forgive, and the share of trials it must win at each. */
-constexpr HandError SmallHandError{0.015f, 3.0f * 3.14159265f / 180.0f};
-constexpr HandError LargeHandError{0.03f, 5.0f * 3.14159265f / 180.0f};
-constexpr double SmallHandShare = 0.8;
-constexpr double LargeHandShare = 0.5;
-constexpr int HandTrialCount = 20;
+/** A level passes a hand's error when at least `goals` of `trials` trials reach the goal. */
+struct HandGate
+{
+    HandError error;
+    int trials = 0;
+    int goals = 0;
+};
+
+// The two errors a level must forgive: it must win four trials in five
+// missing by up to 1.5 cm and 3 degrees, and half of them missing by up to
+// 3 cm and 5 degrees. A series of trials only estimates that share: with 20
+// trials and a bar of 10, a level that wins 40 % of them passes one time in
+// four. So the bars stand above the shares, on 40 trials each (binomial
+// tails): a level at 40 % reaches 25 of 40 with a chance of 0.3 % (one at
+// 50 % 8 %, one at 80 % fails 0.3 %); a level at 70 % reaches 35 of 40 with
+// a chance of 0.9 % (one at 75 % 4 %, one at 95 % fails 1.4 %).
+constexpr HandGate SmallHandGate{HandError{0.015f, 3.0f * 3.14159265f / 180.0f}, 40, 35};
+constexpr HandGate LargeHandGate{HandError{0.03f, 5.0f * 3.14159265f / 180.0f}, 40, 25};
 
 /** Of a series of trials, how many reached the goal, and notes on the first few that did not. */
 struct HandOutcomes
@@ -53,6 +65,13 @@ struct HandOutcomes
     int trials = 0;
     int goals = 0;
     std::string lost;
+};
+
+/** A gate's verdict on a level: whether it passed, and the trials played to know it. */
+struct HandVerdict
+{
+    bool passed = false;
+    HandOutcomes outcomes;
 };
 
 class Hand
@@ -69,6 +88,13 @@ public:
      * `seed`; each trial's errors come from the seed and its number only.
      */
     HandOutcomes play(const Level& level, HandError error, int trials, uint64_t seed);
+
+    /**
+     * The gate's trials, as play() draws them, until the verdict is known:
+     * the gate's share of goals reached, or more trials lost than it allows.
+     * The verdict is the one all the gate's trials would give.
+     */
+    HandVerdict judge(const Level& level, const HandGate& gate, uint64_t seed);
 
     /** One trial: whether the goal was reached; `notes` gets what went wrong on the way. */
     bool playOnce(const Level& level, HandError error, uint64_t seed, std::string& notes);

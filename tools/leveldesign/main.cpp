@@ -23,11 +23,12 @@
 //              goal (at most 10 %, all but the first level) and those that
 //              win three stars (under 5 %, not asked of a chapter's first
 //              four levels)
-//   hand       the solution played N times (default 20) by a hand that
+//   hand       the solution played N times (default 40) by a hand that
 //              misses each drop by up to 1.5 cm in x and y and each turn by
 //              up to 3 degrees, and N times missing by up to 3 cm and 5
-//              degrees: the trials that reach the goal (at least 80 % and at
-//              least half), with what went wrong in those that did not
+//              degrees: the trials that reach the goal (at least 35 and 25
+//              of 40, the content tests' gate), with what went wrong in
+//              those that did not
 // and "ok" or "FAIL" for each. Random placements and the hand's misses come
 // from random series seeded by the level's name, or by the name and WORD:
 // series the level was not tuned on, to see whether it forgives any hand
@@ -106,14 +107,16 @@ const char* Verdict(bool ok)
     return ok ? "ok  " : "FAIL";
 }
 
-// The hand's trials at one error: true when at least `share` of them reach the goal.
-bool HandLine(leveldesign::Hand& hand, const leveldesign::Level& level, const leveldesign::HandError& error,
-              double share, int trials, uint64_t seed, const char* what)
+// The hand's trials at one error: true when they reach the goal as often as
+// the gate asks (its share of goals, rounded up, of `trials`).
+bool HandLine(leveldesign::Hand& hand, const leveldesign::Level& level, const leveldesign::HandGate& gate, int trials,
+              uint64_t seed, const char* what)
 {
-    const leveldesign::HandOutcomes outcomes = hand.play(level, error, trials, seed);
-    const bool ok = outcomes.goals >= share * trials;
-    std::printf("  %s hand      goal in %d of %d trials missing by %s (at least %.0f %%)%s\n", Verdict(ok),
-                outcomes.goals, trials, what, 100.0 * share, outcomes.lost.c_str());
+    const leveldesign::HandOutcomes outcomes = hand.play(level, gate.error, trials, seed);
+    const int bar = (gate.goals * trials + gate.trials - 1) / gate.trials;
+    const bool ok = outcomes.goals >= bar;
+    std::printf("  %s hand      goal in %d of %d trials missing by %s (at least %d)%s\n", Verdict(ok), outcomes.goals,
+                trials, what, bar, outcomes.lost.c_str());
     return ok;
 }
 
@@ -222,11 +225,9 @@ int Check(const fs::path& content, const std::vector<fs::path>& files, int tries
         {
             const uint64_t seed = leveldesign::SeedOf(std::string(Chapters[level.chapter]) + "/" + level.name + "/hand" +
                                                       (series.empty() ? "" : "/" + series));
-            ok = HandLine(hand, level, leveldesign::SmallHandError, leveldesign::SmallHandShare, handTrials, seed,
-                          "1.5 cm and 3 degrees");
+            ok = HandLine(hand, level, leveldesign::SmallHandGate, handTrials, seed, "1.5 cm and 3 degrees");
             allOk = allOk && ok;
-            ok = HandLine(hand, level, leveldesign::LargeHandError, leveldesign::LargeHandShare, handTrials, ~seed,
-                          "3 cm and 5 degrees");
+            ok = HandLine(hand, level, leveldesign::LargeHandGate, handTrials, ~seed, "3 cm and 5 degrees");
             allOk = allOk && ok;
         }
         std::fflush(stdout);
@@ -251,7 +252,7 @@ int main(int argc, char** argv)
 {
     fs::path content, bundle;
     int tries = 200;
-    int handTrials = leveldesign::HandTrialCount;
+    int handTrials = leveldesign::SmallHandGate.trials;
     std::string series;
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i)

@@ -526,10 +526,22 @@ TEST_F(ContentLevelsMeasures, AHandThatMissesByMuchLosesALevelOftenAndAnExactOne
         hand.play(*edge, leveldesign::HandError{0.6f, 3.0f}, 10, leveldesign::SeedOf("fixture/hand"));
     EXPECT_LT(missed.goals, 8);
     EXPECT_NE(std::string::npos, missed.lost.find("trial ")) << "the lost trials are named";
+
+    // A gate stops once its verdict is known, and gives the verdict of all
+    // its trials: the exact hand passes three of five after three, the
+    // missing one fails eight of ten as its ten trials above did.
+    const leveldesign::HandVerdict sure = hand.judge(*edge, leveldesign::HandGate{leveldesign::HandError{}, 5, 3}, 1);
+    EXPECT_TRUE(sure.passed);
+    EXPECT_EQ(3, sure.outcomes.trials);
+    const leveldesign::HandVerdict shortOf = hand.judge(
+        *edge, leveldesign::HandGate{leveldesign::HandError{0.6f, 3.0f}, 10, 8}, leveldesign::SeedOf("fixture/hand"));
+    EXPECT_FALSE(shortOf.passed);
+    EXPECT_LE(shortOf.outcomes.trials, 10);
+    EXPECT_EQ(shortOf.outcomes.trials - 3, shortOf.outcomes.goals) << "it stops at the third trial lost";
 }
 
-// The hand's trials (20 a level at each error, 40 runs of the whole
-// set-up by touches): a suite with a type per chapter, as the random
+// The hand's trials (up to 40 a level at each error, each a run of the
+// whole set-up by touches): a suite with a type per chapter, as the random
 // placements, so that the chapters run side by side.
 template <class ChapterConstant>
 class ForgivingHands : public ContentLevelsMeasures
@@ -540,9 +552,14 @@ protected:
 
 TYPED_TEST_SUITE(ForgivingHands, ChapterConstants, ChapterConstantNames);
 
-// The goal in at least 80 % of the trials missing by up to 1.5 cm and 3
-// degrees, and in at least half missing by up to 3 cm and 5 degrees, with
-// the level tool's seeds.
+// The goal in at least 35 of 40 trials missing by up to 1.5 cm and 3
+// degrees, and in at least 25 of 40 missing by up to 3 cm and 5 degrees: bars
+// above the shares a level must win (four in five, one in two) by enough
+// that a level short of them fails (the binomial argument is beside the
+// gates in HandTrials.h). A level's trials stop once its verdict is known,
+// so that a level that forgives every miss costs 35 and 25 trials. The
+// misses come from a series of the gate's own, not the level tool's default
+// one that levels are tuned on (the tool's --series gate replays it).
 TYPED_TEST(ForgivingHands, ReachTheGoal)
 {
     test::TestOSInterface os(test::bundleDir().string());
@@ -553,12 +570,16 @@ TYPED_TEST(ForgivingHands, ReachTheGoal)
         if (level->chapter != TestFixture::Chapter)
             continue;
         ++count;
-        const uint64_t seed = leveldesign::SeedOf(level->name + "/hand");
-        const int n = leveldesign::HandTrialCount;
-        const leveldesign::HandOutcomes small = hand.play(*level, leveldesign::SmallHandError, n, seed);
-        EXPECT_GE(small.goals, leveldesign::SmallHandShare * n) << level->name << small.lost;
-        const leveldesign::HandOutcomes large = hand.play(*level, leveldesign::LargeHandError, n, ~seed);
-        EXPECT_GE(large.goals, leveldesign::LargeHandShare * n) << level->name << large.lost;
+        const uint64_t seed = leveldesign::SeedOf(level->name + "/hand/gate");
+        for (const auto& gate : {std::make_pair(leveldesign::SmallHandGate, seed),
+                                 std::make_pair(leveldesign::LargeHandGate, ~seed)})
+        {
+            const leveldesign::HandVerdict verdict = hand.judge(*level, gate.first, gate.second);
+            EXPECT_TRUE(verdict.passed) << level->name << ": goal in " << verdict.outcomes.goals << " of "
+                                        << verdict.outcomes.trials << " trials missing by up to "
+                                        << 100.0f * gate.first.error.distance << " cm (" << gate.first.goals
+                                        << " of " << gate.first.trials << " asked)" << verdict.outcomes.lost;
+        }
     }
     EXPECT_EQ(20, count);
 }
