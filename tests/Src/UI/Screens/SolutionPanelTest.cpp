@@ -351,6 +351,15 @@ TEST_P(WinOnADefaultInstallTest, SharesByItselfOnlyToAServerAndOtherwiseSaysWhyN
     // The friends' panel names the missing server, not the network.
     ASSERT_TRUE(StepUntil([this] { return Results().GetSolutionsOfflineLabel().IsVisible(); }));
     EXPECT_STREQ("SOLUTIONS_NO_SERVER", Results().GetSolutionsOfflineLabel().GetTextKey().c_str());
+    // So does the full solutions view.
+    Click(Results().GetFriendSolutionIcon());
+    UI::OutlineLabelView& empty = Game()->GetSolutionsView().GetEmptyLabel();
+    ASSERT_TRUE(StepUntil([&] { return empty.IsVisible(); }));
+    EXPECT_STREQ("SOLUTIONS_NO_SERVER", empty.GetTextKey().c_str());
+    // Its slide in ends before its back button takes a press.
+    StepFor(0.4f);
+    Click(Game()->GetSolutionsView().GetBackButton());
+    ASSERT_TRUE(StepUntil([this] { return Results().IsInteractable() && !Game()->GetSolutionsView().IsVisible(); }));
 
     Click(Results().GetShareButton());
     EXPECT_EQ(1, Events("Share Solution"));
