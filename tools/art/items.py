@@ -632,8 +632,17 @@ def book_spine(w, h, bw, bh):
     return svg(w, h, body, defs)
 
 
-def bucket_inside(w, h):
-    return svg(w, h, f'<ellipse cx="{w / 2}" cy="{h / 2}" rx="{w / 2 - 2}" ry="{h / 2 - 3}" fill="#1f4f88"/>')
+def bucket_inside(w, h, s):
+    # The dark opening, drawn behind the bucket with the frame's centre
+    # (-0.01 m, s) from the bucket's centre (s the bucket's size in pixels):
+    # an ellipse inside the rim's ends, centred on the rim's top edge, whose
+    # far half shows above the rim and whose near half the rim and the walls
+    # cover.
+    rim_top = 0.85 * s / 1.3 + 3.2
+    cx = w / 2 + 0.01 / P
+    cy = h / 2 + s - rim_top
+    rx = 0.75 * s - 2
+    return svg(w, h, f'<ellipse cx="{cx:.2f}" cy="{cy:.2f}" rx="{rx:.2f}" ry="5.5" fill="#1f4f88"/>')
 
 
 def bumper(w, h, r, hit=False):
@@ -1307,7 +1316,7 @@ def main():
         # The largest book's box; the game scales the picture to the others.
         'book': book_spine(20, 106, 2 * 26 * 0.0009990236 / P, 2 * 108 * 0.0015817871 / P),
         'book_standing': book(40, 62, standing=True),
-        'bucket_inside': bucket_inside(70, 20),
+        'bucket_inside': bucket_inside(70, 46, 80 * U * 0.9 / P),
         # The bumper's circle in the simulation: 0.95 of its size (60 U).
         'bumper': bumper(62, 62, 0.95 * 60 * U / P),
         'bumper_hit': bumper(62, 62, 0.95 * 60 * U / P, hit=True),

@@ -32,6 +32,11 @@ lang::String Server()
     return BaseAddress(ServerSettingKey);
 }
 
+bool HasServer()
+{
+    return Server().length() > 0;
+}
+
 lang::String NewsServer()
 {
     return BaseAddress(NewsServerSettingKey);

@@ -39,6 +39,12 @@ constexpr const char* ServerSettingKey = "SharingServer";
  */
 lang::String Server();
 
+/**
+ * Whether a usable sharing server is set. Without one nothing is sent or
+ * fetched, and what the player sees says why instead of reporting a failure.
+ */
+bool HasServer();
+
 /** The settings-store key of the news server's base address. */
 constexpr const char* NewsServerSettingKey = "NewsServer";
 

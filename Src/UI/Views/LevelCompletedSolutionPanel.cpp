@@ -15,6 +15,7 @@
 #include <Simulation/GameParams.h>
 #include <Simulation/GameState.h>
 #include <Simulation/GameStateUtils.h>
+#include <Simulation/Storage/AppConfig.h>
 
 #include <lang/Format.h>
 
@@ -28,9 +29,15 @@ namespace
 
 const int kPanelTiles = 3;
 
-// The share label's texts: the offer, and after a failed upload the news of it.
+// The share label's texts: the offer, after a failed upload the news of it,
+// and after a press with no sharing server set the reason nothing was sent.
 const char* const ShareLabelKey = "RESULTS_SHARE_SOLUTION";
 const char* const ShareFailedKey = "RESULTS_SHARING_FAILED";
+const char* const ShareNoServerKey = "RESULTS_SHARING_NO_SERVER";
+// The panel's text in the tiles' place: the list could not be fetched, or
+// there is no server to fetch it from.
+const char* const ListFailedKey = "SOLUTIONS_OFFLINE";
+const char* const ListNoServerKey = "SOLUTIONS_NO_SERVER";
 
 } // namespace
 
@@ -148,10 +155,15 @@ void LevelCompletedView::ShowLoginViews(bool shown)
     _buttonLogin.SetVisible(shown);
 }
 
-bool LevelCompletedView::AutoShareDue() const
+bool LevelCompletedView::SharesByItself() const
 {
     const gw::GameState* state = CurrentGameState();
-    return _levelImproved && state && state->settings.autosubmitSolutions && !_shareDisabled;
+    return _levelImproved && state && state->settings.autosubmitSolutions && gw::AppConfig::HasServer();
+}
+
+bool LevelCompletedView::AutoShareDue() const
+{
+    return !_shareDisabled && SharesByItself();
 }
 
 void LevelCompletedView::ShowPanelContents()
@@ -176,11 +188,10 @@ void LevelCompletedView::ShowPanelContents()
 void LevelCompletedView::ShowSolutions()
 {
     RequestSolutions();
-    const gw::GameState* state = CurrentGameState();
-    const bool autoShare = _levelImproved && state && state->settings.autosubmitSolutions;
-    _buttonShare.SetVisible(!_shareDisabled && !autoShare);
+    const bool offered = !_shareDisabled && !SharesByItself();
+    _buttonShare.SetVisible(offered);
     _labelShare.SetText(ShareLabelKey);
-    _labelShare.SetVisible(!_shareDisabled && !autoShare);
+    _labelShare.SetVisible(offered);
     _labelSharingSolution.SetVisible(false);
     _labelSharingSolutionCompleted.SetVisible(false);
 }
@@ -204,6 +215,15 @@ void LevelCompletedView::RequestSolutions()
 
 void LevelCompletedView::UploadSolution()
 {
+    // The settings file is read at every look-up: a server set while the
+    // results show is used by the next press.
+    if (!gw::AppConfig::HasServer())
+    {
+        // Nothing to send to: the button stays, and its label says why.
+        _labelShare.SetText(ShareNoServerKey);
+        _labelShare.SetVisible(true);
+        return;
+    }
     SetUploadDelegate(true);
     if (!gw::GameCenter::Instance()->IsAvailable())
         return;
@@ -269,6 +289,7 @@ void LevelCompletedView::ListFailed(int request)
     for (const LevelSelectorButton& tile : _solutionTiles)
         if (tile.GetType() != LevelSelectorButton::TYPE_EMPTY)
             return;
+    _labelSolutionsOffline.SetText(gw::AppConfig::HasServer() ? ListFailedKey : ListNoServerKey);
     _labelSolutionsOffline.SetVisible(true);
 }
 

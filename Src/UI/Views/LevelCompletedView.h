@@ -216,7 +216,12 @@ private:
     void ResetSolutionTiles();
     void ClearRecords();
     void ShowLoginViews(bool shown);
-    /** Automatic sharing is due: an improved result, the switch on, share not disabled. */
+    /**
+     * The result shares by itself: an improved result, the switch on and a
+     * sharing server to send to (without one nothing is sent unasked).
+     */
+    bool SharesByItself() const;
+    /** Automatic sharing is due: it shares by itself and share is not disabled. */
     bool AutoShareDue() const;
     void UploadSolution();
     void SetDownloadDelegate(bool registered);

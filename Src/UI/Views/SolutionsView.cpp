@@ -12,6 +12,7 @@
 #include <Simulation/GameParams.h>
 #include <Simulation/GameState.h>
 #include <Simulation/GameStateUtils.h>
+#include <Simulation/Storage/AppConfig.h>
 
 #include <lang/Format.h>
 #include <lang/assert.h>
@@ -302,7 +303,9 @@ void SolutionsView::ListAnswered(int request, bool failed, bool listed)
         _labelEmpty.SetVisible(false);
         return;
     }
-    _labelEmpty.SetText(_listFailed ? "SOLUTIONS_OFFLINE" : "SOLUTIONS_NONE_YET");
+    _labelEmpty.SetText(!_listFailed                    ? "SOLUTIONS_NONE_YET"
+                        : gw::AppConfig::HasServer() ? "SOLUTIONS_OFFLINE"
+                                                     : "SOLUTIONS_NO_SERVER");
     _labelEmpty.SetVisible(true);
 }
 

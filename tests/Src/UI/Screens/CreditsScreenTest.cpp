@@ -95,6 +95,13 @@ TEST_F(CreditsScreenTest, FromTheMenuScrollingLicenceLinksAndBack)
         {"GTK 3", "libgtk-3-0.txt", "LGPL"},
         {"cairo", "libcairo2.txt", "Mozilla Public"},
         {"GNU C Library", "libc6.txt", "Lesser General Public"},
+        // Brought in by the web engine's libraries, not linked by the built files themselves.
+        {"zlib", "zlib1g.txt", "Zlib"},
+        {"Pango", "libpango-1.0-0.txt", "LGPL"},
+        {"HarfBuzz", "libharfbuzz0b.txt", "MIT"},
+        {"ATK", "libatk1.0-0.txt", "LGPL"},
+        {"gdk-pixbuf", "libgdk-pixbuf-2.0-0.txt", "LGPL"},
+        {"libsoup", "libsoup-3.0-0.txt", "LGPL"},
     };
     for (const auto& work : works)
     {

@@ -267,6 +267,18 @@ const std::vector<test::LayoutState>& GameStates()
              ASSERT_FALSE(dialog.IsVisible());
          },
          {}, {}},
+        // Logged in with no sharing server set: a press on the share button says why nothing is sent.
+        {"results", "share pressed with no sharing server set, why",
+         [](test::LayoutShell& shell) {
+             GameCenterFor(true);
+             GameShowResults(shell, 3, true);
+             UI::LevelCompletedView& results = GameResultsOf(shell);
+             ASSERT_TRUE(results.GetShareButton().IsVisible());
+             results.ButtonPressed(results.GetShareButton().GetID());
+             shell.settle();
+             ASSERT_STREQ("RESULTS_SHARING_NO_SERVER", results.GetShareLabel().GetTextKey().c_str());
+         },
+         {}, {}},
         // Logged in without automatic sharing: the share button beside the best mark.
         {"results", "solution panel with friends' solutions, share button, best",
          [](test::LayoutShell& shell) {

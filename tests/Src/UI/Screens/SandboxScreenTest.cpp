@@ -13,10 +13,13 @@
 #include <App/LevelLink.h>
 #include <DataDictionary/DataDictionary.h>
 #include <GameScreen/GameScreenController.h>
+#include <GameScreen/GameTouchHandler.h>
 #include <Simulation/GameItem.h>
+#include <Simulation/GameParams.h>
 #include <Simulation/ActionQueue.h>
 #include <Simulation/GameState.h>
 #include <Simulation/Levels/LevelLayoutUtils.h>
+#include <Simulation/Physics/PhysicsObject.h>
 #include <Simulation/Storage/AppConfig.h>
 #include <Simulation/Storage/SerializationUtils.h>
 #include <Simulation/ThumbnailUtils.h>
@@ -34,6 +37,8 @@
 #include <io/ByteArrayInputStream.h>
 #include <img/ImageReader.h>
 #include <pf/linux/LinuxLauncher.h>
+
+#include <box2d/box2d.h>
 
 #include <filesystem>
 #include <fstream>
@@ -367,6 +372,30 @@ TEST_F(SandboxScreenTest, AfterASolvedRunTheHintAgreesWithTheGreenReadyButton)
     WaitActive();
     CompleteRun();
     EXPECT_EQ(InstructionKey(), "EDITOR_TEXT_THREE_STARS");
+    // The hint covers no placed piece: no point of its frame lies on a
+    // fixture of a piece (the stars and the goal included; the stage's
+    // bounds and the tray's return area are no pieces).
+    const UI::View& hint = View().GetInstructions();
+    ASSERT_TRUE(hint.IsVisible());
+    const UIPoint at = hint.GetAbsolutePosition();
+    const UIRect frame = hint.GetRealFrame();
+    const float height = static_cast<float>(gw::GameParams::NativeScreenHeight);
+    int covered = 0;
+    for (float y = at.y; y <= at.y + frame.height; y += 4.0f)
+        for (float x = at.x; x <= at.x + frame.width; x += 4.0f)
+        {
+            const gw::Vec2 w = gw::GameTouchHandler::ScreenToWorld(gw::Vec2{x, height - y}, State());
+            for (b2Body* body = State().world.physicsWorld->GetBodyList(); body; body = body->GetNext())
+            {
+                const gw::PhysicsObject* object = gw::GetPhysicsObject(body);
+                if (!object || object->kind == gw::ItemType::WorldBound ||
+                    object->kind == gw::ItemType::ReturnItemArea)
+                    continue;
+                for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+                    covered += f->TestPoint(b2Vec2(w.x, w.y)) ? 1 : 0;
+            }
+        }
+    EXPECT_EQ(covered, 0);
     // Another run, stopped before the ball reaches a star.
     StartRun();
     Click(View().GetPlayButton());

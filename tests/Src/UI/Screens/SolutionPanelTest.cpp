@@ -4,6 +4,7 @@
 
 #include "SolutionsShell.h"
 
+#include <Sharing/LinuxGameCenterBackend.h>
 #include <Sharing/SharingLevelUploader.h>
 #include <Simulation/GameParams.h>
 #include <UI/CustomUIComponents/LevelSelectorButton.h>
@@ -298,5 +299,91 @@ TEST_F(SolutionPanelTest, LoginPromptShowsTheErrorOnlyForALoginStartedHere)
     ASSERT_TRUE(StepUntil([this] { return Tile(0).GetType() == LevelSelectorButton::TYPE_SMALL_SOLUTION; }));
     EXPECT_STREQ("Ann", Tile(0).GetNameLabel().GetText().c_str());
 }
+
+// A default install: the game service's local stand-in (every login
+// succeeds), automatic sharing on, and no sharing server unless the row sets
+// one. First drop is solved by its play button on a fresh profile, so the
+// result improves. Without a server nothing is sent unasked and no failure
+// is shown; a press on the offered share button says why nothing is sent.
+class WinOnADefaultInstallTest : public SolutionPanelTest, public testing::WithParamInterface<bool>
+{
+protected:
+    gw::LinuxGameCenterBackend local{defaults};
+};
+
+TEST_P(WinOnADefaultInstallTest, SharesByItselfOnlyToAServerAndOtherwiseSaysWhyNothingIsSent)
+{
+    const bool serverSet = GetParam();
+    PlayFirstLevel(serverSet ? std::string(gw::AppConfig::ServerSettingKey) + "=" + server.Url("") + "\n" : "");
+    WaitActive();
+    gameCenter->SetBackend(&local, &defaults);
+    gameCenter->LogIn();
+    ASSERT_TRUE(StepUntil([this] { return gameCenter->GetState() == gw::GameCenter::StateLoggedIn; }));
+    app->setLevelUploader(SharingLevelUploader::Instance());
+    ASSERT_TRUE(app->getGameState()->settings.autosubmitSolutions);
+    server.SetReply("/upload.php", testsupport::HttpReply::Status(200, R"({"url":"http://share.test/x/a1.plist"})"));
+    if (serverSet)
+        ServeList(ListTarget(3, false), {});
+
+    Click(View().GetPlayButton());
+    ASSERT_TRUE(StepUntil([this] { return Results().IsVisible() && Results().GetMenuButton().IsVisible(); }));
+    // The panel has slid in; an automatic upload is begun (and its event
+    // logged) on the same frame as the panel's contents are decided.
+    StepFor(1.0f);
+    ASSERT_TRUE(Results().GetSolutionPanel().IsVisible());
+    if (serverSet)
+    {
+        EXPECT_EQ(1, Events("Auto-share Solution"));
+        ASSERT_TRUE(StepUntil([this] { return Results().GetSharingCompletedLabel().IsVisible(); }));
+        EXPECT_EQ(1, Uploads());
+        EXPECT_FALSE(Results().GetShareButton().IsVisible());
+        EXPECT_FALSE(Results().GetShareLabel().IsVisible());
+        return;
+    }
+    EXPECT_EQ(0, Events("Auto-share Solution"));
+    ASSERT_TRUE(StepUntilTransfersEnd());
+    EXPECT_FALSE(Results().GetSharingLabel().IsVisible());
+    EXPECT_FALSE(Results().GetSharingCompletedLabel().IsVisible());
+    // Offered as when automatic sharing is off, with the plain offer.
+    EXPECT_TRUE(Results().GetShareButton().IsVisible());
+    EXPECT_TRUE(Results().GetShareLabel().IsVisible());
+    EXPECT_STREQ("RESULTS_SHARE_SOLUTION", Results().GetShareLabel().GetTextKey().c_str());
+    // The friends' panel names the missing server, not the network.
+    ASSERT_TRUE(StepUntil([this] { return Results().GetSolutionsOfflineLabel().IsVisible(); }));
+    EXPECT_STREQ("SOLUTIONS_NO_SERVER", Results().GetSolutionsOfflineLabel().GetTextKey().c_str());
+    // So does the full solutions view.
+    Click(Results().GetFriendSolutionIcon());
+    UI::OutlineLabelView& empty = Game()->GetSolutionsView().GetEmptyLabel();
+    ASSERT_TRUE(StepUntil([&] { return empty.IsVisible(); }));
+    EXPECT_STREQ("SOLUTIONS_NO_SERVER", empty.GetTextKey().c_str());
+    // Its slide in ends before its back button takes a press.
+    StepFor(0.4f);
+    Click(Game()->GetSolutionsView().GetBackButton());
+    ASSERT_TRUE(StepUntil([this] { return Results().IsInteractable() && !Game()->GetSolutionsView().IsVisible(); }));
+
+    Click(Results().GetShareButton());
+    EXPECT_EQ(1, Events("Share Solution"));
+    EXPECT_STREQ("RESULTS_SHARING_NO_SERVER", Results().GetShareLabel().GetTextKey().c_str());
+    EXPECT_TRUE(Results().GetShareLabel().IsVisible());
+    EXPECT_FALSE(Results().GetSharingLabel().IsVisible());
+    ASSERT_TRUE(StepUntilTransfersEnd());
+    // Nothing was begun that could fail: the reason stays, and so does the button.
+    EXPECT_STREQ("RESULTS_SHARING_NO_SERVER", Results().GetShareLabel().GetTextKey().c_str());
+    EXPECT_TRUE(Results().GetShareButton().IsVisible());
+    EXPECT_FALSE(Results().IsShareDisabled());
+    EXPECT_EQ(0, Uploads());
+
+    // A server set while the results show is used by the next press.
+    std::ofstream(appData + "/defaults", std::ios::app)
+        << gw::AppConfig::ServerSettingKey << "=" << server.Url("") << "\n";
+    Click(Results().GetShareButton());
+    ASSERT_TRUE(StepUntil([this] { return Results().GetSharingCompletedLabel().IsVisible(); }));
+    EXPECT_EQ(1, Uploads());
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerSetOrNot, WinOnADefaultInstallTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ServerSet" : "NoServer";
+                         });
 
 } // namespace
