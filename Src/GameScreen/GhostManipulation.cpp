@@ -5,7 +5,9 @@
 #include "Simulation/GameItemUtils.h"
 #include "Simulation/ItemInfos.h"
 #include "Simulation/Items/Rope.h"
+#include "Simulation/Items/ZipLine.h"
 #include "Simulation/Items/RopeUtils.h"
+#include "Simulation/Items/ZipLineUtils.h"
 #include "Simulation/Physics/AttachmentUtils.h"
 #include "Simulation/Physics/PhysicsObjectUtils.h"
 #include "Simulation/WorldState.h"
@@ -184,6 +186,150 @@ void Remove(PhysicsObject& object, WorldState& world)
         WorldStateUtils::InvalidateItem(*record, world);
 }
 
+
+// A piece's place and, for a rope or zip line, its end offset.
+struct Shape
+{
+    Vec2 pos;
+    Vec2 endOffset;
+};
+
+Vec2* EndOffsetOf(GameItem& item, const PhysicsObject& object)
+{
+    if (object.kind == ItemType::ZipLine)
+        return &static_cast<ZipLine&>(item).endOffset;
+    if (object.kind == ItemType::Rope)
+        return &static_cast<Rope&>(item).endOffset;
+    return nullptr;
+}
+
+Shape ShapeOf(const GameItem& item, const PhysicsObject& object)
+{
+    const Vec2* offset = EndOffsetOf(const_cast<GameItem&>(item), object);
+    return Shape{object.pos, offset ? *offset : Vec2{0.0f, 0.0f}};
+}
+
+// Gives the item the shape, its bodies following.
+void Pose(GameItem& item, PhysicsObject& object, const Shape& shape)
+{
+    GameItemUtils::SetPos(item, object, shape.pos);
+    Vec2* offset = EndOffsetOf(item, object);
+    if (!offset)
+        return;
+    *offset = shape.endOffset;
+    if (object.kind == ItemType::ZipLine)
+        ZipLineUtils::UpdateBodies(static_cast<ZipLine&>(item), object);
+    else
+        RopeUtils::UpdateLinkPositionsFromExtremes(static_cast<Rope&>(item), object);
+}
+
+// What a push moves: the whole piece, or one end of a rope or zip line
+// alone, the other staying where it is.
+enum class Mover
+{
+    Whole,
+    Start,
+    End,
+};
+
+struct Movers
+{
+    Mover list[2];
+    int count = 0;
+};
+
+Shape Moved(const Shape& shape, Mover mover, const Vec2& by)
+{
+    switch (mover)
+    {
+    case Mover::Whole: return Shape{shape.pos + by, shape.endOffset};
+    case Mover::Start: return Shape{shape.pos + by, shape.endOffset - by};
+    case Mover::End: return Shape{shape.pos, shape.endOffset + by};
+    }
+    return shape;
+}
+
+// The finger held a rope by an end (part 1 the first, 2 the second) or a
+// zip line by its end (part 1); any other part carries the whole piece.
+bool IsRopeEnd(const PhysicsObject& object, int part)
+{
+    return object.kind == ItemType::Rope && (part == 1 || part == 2);
+}
+
+bool IsZipLineEnd(const PhysicsObject& object, int part)
+{
+    return object.kind == ItemType::ZipLine && part == 1;
+}
+
+// Where the point the finger held lies for the shape: a rope's or zip
+// line's end when it held one, otherwise the piece's place.
+Vec2 HeldPoint(const Shape& shape, const PhysicsObject& object, int part)
+{
+    if (IsZipLineEnd(object, part) || (IsRopeEnd(object, part) && part == 2))
+        return shape.pos + shape.endOffset;
+    return shape.pos;
+}
+
+bool AllFree(const PhysicsObject& object)
+{
+    for (int i = 0; i < object.attachmentCount; ++i)
+        if (object.attachments[i].state != AttachmentState::Free)
+            return false;
+    return true;
+}
+
+// The ways the piece may be pushed, in the order tried at each distance:
+// what the finger let go stays where it was let go when the rest can make
+// room. A rope's end goes alone, unless it is tied or snapped (it stays
+// with what holds it), and a rope tied or snapped at an end is not pushed
+// whole. A zip line moves its other end first (its end when carried by its
+// start, its start when its end was dragged), then the part that was
+// held; one with a tied or snapped point only as a whole, and only when
+// carried by its start.
+bool MoversFor(Movers& movers, const PhysicsObject& object, int part)
+{
+    const auto add = [&](Mover m) { movers.list[movers.count++] = m; };
+    if (IsRopeEnd(object, part))
+    {
+        if (object.attachments[part - 1].state != AttachmentState::Free)
+            return false;
+        add(part == 1 ? Mover::Start : Mover::End);
+    }
+    else if (object.kind == ItemType::Rope)
+    {
+        if (!AllFree(object))
+            return false;
+        add(Mover::Whole);
+    }
+    else if (IsZipLineEnd(object, part))
+    {
+        if (!AllFree(object))
+            return false;
+        add(Mover::Start);
+        add(Mover::End);
+    }
+    else if (object.kind == ItemType::ZipLine)
+    {
+        if (AllFree(object))
+            add(Mover::End);
+        add(Mover::Whole);
+    }
+    else
+        add(Mover::Whole);
+    return true;
+}
+
+// A rope's end goes no farther than a drag could take it: within reach of
+// the other end and on the stage.
+bool Allowed(GameItem& item, const PhysicsObject& object, int part, Mover mover, const Shape& shape)
+{
+    if (object.kind != ItemType::Rope || mover == Mover::Whole)
+        return true;
+    const Vec2 end = HeldPoint(shape, object, part);
+    Rope& rope = static_cast<Rope&>(item);
+    const Vec2 allowed = RopeUtils::GetEndDragTarget(rope, object, part, end);
+    return Length(allowed - end) <= 1e-5f;
+}
 } // namespace
 
 void SaveGoodState(GhostManipulationState& state, GameItem& item, PhysicsObject& object)
@@ -325,18 +471,16 @@ void ExitGhostState(GhostManipulationState& state, GameItem&, PhysicsObject& obj
     state = GhostManipulationState();
 }
 
-bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world)
+bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world, int part)
 {
     if (!state.active || !world.physicsWorld)
         return false;
-    // A rope tied or snapped at an end stays with what holds it.
-    if (object.kind == ItemType::Rope)
-        for (int i = 0; i < object.attachmentCount; ++i)
-            if (object.attachments[i].state != AttachmentState::Free)
-                return false;
     // A turn that ended where the item may not stay goes back to the pose
     // it began from.
     if (state.hasGoodState && object.angle != state.goodObject.angle)
+        return false;
+    Movers movers;
+    if (!MoversFor(movers, object, part))
         return false;
     // Only a collision of the item itself is pushed clear; an item kept a
     // ghost for another reason (a tied rope in the way) goes back to its
@@ -344,43 +488,46 @@ bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& obj
     RenewContacts(world);
     if (!PhysicsObjectUtils::IsColliding(object))
         return false;
-    const Vec2 dropped = object.pos;
-    const float toGood = state.hasGoodState ? Length(state.goodObject.pos - dropped) : PushReach + 1.0f;
+    const Shape dropped = ShapeOf(item, object);
+    const GameItem& goodItem = *reinterpret_cast<const GameItem*>(state.goodItem);
+    const float toGood =
+        state.hasGoodState ? Length(HeldPoint(ShapeOf(goodItem, state.goodObject), object, part) -
+                                    HeldPoint(dropped, object, part))
+                           : PushReach + 1.0f;
     bool found = false;
-    Vec2 place = dropped;
     for (float d = PushFineStep; !found && d <= PushReach && d < toGood;
          d += d < PushFineReach ? PushFineStep : PushCoarseStep)
     {
-        for (int k = 0; k < PushDirections && !found; ++k)
-        {
-            const float a = PushDegrees[k] * 3.14159265f / 180.0f;
-            const Vec2 candidate = dropped + Vec2{std::cos(a), std::sin(a)} * d;
-            GameItemUtils::SetPos(item, object, candidate);
-            RenewContacts(world);
-            if (!PhysicsObjectUtils::IsColliding(object))
+        for (int m = 0; m < movers.count && !found; ++m)
+            for (int k = 0; k < PushDirections && !found; ++k)
             {
-                found = true;
-                place = candidate;
+                const float a = PushDegrees[k] * 3.14159265f / 180.0f;
+                const Shape candidate = Moved(dropped, movers.list[m], Vec2{std::cos(a), std::sin(a)} * d);
+                if (!Allowed(item, object, part, movers.list[m], candidate))
+                    continue;
+                Pose(item, object, candidate);
+                RenewContacts(world);
+                found = !PhysicsObjectUtils::IsColliding(object);
             }
-        }
     }
     // The free place becomes the good one, with the item's present set-up
-    // (a rope's or zip line's ends as they were dragged), also for a piece
-    // that never stood where it may stay (straight from the tray).
+    // (a rope's or zip line's ends as they were dragged, or as the push left
+    // them), also for a piece that never stood where it may stay (straight
+    // from the tray).
+    const Shape good = ShapeOf(item, object);
     if (found)
         SaveGoodState(state, item, object);
-    GameItemUtils::SetPos(item, object, dropped);
+    Pose(item, object, dropped);
     RenewContacts(world);
     if (!found)
         return false;
-    state.goodObject.pos = place;
     if (ValidIndex(world, state.ghostObject))
     {
         // The ghost goes there with the rope copies tied to it.
         PhysicsObject& ghost = world.objects.objects[state.ghostObject];
         if (GameItem* ghostRecord = RecordOf(ghost, world))
         {
-            GameItemUtils::SetPos(*ghostRecord, ghost, place);
+            Pose(*ghostRecord, ghost, good);
             GameItemUtils::UpdateAngle(*ghostRecord, ghost, ghost.angle, world.handles, world.objects);
         }
     }
