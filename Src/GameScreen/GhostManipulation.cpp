@@ -44,6 +44,10 @@ const float PushFineStep = 0.004f;
 const float PushFineReach = 0.1f;
 const float PushCoarseStep = 0.01f;
 const float PushReach = 0.4f;
+// A zip line that its other end cannot free within the push's reach turns
+// about the part the finger let go, a degree at a time either way, its
+// length kept.
+const int SwingDegrees = 180;
 
 bool ValidIndex(const WorldState& world, int index)
 {
@@ -224,29 +228,55 @@ void Pose(GameItem& item, PhysicsObject& object, const Shape& shape)
 }
 
 // What a push moves: the whole piece, or one end of a rope or zip line
-// alone, the other staying where it is.
+// alone, the other staying where it is, or a zip line turned about one
+// end (the other swings round it).
 enum class Mover
 {
     Whole,
     Start,
     End,
+    SwingEnd,
+    SwingStart,
 };
 
 struct Movers
 {
-    Mover list[2];
+    Mover list[3];
     int count = 0;
 };
 
-Shape Moved(const Shape& shape, Mover mover, const Vec2& by)
+// The shape moved by the mover's candidate i, false past its last: a ring
+// of twelve directions for each distance, finer near the piece, out to the
+// push's reach; a swing by i / 2 + 1 degrees, every other one the other
+// way. `distance` is how far the moved end goes.
+bool Candidate(const Shape& shape, Mover mover, int i, Shape& moved, float& distance)
 {
+    if (mover == Mover::SwingEnd || mover == Mover::SwingStart)
+    {
+        if (i >= 2 * SwingDegrees)
+            return false;
+        const float turn = (i % 2 == 0 ? 1.0f : -1.0f) * static_cast<float>(i / 2 + 1) * 3.14159265f / 180.0f;
+        const Vec2 offset = Rotate(turn, shape.endOffset);
+        const Vec2 end = shape.pos + shape.endOffset;
+        moved = mover == Mover::SwingEnd ? Shape{shape.pos, offset} : Shape{end - offset, offset};
+        distance = Length(shape.endOffset) * std::fabs(turn);
+        return true;
+    }
+    const int ring = i / PushDirections;
+    const int fineRings = static_cast<int>(std::lround(PushFineReach / PushFineStep));
+    distance = ring < fineRings ? PushFineStep * static_cast<float>(ring + 1)
+                                : PushFineReach + PushCoarseStep * static_cast<float>(ring - fineRings + 1);
+    if (distance > PushReach + 1e-6f)
+        return false;
+    const float a = PushDegrees[i % PushDirections] * 3.14159265f / 180.0f;
+    const Vec2 by = Vec2{std::cos(a), std::sin(a)} * distance;
     switch (mover)
     {
-    case Mover::Whole: return Shape{shape.pos + by, shape.endOffset};
-    case Mover::Start: return Shape{shape.pos + by, shape.endOffset - by};
-    case Mover::End: return Shape{shape.pos, shape.endOffset + by};
+    case Mover::Start: moved = Shape{shape.pos + by, shape.endOffset - by}; break;
+    case Mover::End: moved = Shape{shape.pos, shape.endOffset + by}; break;
+    default: moved = Shape{shape.pos + by, shape.endOffset}; break;
     }
-    return shape;
+    return true;
 }
 
 // The finger held a rope by an end (part 1 the first, 2 the second) or a
@@ -278,14 +308,15 @@ bool AllFree(const PhysicsObject& object)
     return true;
 }
 
-// The ways the piece may be pushed, in the order tried at each distance:
-// what the finger let go stays where it was let go when the rest can make
-// room. A rope's end goes alone, unless it is tied or snapped (it stays
-// with what holds it), and a rope tied or snapped at an end is not pushed
-// whole. A zip line moves its other end first (its end when carried by its
-// start, its start when its end was dragged), then the part that was
-// held; one with a tied or snapped point only as a whole, and only when
-// carried by its start.
+// The ways the piece may be pushed, each tried through all its candidates
+// before the next: what the finger let go stays where it was let go when
+// the rest can make room. A rope's end goes alone, unless it is tied or
+// snapped (it stays with what holds it), and a rope tied or snapped at an
+// end is not pushed whole. A zip line moves its other end first (its end
+// when carried by its start, its start when its end was dragged), then
+// turns about the held part, then moves the part that was held (the whole
+// line when carried by its start); one with a tied or snapped point only
+// as a whole, and only when carried by its start.
 bool MoversFor(Movers& movers, const PhysicsObject& object, int part)
 {
     const auto add = [&](Mover m) { movers.list[movers.count++] = m; };
@@ -306,12 +337,16 @@ bool MoversFor(Movers& movers, const PhysicsObject& object, int part)
         if (!AllFree(object))
             return false;
         add(Mover::Start);
+        add(Mover::SwingStart);
         add(Mover::End);
     }
     else if (object.kind == ItemType::ZipLine)
     {
         if (AllFree(object))
+        {
             add(Mover::End);
+            add(Mover::SwingEnd);
+        }
         add(Mover::Whole);
     }
     else
@@ -319,11 +354,19 @@ bool MoversFor(Movers& movers, const PhysicsObject& object, int part)
     return true;
 }
 
+// Whether the mover moves the point the finger held.
+bool MovesHeld(const PhysicsObject& object, int part, Mover mover)
+{
+    if (object.kind != ItemType::ZipLine)
+        return true;
+    return IsZipLineEnd(object, part) ? mover == Mover::End : mover == Mover::Whole;
+}
+
 // A rope's end goes no farther than a drag could take it: within reach of
 // the other end and on the stage.
 bool Allowed(GameItem& item, const PhysicsObject& object, int part, Mover mover, const Shape& shape)
 {
-    if (object.kind != ItemType::Rope || mover == Mover::Whole)
+    if (object.kind != ItemType::Rope || (mover != Mover::Start && mover != Mover::End))
         return true;
     const Vec2 end = HeldPoint(shape, object, part);
     Rope& rope = static_cast<Rope&>(item);
@@ -493,22 +536,25 @@ bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& obj
     const float toGood =
         state.hasGoodState ? Length(HeldPoint(ShapeOf(goodItem, state.goodObject), object, part) -
                                     HeldPoint(dropped, object, part))
-                           : PushReach + 1.0f;
+                           : 1e9f;
     bool found = false;
-    for (float d = PushFineStep; !found && d <= PushReach && d < toGood;
-         d += d < PushFineReach ? PushFineStep : PushCoarseStep)
+    for (int m = 0; m < movers.count && !found; ++m)
     {
-        for (int m = 0; m < movers.count && !found; ++m)
-            for (int k = 0; k < PushDirections && !found; ++k)
-            {
-                const float a = PushDegrees[k] * 3.14159265f / 180.0f;
-                const Shape candidate = Moved(dropped, movers.list[m], Vec2{std::cos(a), std::sin(a)} * d);
-                if (!Allowed(item, object, part, movers.list[m], candidate))
-                    continue;
-                Pose(item, object, candidate);
-                RenewContacts(world);
-                found = !PhysicsObjectUtils::IsColliding(object);
-            }
+        Shape candidate;
+        float distance = 0.0f;
+        // Only a push that moves the part the finger held weighs against the
+        // way back.
+        const bool movesHeld = MovesHeld(object, part, movers.list[m]);
+        for (int i = 0; !found && Candidate(dropped, movers.list[m], i, candidate, distance) &&
+                        (!movesHeld || distance < toGood);
+             ++i)
+        {
+            if (!Allowed(item, object, part, movers.list[m], candidate))
+                continue;
+            Pose(item, object, candidate);
+            RenewContacts(world);
+            found = !PhysicsObjectUtils::IsColliding(object);
+        }
     }
     // The free place becomes the good one, with the item's present set-up
     // (a rope's or zip line's ends as they were dragged, or as the push left

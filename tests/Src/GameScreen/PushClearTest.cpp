@@ -306,15 +306,21 @@ protected:
         // Clear of everything, near the drop.
         world().physicsWorld->Step(0.0f, 1, 1);
         EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(*piece));
-        Vec2 moved = piece->pos - dropped;
-        // A zip line whose start may stay where it was let go moves its end.
-        if (kind == ItemType::ZipLine && gw::Length(moved) < 0.0001f)
-            moved = ZipLineEnd(*piece) - droppedEnd;
+        const Vec2 moved = piece->pos - dropped;
         if (!colliding)
         {
             // Its parts missed the obstacle (a rope's links, a hook that
             // collides only with the strip below the floor): it stays.
             EXPECT_LT(gw::Length(moved), 0.0001f) << moved.x << ", " << moved.y;
+            return;
+        }
+        if (kind == ItemType::ZipLine && gw::Length(moved) < 0.0001f)
+        {
+            // A zip line whose start can stay where it was let go makes
+            // room with its end, a few centimetres, moved or turned.
+            const Vec2 end = ZipLineEnd(*piece) - droppedEnd;
+            EXPECT_GT(gw::Length(end), 0.0f);
+            EXPECT_LT(gw::Length(end), 0.1f) << end.x << ", " << end.y;
             return;
         }
         // Pushed out the way that frees it soonest, a few millimetres:
