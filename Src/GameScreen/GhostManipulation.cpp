@@ -5,8 +5,8 @@
 #include "Simulation/GameItemUtils.h"
 #include "Simulation/ItemInfos.h"
 #include "Simulation/Items/Rope.h"
-#include "Simulation/Items/ZipLine.h"
 #include "Simulation/Items/RopeUtils.h"
+#include "Simulation/Items/ZipLine.h"
 #include "Simulation/Items/ZipLineUtils.h"
 #include "Simulation/Physics/AttachmentUtils.h"
 #include "Simulation/Physics/PhysicsObjectUtils.h"
@@ -190,7 +190,6 @@ void Remove(PhysicsObject& object, WorldState& world)
         WorldStateUtils::InvalidateItem(*record, world);
 }
 
-
 // A piece's place and, for a rope or zip line, its end offset.
 struct Shape
 {
@@ -373,6 +372,7 @@ bool Allowed(GameItem& item, const PhysicsObject& object, int part, Mover mover,
     const Vec2 allowed = RopeUtils::GetEndDragTarget(rope, object, part, end);
     return Length(allowed - end) <= 1e-5f;
 }
+
 } // namespace
 
 void SaveGoodState(GhostManipulationState& state, GameItem& item, PhysicsObject& object)
