@@ -401,6 +401,9 @@ TEST_F(PushClear, EveryTrayKindLetGoIntoAnItemAWallOrTheFloorIsPushedClearNearTh
             name << gw::ItemInfos[kind].name << " into " << Name(obstacle);
             SCOPED_TRACE(name.str());
             LetGoInto(kind, obstacle);
+            // A row that stopped with the button down lets it go.
+            if (state().touchState.mode != gw::TouchMode::Idle)
+                Release();
         }
 }
 
