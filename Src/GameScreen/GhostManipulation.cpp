@@ -6,6 +6,8 @@
 #include "Simulation/ItemInfos.h"
 #include "Simulation/Items/Rope.h"
 #include "Simulation/Items/RopeUtils.h"
+#include "Simulation/Items/ZipLine.h"
+#include "Simulation/Items/ZipLineUtils.h"
 #include "Simulation/Physics/AttachmentUtils.h"
 #include "Simulation/Physics/PhysicsObjectUtils.h"
 #include "Simulation/WorldState.h"
@@ -42,6 +44,10 @@ const float PushFineStep = 0.004f;
 const float PushFineReach = 0.1f;
 const float PushCoarseStep = 0.01f;
 const float PushReach = 0.4f;
+// A zip line that its other end cannot free within the push's reach turns
+// about the part the finger let go, a degree at a time either way, its
+// length kept.
+const int SwingDegrees = 180;
 
 bool ValidIndex(const WorldState& world, int index)
 {
@@ -182,6 +188,189 @@ void Remove(PhysicsObject& object, WorldState& world)
 {
     if (GameItem* record = RecordOf(object, world))
         WorldStateUtils::InvalidateItem(*record, world);
+}
+
+// A piece's place and, for a rope or zip line, its end offset.
+struct Shape
+{
+    Vec2 pos;
+    Vec2 endOffset;
+};
+
+Vec2* EndOffsetOf(GameItem& item, const PhysicsObject& object)
+{
+    if (object.kind == ItemType::ZipLine)
+        return &static_cast<ZipLine&>(item).endOffset;
+    if (object.kind == ItemType::Rope)
+        return &static_cast<Rope&>(item).endOffset;
+    return nullptr;
+}
+
+Shape ShapeOf(const GameItem& item, const PhysicsObject& object)
+{
+    const Vec2* offset = EndOffsetOf(const_cast<GameItem&>(item), object);
+    return Shape{object.pos, offset ? *offset : Vec2{0.0f, 0.0f}};
+}
+
+// Gives the item the shape, its bodies following.
+void Pose(GameItem& item, PhysicsObject& object, const Shape& shape)
+{
+    GameItemUtils::SetPos(item, object, shape.pos);
+    Vec2* offset = EndOffsetOf(item, object);
+    if (!offset)
+        return;
+    *offset = shape.endOffset;
+    if (object.kind == ItemType::ZipLine)
+        ZipLineUtils::UpdateBodies(static_cast<ZipLine&>(item), object);
+    else
+        RopeUtils::UpdateLinkPositionsFromExtremes(static_cast<Rope&>(item), object);
+}
+
+// What a push moves: the whole piece, or one end of a rope or zip line
+// alone, the other staying where it is, or a zip line turned about one
+// end (the other swings round it).
+enum class Mover
+{
+    Whole,
+    Start,
+    End,
+    SwingEnd,
+    SwingStart,
+};
+
+struct Movers
+{
+    Mover list[3];
+    int count = 0;
+};
+
+// The shape moved by the mover's candidate i, false past its last: a ring
+// of twelve directions for each distance, finer near the piece, out to the
+// push's reach; a swing by i / 2 + 1 degrees, every other one the other
+// way. `distance` is how far the moved end goes.
+bool Candidate(const Shape& shape, Mover mover, int i, Shape& moved, float& distance)
+{
+    if (mover == Mover::SwingEnd || mover == Mover::SwingStart)
+    {
+        if (i >= 2 * SwingDegrees)
+            return false;
+        const float turn = (i % 2 == 0 ? 1.0f : -1.0f) * static_cast<float>(i / 2 + 1) * 3.14159265f / 180.0f;
+        const Vec2 offset = Rotate(turn, shape.endOffset);
+        const Vec2 end = shape.pos + shape.endOffset;
+        moved = mover == Mover::SwingEnd ? Shape{shape.pos, offset} : Shape{end - offset, offset};
+        distance = Length(shape.endOffset) * std::fabs(turn);
+        return true;
+    }
+    const int ring = i / PushDirections;
+    const int fineRings = static_cast<int>(std::lround(PushFineReach / PushFineStep));
+    distance = ring < fineRings ? PushFineStep * static_cast<float>(ring + 1)
+                                : PushFineReach + PushCoarseStep * static_cast<float>(ring - fineRings + 1);
+    if (distance > PushReach + 1e-6f)
+        return false;
+    const float a = PushDegrees[i % PushDirections] * 3.14159265f / 180.0f;
+    const Vec2 by = Vec2{std::cos(a), std::sin(a)} * distance;
+    switch (mover)
+    {
+    case Mover::Start: moved = Shape{shape.pos + by, shape.endOffset - by}; break;
+    case Mover::End: moved = Shape{shape.pos, shape.endOffset + by}; break;
+    default: moved = Shape{shape.pos + by, shape.endOffset}; break;
+    }
+    return true;
+}
+
+// The finger held a rope by an end (part 1 the first, 2 the second) or a
+// zip line by its end (part 1); any other part carries the whole piece.
+bool IsRopeEnd(const PhysicsObject& object, int part)
+{
+    return object.kind == ItemType::Rope && (part == 1 || part == 2);
+}
+
+bool IsZipLineEnd(const PhysicsObject& object, int part)
+{
+    return object.kind == ItemType::ZipLine && part == 1;
+}
+
+// Where the point the finger held lies for the shape: a rope's or zip
+// line's end when it held one, otherwise the piece's place.
+Vec2 HeldPoint(const Shape& shape, const PhysicsObject& object, int part)
+{
+    if (IsZipLineEnd(object, part) || (IsRopeEnd(object, part) && part == 2))
+        return shape.pos + shape.endOffset;
+    return shape.pos;
+}
+
+bool AllFree(const PhysicsObject& object)
+{
+    for (int i = 0; i < object.attachmentCount; ++i)
+        if (object.attachments[i].state != AttachmentState::Free)
+            return false;
+    return true;
+}
+
+// The ways the piece may be pushed, each tried through all its candidates
+// before the next: what the finger let go stays where it was let go when
+// the rest can make room. A rope's end goes alone, unless it is tied or
+// snapped (it stays with what holds it), and a rope tied or snapped at an
+// end is not pushed whole. A zip line moves its other end first (its end
+// when carried by its start, its start when its end was dragged), then
+// turns about the held part, then moves the part that was held (the whole
+// line when carried by its start); one with a tied or snapped point only
+// as a whole, and only when carried by its start.
+bool MoversFor(Movers& movers, const PhysicsObject& object, int part)
+{
+    const auto add = [&](Mover m) { movers.list[movers.count++] = m; };
+    if (IsRopeEnd(object, part))
+    {
+        if (object.attachments[part - 1].state != AttachmentState::Free)
+            return false;
+        add(part == 1 ? Mover::Start : Mover::End);
+    }
+    else if (object.kind == ItemType::Rope)
+    {
+        if (!AllFree(object))
+            return false;
+        add(Mover::Whole);
+    }
+    else if (IsZipLineEnd(object, part))
+    {
+        if (!AllFree(object))
+            return false;
+        add(Mover::Start);
+        add(Mover::SwingStart);
+        add(Mover::End);
+    }
+    else if (object.kind == ItemType::ZipLine)
+    {
+        if (AllFree(object))
+        {
+            add(Mover::End);
+            add(Mover::SwingEnd);
+        }
+        add(Mover::Whole);
+    }
+    else
+        add(Mover::Whole);
+    return true;
+}
+
+// Whether the mover moves the point the finger held.
+bool MovesHeld(const PhysicsObject& object, int part, Mover mover)
+{
+    if (object.kind != ItemType::ZipLine)
+        return true;
+    return IsZipLineEnd(object, part) ? mover == Mover::End : mover == Mover::Whole;
+}
+
+// A rope's end goes no farther than a drag could take it: within reach of
+// the other end and on the stage.
+bool Allowed(GameItem& item, const PhysicsObject& object, int part, Mover mover, const Shape& shape)
+{
+    if (object.kind != ItemType::Rope || (mover != Mover::Start && mover != Mover::End))
+        return true;
+    const Vec2 end = HeldPoint(shape, object, part);
+    Rope& rope = static_cast<Rope&>(item);
+    const Vec2 allowed = RopeUtils::GetEndDragTarget(rope, object, part, end);
+    return Length(allowed - end) <= 1e-5f;
 }
 
 } // namespace
@@ -325,18 +514,16 @@ void ExitGhostState(GhostManipulationState& state, GameItem&, PhysicsObject& obj
     state = GhostManipulationState();
 }
 
-bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world)
+bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world, int part)
 {
     if (!state.active || !world.physicsWorld)
         return false;
-    // A rope tied or snapped at an end stays with what holds it.
-    if (object.kind == ItemType::Rope)
-        for (int i = 0; i < object.attachmentCount; ++i)
-            if (object.attachments[i].state != AttachmentState::Free)
-                return false;
     // A turn that ended where the item may not stay goes back to the pose
     // it began from.
     if (state.hasGoodState && object.angle != state.goodObject.angle)
+        return false;
+    Movers movers;
+    if (!MoversFor(movers, object, part))
         return false;
     // Only a collision of the item itself is pushed clear; an item kept a
     // ghost for another reason (a tied rope in the way) goes back to its
@@ -344,43 +531,49 @@ bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& obj
     RenewContacts(world);
     if (!PhysicsObjectUtils::IsColliding(object))
         return false;
-    const Vec2 dropped = object.pos;
-    const float toGood = state.hasGoodState ? Length(state.goodObject.pos - dropped) : PushReach + 1.0f;
+    const Shape dropped = ShapeOf(item, object);
+    const GameItem& goodItem = *reinterpret_cast<const GameItem*>(state.goodItem);
+    const float toGood =
+        state.hasGoodState ? Length(HeldPoint(ShapeOf(goodItem, state.goodObject), object, part) -
+                                    HeldPoint(dropped, object, part))
+                           : 1e9f;
     bool found = false;
-    Vec2 place = dropped;
-    for (float d = PushFineStep; !found && d <= PushReach && d < toGood;
-         d += d < PushFineReach ? PushFineStep : PushCoarseStep)
+    for (int m = 0; m < movers.count && !found; ++m)
     {
-        for (int k = 0; k < PushDirections && !found; ++k)
+        Shape candidate;
+        float distance = 0.0f;
+        // Only a push that moves the part the finger held weighs against the
+        // way back.
+        const bool movesHeld = MovesHeld(object, part, movers.list[m]);
+        for (int i = 0; !found && Candidate(dropped, movers.list[m], i, candidate, distance) &&
+                        (!movesHeld || distance < toGood);
+             ++i)
         {
-            const float a = PushDegrees[k] * 3.14159265f / 180.0f;
-            const Vec2 candidate = dropped + Vec2{std::cos(a), std::sin(a)} * d;
-            GameItemUtils::SetPos(item, object, candidate);
+            if (!Allowed(item, object, part, movers.list[m], candidate))
+                continue;
+            Pose(item, object, candidate);
             RenewContacts(world);
-            if (!PhysicsObjectUtils::IsColliding(object))
-            {
-                found = true;
-                place = candidate;
-            }
+            found = !PhysicsObjectUtils::IsColliding(object);
         }
     }
     // The free place becomes the good one, with the item's present set-up
-    // (a rope's or zip line's ends as they were dragged), also for a piece
-    // that never stood where it may stay (straight from the tray).
+    // (a rope's or zip line's ends as they were dragged, or as the push left
+    // them), also for a piece that never stood where it may stay (straight
+    // from the tray).
+    const Shape good = ShapeOf(item, object);
     if (found)
         SaveGoodState(state, item, object);
-    GameItemUtils::SetPos(item, object, dropped);
+    Pose(item, object, dropped);
     RenewContacts(world);
     if (!found)
         return false;
-    state.goodObject.pos = place;
     if (ValidIndex(world, state.ghostObject))
     {
         // The ghost goes there with the rope copies tied to it.
         PhysicsObject& ghost = world.objects.objects[state.ghostObject];
         if (GameItem* ghostRecord = RecordOf(ghost, world))
         {
-            GameItemUtils::SetPos(*ghostRecord, ghost, place);
+            Pose(*ghostRecord, ghost, good);
             GameItemUtils::UpdateAngle(*ghostRecord, ghost, ghost.angle, world.handles, world.objects);
         }
     }

@@ -63,17 +63,27 @@ void Update(GhostManipulationState& state, GameItem& item, PhysicsObject& object
 // marks and resets the record.
 void ExitGhostState(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world);
 
-// The item let go where it collides: when a free place lies within 0.4 m
-// of it at its present angle, nearer than the good place, the good place
-// (and the ghost with its rope copies) moves there, so that the item is
-// pushed clear by the least distance instead of going back along its path.
+// The item let go where it collides: when a free place lies near it,
+// nearer than the way back to the good place, the good place (and the
+// ghost with its rope copies) moves there, so that the item is pushed
+// clear by the least distance instead of going back along its path.
 // Searched in rings of twelve directions, the first ring that frees it
-// winning, upwards first. An item that had no good place (taken from the
-// tray straight into a collision) gets that one. The good place keeps the
-// item's present set-up data. Not for a rope tied or snapped at an end, nor
-// for a turn that ended in a collision, nor when only a tied rope collides.
-// The item stays where it was; true when the good place moved.
-bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world);
+// winning, upwards first, at most 0.4 m away. `part` is the body the
+// finger held: a rope's end (1 or 2) is pushed alone. A zip line keeps the
+// part the finger let go where it is whenever its other end can make room
+// (its end when it was carried by its start, its start when its end was
+// dragged): that end moves by the least distance, or else the line turns
+// about the held part by the least angle, its length kept; only then does
+// the held part move too (the whole line when carried by its start). Any
+// other item moves whole at its present angle. An item that had no good place (taken from the tray
+// straight into a collision) gets that one. The good place keeps the
+// item's present set-up but for the pushed end. Not for a rope end tied or
+// snapped, nor a rope tied or snapped at an end pushed whole, nor a zip
+// line with a tied or snapped point reshaped, nor for a turn that ended in
+// a collision, nor when only a tied rope collides. The item stays where it
+// was; true when the good place moved.
+bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world,
+               int part = 0);
 
 // Puts the item back at the ghost's place with its attachments there, then
 // leaves the ghost state. Without a copy the item goes back to the good

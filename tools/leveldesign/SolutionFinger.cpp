@@ -167,22 +167,6 @@ bool SolutionFinger::BandClear(const Vec2& a, const Vec2& b, float halfWidth, gw
     return leveldesign::BandClear(State().world, a, b, halfWidth, ignore);
 }
 
-/** The start nearest to `near` from which a line to either end offset lies with both ends reachable. */
-bool SolutionFinger::FitsBoth(const Vec2& a, const Vec2& b, const Vec2& near, Vec2& start, gw::Handle ignore)
-{
-    float best = 1e9f;
-    for (float x = 0.05f; x < 3.38f; x += 0.05f)
-        for (float y = 0.05f; y < 2.05f; y += 0.05f)
-        {
-            const Vec2 s{x, y};
-            const float d = std::hypot(x - near.x, y - near.y);
-            if (d < best && Reachable(s) && Reachable(s + a) && Reachable(s + b) && BandClear(s, s + a, 0.1f, ignore) &&
-                BandClear(s, s + b, 0.1f, ignore))
-                best = d, start = s;
-        }
-    return best < 1e8f;
-}
-
 // ---- gestures ----
 
 int SolutionFinger::SlotOf(int kind)
@@ -570,47 +554,26 @@ void SolutionFinger::PlaceRope(const LevelLayout::ItemInfo& piece)
 
 void SolutionFinger::PlaceZipLine(const LevelLayout::ItemInfo& piece)
 {
-    // Dragging the start carries the whole line, dragging the end turns and
-    // stretches it about the start: the line is laid down where it fits
-    // whole, its end drawn out to the wanted shape (first carried by its
-    // start to where both shapes fit, by way of a short drop where none is),
-    // then carried by its start to its place.
-    const Vec2 at = piece.center;
-    const Vec2 end = piece.ropeEndPos + Miss();
-    const Vec2 fresh{1.0f, -0.2f};
-    const Vec2 drop{0.0f, -0.3f};
-    Vec2 first;
-    if (!FitsBoth(fresh, end, at, first) && !FitsBoth(fresh, drop, at, first))
+    // As a player lays it: dropped with its start where the line starts,
+    // then its end dragged to where the line ends. Where the game pushed the
+    // start aside to make room (the fresh line's shape collided there), the
+    // line is carried by its start to its place and its end laid once more.
+    const Vec2 at = piece.center + Miss();
+    const Vec2 end = piece.center + piece.ropeEndPos + Miss();
+    const gw::Handle zip = TakeFromTray(piece.type, at);
+    if (zip.value == 0 || !DragPart(zip, 1, end))
+        return;
+    const Vec2 off = Objects().objects[ByHandle(zip)].pos - at;
+    if (std::hypot(off.x, off.y) < 0.003f)
+        return;
+    if (m_detailedNotes)
     {
-        log += " no room to lay the zip line out;";
-        return;
+        std::ostringstream m;
+        m << " the zip line's start was pushed by " << off.x << "," << off.y << ";";
+        log += m.str();
     }
-    const gw::Handle zip = TakeFromTray(piece.type, first);
-    if (zip.value == 0)
-        return;
-    Vec2 start = Objects().objects[ByHandle(zip)].pos;
-    if (!Reachable(start + end))
-    {
-        Vec2 between;
-        Vec2 shape = PartPos(zip, 1) - start;
-        if (!FitsBoth(shape, end, at, between, zip))
-        {
-            if (!Reachable(start + drop) || !DragPart(zip, 1, start + drop))
-                return;
-            shape = drop;
-            if (!FitsBoth(shape, end, at, between, zip))
-            {
-                log += " no room to turn the zip line;";
-                return;
-            }
-        }
-        if (!DragPart(zip, 0, between))
-            return;
-        start = Objects().objects[ByHandle(zip)].pos;
-    }
-    if (!DragPart(zip, 1, start + end))
-        return;
-    DragPart(zip, 0, at + Miss());
+    MoveTo(zip, at);
+    DragPart(zip, 1, end);
 }
 
 void SolutionFinger::PlaceSlingshot(const LevelLayout::ItemInfo& piece)

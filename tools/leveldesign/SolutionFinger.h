@@ -136,8 +136,6 @@ private:
     bool OnStage(const Px& p);
     bool Reachable(const gw::Vec2& at);
     bool BandClear(const gw::Vec2& a, const gw::Vec2& b, float halfWidth, gw::Handle ignore = gw::Handle());
-    bool FitsBoth(const gw::Vec2& a, const gw::Vec2& b, const gw::Vec2& near, gw::Vec2& start,
-                  gw::Handle ignore = gw::Handle());
 
     int SlotOf(int kind);
     Px SlotPixel(int slot);

@@ -408,9 +408,10 @@ void GameScreenController::endManipulationForActiveItem(GameItem& item, AppServi
             m_ghostAnimation.state = GhostAnimationState::Idle;
         }
         // Let go where it may not stay: pushed clear by the least distance
-        // when that is nearer than the place it came from.
+        // when that is nearer than the place it came from; a part dragged
+        // alone (a rope's or zip line's end) as well as a piece carried.
         if (m_mode != GameMode::TrayChoice)
-            GhostManipulationUtils::PushClear(m_ghostPlacement, item, *object, world);
+            GhostManipulationUtils::PushClear(m_ghostPlacement, item, *object, world, state.touchState.bodyIndex);
         const Vec2 target = m_ghostPlacement.hasGoodState ? m_ghostPlacement.goodObject.pos
                                                            : Vec2{object->pos.x, -0.1f};
         GhostAnimationUtils::Start(m_ghostAnimation, object->pos, target, item.handle);

@@ -12,6 +12,7 @@
 #include <GameScreen/GhostManipulation.h>
 #include <GameScreen/Rendering/ItemFlags.h>
 #include <Simulation/ItemInfos.h>
+#include <Simulation/Items/ZipLine.h>
 #include <Simulation/Levels/LevelLayoutUtils.h>
 #include <Simulation/Physics/AttachmentUtils.h>
 #include <Simulation/Physics/PhysicsObjectUtils.h>
@@ -105,6 +106,26 @@ float FootingX(const gw::PhysicsObject& object)
             }
         }
     return feet.Empty() ? 0.0f : (feet.left + feet.right) / 2.0f;
+}
+
+enum class Obstacle
+{
+    FixedShelfTop, // sunk into the top of a fixed shelf, carried in from the left
+    LeftWall,      // half into the stage's left wall, carried in from the right
+    PlacedBoxTop,  // sunk into the top of a box the player placed, carried in from the left
+    Floor,         // let down a few millimetres into the floor
+};
+
+const char* Name(Obstacle o)
+{
+    switch (o)
+    {
+    case Obstacle::FixedShelfTop: return "a fixed shelf's top";
+    case Obstacle::LeftWall: return "the left wall";
+    case Obstacle::PlacedBoxTop: return "a placed box's top";
+    case Obstacle::Floor: return "the floor";
+    }
+    return "";
 }
 
 class PushClear : public BuiltInLevelByTouch
@@ -216,131 +237,174 @@ protected:
         Release();
         return handle;
     }
-};
 
-enum class Obstacle
-{
-    FixedShelfTop, // sunk into the top of a fixed shelf, carried in from the left
-    LeftWall,      // half into the stage's left wall, carried in from the right
-    PlacedBoxTop,  // sunk into the top of a box the player placed, carried in from the left
-    Floor,         // let down a few millimetres into the floor
-};
-
-const char* Name(Obstacle o)
-{
-    switch (o)
+    // A piece of the kind taken out of the tray and let go a little into
+    // the obstacle: pushed clear near the drop. A row of its own, so that
+    // a kind that fails stops only its own row.
+    void LetGoInto(ItemType::Enum kind, Obstacle obstacle)
     {
-    case Obstacle::FixedShelfTop: return "a fixed shelf's top";
-    case Obstacle::LeftWall: return "the left wall";
-    case Obstacle::PlacedBoxTop: return "a placed box's top";
-    case Obstacle::Floor: return "the floor";
+        const Vec2 shelfAt{2.0f, 1.0f};
+        const Vec2 boxAt{2.7f, 0.9f};
+        const float depth = 0.012f;
+        std::vector<std::pair<int, int>> tray{{kind, 1}};
+        if (obstacle == Obstacle::PlacedBoxTop)
+            tray = kind == ItemType::MediumBox ? std::vector<std::pair<int, int>>{{kind, 2}}
+                                               : std::vector<std::pair<int, int>>{{kind, 1}, {ItemType::MediumBox, 1}};
+        PlayLayout(*Level(tray, {LevelItem(ItemType::Shelf, 0, shelfAt)}));
+
+        // What the piece is let go into: a solid outline's edge.
+        Box target;
+        if (obstacle == Obstacle::FixedShelfTop)
+            target = SolidOutline(*FindKind(ItemType::Shelf));
+        else if (obstacle == Obstacle::PlacedBoxTop)
+        {
+            const gw::PhysicsObject* box = ByHandle(PlaceBox(boxAt));
+            ASSERT_NE(nullptr, box);
+            target = SolidOutline(*box);
+        }
+        const int inTray = TrayAmount(kind);
+
+        // Out of the tray to a free place in the sky, then beside the
+        // obstacle on the side it comes from.
+        gw::PhysicsObject* piece = TakeTo(kind, ScreenOf(Vec2{1.7f, 1.6f}));
+        ASSERT_NE(nullptr, piece);
+        const gw::Handle handle = piece->itemHandle;
+        Box own = SolidOutline(*piece);
+        ASSERT_FALSE(own.Empty());
+        ASSERT_FALSE(controller->ghostPlacement().active) << "not free in the sky";
+
+        // The piece goes in by the edge that meets the obstacle.
+        Vec2 by;
+        switch (obstacle)
+        {
+        case Obstacle::FixedShelfTop:
+        case Obstacle::PlacedBoxTop:
+            // Left of the target, level with its top, then sideways over its middle.
+            Carry(Vec2{target.left - 0.05f - own.right, 0.0f});
+            Carry(Vec2{0.0f, target.top - depth - own.bottom});
+            own = SolidOutline(*ByHandle(handle));
+            by = Vec2{(target.left + target.right) / 2.0f - FootingX(*ByHandle(handle)), 0.0f};
+            break;
+        case Obstacle::LeftWall:
+            by = Vec2{-own.left - 0.02f, 0.0f};
+            break;
+        case Obstacle::Floor:
+            by = Vec2{0.0f, -own.bottom - depth / 2.0f};
+            break;
+        }
+        Carry(by);
+        piece = ByHandle(handle);
+        ASSERT_NE(nullptr, piece);
+        const Vec2 dropped = piece->pos;
+        const Vec2 droppedEnd = ZipLineEnd(*piece);
+        const bool colliding = controller->ghostPlacement().active;
+        Release();
+
+        piece = ByHandle(handle);
+        ASSERT_NE(nullptr, piece) << "the piece went back into the tray";
+        EXPECT_EQ(inTray - 1, TrayAmount(kind));
+        // Clear of everything, near the drop.
+        world().physicsWorld->Step(0.0f, 1, 1);
+        EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(*piece));
+        const Vec2 moved = piece->pos - dropped;
+        if (!colliding)
+        {
+            // Its parts missed the obstacle (a rope's links, a hook that
+            // collides only with the strip below the floor): it stays.
+            EXPECT_LT(gw::Length(moved), 0.0001f) << moved.x << ", " << moved.y;
+            return;
+        }
+        if (kind == ItemType::ZipLine && gw::Length(moved) < 0.0001f)
+        {
+            // A zip line whose start can stay where it was let go makes
+            // room with its end, a few centimetres, moved or turned.
+            const Vec2 end = ZipLineEnd(*piece) - droppedEnd;
+            EXPECT_GT(gw::Length(end), 0.0f);
+            EXPECT_LT(gw::Length(end), 0.1f) << end.x << ", " << end.y;
+            return;
+        }
+        // Pushed out the way that frees it soonest, a few millimetres:
+        // right out of the left wall; up out of the floor and out of the
+        // wide shelf's top, straight up; up out of the box's top, where
+        // a wide piece's other parts may reach its sides.
+        switch (obstacle)
+        {
+        case Obstacle::LeftWall:
+            EXPECT_GT(moved.x, 0.0f) << moved.x << ", " << moved.y;
+            EXPECT_LT(gw::Length(moved), 0.04f) << moved.x << ", " << moved.y;
+            break;
+        case Obstacle::FixedShelfTop:
+        case Obstacle::Floor:
+            EXPECT_GT(moved.y, 0.0f) << moved.x << ", " << moved.y;
+            EXPECT_LT(moved.y, 0.03f) << moved.x << ", " << moved.y;
+            EXPECT_NEAR(0.0f, moved.x, 0.0005f) << moved.x << ", " << moved.y;
+            break;
+        case Obstacle::PlacedBoxTop:
+            EXPECT_GT(moved.y, 0.0f) << moved.x << ", " << moved.y;
+            EXPECT_LT(gw::Length(moved), 0.1f) << moved.x << ", " << moved.y;
+            break;
+        }
     }
-    return "";
-}
+
+    // The set-up on the stage is the undo history's newest (its places,
+    // end offsets and ties), nothing waits to be added.
+    void ExpectRecorded()
+    {
+        const gw::UndoQueue& undo = controller->undoQueue();
+        ASSERT_GE(undo.current, 1);
+        EXPECT_EQ(undo.last, undo.current);
+        EXPECT_FALSE(controller->isEdited());
+        std::unique_ptr<gw::LevelLayout> now(new gw::LevelLayout());
+        gw::LevelLayoutUtils::Get(*now, state());
+        const gw::LevelLayout& kept = undo.layouts[undo.current];
+        ASSERT_EQ(now->itemCount, kept.itemCount);
+        for (int i = 0; i < now->itemCount; ++i)
+        {
+            EXPECT_LT(gw::Length(now->itemInfos[i].center - kept.itemInfos[i].center), 0.0001f) << i;
+            EXPECT_LT(gw::Length(now->itemInfos[i].ropeEndPos - kept.itemInfos[i].ropeEndPos), 0.0001f) << i;
+            EXPECT_EQ(now->itemInfos[i].attachmentCount, kept.itemInfos[i].attachmentCount) << i;
+            for (int k = 0; k < now->itemInfos[i].attachmentCount; ++k)
+            {
+                EXPECT_EQ(now->itemInfos[i].attachments[k].state, kept.itemInfos[i].attachments[k].state) << i;
+                EXPECT_EQ(now->itemInfos[i].attachments[k].objectIndex, kept.itemInfos[i].attachments[k].objectIndex)
+                    << i;
+            }
+        }
+    }
+
+    // Where a body of the piece lies: a rope's or zip line's end, a pouch.
+    static Vec2 PartPos(const gw::PhysicsObject& object, int body)
+    {
+        if (body >= object.bodyCount)
+            return object.pos;
+        const b2Vec2 p = object.bodies[body]->GetPosition();
+        return Vec2{p.x, p.y};
+    }
+
+    // A zip line's end (its start for any other piece).
+    Vec2 ZipLineEnd(const gw::PhysicsObject& object)
+    {
+        if (object.kind != ItemType::ZipLine)
+            return object.pos;
+        const auto* zip = static_cast<const gw::ZipLine*>(world().handles.Get(object.itemHandle));
+        return zip ? object.pos + zip->endOffset : object.pos;
+    }
+};
 
 TEST_F(PushClear, EveryTrayKindLetGoIntoAnItemAWallOrTheFloorIsPushedClearNearTheDrop)
 {
-    const Vec2 shelfAt{2.0f, 1.0f};
-    const Vec2 boxAt{2.7f, 0.9f};
-    const float depth = 0.012f;
     for (const ItemType::Enum kind : TrayKinds)
-    {
         for (const Obstacle obstacle : {Obstacle::FixedShelfTop, Obstacle::LeftWall, Obstacle::PlacedBoxTop,
                                         Obstacle::Floor})
         {
             std::ostringstream name;
             name << gw::ItemInfos[kind].name << " into " << Name(obstacle);
             SCOPED_TRACE(name.str());
-            std::vector<std::pair<int, int>> tray{{kind, 1}};
-            if (obstacle == Obstacle::PlacedBoxTop)
-                tray = kind == ItemType::MediumBox ? std::vector<std::pair<int, int>>{{kind, 2}}
-                                                   : std::vector<std::pair<int, int>>{{kind, 1}, {ItemType::MediumBox, 1}};
-            PlayLayout(*Level(tray, {LevelItem(ItemType::Shelf, 0, shelfAt)}));
-
-            // What the piece is let go into: a solid outline's edge.
-            Box target;
-            if (obstacle == Obstacle::FixedShelfTop)
-                target = SolidOutline(*FindKind(ItemType::Shelf));
-            else if (obstacle == Obstacle::PlacedBoxTop)
-            {
-                const gw::PhysicsObject* box = ByHandle(PlaceBox(boxAt));
-                ASSERT_NE(nullptr, box);
-                target = SolidOutline(*box);
-            }
-            const int inTray = TrayAmount(kind);
-
-            // Out of the tray to a free place in the sky, then beside the
-            // obstacle on the side it comes from.
-            gw::PhysicsObject* piece = TakeTo(kind, ScreenOf(Vec2{1.7f, 1.6f}));
-            ASSERT_NE(nullptr, piece);
-            const gw::Handle handle = piece->itemHandle;
-            Box own = SolidOutline(*piece);
-            ASSERT_FALSE(own.Empty());
-            ASSERT_FALSE(controller->ghostPlacement().active) << "not free in the sky";
-
-            // The piece goes in by the edge that meets the obstacle.
-            Vec2 by;
-            switch (obstacle)
-            {
-            case Obstacle::FixedShelfTop:
-            case Obstacle::PlacedBoxTop:
-                // Left of the target, level with its top, then sideways over its middle.
-                Carry(Vec2{target.left - 0.05f - own.right, 0.0f});
-                Carry(Vec2{0.0f, target.top - depth - own.bottom});
-                own = SolidOutline(*ByHandle(handle));
-                by = Vec2{(target.left + target.right) / 2.0f - FootingX(*ByHandle(handle)), 0.0f};
-                break;
-            case Obstacle::LeftWall:
-                by = Vec2{-own.left - 0.02f, 0.0f};
-                break;
-            case Obstacle::Floor:
-                by = Vec2{0.0f, -own.bottom - depth / 2.0f};
-                break;
-            }
-            Carry(by);
-            piece = ByHandle(handle);
-            ASSERT_NE(nullptr, piece);
-            const Vec2 dropped = piece->pos;
-            const bool colliding = controller->ghostPlacement().active;
-            Release();
-
-            piece = ByHandle(handle);
-            ASSERT_NE(nullptr, piece) << "the piece went back into the tray";
-            EXPECT_EQ(inTray - 1, TrayAmount(kind));
-            // Clear of everything, near the drop.
-            world().physicsWorld->Step(0.0f, 1, 1);
-            EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(*piece));
-            const Vec2 moved = piece->pos - dropped;
-            if (!colliding)
-            {
-                // Its parts missed the obstacle (a rope's links, a hook that
-                // collides only with the strip below the floor): it stays.
-                EXPECT_LT(gw::Length(moved), 0.0001f) << moved.x << ", " << moved.y;
-                continue;
-            }
-            // Pushed out the way that frees it soonest, a few millimetres:
-            // right out of the left wall; up out of the floor and out of the
-            // wide shelf's top, straight up; up out of the box's top, where
-            // a wide piece's other parts may reach its sides.
-            switch (obstacle)
-            {
-            case Obstacle::LeftWall:
-                EXPECT_GT(moved.x, 0.0f) << moved.x << ", " << moved.y;
-                EXPECT_LT(gw::Length(moved), 0.04f) << moved.x << ", " << moved.y;
-                break;
-            case Obstacle::FixedShelfTop:
-            case Obstacle::Floor:
-                EXPECT_GT(moved.y, 0.0f) << moved.x << ", " << moved.y;
-                EXPECT_LT(moved.y, 0.03f) << moved.x << ", " << moved.y;
-                EXPECT_NEAR(0.0f, moved.x, 0.0005f) << moved.x << ", " << moved.y;
-                break;
-            case Obstacle::PlacedBoxTop:
-                EXPECT_GT(moved.y, 0.0f) << moved.x << ", " << moved.y;
-                EXPECT_LT(gw::Length(moved), 0.1f) << moved.x << ", " << moved.y;
-                break;
-            }
+            LetGoInto(kind, obstacle);
+            // A row that stopped with the button down lets it go.
+            if (state().touchState.mode != gw::TouchMode::Idle)
+                Release();
         }
-    }
 }
 
 // A block of fixed boxes over the floor from the right wall, above the
@@ -503,29 +567,6 @@ TEST_F(PushClear, ADropOntoOrOfATiedItemKeepsItsTiesAndTheUndoHistory)
             EXPECT_LT(gw::Length(d), 0.001f) << "end " << tie.first << " off by " << d.x << ", " << d.y;
         }
     };
-    // The set-up on the stage is the undo history's newest, nothing waits to be added.
-    const auto expectRecorded = [&]() {
-        const gw::UndoQueue& undo = controller->undoQueue();
-        ASSERT_GE(undo.current, 1);
-        EXPECT_EQ(undo.last, undo.current);
-        EXPECT_FALSE(controller->isEdited());
-        std::unique_ptr<gw::LevelLayout> now(new gw::LevelLayout());
-        gw::LevelLayoutUtils::Get(*now, state());
-        const gw::LevelLayout& kept = undo.layouts[undo.current];
-        ASSERT_EQ(now->itemCount, kept.itemCount);
-        for (int i = 0; i < now->itemCount; ++i)
-        {
-            EXPECT_LT(gw::Length(now->itemInfos[i].center - kept.itemInfos[i].center), 0.0001f) << i;
-            EXPECT_EQ(now->itemInfos[i].attachmentCount, kept.itemInfos[i].attachmentCount) << i;
-            for (int k = 0; k < now->itemInfos[i].attachmentCount; ++k)
-            {
-                EXPECT_EQ(now->itemInfos[i].attachments[k].state, kept.itemInfos[i].attachments[k].state) << i;
-                EXPECT_EQ(now->itemInfos[i].attachments[k].objectIndex, kept.itemInfos[i].attachments[k].objectIndex)
-                    << i;
-            }
-        }
-    };
-
     // Undo puts the player's bucket back where it hung, tied.
     const auto expectUndoneTo = [&](gw::Handle bucket, Vec2 hung) {
         controller->handleButtonRelease(3);
@@ -551,7 +592,7 @@ TEST_F(PushClear, ADropOntoOrOfATiedItemKeepsItsTiesAndTheUndoHistory)
         EXPECT_LT(gw::Length(box->pos - hung), 0.5f);
         EXPECT_EQ(hung, FindKind(ItemType::Bucket)->pos);
         expectTied("after the drop", true);
-        expectRecorded();
+        ExpectRecorded();
 
         controller->handleButtonRelease(3);
         RunFrames(5);
@@ -592,7 +633,7 @@ TEST_F(PushClear, ADropOntoOrOfATiedItemKeepsItsTiesAndTheUndoHistory)
         EXPECT_GT(bucket->pos.y, dropped.y);
         EXPECT_LT(gw::Length(bucket->pos - dropped), 0.1f);
         expectTied("after the drop", row.staysTied);
-        expectRecorded();
+        ExpectRecorded();
 
         expectUndoneTo(handle, from);
     }
@@ -640,9 +681,161 @@ TEST_F(PushClear, ADropOntoOrOfATiedItemKeepsItsTiesAndTheUndoHistory)
         world().physicsWorld->Step(0.0f, 1, 1);
         EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(*bucket));
         expectTied("after the fly-back", true);
-        expectRecorded();
+        ExpectRecorded();
 
         expectUndoneTo(handle, from);
+    }
+}
+
+// A part dragged alone, let go where its piece collides, by the mouse: the
+// piece is pushed clear by the least distance, the part the finger let go
+// staying where it was let go whenever the rest can make room, and not
+// refused; the undo history's newest set-up is the one on the stage, and
+// undo takes the drag back. A slingshot's pouch never collides: it stays
+// where it was let go. Mistaken drags (a zip line's end into the wall, off
+// the stage, deep into the floor) end with the piece at a place where it
+// may stay.
+TEST_F(PushClear, APartDraggedIntoACollisionIsPushedClear)
+{
+    const Vec2 shelfAt{2.0f, 1.0f};
+    const Vec2 starAt{1.3f, 0.9f};
+    const Vec2 hookAt{1.9f, 1.7f};
+    enum class Expect
+    {
+        PartStays,     // the dragged part stays where it was let go, the rest makes room
+        PartPushed,    // the dragged part is pushed clear, a few centimetres at most
+        AtALegalPlace, // anywhere the piece may stay: pushed or sprung back
+    };
+    struct Row
+    {
+        const char* name;
+        ItemType::Enum kind;
+        int part;         // the body the finger drags
+        Vec2 laidAt;      // where the piece is dropped out of the tray
+        bool tieToHook;   // a rope's second end tied to the hook first
+        Vec2 to;          // where the part is let go, off the piece's place; none: the shelf's middle
+        bool offStage;    // the mouse let go beyond the stage's right edge
+        Expect expect;
+    };
+    const Vec2 shelfMiddle{0.0f, 0.0f};
+    const Row rows[] = {
+        {"a zip line's end into a fixed shelf", ItemType::ZipLine, 1, {1.0f, 1.5f}, false, shelfMiddle, false,
+         Expect::PartPushed},
+        {"a zip line's end turning its handle into a fixed star", ItemType::ZipLine, 1,
+         starAt + Vec2{-0.013f, 0.1f}, false, {0.97f, -0.73f}, false, Expect::PartStays},
+        {"a free rope's second end into a fixed shelf", ItemType::Rope, 2, {1.6f, 1.5f}, false, shelfMiddle, false,
+         Expect::PartPushed},
+        {"a rope's first end into a fixed shelf, its second tied to a hook", ItemType::Rope, 1, {1.2f, 1.5f}, true,
+         shelfMiddle, false, Expect::PartPushed},
+        {"a slingshot's pouch pulled into a fixed shelf", ItemType::Slingshot, 1, {2.0f, 1.35f}, false, shelfMiddle,
+         false, Expect::PartStays},
+        {"a zip line's end beyond the stage's right edge", ItemType::ZipLine, 1, {2.6f, 1.5f}, false, shelfMiddle,
+         true, Expect::AtALegalPlace},
+        {"a zip line's end deep into the floor", ItemType::ZipLine, 1, {1.0f, 0.6f}, false, {-1.0f, -0.95f}, false,
+         Expect::AtALegalPlace},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<gw::LevelLayout::ItemInfo> fixed{LevelItem(ItemType::Shelf, 0, shelfAt),
+                                                     LevelItem(ItemType::Star, 0, starAt),
+                                                     LevelItem(ItemType::Hook, 0, hookAt)};
+        PlayLayout(*Level({{row.kind, 1}}, fixed));
+        gw::PhysicsObject* piece = TakeTo(row.kind, ScreenOf(row.laidAt));
+        ASSERT_NE(nullptr, piece);
+        const gw::Handle handle = piece->itemHandle;
+        Release();
+        ASSERT_NE(nullptr, ByHandle(handle));
+        ASSERT_FALSE(gw::ItemFlags::IsGhost(*ByHandle(handle))) << "not laid where it may stay";
+        if (row.tieToHook)
+        {
+            const Vec2 hookPoint = gw::AttachmentUtils::GetPosWS(*FindKind(ItemType::Hook), 0);
+            mouse = ScreenOf(PartPos(*ByHandle(handle), 2));
+            script->press(WindowX(mouse), WindowY(mouse));
+            Frame();
+            MoveMouse(ScreenOf(hookPoint));
+            Release();
+            ASSERT_EQ(gw::AttachmentState::Attached, ByHandle(handle)->attachments[1].state) << "not tied to the hook";
+        }
+        const int undoBefore = controller->undoQueue().current;
+        std::unique_ptr<gw::LevelLayout> before(new gw::LevelLayout());
+        gw::LevelLayoutUtils::Get(*before, state());
+
+        // The part taken where it is drawn and carried to its place.
+        const Box shelf = SolidOutline(*FindKind(ItemType::Shelf));
+        const Vec2 target = row.to == shelfMiddle ? Vec2{shelfAt.x, (shelf.bottom + shelf.top) / 2.0f}
+                                                  : ByHandle(handle)->pos + row.to;
+        mouse = ScreenOf(PartPos(*ByHandle(handle), row.part));
+        script->press(WindowX(mouse), WindowY(mouse));
+        Frame();
+        if (row.offStage)
+            MoveMouse(Vec2{1023.0f, mouse.y - 60.0f});
+        else
+        {
+            // Into the shelf from its side, level with its middle: the last
+            // place the piece could stay on the way lies far behind.
+            if (row.to == shelfMiddle)
+                MoveMouse(ScreenOf(Vec2{shelf.left - 0.06f, target.y}));
+            MoveMouse(ScreenOf(target));
+        }
+        ASSERT_EQ(row.part, state().touchState.bodyIndex) << "the finger took another part";
+        piece = ByHandle(handle);
+        const Vec2 letGo = PartPos(*piece, row.part);
+        const Vec2 otherBefore = PartPos(*piece, row.kind == ItemType::Rope ? 3 - row.part : 0);
+        const bool ghost = controller->ghostPlacement().active;
+        if (row.expect != Expect::AtALegalPlace && row.kind != ItemType::Slingshot)
+        {
+            ASSERT_TRUE(ghost) << "the piece does not collide where the part is let go";
+        }
+        Release();
+
+        piece = ByHandle(handle);
+        ASSERT_NE(nullptr, piece);
+        world().physicsWorld->Step(0.0f, 1, 1);
+        EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(*piece));
+        EXPECT_FALSE(gw::ItemFlags::IsGhost(*piece));
+        const Vec2 part = PartPos(*piece, row.part);
+        const Vec2 other = PartPos(*piece, row.kind == ItemType::Rope ? 3 - row.part : 0);
+        switch (row.expect)
+        {
+        case Expect::PartStays:
+            EXPECT_LT(gw::Length(part - letGo), 0.002f) << part.x << ", " << part.y;
+            if (row.kind == ItemType::ZipLine)
+            {
+                // Its start made room, a few centimetres.
+                EXPECT_GT(gw::Length(other - otherBefore), 0.0001f);
+                EXPECT_LT(gw::Length(other - otherBefore), 0.1f);
+            }
+            break;
+        case Expect::PartPushed:
+            EXPECT_GT(gw::Length(part - letGo), 0.0001f);
+            EXPECT_LT(gw::Length(part - letGo), 0.1f) << part.x << ", " << part.y;
+            EXPECT_LT(gw::Length(other - otherBefore), 0.002f) << "the other end moved";
+            break;
+        case Expect::AtALegalPlace:
+            break;
+        }
+        if (row.tieToHook)
+        {
+            EXPECT_EQ(gw::AttachmentState::Attached, piece->attachments[1].state) << "the tie came loose";
+        }
+        ExpectRecorded();
+
+        // Undo takes the drag back.
+        if (controller->undoQueue().current > undoBefore)
+        {
+            controller->handleButtonRelease(3);
+            RunFrames(5);
+            std::unique_ptr<gw::LevelLayout> undone(new gw::LevelLayout());
+            gw::LevelLayoutUtils::Get(*undone, state());
+            ASSERT_EQ(before->itemCount, undone->itemCount);
+            for (int i = 0; i < before->itemCount; ++i)
+            {
+                EXPECT_LT(gw::Length(before->itemInfos[i].center - undone->itemInfos[i].center), 0.0001f) << i;
+                EXPECT_LT(gw::Length(before->itemInfos[i].ropeEndPos - undone->itemInfos[i].ropeEndPos), 0.0001f)
+                    << i;
+            }
+        }
     }
 }
 
