@@ -59,6 +59,9 @@ Animator::~Animator()
     for (int i = 0; i < _animations.size(); ++i)
         delete _animations[i];
     _animations.clear();
+    for (int i = 0; i < _spareItems.size(); ++i)
+        delete _spareItems[i];
+    _spareItems.clear();
     if (_instance == this)
         _instance = nullptr;
 }
@@ -74,6 +77,34 @@ AnimationParameters Animator::Capture(const View& view)
     return p;
 }
 
+Animator::AnimationItem* Animator::NewItem()
+{
+    if (_spareItems.size() == 0)
+        return new AnimationItem;
+    AnimationItem* item = _spareItems[_spareItems.size() - 1];
+    _spareItems.remove(_spareItems.size() - 1);
+    item->id = 0;
+    item->views.clear();
+    item->delegate = nullptr;
+    item->startValues.clear();
+    item->targets.clear();
+    item->delayElapsed = 0.0f;
+    item->time = 0.0f;
+    item->passes = 0;
+    item->started = false;
+    item->updateSerial = 0;
+    return item;
+}
+
+void Animator::Release(AnimationItem* item)
+{
+    const int MaxSpareItems = 32;
+    if (_spareItems.size() < MaxSpareItems)
+        _spareItems.add(item);
+    else
+        delete item;
+}
+
 int Animator::Add(AnimationItem* item)
 {
     item->id = _nextId++;
@@ -87,7 +118,7 @@ int Animator::Add(AnimationItem* item)
 int Animator::Animate(View* view, const AnimationParameters& target, AnimatorDelegate* delegate)
 {
     ZO_ASSERT(view != NULL);
-    AnimationItem* item = new AnimationItem;
+    AnimationItem* item = NewItem();
     item->views.add(view);
     item->delegate = delegate;
     item->startValues.add(Capture(*view));
@@ -99,7 +130,7 @@ int Animator::Animate(const lang::Array<View*>& views, const AnimationParameters
 {
     auto offset = [](float current, float delta) { return std::fabs(delta) >= gw::Epsilon ? current + delta : current; };
 
-    AnimationItem* item = new AnimationItem;
+    AnimationItem* item = NewItem();
     item->views = views;
     item->delegate = delegate;
     for (int i = 0; i < views.size(); ++i)
@@ -206,7 +237,7 @@ void Animator::Advance(AnimationItem* item, float dt)
     if (repeat != 0 && item->passes >= repeat)
     {
         _animations.remove(IndexOf(id));
-        delete item;
+        Release(item);
         return;
     }
     item->time = item->time - duration + dt;
@@ -272,7 +303,7 @@ bool Animator::FinishAnimation(int id)
     _animations.remove(index);
     if (item->delegate)
         item->delegate->AnimationFinished(id);
-    delete item;
+    Release(item);
     return true;
 }
 
@@ -285,7 +316,7 @@ bool Animator::CancelAnimation(int id)
     _animations.remove(index);
     if (item->delegate)
         item->delegate->AnimationCanceled(id);
-    delete item;
+    Release(item);
     return true;
 }
 
@@ -298,7 +329,7 @@ void Animator::CancelAllAnimations()
         AnimationItem* item = cancelled[i];
         if (item->delegate)
             item->delegate->AnimationCanceled(item->id);
-        delete item;
+        Release(item);
     }
 }
 

@@ -153,9 +153,19 @@ private:
     int _nextId;
     lang::Array<AnimationItem*> _animations;
     unsigned int _updateSerial;
+    /**
+     * Items of ended animations, kept with the room their arrays grew for
+     * the next ones: a steady stream of animations (a number's pulse) runs
+     * without allocating.
+     */
+    lang::Array<AnimationItem*> _spareItems;
 
     Animator();
 
+    /** A spare item made like new, else a new one. */
+    AnimationItem* NewItem();
+    /** Keeps an ended animation's item as a spare (a few dozen at most) or deletes it. */
+    void Release(AnimationItem* item);
     int Add(AnimationItem* item);
     int IndexOf(int id) const;
     /** Advances one item by one step of the update. */

@@ -380,6 +380,13 @@ private:
 
     // Frame pacing (DesktopShellFrames.cpp).
     void frame();
+    /**
+     * One frame that advances nothing (a time step of 0), drawn right after
+     * the frames stopped for a window that stays in sight: the window then
+     * shows the game as going inactive left it (a level's pause menu), not
+     * the frame before.
+     */
+    void stillFrame();
     void pace();
 
     // Mouse-script playback (DesktopShellScript.cpp).

@@ -62,6 +62,20 @@ void DesktopShell::frame()
     ++m_framesRun;
 }
 
+void DesktopShell::stillFrame()
+{
+    if (m_insideUpdate || m_framesRunning || !m_app || !m_context->ready())
+        return;
+    m_insideUpdate = true;
+    struct Guard
+    {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{m_insideUpdate};
+    chooseFrameSize();
+    m_app->update(0.f, m_context, 3);
+}
+
 void DesktopShell::pace()
 {
     if (m_options.fixedDt > 0.f && !m_options.paced)

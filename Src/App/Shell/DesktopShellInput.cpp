@@ -225,7 +225,12 @@ void DesktopShell::handleEvent(const SDL_Event& ev)
             {
                 m_allowUpdate = false;
                 if (m_os && !m_os->updatesStopped() && m_framesRunning)
+                {
                     stopFrames();
+                    // A window without the focus stays in sight.
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                        stillFrame();
+                }
             }
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:

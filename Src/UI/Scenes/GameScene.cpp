@@ -120,6 +120,17 @@ void GameScene::SetPaused(bool paused)
     }
     else if (_lastState == gw::GameScreenState::SetUp)
     {
+        // Frames that only settle the set-up, outside any frame of the
+        // program: drawn, they would go straight over the picture the
+        // window shows (the world without the views over it). The next
+        // frame draws what they left.
+        struct NoDrawing
+        {
+            bool& rendering;
+            const bool was;
+            ~NoDrawing() { rendering = was; }
+        } noDrawing{_controller->m_renderingEnabled, _controller->m_renderingEnabled};
+        _controller->m_renderingEnabled = false;
         _controller->doFrame(0.0f);
         _gameView.ClearGameSelection();
         _controller->releaseHeldItems();

@@ -10,8 +10,12 @@
 #include <Simulation/Levels/LocationInfoUtils.h>
 #include <Simulation/Levels/LocationStateUtils.h>
 #include <UI/Scenes/LevelLoadingScene.h>
+#include <UI/Scenes/CreditsScene.h>
 #include <UI/Scenes/LevelSelectionScene.h>
+#include <UI/Scenes/MainMenuScene.h>
 #include <UI/Views/ScreenSupport.h>
+
+#include <functional>
 
 namespace
 {
@@ -62,6 +66,28 @@ protected:
         }
         return leftOut;
     }
+
+    /**
+     * Counts the game thread's allocations in each of the frames, drawn or
+     * left out (the driver's own allocations are not the program's: only
+     * the game's code is wrapped, and the drawing of a frame at rest
+     * compiles nothing); returns how many were drawn.
+     */
+    int ExpectNoAllocationsInFrames(int frames)
+    {
+        int drawn = 0;
+        for (int i = 0; i < frames; ++i)
+        {
+            const int presented = shell->context()->presentedFrames();
+            test::StartCountingAllocations();
+            const bool stepped = shell->step();
+            const size_t allocations = test::StopCountingAllocations();
+            EXPECT_TRUE(stepped);
+            drawn += shell->context()->presentedFrames() != presented;
+            EXPECT_EQ(allocations, 0u) << "frame " << i;
+        }
+        return drawn;
+    }
 };
 
 TEST_F(FrameAllocationsTest, AFrameOfALevelInSetUpAllocatesNothing)
@@ -108,6 +134,53 @@ TEST_F(FrameAllocationsTest, ALevelOpenedFromItsListAllocatesNothingWhileTheList
     // Back in the list the numbers pulse again.
     BackToTheList();
     EXPECT_NE(levels.GetTile(1).GetPulseAnimation(), 0);
+}
+
+
+// Screens at rest that still draw every frame, their labels with them: the
+// chapter's list whose open levels never played pulse their numbers, and
+// the credits, a screen full of labels that scrolls by itself. Drawing a
+// label looks its font up by name, which allocates nothing.
+TEST_F(FrameAllocationsTest, ScreensThatDrawEveryFrameAtRestAllocateNothing)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> reach;
+    } rows[] = {
+        {"the level list with its numbers pulsing",
+         [this] {
+             PlayFirstLevel();
+             WaitActive();
+             BackToTheList();
+             ASSERT_NE(Levels().GetTile(1).GetPulseAnimation(), 0);
+         }},
+        {"the credits",
+         [this] {
+             Launch(1.f / 64.f);
+             BootToMenu();
+             auto* menu = dynamic_cast<UI::MainMenuScene*>(Manager()->GetScene("MainMenuScene"));
+             ASSERT_NE(menu, nullptr);
+             Click(menu->GetMainMenuView().GetSettingsSlider());
+             StepFor(0.4f);
+             Click(menu->GetMainMenuView().GetCreditsButton());
+             WaitForTop("CreditsScene");
+             auto* credits = dynamic_cast<UI::CreditsScene*>(Manager()->GetScene("CreditsScene"));
+             ASSERT_NE(credits, nullptr);
+             ASSERT_TRUE(credits->GetCreditsView().IsAutoScrolling());
+         }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        row.reach();
+        if (HasFatalFailure())
+            return;
+        // A second in, every frame changes (the pulse, the scroll) and is
+        // drawn; two seconds take in the pulses' steps.
+        StepFor(1.0f);
+        EXPECT_GT(ExpectNoAllocationsInFrames(128), 0);
+    }
 }
 
 } // namespace

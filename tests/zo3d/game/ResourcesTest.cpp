@@ -175,8 +175,20 @@ TEST(ResourcesTest, UseFontByKeyOrFileName)
     EXPECT_NE(three, reloaded);
     EXPECT_EQ(reloaded, r.resources->getFont());
     EXPECT_EQ(11, reloaded->getStringWidth("AA", 0, 2));
-    r.resources->createBitmapFont("FONT_4.dat", true);
+    game::IFont* newFour = r.resources->createBitmapFont("FONT_4.dat", true);
     EXPECT_EQ(reloaded, r.resources->getFont());
+
+    // A name is taken apart once, but what it names is looked up each time:
+    // a name used before its font was held finds the font once it is, and
+    // one used before a reload finds the new font.
+    r.resources->useFont("1024X768/FONT_4.dat");
+    EXPECT_EQ(newFour, r.resources->getFont());
+    r.dir.file("FONT_5.dat", assettest::fontFile("f5.png", 0, 1, {{65, 0, 0, 3, 5, 5}}));
+    r.resources->useFont("Fonts/FONT_5.dat");
+    EXPECT_EQ(newFour, r.resources->getFont());
+    game::IFont* five = r.resources->createBitmapFont("FONT_5.dat", false);
+    r.resources->useFont("Fonts/FONT_5.dat");
+    EXPECT_EQ(five, r.resources->getFont());
 }
 
 // --- The audio half (the null OpenAL device) ---

@@ -118,7 +118,10 @@ IFont* Resources::createBitmapFont(const lang::String& fileName, bool reload)
 
 void Resources::useFont(const lang::String& name)
 {
-    const lang::String key = keyOf(name);
+    if (!m_fontKeys.containsKey(name))
+        m_fontKeys.put(name, keyOf(name));
+    const auto& keys = m_fontKeys;
+    const lang::String& key = keys[name];
     if (IFont* font = held(m_fonts, key))
     {
         m_currentFont = font;

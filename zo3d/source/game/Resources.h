@@ -102,7 +102,8 @@ public:
 
     /**
      * Makes the font held under the name's base name current; a name whose
-     * base name holds no font changes nothing.
+     * base name holds no font changes nothing. Each name is taken apart
+     * once: later calls with it (a label's every draw) allocate nothing.
      */
     void useFont(const lang::String& name);
 
@@ -162,6 +163,8 @@ private:
     lang::Hashtable<lang::String, lang::Ptr<SpriteSheet>> m_sheets;
     lang::Hashtable<lang::String, lang::Ptr<CompoSpriteSet>> m_compoSets;
     lang::Hashtable<lang::String, lang::Ptr<IFont>> m_fonts;
+    /** The key of every name useFont was given (the names are the few the layouts and screens use). */
+    lang::Hashtable<lang::String, lang::String> m_fontKeys;
     lang::Hashtable<lang::String, lang::Ptr<audio::AudioClip>> m_clips;
     lang::Hashtable<lang::String, SpriteEntry> m_registry;
 
