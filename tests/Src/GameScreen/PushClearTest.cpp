@@ -218,15 +218,25 @@ protected:
 
     void Release() { ReleaseAt(mouse, 5); }
 
-    // A box of the tray's placed at a point of the stage by the mouse.
-    gw::Handle PlaceBox(Vec2 at)
+    // A piece of the tray's placed at a point of the stage by the mouse.
+    gw::Handle Place(ItemType::Enum kind, Vec2 at)
     {
-        gw::PhysicsObject* box = TakeTo(ItemType::MediumBox, ScreenOf(at));
-        if (!box)
+        gw::PhysicsObject* piece = TakeTo(kind, ScreenOf(at));
+        if (!piece)
             return gw::Handle(0);
-        const gw::Handle handle = box->itemHandle;
+        const gw::Handle handle = piece->itemHandle;
         Release();
         return handle;
+    }
+
+    // The mouse lets go where it is, for a frame: whether the held piece
+    // flies back, and where to.
+    bool LetGoFlying(Vec2& to)
+    {
+        script->release(WindowX(mouse), WindowY(mouse));
+        Frame();
+        to = controller->ghostAnimation().to;
+        return controller->ghostAnimation().state == gw::GhostAnimationState::Running;
     }
 };
 
@@ -275,7 +285,7 @@ TEST_F(PushClear, EveryTrayKindLetGoIntoAnItemAWallOrTheFloorIsPushedClearNearTh
                 target = SolidOutline(*FindKind(ItemType::Shelf));
             else if (obstacle == Obstacle::PlacedBoxTop)
             {
-                const gw::PhysicsObject* box = ByHandle(PlaceBox(boxAt));
+                const gw::PhysicsObject* box = ByHandle(Place(ItemType::MediumBox, boxAt));
                 ASSERT_NE(nullptr, box);
                 target = SolidOutline(*box);
             }
@@ -446,10 +456,7 @@ TEST_F(PushClear, PlayPressedWhileARefusedPieceFliesBackRunsAndRecordsTheSetUpIt
 {
     const float top = 0.9f;
     PlayLayout(*Level({{ItemType::TennisBall, 1}}, BoxBlock(2.45f, 3.45f, top)));
-    gw::PhysicsObject* ball = TakeTo(ItemType::TennisBall, ScreenOf(Vec2{1.4f, 1.3f}));
-    ASSERT_NE(nullptr, ball);
-    const gw::Handle handle = ball->itemHandle;
-    Release();
+    const gw::Handle handle = Place(ItemType::TennisBall, Vec2{1.4f, 1.3f});
     ASSERT_NE(nullptr, ByHandle(handle));
     const Vec2 placed = ByHandle(handle)->pos;
     const gw::UndoQueue& undo = controller->undoQueue();
@@ -462,10 +469,8 @@ TEST_F(PushClear, PlayPressedWhileARefusedPieceFliesBackRunsAndRecordsTheSetUpIt
     Frame();
     MoveMouse(ScreenOf(Vec2{3.0f, top - 0.45f}));
     ASSERT_TRUE(controller->ghostPlacement().active) << "the ball is not in the block";
-    script->release(WindowX(mouse), WindowY(mouse));
-    Frame();
-    ASSERT_EQ(gw::GhostAnimationState::Running, controller->ghostAnimation().state);
-    const Vec2 flyingTo = controller->ghostAnimation().to;
+    Vec2 flyingTo;
+    ASSERT_TRUE(LetGoFlying(flyingTo));
     Frame();
     ASSERT_EQ(gw::GhostAnimationState::Running, controller->ghostAnimation().state) << "the flight is over already";
 
@@ -516,10 +521,7 @@ TEST_F(PushClear, AnItemTakenUpWhileATruckFromTheTrayFliesBackIsPutBackAsItself)
 {
     const float top = 0.9f;
     PlayLayout(*Level({{ItemType::Truck, 1}, {ItemType::BouncyBall, 1}}, BoxBlock(2.45f, 3.45f, top)));
-    gw::PhysicsObject* ball = TakeTo(ItemType::BouncyBall, ScreenOf(Vec2{0.8f, 1.5f}));
-    ASSERT_NE(nullptr, ball);
-    const gw::Handle ballHandle = ball->itemHandle;
-    Release();
+    const gw::Handle ballHandle = Place(ItemType::BouncyBall, Vec2{0.8f, 1.5f});
     ASSERT_NE(nullptr, ByHandle(ballHandle));
     const Vec2 ballAt = ByHandle(ballHandle)->pos;
 
@@ -530,10 +532,8 @@ TEST_F(PushClear, AnItemTakenUpWhileATruckFromTheTrayFliesBackIsPutBackAsItself)
     ASSERT_FALSE(controller->ghostPlacement().active);
     MoveMouse(ScreenOf(Vec2{3.0f, top - 0.4f}));
     ASSERT_TRUE(controller->ghostPlacement().active) << "the truck is not in the block";
-    script->release(WindowX(mouse), WindowY(mouse));
-    Frame();
-    ASSERT_EQ(gw::GhostAnimationState::Running, controller->ghostAnimation().state);
-    const Vec2 truckTo = controller->ghostAnimation().to;
+    Vec2 truckTo;
+    ASSERT_TRUE(LetGoFlying(truckTo));
     ASSERT_EQ(0, CountKind(ItemType::RadioController));
 
     // The ball taken up while the truck flies and flicked into the block:
@@ -557,16 +557,14 @@ TEST_F(PushClear, AnItemTakenUpWhileATruckFromTheTrayFliesBackIsPutBackAsItself)
     ASSERT_TRUE(controller->ghostPlacement().active) << "the ball is not in the block";
 
     // Let go there.
-    script->release(WindowX(mouse), WindowY(mouse));
-    Frame();
-    ASSERT_EQ(gw::GhostAnimationState::Running, controller->ghostAnimation().state);
+    Vec2 ballTo;
+    ASSERT_TRUE(LetGoFlying(ballTo));
     ASSERT_EQ(ballHandle.value, controller->ghostAnimation().handle.value);
-    const Vec2 ballTo = controller->ghostAnimation().to;
     for (int i = 0; i < 120 && Busy(); ++i)
         Frame();
     RunFrames(5);
 
-    ball = ByHandle(ballHandle);
+    gw::PhysicsObject* ball = ByHandle(ballHandle);
     ASSERT_NE(nullptr, ball);
     EXPECT_EQ(ItemType::BouncyBall, ball->kind);
     EXPECT_LT(gw::Length(ball->pos - ballTo), 0.0001f);
