@@ -377,6 +377,8 @@ bool Allowed(GameItem& item, const PhysicsObject& object, int part, Mover mover,
 
 void SaveGoodState(GhostManipulationState& state, GameItem& item, PhysicsObject& object)
 {
+    // The record and the object are one item's: the place is put back as that item's.
+    ZO_ASSERT(item.handle.value == object.itemHandle.value);
     state.hasGoodState = true;
     state.goodObject = object;
     const int size = IsItemType(object.kind) ? ItemInfos[object.kind].recordSize : 0;
@@ -638,6 +640,34 @@ void RevertGhostState(GhostManipulationState& state, GameItem& item, PhysicsObje
         GameItemUtils::CopySetUpData(item, goodItem);
     }
     ExitGhostState(state, item, object, world);
+}
+
+void RemoveInvalidItems(GhostManipulationState& state, WorldState& world)
+{
+    // A removal moves the world's last object into the freed slot: the
+    // objects the record names are followed by their handles.
+    const auto handleAt = [&world](int index) {
+        return ValidIndex(world, index) ? world.objects.objects[index].itemHandle : Handle(0);
+    };
+    const auto indexOf = [&world](Handle handle) {
+        const GameItem* record = handle.value != 0 ? static_cast<GameItem*>(world.handles.Get(handle)) : nullptr;
+        return record ? record->objectIndex : -1;
+    };
+    const Handle ghost = handleAt(state.ghostObject);
+    Handle ropes[GhostManipulationState::MaxRopes];
+    Handle copiedRopes[GhostManipulationState::MaxRopes];
+    for (int r = 0; r < GhostManipulationState::MaxRopes; ++r)
+    {
+        ropes[r] = handleAt(state.ropes[r]);
+        copiedRopes[r] = handleAt(state.copiedRopes[r]);
+    }
+    WorldStateUtils::RemoveInvalidItems(world);
+    state.ghostObject = indexOf(ghost);
+    for (int r = 0; r < GhostManipulationState::MaxRopes; ++r)
+    {
+        state.ropes[r] = indexOf(ropes[r]);
+        state.copiedRopes[r] = indexOf(copiedRopes[r]);
+    }
 }
 
 } // namespace GhostManipulationUtils

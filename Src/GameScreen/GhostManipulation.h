@@ -91,6 +91,12 @@ bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& obj
 void RevertGhostState(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world,
                       ActionQueue& actions);
 
+// Removes the world's invalid items (WorldStateUtils::RemoveInvalidItems)
+// with the record's object indices (the ghost, its ropes and their copies)
+// following the objects they name, which a removal may move; one that was
+// removed becomes -1.
+void RemoveInvalidItems(GhostManipulationState& state, WorldState& world);
+
 } // namespace GhostManipulationUtils
 
 } // namespace gw

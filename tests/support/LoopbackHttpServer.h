@@ -10,9 +10,11 @@
 // request per connection, and logs every request it has read whole. A reply
 // can carry validators (a matching If-None-Match or If-Modified-Since gets
 // 304 without a body), wait before answering (the wait ends early when the
-// server stops), carry a large body, or be sent as raw bytes (malformed
-// replies). A request with "Expect: 100-continue" gets the interim
-// "100 Continue" before its body is read.
+// server stops), carry a large body, be sent as raw bytes (malformed
+// replies), or send its first bytes and hold the rest back. A request with
+// "Expect: 100-continue" gets the interim "100 Continue" before its body is
+// read. A connection's thread is joined soon after it has answered, so that
+// a server that lives long holds only the connections still open.
 
 #include "WaitUntil.h"
 
@@ -33,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -60,6 +63,12 @@ struct HttpReply
     std::string lastModified;
     /** When set, these bytes are sent in place of a formed reply. */
     std::string raw;
+    /**
+     * When above 0, only that many bytes of the reply (raw, or formed with
+     * its head; not for chunked replies) go at once; the rest goes once
+     * ReleaseHeldReplies() was called (a stop ends it unsent).
+     */
+    size_t heldAfterBytes = 0;
     /**
      * When above 0, the body goes without a stated length, in chunks of
      * this many bytes (chunked transfer); the sending stops when the client
@@ -273,13 +282,13 @@ public:
         if (m_acceptor.joinable())
             m_acceptor.join();
         ::close(m_listener);
-        std::vector<std::thread> connections;
+        std::vector<Connection> connections;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             connections.swap(m_connections);
         }
-        for (std::thread& connection : connections)
-            connection.join();
+        for (Connection& connection : connections)
+            connection.thread.join();
     }
 
 private:
@@ -299,11 +308,27 @@ private:
             }
             timeval timeout = {5, 0};
             ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-            m_connections.emplace_back([this, fd] {
-                Serve(fd);
-                ::close(fd);
-            });
+            JoinFinishedConnections();
+            auto finished = std::make_shared<std::atomic<bool> >(false);
+            m_connections.push_back(Connection{std::thread([this, fd, finished] {
+                                                   Serve(fd);
+                                                   ::close(fd);
+                                                   finished->store(true);
+                                               }),
+                                               finished});
         }
+    }
+
+    // Joins the connections whose threads have served and closed their
+    // socket, so that a long-running server holds only those still open.
+    // Called with m_mutex held; a finished thread no longer takes it.
+    void JoinFinishedConnections()
+    {
+        auto stillOpen = std::partition(m_connections.begin(), m_connections.end(),
+                                        [](const Connection& c) { return !c.finished->load(); });
+        for (auto it = stillOpen; it != m_connections.end(); ++it)
+            it->thread.join();
+        m_connections.erase(stillOpen, m_connections.end());
     }
 
     static bool SendAll(int fd, const std::string& bytes)
@@ -453,7 +478,7 @@ private:
         }
         if (!reply.raw.empty())
         {
-            SendAll(fd, reply.raw);
+            SendInTwo(fd, reply.raw, reply.heldAfterBytes);
             return;
         }
         const bool unchanged = (!reply.etag.empty() && request.Header("If-None-Match") == reply.etag) ||
@@ -529,7 +554,27 @@ private:
         out += "Connection: close\r\n\r\n";
         if (status != 304)
             out += reply.body;
-        SendAll(fd, out);
+        SendInTwo(fd, out, reply.heldAfterBytes);
+    }
+
+    // Sends the bytes, those after the first `heldAfter` (when above 0) only
+    // once the held replies are let go.
+    void SendInTwo(int fd, const std::string& bytes, size_t heldAfter)
+    {
+        if (heldAfter == 0 || heldAfter >= bytes.size())
+        {
+            SendAll(fd, bytes);
+            return;
+        }
+        if (!SendAll(fd, bytes.substr(0, heldAfter)))
+            return;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_stopping || m_heldReleased; });
+            if (m_stopping)
+                return;
+        }
+        SendAll(fd, bytes.substr(heldAfter));
     }
 
     static const char* Reason(int status)
@@ -561,7 +606,12 @@ private:
     std::map<std::string, size_t> m_sentChunked;
     std::map<std::string, HttpReply> m_replies;
     std::vector<HttpRequest> m_requests;
-    std::vector<std::thread> m_connections;
+    struct Connection
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool> > finished;
+    };
+    std::vector<Connection> m_connections;
 };
 
 } // namespace testsupport

@@ -168,7 +168,7 @@ void GameScreenController::commonFrameEnd(const FrameTime& time)
     // 13.
     if (m_screenState == GameScreenState::Simulation)
         GamePhysicsUtils::StopRunawayObjects(state.world);
-    WorldStateUtils::RemoveInvalidItems(state.world);
+    GhostManipulationUtils::RemoveInvalidItems(m_ghostPlacement, state.world);
     WorldStateUtils::CopyWorldInUse(m_previousWorld, state.world);
     // 14. Only set-ups are recorded: nothing the player sets up changes
     // while the level runs.

@@ -218,6 +218,13 @@ bool GameScreenController::ItemActionsForSelectedAddable(const Action* action, A
             if (GameItem* active = ItemOf(world, m_activeItem))
                 endManipulationForActiveItem(*active, app, ended);
             holdItem(action->item);
+            // Letting go of the other item may have added records (the
+            // controller a vehicle from the tray carried), which moves
+            // those of later kinds: this item is found again by its handle.
+            item = ItemOf(world, action->item);
+            object = ObjectOf(world, item);
+            if (!item || !object)
+                break;
         }
         // A held item moved before its handling began (its grab was lost,
         // as while another item flew back) begins it here: the place it
@@ -269,8 +276,13 @@ void GameScreenController::ItemActionsForSelectedNormal(const Action* action, Ap
         if (ended || m_ghostAnimation.state == GhostAnimationState::Running)
             break;
         disableGameUI();
-        // The place saved is the held item's own.
+        // The place saved is the held item's own, its record found again
+        // once the item held before is let go.
         holdItem(action->item);
+        item = ItemOf(world, action->item);
+        object = ObjectOf(world, item);
+        if (!item || !object)
+            break;
         GameItemUtils::ManipulationStarted(*item, *object, state.touchState.bodyIndex, world.handles, world.objects);
         GhostManipulationUtils::SaveGoodState(m_ghostPlacement, *item, *object);
         m_snapping = true;
@@ -386,6 +398,9 @@ void GameScreenController::endManipulationForActiveItem(GameItem& item, AppServi
     GameState& state = State();
     WorldState& world = state.world;
     PhysicsObject* object = ObjectOf(world, &item);
+    // Read before the handling ends: a helicopter's record moves when the
+    // controller it carried is placed.
+    const Handle handle = item.handle;
     m_addingItem = false;
     ended = true;
     if (!object)
@@ -414,9 +429,9 @@ void GameScreenController::endManipulationForActiveItem(GameItem& item, AppServi
             GhostManipulationUtils::PushClear(m_ghostPlacement, item, *object, world, state.touchState.bodyIndex);
         const Vec2 target = m_ghostPlacement.hasGoodState ? m_ghostPlacement.goodObject.pos
                                                            : Vec2{object->pos.x, -0.1f};
-        GhostAnimationUtils::Start(m_ghostAnimation, object->pos, target, item.handle);
+        GhostAnimationUtils::Start(m_ghostAnimation, object->pos, target, handle);
     }
     m_buttons[9].enabled = false;
     if (object->index != state.touchState.selectedObject)
-        ManipulationAnimationUtils::StartDeselection(m_manipulationAnimation, item.handle);
+        ManipulationAnimationUtils::StartDeselection(m_manipulationAnimation, handle);
 }

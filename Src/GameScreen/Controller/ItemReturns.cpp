@@ -81,11 +81,13 @@ void GameScreenController::removeActiveItemFromWorld(Handle handle)
 void GameScreenController::putBackGoodState(GameItem& item, PhysicsObject& object)
 {
     GameState& state = State();
+    // Read first: a helicopter's record moves when its carried controller is placed.
+    const Handle handle = item.handle;
     GhostManipulationUtils::RevertGhostState(m_ghostPlacement, item, object, state.world, *m_actions);
     GameItemUtils::ManipulationEnded(item, object, state.world);
     m_edited = true;
     Action after(m_lastActionKind == ActionType::EndManipulation ? ActionType::None : ActionType::EndManipulation,
-                 item.handle);
+                 handle);
     ActionQueueUtils::Add(*m_actions, after);
 }
 

@@ -166,6 +166,9 @@ void GameScreenController::toggleSimulation()
         // The run starts from the set-up with nothing held: a held item is
         // let go first, and the layout the run comes back to has it there.
         clearActiveItem();
+        // What the let-go left behind (its ghost, loose rope copies) goes
+        // now, not at the frame's end: it is no part of the set-up.
+        WorldStateUtils::RemoveInvalidItems(state.world);
         GetLayout(m_layoutBeforeSimulation, state);
         // A change of the set-up not yet recorded (the item just let go) is
         // recorded now: the run's world is no set-up.

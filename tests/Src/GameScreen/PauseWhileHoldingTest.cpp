@@ -195,7 +195,21 @@ TEST_F(PauseWhileHolding, ATurnIntoAnotherItemCutShortByAPauseGoesBackToWhereItB
     EXPECT_NEAR(start, PlacedShelf()->angle, 1e-4f);
     EXPECT_NEAR(restsAt.x, PlacedShelf()->pos.x, 1e-4f);
     EXPECT_NEAR(restsAt.y, PlacedShelf()->pos.y, 1e-4f);
-    EXPECT_GE(controller->undoQueue().current, stored);
+    // The put-back is recorded once, as the set-up the turn began from.
+    const gw::UndoQueue& undo = controller->undoQueue();
+    ASSERT_EQ(stored + 1, undo.current);
+    EXPECT_EQ(undo.last, undo.current);
+    const gw::LevelLayout& before = undo.layouts[stored];
+    const gw::LevelLayout& newest = undo.layouts[undo.current];
+    ASSERT_EQ(before.itemCount, newest.itemCount);
+    for (int i = 0; i < newest.itemCount; ++i)
+    {
+        EXPECT_EQ(before.itemInfos[i].type, newest.itemInfos[i].type) << i;
+        EXPECT_NEAR(before.itemInfos[i].center.x, newest.itemInfos[i].center.x, 1e-4f) << i;
+        EXPECT_NEAR(before.itemInfos[i].center.y, newest.itemInfos[i].center.y, 1e-4f) << i;
+        EXPECT_NEAR(before.itemInfos[i].angle, newest.itemInfos[i].angle, 1e-4f) << i;
+    }
+    EXPECT_NEAR(start, ShelfAngleIn(newest), 1e-4f);
     ExpectNothingHeldAndTheHistoryCurrent();
 }
 

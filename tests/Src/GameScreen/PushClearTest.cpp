@@ -128,6 +128,18 @@ const char* Name(Obstacle o)
     return "";
 }
 
+// Fixed boxes packed from the floor up to `top` between left and right.
+std::vector<gw::LevelLayout::ItemInfo> BoxBlock(float left, float right, float top)
+{
+    const float s = gw::PhysicsObjectTemplates[ItemType::MediumBox].size;
+    const float bottom = -0.02f;
+    std::vector<gw::LevelLayout::ItemInfo> block;
+    for (float x = left + s; x - s < right; x += 1.96f * s)
+        for (float y = bottom + 0.96f * s; y - 0.96f * s < top; y += 1.9f * s)
+            block.push_back(LevelItem(ItemType::MediumBox, 0, Vec2{x, std::min(y, top - 0.96f * s)}));
+    return block;
+}
+
 class PushClear : public BuiltInLevelByTouch
 {
 protected:
@@ -227,15 +239,25 @@ protected:
 
     void Release() { ReleaseAt(mouse, 5); }
 
-    // A box of the tray's placed at a point of the stage by the mouse.
-    gw::Handle PlaceBox(Vec2 at)
+    // A piece of the tray's placed at a point of the stage by the mouse.
+    gw::Handle Place(ItemType::Enum kind, Vec2 at)
     {
-        gw::PhysicsObject* box = TakeTo(ItemType::MediumBox, ScreenOf(at));
-        if (!box)
+        gw::PhysicsObject* piece = TakeTo(kind, ScreenOf(at));
+        if (!piece)
             return gw::Handle(0);
-        const gw::Handle handle = box->itemHandle;
+        const gw::Handle handle = piece->itemHandle;
         Release();
         return handle;
+    }
+
+    // The mouse lets go where it is, for a frame: whether the held piece
+    // flies back, and where to.
+    bool LetGoFlying(Vec2& to)
+    {
+        script->release(WindowX(mouse), WindowY(mouse));
+        Frame();
+        to = controller->ghostAnimation().to;
+        return controller->ghostAnimation().state == gw::GhostAnimationState::Running;
     }
 
     // A piece of the kind taken out of the tray and let go a little into
@@ -258,7 +280,7 @@ protected:
             target = SolidOutline(*FindKind(ItemType::Shelf));
         else if (obstacle == Obstacle::PlacedBoxTop)
         {
-            const gw::PhysicsObject* box = ByHandle(PlaceBox(boxAt));
+            const gw::PhysicsObject* box = ByHandle(Place(ItemType::MediumBox, boxAt));
             ASSERT_NE(nullptr, box);
             target = SolidOutline(*box);
         }
@@ -415,12 +437,8 @@ TEST_F(PushClear, EveryTrayKindLetGoIntoAnItemAWallOrTheFloorIsPushedClearNearTh
 // back into the tray, drawn as not placeable while it is let go.
 TEST_F(PushClear, APieceIsPushedNoFartherThanFourTenthsOfAMetre)
 {
-    const float s = gw::PhysicsObjectTemplates[ItemType::MediumBox].size;
-    std::vector<gw::LevelLayout::ItemInfo> block;
-    const float left = 2.45f, right = 3.45f, bottom = -0.02f, top = 0.9f;
-    for (float x = left + s; x - s < right; x += 1.96f * s)
-        for (float y = bottom + 0.96f * s; y - 0.96f * s < top; y += 1.9f * s)
-            block.push_back(LevelItem(ItemType::MediumBox, 0, Vec2{x, std::min(y, top - 0.96f * s)}));
+    const float left = 2.45f, right = 3.45f, top = 0.9f;
+    const std::vector<gw::LevelLayout::ItemInfo> block = BoxBlock(left, right, top);
 
     struct Row
     {
@@ -460,6 +478,171 @@ TEST_F(PushClear, APieceIsPushedNoFartherThanFourTenthsOfAMetre)
         EXPECT_GT(ball->pos.y, top);
         EXPECT_LT(ball->pos.y - dropped.y, 0.4f);
     }
+}
+
+// The set-up on the stage is the undo history's newest (a ghost or an item
+// let go that is still to be removed would be one item too many).
+void ExpectTheStageIsTheNewestInTheHistory(const gw::GameState& state, const gw::UndoQueue& undo)
+{
+    ASSERT_GE(undo.current, 0);
+    std::unique_ptr<gw::LevelLayout> stage(new gw::LevelLayout());
+    gw::LevelLayoutUtils::Get(*stage, state);
+    const gw::LevelLayout& newest = undo.layouts[undo.current];
+    ASSERT_EQ(newest.itemCount, stage->itemCount);
+    for (int i = 0; i < stage->itemCount; ++i)
+    {
+        EXPECT_EQ(newest.itemInfos[i].type, stage->itemInfos[i].type) << i;
+        EXPECT_LT(gw::Length(stage->itemInfos[i].center - newest.itemInfos[i].center), 0.0001f) << i;
+    }
+}
+
+// The one item of the kind in a stored layout.
+const gw::LevelLayout::ItemInfo* OnlyOfKind(const gw::LevelLayout& layout, ItemType::Enum kind)
+{
+    const gw::LevelLayout::ItemInfo* found = nullptr;
+    for (int i = 0; i < layout.itemCount; ++i)
+        if (layout.itemInfos[i].type == kind)
+        {
+            if (found)
+                return nullptr;
+            found = &layout.itemInfos[i];
+        }
+    return found;
+}
+
+// A ball the player placed, carried deep into a block of fixed boxes and let
+// go there, flies back to the last place it could stay. Play pressed while
+// it flies (the controls are dimmed, not off) starts the run from the place
+// it flies to: the undo history's newest set-up holds the one ball there and
+// nothing else new, the run starts it there, and Stop brings back a stage
+// that is the history's newest.
+TEST_F(PushClear, PlayPressedWhileARefusedPieceFliesBackRunsAndRecordsTheSetUpItFliesTo)
+{
+    const float top = 0.9f;
+    PlayLayout(*Level({{ItemType::TennisBall, 1}}, BoxBlock(2.45f, 3.45f, top)));
+    const gw::Handle handle = Place(ItemType::TennisBall, Vec2{1.4f, 1.3f});
+    ASSERT_NE(nullptr, ByHandle(handle));
+    const Vec2 placed = ByHandle(handle)->pos;
+    const gw::UndoQueue& undo = controller->undoQueue();
+    const int stored = undo.current;
+
+    // Carried from where it stands into the middle of the block, beyond the
+    // push's reach, and let go; a frame of its flight back.
+    mouse = ScreenOf(placed);
+    script->press(WindowX(mouse), WindowY(mouse));
+    Frame();
+    MoveMouse(ScreenOf(Vec2{3.0f, top - 0.45f}));
+    ASSERT_TRUE(controller->ghostPlacement().active) << "the ball is not in the block";
+    Vec2 flyingTo;
+    ASSERT_TRUE(LetGoFlying(flyingTo));
+    Frame();
+    ASSERT_EQ(gw::GhostAnimationState::Running, controller->ghostAnimation().state) << "the flight is over already";
+
+    // Play, as the game scene hands its button's release on.
+    controller->handleButtonRelease(5);
+    ASSERT_EQ(gw::GameScreenState::SetUpToSimulation, controller->getScreenState());
+    ASSERT_EQ(stored + 1, undo.current);
+    EXPECT_EQ(undo.last, undo.current);
+    const gw::LevelLayout& newest = undo.layouts[undo.current];
+    const gw::LevelLayout& before = undo.layouts[stored];
+    ASSERT_EQ(before.itemCount, newest.itemCount);
+    for (int i = 0; i < newest.itemCount; ++i)
+    {
+        EXPECT_EQ(before.itemInfos[i].type, newest.itemInfos[i].type) << i;
+        if (newest.itemInfos[i].type != ItemType::TennisBall)
+        {
+            EXPECT_LT(gw::Length(newest.itemInfos[i].center - before.itemInfos[i].center), 0.0001f) << i;
+        }
+    }
+    const gw::LevelLayout::ItemInfo* kept = OnlyOfKind(newest, ItemType::TennisBall);
+    ASSERT_NE(nullptr, kept);
+    EXPECT_LT(gw::Length(kept->center - flyingTo), 0.0001f);
+    gw::PhysicsObject* running = FindKind(ItemType::TennisBall);
+    ASSERT_NE(nullptr, running);
+    EXPECT_EQ(1, CountKind(ItemType::TennisBall));
+    EXPECT_LT(gw::Length(running->pos - flyingTo), 0.0001f);
+
+    // Stop: the stage is the history's newest set-up.
+    RunFrames(30);
+    controller->handleButtonRelease(5);
+    ASSERT_TRUE(RunUntilState(gw::GameScreenState::SetUp));
+    EXPECT_EQ(gw::TouchMode::Idle, state().touchState.mode);
+    EXPECT_FALSE(controller->ghostPlacement().active);
+    EXPECT_EQ(gw::GhostAnimationState::Idle, controller->ghostAnimation().state);
+    EXPECT_EQ(stored + 1, undo.current);
+    ExpectTheStageIsTheNewestInTheHistory(state(), undo);
+    EXPECT_EQ(1, CountKind(ItemType::TennisBall));
+}
+
+// A truck from the tray carried from free stage deep into a block of fixed
+// boxes and let go flies back; a bouncy ball the player placed, taken up
+// while the truck flies, ends the truck's flight where it was going (the
+// controller it carried is placed, which moves the records of later kinds)
+// and is carried by the mouse as itself: let go in the block, it flies back
+// to its own last good place as a bouncy ball, and the history's newest
+// set-up is the stage.
+TEST_F(PushClear, AnItemTakenUpWhileATruckFromTheTrayFliesBackIsPutBackAsItself)
+{
+    const float top = 0.9f;
+    PlayLayout(*Level({{ItemType::Truck, 1}, {ItemType::BouncyBall, 1}}, BoxBlock(2.45f, 3.45f, top)));
+    const gw::Handle ballHandle = Place(ItemType::BouncyBall, Vec2{0.8f, 1.5f});
+    ASSERT_NE(nullptr, ByHandle(ballHandle));
+    const Vec2 ballAt = ByHandle(ballHandle)->pos;
+
+    gw::PhysicsObject* truck = TakeTo(ItemType::Truck, ScreenOf(Vec2{1.9f, 1.6f}));
+    ASSERT_NE(nullptr, truck);
+    const gw::Handle truckHandle = truck->itemHandle;
+    ASSERT_TRUE(controller->ghostPlacement().hasGoodState);
+    ASSERT_FALSE(controller->ghostPlacement().active);
+    MoveMouse(ScreenOf(Vec2{3.0f, top - 0.4f}));
+    ASSERT_TRUE(controller->ghostPlacement().active) << "the truck is not in the block";
+    Vec2 truckTo;
+    ASSERT_TRUE(LetGoFlying(truckTo));
+    ASSERT_EQ(0, CountKind(ItemType::RadioController));
+
+    // The ball taken up while the truck flies and flicked into the block:
+    // a few pixels to take it, then the block in the next frame, so that
+    // the ball never stands free on its way (where its place would be saved
+    // again).
+    mouse = ScreenOf(ballAt);
+    script->press(WindowX(mouse), WindowY(mouse));
+    Frame();
+    script->move(WindowX(mouse) + 10, WindowY(mouse));
+    Frame();
+    ASSERT_EQ(gw::GhostAnimationState::Running, controller->ghostAnimation().state);
+    mouse = ScreenOf(Vec2{3.0f, top - 0.4f});
+    script->move(WindowX(mouse), WindowY(mouse));
+    Frame();
+    ASSERT_EQ(ballHandle.value, controller->activeItem().value);
+    EXPECT_EQ(gw::GhostAnimationState::Idle, controller->ghostAnimation().state);
+    ASSERT_NE(nullptr, ByHandle(truckHandle));
+    EXPECT_LT(gw::Length(ByHandle(truckHandle)->pos - truckTo), 0.0001f);
+    EXPECT_EQ(1, CountKind(ItemType::RadioController));
+    ASSERT_TRUE(controller->ghostPlacement().active) << "the ball is not in the block";
+
+    // Let go there.
+    Vec2 ballTo;
+    ASSERT_TRUE(LetGoFlying(ballTo));
+    ASSERT_EQ(ballHandle.value, controller->ghostAnimation().handle.value);
+    for (int i = 0; i < 120 && Busy(); ++i)
+        Frame();
+    RunFrames(5);
+
+    gw::PhysicsObject* ball = ByHandle(ballHandle);
+    ASSERT_NE(nullptr, ball);
+    EXPECT_EQ(ItemType::BouncyBall, ball->kind);
+    EXPECT_LT(gw::Length(ball->pos - ballTo), 0.0001f);
+    truck = ByHandle(truckHandle);
+    ASSERT_NE(nullptr, truck);
+    EXPECT_LT(gw::Length(truck->pos - truckTo), 0.0001f);
+    EXPECT_EQ(1, CountKind(ItemType::BouncyBall));
+    EXPECT_EQ(1, CountKind(ItemType::Truck));
+    world().physicsWorld->Step(0.0f, 1, 1);
+    EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(*ball));
+    EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(*truck));
+    EXPECT_FALSE(controller->ghostPlacement().active);
+    EXPECT_FALSE(controller->isEdited());
+    ExpectTheStageIsTheNewestInTheHistory(state(), controller->undoQueue());
 }
 
 // A helicopter from the tray, let go, is selected with its turning ring

@@ -39,6 +39,14 @@ std::string ReadAll(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+/** The threads of this process. */
+size_t ThreadCount()
+{
+    std::error_code ec;
+    const std::filesystem::directory_iterator tasks("/proc/self/task", ec);
+    return ec ? 0 : static_cast<size_t>(std::distance(tasks, std::filesystem::directory_iterator()));
+}
+
 class RecordingDelegate : public pf::LauncherDelegate
 {
 public:
@@ -110,18 +118,28 @@ TEST_F(LauncherTest, OnlyAbsoluteWebAddressesAreHandedOn)
 
 TEST_F(LauncherTest, ABrowserThatFailsAfterTakingTheAddressIsToldOnTheMainThread)
 {
-    // xdg-open finds no browser (3) or the browser fails (4): the address
-    // was taken, and the refusal comes through the main thread's queue.
-    for (int status : {3, 4})
+    // xdg-open hands the address on (0), finds no browser (3) or the
+    // browser fails (4): the address was taken in each case, and only a
+    // failure comes through the main thread's queue. The launcher's own
+    // thread waits for xdg-open and tells what it tells before it ends, so
+    // once it has ended the queue holds all there is to hear.
+    const struct
     {
-        SCOPED_TRACE(status);
-        test::StandInBrowser browser(docs.path("browser" + std::to_string(status)), status);
+        int status;
+        int told;
+    } rows[] = {{0, 0}, {3, 1}, {4, 1}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.status);
+        test::StandInBrowser browser(docs.path("browser" + std::to_string(row.status)), row.status);
         int refused = 0;
         pf::Launcher launcher;
+        const size_t threads = ThreadCount();
+        ASSERT_GT(threads, 0u);
         EXPECT_TRUE(launcher.openURL("https://example.org/eula", [&refused] { ++refused; }));
-        EXPECT_TRUE(testsupport::WaitUntil([&refused] { return refused > 0; },
-                                           [] { framework::TaskQueue::main().drain(); }));
-        EXPECT_EQ(refused, 1);
+        EXPECT_TRUE(testsupport::WaitUntil([threads] { return ThreadCount() <= threads; }));
+        framework::TaskQueue::main().drain();
+        EXPECT_EQ(refused, row.told);
         EXPECT_EQ(browser.Addresses(), std::vector<std::string>{"https://example.org/eula"});
     }
     // Without xdg-open on PATH nothing takes it.

@@ -460,6 +460,36 @@ TEST_F(WebViewEngineTest, ACapCutsTheTransferWhereItIsPassedAndClosesItsConnecti
     ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url("/big-pictures")));
     EXPECT_FALSE(observer.loads.back().success);
 
+    // The load's whole is 5 MiB, bound from both sides: four pictures
+    // that bring it just under (with their heads and the page) load; four
+    // a little larger that bring it just over do not.
+    const uint64_t wholeLoad = 5u << 20;
+    ASSERT_EQ(wholeLoad, loadCap);
+    const struct
+    {
+        const char* path;
+        size_t pictureBytes;
+        bool loads;
+    } nearTheCap[] = {
+        {"/under-picture", static_cast<size_t>(wholeLoad - (128u << 10)) / 4, true},
+        {"/over-picture", static_cast<size_t>(wholeLoad + (32u << 10)) / 4, false},
+    };
+    for (const auto& row : nearTheCap)
+    {
+        SCOPED_TRACE(row.path);
+        testsupport::HttpReply picture = testsupport::HttpReply::Status(200, SvgPicture(row.pictureBytes));
+        picture.headers.push_back({"Content-Type", "image/svg+xml"});
+        server.SetReply(row.path, picture);
+        const std::string page = std::string(row.path) + "s";
+        server.SetReply(page, testsupport::HttpReply::Status(200, pictures(row.path, 4)));
+        ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url(page)));
+        EXPECT_EQ(observer.loads.back().success, row.loads);
+        if (row.loads)
+        {
+            EXPECT_EQ(requestsFor(row.path), 4u);
+        }
+    }
+
     // Small pictures load, and the same view loads a page after a cut one.
     ASSERT_NO_FATAL_FAILURE(Load(*view, observer, server.Url("/small-pictures")));
     EXPECT_TRUE(observer.loads.back().success);

@@ -16,6 +16,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <string>
@@ -82,6 +83,22 @@ std::string ReadHead(int fd)
     while (head.find("\r\n\r\n") == std::string::npos && ::recv(fd, &c, 1, 0) == 1)
         head += c;
     return head;
+}
+
+/** Reads until `bytes` holds `size` bytes; false when the connection ended before. */
+bool ReadUpTo(int fd, std::string& bytes, size_t size)
+{
+    char chunk[65536];
+    while (bytes.size() < size)
+    {
+        const ssize_t n = ::recv(fd, chunk, std::min(sizeof(chunk), size - bytes.size()), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    return true;
 }
 
 class PageProxyTest : public ::testing::Test
@@ -201,6 +218,76 @@ TEST_F(PageProxyTest, AnHttpsTunnelCountsTowardsTheLoadsWholeAndIsCutThereUntilT
     EXPECT_EQ(page.bytes.compare(0, 15, "HTTP/1.1 200 OK"), 0);
     EXPECT_EQ(server.RequestCount(), 2u);
     EXPECT_EQ(told, 1);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(PageProxyTest, NoByteThatComesPastACapIsForwarded)
+{
+    // The server sends exactly what a cap allows and holds the rest back
+    // until the engine's side has read all of it; then 4 KiB more come. The
+    // proxy has handed on everything up to the cap by then, so what the
+    // engine reads after that is what the proxy forwarded past the cap:
+    // nothing, and the connection ends with a reset. Whatever the threads'
+    // timing, the engine's side has room for all of the rest.
+    const size_t past = 4u << 10;
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kDocumentCap + past) + "\r\n\r\n";
+    testsupport::HttpReply document;
+    document.raw = head + std::string(kDocumentCap + past, 'd');
+    document.heldAfterBytes = head.size() + kDocumentCap;
+    // Through a tunnel every byte counts towards the load's whole, head included.
+    testsupport::HttpReply resource;
+    resource.raw = std::string(kDocumentCap + kResourceCap + past, 'r');
+    resource.heldAfterBytes = kDocumentCap + kResourceCap;
+
+    const struct
+    {
+        const testsupport::HttpReply* reply;
+        bool tunnel;
+        zowebkit::PageProxy::Exceeded cap;
+        uint64_t allowed; // the bytes the engine's side reads before the cap, a plain reply's head aside
+    } rows[] = {
+        {&document, false, zowebkit::PageProxy::DOCUMENT_CAP, kDocumentCap},
+        {&resource, true, zowebkit::PageProxy::RESOURCE_CAP, kDocumentCap + kResourceCap},
+    };
+    int load = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.tunnel ? "tunnel" : "document");
+        // A server of the row's own: the held rest goes once only.
+        testsupport::LoopbackHttpServer origin;
+        origin.SetReply("/held", *row.reply);
+        const std::string authority = "127.0.0.1:" + std::to_string(origin.port());
+        proxy.beginLoad(row.tunnel ? std::string("https://news.example/") : origin.Url("/held"));
+        const int fd = ConnectToProxy(proxy.port());
+        ASSERT_GE(fd, 0);
+        std::string bytes;
+        if (row.tunnel)
+        {
+            Send(fd, "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n\r\n");
+            ASSERT_EQ(ReadHead(fd).compare(0, 12, "HTTP/1.1 200"), 0);
+            Send(fd, "GET /held HTTP/1.1\r\nHost: " + authority + "\r\n\r\n");
+        }
+        else
+        {
+            Send(fd, "GET " + origin.Url("/held") + " HTTP/1.1\r\nHost: " + authority + "\r\n\r\n");
+            bytes = ReadHead(fd);
+            ASSERT_EQ(bytes.compare(0, 15, "HTTP/1.1 200 OK"), 0) << bytes;
+        }
+        const size_t headSize = bytes.size();
+        ASSERT_TRUE(ReadUpTo(fd, bytes, headSize + row.allowed));
+        EXPECT_EQ(proxy.exceeded(), zowebkit::PageProxy::WITHIN_CAPS);
+        origin.ReleaseHeldReplies();
+        const Received after = ReadToEnd(fd);
+        ::close(fd);
+        EXPECT_EQ(after.bytes.size(), 0u);
+        EXPECT_TRUE(after.reset);
+        EXPECT_EQ(proxy.exceeded(), row.cap);
+        EXPECT_EQ(told, ++load);
+    }
 }
 
 } // namespace

@@ -14,9 +14,11 @@
 #include <Simulation/Items/Truck.h>
 #include <Simulation/Items/TruckUtils.h>
 
+#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -32,6 +34,34 @@ namespace
 
 using test::kStep;
 constexpr float kDegree = b2_pi / 180.0f;
+
+// The outer edge of the turning ring a selected item shows, in metres from
+// its centre: a press inside it turns the item.
+constexpr float kTurningRingOuter = 0.53f;
+
+// The least distance from the point to any of the body's fixtures.
+float DistanceFrom(b2Body* body, b2Vec2 point)
+{
+    b2CircleShape dot;
+    dot.m_radius = 0.0f;
+    dot.m_p = point;
+    float nearest = b2_maxFloat;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+    {
+        b2DistanceInput input;
+        input.proxyA.Set(f->GetShape(), 0);
+        input.proxyB.Set(&dot, 0);
+        input.transformA = body->GetTransform();
+        input.transformB.SetIdentity();
+        input.useRadii = false;
+        b2SimplexCache cache;
+        cache.count = 0;
+        b2DistanceOutput output;
+        b2Distance(&output, &cache, &input);
+        nearest = std::min(nearest, output.distance);
+    }
+    return nearest;
+}
 
 template <typename T> T& RecordOf(test::SimulationHarness& sim, const PhysicsObject& object)
 {
@@ -213,7 +243,9 @@ TEST(Truck, ChassisMotorWheelsAndCarriedControllerByMirrorModeAndTray)
                 if (fromTray)
                 {
                     b2Body* carried = truck.bodies[3];
-                    EXPECT_NEAR(P.x - gw::RadioControllerUtils::CarriedControllerDistance, carried->GetPosition().x, 1e-6f);
+                    // Left of the truck, wholly beyond its turning ring.
+                    EXPECT_LT(carried->GetPosition().x, P.x);
+                    EXPECT_GT(DistanceFrom(carried, b2Vec2(P.x, P.y)), kTurningRingOuter);
                     EXPECT_NEAR(P.y - 0.8f * H, carried->GetPosition().y, 1e-6f);
                     EXPECT_FLOAT_EQ(0.0f, carried->GetAngle());
                     const std::vector<b2Fixture*> boxes = Fixtures(carried);
@@ -278,7 +310,8 @@ TEST(Helicopter, OneBodyWithRotorsAndCarriedControllerByMirrorModeAndTray)
             }
             if (fromTray)
             {
-                EXPECT_NEAR(P.x - gw::RadioControllerUtils::CarriedControllerDistance, heli.bodies[1]->GetPosition().x, 1e-6f);
+                EXPECT_LT(heli.bodies[1]->GetPosition().x, P.x);
+                EXPECT_GT(DistanceFrom(heli.bodies[1], b2Vec2(P.x, P.y)), kTurningRingOuter);
                 EXPECT_NEAR(P.y - 0.8f * H, heli.bodies[1]->GetPosition().y, 1e-6f);
                 EXPECT_EQ(2u, Fixtures(heli.bodies[1]).size());
             }
