@@ -387,6 +387,25 @@ bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& obj
     return true;
 }
 
+void LetGo(GameItem& item, PhysicsObject& object, int part, WorldState& world)
+{
+    if (object.kind != ItemType::Rope || !world.physicsWorld)
+        return;
+    Rope& rope = static_cast<Rope&>(item);
+    const Vec2 first = object.pos;
+    const Vec2 second = object.pos + rope.endOffset;
+    if (!RopeUtils::LetGo(rope, object, part, world.objects))
+        return;
+    RenewContacts(world);
+    if (!Colliding(object, world))
+        return;
+    AttachmentUtils::UnsnapAllNotAttached(object, world.objects);
+    RopeUtils::SetEndPosition(rope, object, 0, first);
+    RopeUtils::SetEndPosition(rope, object, 1, second);
+    RopeUtils::UpdateLinkPositionsFromExtremes(rope, object);
+    RenewContacts(world);
+}
+
 void RevertGhostState(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world,
                       ActionQueue&)
 {

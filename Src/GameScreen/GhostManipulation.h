@@ -75,6 +75,12 @@ void ExitGhostState(GhostManipulationState& state, GameItem& item, PhysicsObject
 // The item stays where it was; true when the good place moved.
 bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world);
 
+// The finger holding the part lets the item go where it may stay: a rope's
+// part snaps as it would under a finger resting there, however fast the
+// finger moved (RopeUtils::LetGo). Where the snap would lay the rope where
+// it may not stay, the rope stays as it was let go, its part unsnapped.
+void LetGo(GameItem& item, PhysicsObject& object, int part, WorldState& world);
+
 // Puts the item back at the ghost's place with its attachments there, then
 // leaves the ghost state. Without a copy the item goes back to the good
 // place. The action queue is not used.
