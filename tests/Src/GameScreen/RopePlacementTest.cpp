@@ -298,12 +298,12 @@ protected:
         WaitForSetUp();
     }
 
-    // The mouse pressed on the first end where it is drawn, carried along
-    // the world points at an even 12 pixels a frame, and let go in the frame
+    // The mouse pressed on an end where it is drawn, carried along the
+    // world points at an even 12 pixels a frame, and let go in the frame
     // after the last move, as a hand lets go.
-    void Fling(std::initializer_list<Vec2> path)
+    void Fling(std::initializer_list<Vec2> path, int end = 0)
     {
-        Vec2 at = ScreenOf(DrawnEnd(0));
+        Vec2 at = ScreenOf(DrawnEnd(end));
         script->press(WindowX(at), WindowY(at));
         Frame();
         for (const Vec2 point : path)
@@ -418,6 +418,35 @@ TEST_F(RopeEndLetGoAtSpeed, AnEndThatWouldLieInAShelfOnItsPointStaysUntiedWhereI
     EXPECT_EQ(AttachmentState::Free, stored->attachments[0].state);
     EXPECT_EQ(FirstEnd().x, stored->center.x);
     EXPECT_EQ(FirstEnd().y, stored->center.y);
+}
+
+// The first end tied to a hook, the second carried at speed towards a
+// balloon's point a little beyond the rope's reach: it stops at the reach,
+// within the tie distance of the point, and let go there it stays untied
+// where it was drawn; tied, the rope could not hold both when the run starts.
+TEST_F(RopeEndLetGoAtSpeed, AnEndLetGoAtItsReachBesideAPointBeyondItStaysUntied)
+{
+    std::unique_ptr<gw::LevelLayout> level = RopeAndPartner(ItemType::Hook, Vec2{1.0f, 1.5f});
+    // The balloon's point (0.25 m below its centre) 1.065 m right of the
+    // hook's (0.03 m below its), 6 cm beyond the reach.
+    level->itemInfos[level->itemCount++] = test::LevelItem(ItemType::Balloon, 3, Vec2{2.065f, 1.72f});
+    PlayLayout(*level);
+    const Vec2 hook = PointOf(ItemType::Hook);
+    const Vec2 point = PointOf(ItemType::Balloon);
+    ASSERT_NEAR(1.065f, gw::Length(point - hook), 1e-3f);
+    TakeRope(hook + Vec2{0.0f, -0.35f});
+    Fling({hook + Vec2{0.0f, -0.02f}});
+    ASSERT_TRUE(TiedTo(0, ItemType::Hook));
+
+    Fling({point + Vec2{-0.3f, -0.2f}, point}, 1);
+    EXPECT_EQ(AttachmentState::Free, Rope().attachments[1].state);
+    EXPECT_EQ(AttachmentState::Free, FindKind(ItemType::Balloon)->attachments[0].state);
+    ExpectRopePointAt(hook + gw::Normalize(point - hook) * gw::RopeUtils::MaxReach, SecondEnd(), 0.004f);
+    ExpectRopePointAt(SecondEnd(), DrawnEnd(1), 1e-4f);
+
+    controller->handleButtonRelease(5);
+    ASSERT_TRUE(RunUntilState(gw::GameScreenState::Simulation));
+    EXPECT_EQ(AttachmentState::Attached, Rope().attachments[0].state);
 }
 
 } // namespace
