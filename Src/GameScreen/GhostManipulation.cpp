@@ -387,9 +387,10 @@ bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& obj
     return true;
 }
 
-void LetGo(GameItem& item, PhysicsObject& object, int part, WorldState& world)
+void LetGo(GhostManipulationState& state, GameItem& item, PhysicsObject& object, int part, WorldState& world,
+           bool mayStay)
 {
-    if (object.kind != ItemType::Rope || !world.physicsWorld)
+    if (object.kind != ItemType::Rope || !world.physicsWorld || !mayStay)
         return;
     Rope& rope = static_cast<Rope&>(item);
     const Vec2 first = object.pos;
@@ -398,7 +399,13 @@ void LetGo(GameItem& item, PhysicsObject& object, int part, WorldState& world)
         return;
     RenewContacts(world);
     if (!Colliding(object, world))
+    {
+        // Let go where its end reached into something beside the point, the
+        // rope lies clear on the point: it stays there.
+        if (state.active)
+            ExitGhostState(state, item, object, world);
         return;
+    }
     AttachmentUtils::UnsnapAllNotAttached(object, world.objects);
     RopeUtils::SetEndPosition(rope, object, 0, first);
     RopeUtils::SetEndPosition(rope, object, 1, second);

@@ -75,11 +75,15 @@ void ExitGhostState(GhostManipulationState& state, GameItem& item, PhysicsObject
 // The item stays where it was; true when the good place moved.
 bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world);
 
-// The finger holding the part lets the item go where it may stay: a rope's
-// part snaps as it would under a finger resting there, however fast the
-// finger moved (RopeUtils::LetGo). Where the snap would lay the rope where
-// it may not stay, the rope stays as it was let go, its part unsnapped.
-void LetGo(GameItem& item, PhysicsObject& object, int part, WorldState& world);
+// The finger holding the part lets the item go: a rope's part snaps as it
+// would under a finger resting there, however fast the finger moved
+// (RopeUtils::LetGo). Where the snap lays the rope where it may stay, it
+// stays there, also when it was let go as a ghost (its end reaching into
+// something beside the point), and the ghost state is left. Where the snap
+// would lay it where it may not stay, the rope stays as it was let go, its
+// part unsnapped. Nothing happens where no item may stay (mayStay false).
+void LetGo(GhostManipulationState& state, GameItem& item, PhysicsObject& object, int part, WorldState& world,
+           bool mayStay);
 
 // Puts the item back at the ghost's place with its attachments there, then
 // leaves the ghost state. Without a copy the item goes back to the good

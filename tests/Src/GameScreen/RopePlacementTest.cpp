@@ -391,33 +391,56 @@ TEST_F(RopeEndLetGoAtSpeed, NearEveryKindOfPointItTiesAndLiesOnThePointAndJustOu
     }
 }
 
-// A balloon whose point lies just above a fixed shelf: an end on the point
-// would sink into the shelf. Let go beside it at speed, the end stays
-// untied where it was let go, clear of the shelf, as it was drawn.
-TEST_F(RopeEndLetGoAtSpeed, AnEndThatWouldLieInAShelfOnItsPointStaysUntiedWhereItWasLetGo)
+struct BesideAShelf
 {
-    std::unique_ptr<gw::LevelLayout> level = RopeAndPartner(ItemType::Balloon, Vec2{2.0f, 1.3f});
-    level->itemInfos[level->itemCount++] =
-        test::LevelItem(ItemType::Shelf, 3, Vec2{2.0f, 1.017f}, gw::LevelLayout::ItemFixed);
-    PlayLayout(*level);
-    const Vec2 point = PointOf(ItemType::Balloon);
-    TakeRope(point + Vec2{-0.6f, 0.35f});
-    const Vec2 beside = point + Vec2{0.06f, 0.04f};
-    Fling({beside});
+    const char* name;
+    float shelfY;  // the fixed shelf's centre, under the balloon's point
+    Vec2 beside;   // where the end is let go, off the point
+    bool ties;
+};
 
-    EXPECT_EQ(AttachmentState::Free, Rope().attachments[0].state);
-    EXPECT_EQ(AttachmentState::Free, FindKind(ItemType::Balloon)->attachments[0].state);
-    ExpectRopePointAt(beside, FirstEnd(), 0.005f);
-    ExpectRopePointAt(beside, DrawnEnd(0), 0.005f);
-    world().physicsWorld->Step(0.0f, 1, 1);
-    EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(Rope()));
-    const gw::UndoQueue& undo = controller->undoQueue();
-    ASSERT_GE(undo.current, 0);
-    const gw::LevelLayout::ItemInfo* stored = RopeIn(undo.layouts[undo.current]);
-    ASSERT_NE(nullptr, stored);
-    EXPECT_EQ(AttachmentState::Free, stored->attachments[0].state);
-    EXPECT_EQ(FirstEnd().x, stored->center.x);
-    EXPECT_EQ(FirstEnd().y, stored->center.y);
+// A balloon's point at (2.0, 1.05) above a fixed shelf.
+const BesideAShelf ShelfRows[] = {
+    // An end on the point would sink into the shelf: the end stays untied
+    // where it was let go, clear of the shelf, as it was drawn.
+    {"the point too near the shelf", 1.017f, Vec2{0.06f, 0.04f}, false},
+    // Let go reaching into the shelf beside the point, the end lies clear
+    // on the point: it ties there.
+    {"let go into the shelf beside the point", 0.987f, Vec2{0.03f, -0.04f}, true},
+};
+
+TEST_F(RopeEndLetGoAtSpeed, BesideAPointOverAShelfTheEndEndsWhereItMayStay)
+{
+    for (const BesideAShelf& row : ShelfRows)
+    {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<gw::LevelLayout> level = RopeAndPartner(ItemType::Balloon, Vec2{2.0f, 1.3f});
+        level->itemInfos[level->itemCount++] =
+            test::LevelItem(ItemType::Shelf, 3, Vec2{2.0f, row.shelfY}, gw::LevelLayout::ItemFixed);
+        PlayLayout(*level);
+        const Vec2 point = PointOf(ItemType::Balloon);
+        TakeRope(point + Vec2{-0.6f, 0.35f});
+        const Vec2 beside = point + row.beside;
+        Fling({beside});
+
+        const Vec2 expected = row.ties ? point : beside;
+        EXPECT_EQ(row.ties, TiedTo(0, ItemType::Balloon));
+        ExpectRopePointAt(expected, FirstEnd(), 0.005f);
+        ExpectRopePointAt(expected, DrawnEnd(0), 0.005f);
+        world().physicsWorld->Step(0.0f, 1, 1);
+        EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(Rope()));
+        EXPECT_FALSE(controller->ghostPlacement().active);
+        EXPECT_EQ(1, CountKind(ItemType::Rope)) << "no ghost copy is left";
+        const gw::UndoQueue& undo = controller->undoQueue();
+        const gw::LevelLayout::ItemInfo* stored = undo.current >= 0 ? RopeIn(undo.layouts[undo.current]) : nullptr;
+        EXPECT_NE(nullptr, stored);
+        if (stored)
+        {
+            EXPECT_EQ(row.ties ? AttachmentState::Attached : AttachmentState::Free, stored->attachments[0].state);
+            EXPECT_EQ(FirstEnd().x, stored->center.x);
+            EXPECT_EQ(FirstEnd().y, stored->center.y);
+        }
+    }
 }
 
 // The first end tied to a hook, the second carried at speed towards a
