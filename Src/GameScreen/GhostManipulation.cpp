@@ -406,6 +406,11 @@ void LetGo(GhostManipulationState& state, GameItem& item, PhysicsObject& object,
             ExitGhostState(state, item, object, world);
         return;
     }
+    // Still where it may not stay (the rope crossing something): snapped,
+    // it goes back to its good place as a slow finger's snapped rope does,
+    // instead of being pushed clear of where it was let go, untied.
+    if (state.active)
+        return;
     AttachmentUtils::UnsnapAllNotAttached(object, world.objects);
     RopeUtils::SetEndPosition(rope, object, 0, first);
     RopeUtils::SetEndPosition(rope, object, 1, second);
