@@ -205,7 +205,10 @@ void EndMainTouch(Context& c, const Touch& touch)
         c.ts.fingerDelta = pixelSizeToWorld(c.ts.targetPosition - c.ts.referencePosition);
         c.ts.targetPosition = c.ts.referencePosition;
     }
-    Queue(c, ActionType::EndManipulation, object);
+    Action end(ActionType::EndManipulation, object->itemHandle);
+    end.p0.i = 1;
+    end.p1.i = c.ts.bodyIndex;
+    ActionQueueUtils::Add(c.actions, end);
     c.ts.mode = TouchMode::Idle;
     if (CanBeTurned(*object))
         c.ts.selectedObject = object->index;

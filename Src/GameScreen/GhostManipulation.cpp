@@ -582,6 +582,37 @@ bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& obj
     return true;
 }
 
+void LetGo(GhostManipulationState& state, GameItem& item, PhysicsObject& object, int part, WorldState& world,
+           bool mayStay)
+{
+    if (object.kind != ItemType::Rope || !world.physicsWorld || !mayStay)
+        return;
+    Rope& rope = static_cast<Rope&>(item);
+    const Vec2 first = object.pos;
+    const Vec2 second = object.pos + rope.endOffset;
+    if (!RopeUtils::LetGo(rope, object, part, world.objects))
+        return;
+    RenewContacts(world);
+    if (!Colliding(object, world))
+    {
+        // Let go where its end reached into something beside the point, the
+        // rope lies clear on the point: it stays there.
+        if (state.active)
+            ExitGhostState(state, item, object, world);
+        return;
+    }
+    // Still where it may not stay (the rope crossing something): snapped,
+    // it goes back to its good place as a slow finger's snapped rope does,
+    // instead of being pushed clear of where it was let go, untied.
+    if (state.active)
+        return;
+    AttachmentUtils::UnsnapAllNotAttached(object, world.objects);
+    RopeUtils::SetEndPosition(rope, object, 0, first);
+    RopeUtils::SetEndPosition(rope, object, 1, second);
+    RopeUtils::UpdateLinkPositionsFromExtremes(rope, object);
+    RenewContacts(world);
+}
+
 void RevertGhostState(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world,
                       ActionQueue&)
 {

@@ -85,6 +85,18 @@ void ExitGhostState(GhostManipulationState& state, GameItem& item, PhysicsObject
 bool PushClear(GhostManipulationState& state, GameItem& item, PhysicsObject& object, WorldState& world,
                int part = 0);
 
+// The finger holding the part lets the item go: a rope's part snaps as it
+// would under a finger resting there, however fast the finger moved
+// (RopeUtils::LetGo). Where the snap lays the rope where it may stay, it
+// stays there, also when it was let go as a ghost (its end reaching into
+// something beside the point), and the ghost state is left. A ghost that
+// the snap leaves where it may not stay stays snapped: it goes back to its
+// good place. A rope let go where it may stay that the snap would lay where
+// it may not stays as it was let go, its part unsnapped. Nothing happens
+// where no item may stay (mayStay false).
+void LetGo(GhostManipulationState& state, GameItem& item, PhysicsObject& object, int part, WorldState& world,
+           bool mayStay);
+
 // Puts the item back at the ghost's place with its attachments there, then
 // leaves the ghost state. Without a copy the item goes back to the good
 // place. The action queue is not used.

@@ -18,7 +18,7 @@ struct ActionType
     {
         None = 0,
         StartManipulation = 1,
-        EndManipulation = 2,
+        EndManipulation = 2,  // p0.i 1 when a finger let the item go, p1.i the part it held
         SelectItem = 3,
         MoveItem = 4,
         RotateItem = 5,

@@ -130,6 +130,13 @@ void SolutionFinger::Approach(const Px& now, const Px& to)
     Frames(10);
 }
 
+/** A glide to `to` at a hand's even speed, let go of in the next frame, as a player lets a rope end go. */
+void SolutionFinger::Sweep(const Px& now, const Px& to)
+{
+    Glide(now, to, std::max(1, static_cast<int>(std::lround(std::hypot(to.x - now.x, to.y - now.y) / 12.0))));
+    Frames();
+}
+
 // ---- what lies where ----
 
 std::vector<int> SolutionFinger::ObjectsOf(int kind)
@@ -287,7 +294,10 @@ bool SolutionFinger::DragPart(gw::Handle piece, int body, const Vec2& to, const 
     const Px end = Shifted(start, Touch().grabPosition, to + grip);
     if (m_detailedNotes && !Touchable(end))
         log += " the end of a part's drag lies where a finger does not touch the stage;";
-    Approach(Px{start.x, start.y - 6}, end);
+    if (Objects().objects[object].kind == ItemType::Rope && body != 0)
+        Sweep(Px{start.x, start.y - 6}, end);
+    else
+        Approach(Px{start.x, start.y - 6}, end);
     if (m_detailedNotes)
         NoteGhost(object);
     Release(end);

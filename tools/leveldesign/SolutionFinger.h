@@ -6,9 +6,10 @@
 // tray and drops it, turns it by its ring, flips it by its handle, carries
 // rope and zip-line ends and slingshot pouches, carries the partner a
 // vehicle or trapdoor brings from the tray to its place, and ties a level's
-// own rope ends the solution ties. What the game does with a drop (lifting a
-// piece onto the floor, pushing it clear, sending it back to the tray, tying
-// a rope end) is the game's own.
+// own rope ends the solution ties. Rope ends are let go at a hand's even
+// speed, other parts after a slow last stretch. What the game does with a
+// drop (lifting a piece onto the floor, pushing it clear, sending it back to
+// the tray, tying a rope end) is the game's own.
 //
 // How a touch reaches the game screen, how a frame runs, when the screen is
 // at rest and where a finger touches the stage are the user's: the level
@@ -130,6 +131,7 @@ protected:
 private:
     void Glide(const Px& from, const Px& to, int steps);
     void Approach(const Px& now, const Px& to);
+    void Sweep(const Px& now, const Px& to);
 
     std::vector<int> ObjectsOf(int kind);
     gw::Vec2 PartPos(gw::Handle piece, int body);

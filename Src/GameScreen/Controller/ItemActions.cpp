@@ -199,6 +199,11 @@ bool GameScreenController::ItemActionsForSelectedAddable(const Action* action, A
         // place.
         if (!item || !object || action->item.value != m_activeItem.value)
             return ended;
+        // A part let go by the finger snaps as under a finger resting there,
+        // however fast the finger was moving.
+        if (action->p0.i == 1)
+            GhostManipulationUtils::LetGo(m_ghostPlacement, *item, *object, action->p1.i, world,
+                                          m_mode != GameMode::TrayChoice);
         endManipulationForActiveItem(*item, app, ended);
         if (m_mode == GameMode::Editor)
         {

@@ -476,60 +476,44 @@ void ManipulationStarted(PhysicsObject& object, int part, PhysicsObjectCollectio
     }
 }
 
-void UpdatePos(Rope& rope, PhysicsObject& object, int part, const Vec2& touchPos, const Vec2& touchDelta,
-               const Vec2& /*reference*/, PhysicsObjectCollection& objects)
+namespace
 {
-    if (part < 0 || part > 2 || object.bodyCount < 3)
-        return;
-    // An end goes alone; the middle takes the whole rope along.
-    const Vec2 constrained =
-        part == 0 ? GetConstrainedPos(rope, object, part, touchPos) : GetEndDragTarget(rope, object, part, touchPos);
-    Vec2 candidate = object.pos + (constrained - BodyPos(object, part));
-    if (part == 0)
-        candidate = WholeRopeOnStage(rope, object, candidate);
 
-    const float s = touchDelta.x * touchDelta.x + touchDelta.y * touchDelta.y;
-    const bool anySnapped = object.attachments[0].state == AttachmentState::Snapped ||
-                            object.attachments[1].state == AttachmentState::Snapped;
-    Vec2 newPos = candidate;
-    if (s > 0.0f && (s < 0.000025f || (s < 0.000196f && anySnapped)))
+// The snap of the held part with the rope's first end at `candidate` and the
+// touch at `centre`: points the snap leaves are unsnapped, a point it finds
+// is snapped. Returns where the rope's first end goes.
+Vec2 SnapPart(const Rope& rope, PhysicsObject& object, int part, const Vec2& candidate, const Vec2& centre,
+              PhysicsObjectCollection& objects)
+{
+    SnapResult snap;
+    AttachmentUtils::CalculateSnap(snap, object, candidate, centre, 1.1f * RopeLength(rope));
+    for (int k = 0; k < 2; ++k)
     {
-        SnapResult snap;
-        AttachmentUtils::CalculateSnap(snap, object, candidate, constrained, 1.1f * RopeLength(rope));
-        newPos = snap.position;
-        bool kept = false;
-        for (int k = 0; k < 2; ++k)
-        {
-            if (object.attachments[k].state != AttachmentState::Snapped)
-                continue;
-            if (snap.other != nullptr && object.attachments[k].partnerObject == snap.other->index)
-            {
-                kept = true;
-                break;
-            }
-            AttachmentUtils::Unsnap(object, k, objects);
-        }
-        if (!kept && snap.snapped)
-        {
-            const int k = snap.pointIndex;
-            PhysicsObject& other = *snap.other;
-            const int m = snap.otherPoint;
-            if ((part == 1 && k != 0) || (part == 2 && k != 1) || object.attachments[k].partnerObject == other.index)
-            {
-                newPos = candidate;
-            }
-            else
-            {
-                if (!IsFree(object, k))
-                    AttachmentUtils::Unsnap(object, k, objects);
-                else if (other.attachments[m].state != AttachmentState::Free)
-                    AttachmentUtils::Unsnap(other, m, objects);
-                AttachmentUtils::Snap(object, k, other, m);
-                newPos = snap.position;
-            }
-        }
+        if (object.attachments[k].state != AttachmentState::Snapped)
+            continue;
+        if (snap.other != nullptr && object.attachments[k].partnerObject == snap.other->index)
+            return snap.position;
+        AttachmentUtils::Unsnap(object, k, objects);
     }
+    if (!snap.snapped)
+        return snap.position;
+    const int k = snap.pointIndex;
+    PhysicsObject& other = *snap.other;
+    const int m = snap.otherPoint;
+    if ((part == 1 && k != 0) || (part == 2 && k != 1) || object.attachments[k].partnerObject == other.index)
+        return candidate;
+    if (!IsFree(object, k))
+        AttachmentUtils::Unsnap(object, k, objects);
+    else if (other.attachments[m].state != AttachmentState::Free)
+        AttachmentUtils::Unsnap(other, m, objects);
+    AttachmentUtils::Snap(object, k, other, m);
+    return snap.position;
+}
 
+// The held part goes where the rope's first end at `newPos` puts it: an end
+// alone, the other end staying, or the whole rope.
+void MovePart(Rope& rope, PhysicsObject& object, int part, const Vec2& newPos, const PhysicsObjectCollection& objects)
+{
     const Vec2 d = newPos - object.pos;
     switch (part)
     {
@@ -546,6 +530,56 @@ void UpdatePos(Rope& rope, PhysicsObject& object, int part, const Vec2& touchPos
     }
     RecreateIfLinkCountChanged(rope, object, objects);
     UpdateLinkPositionsFromExtremes(rope, object);
+}
+
+} // namespace
+
+void UpdatePos(Rope& rope, PhysicsObject& object, int part, const Vec2& touchPos, const Vec2& touchDelta,
+               const Vec2& /*reference*/, PhysicsObjectCollection& objects)
+{
+    if (part < 0 || part > 2 || object.bodyCount < 3)
+        return;
+    // An end goes alone; the middle takes the whole rope along.
+    const Vec2 constrained =
+        part == 0 ? GetConstrainedPos(rope, object, part, touchPos) : GetEndDragTarget(rope, object, part, touchPos);
+    Vec2 candidate = object.pos + (constrained - BodyPos(object, part));
+    if (part == 0)
+        candidate = WholeRopeOnStage(rope, object, candidate);
+
+    // Only a slow finger snaps (a little faster while something is snapped);
+    // a quick one passes points by.
+    const float s = touchDelta.x * touchDelta.x + touchDelta.y * touchDelta.y;
+    const bool anySnapped = object.attachments[0].state == AttachmentState::Snapped ||
+                            object.attachments[1].state == AttachmentState::Snapped;
+    Vec2 newPos = candidate;
+    if (s > 0.0f && (s < 0.000025f || (s < 0.000196f && anySnapped)))
+        newPos = SnapPart(rope, object, part, candidate, constrained, objects);
+    MovePart(rope, object, part, newPos, objects);
+}
+
+bool LetGo(Rope& rope, PhysicsObject& object, int part, PhysicsObjectCollection& objects)
+{
+    if (part < 0 || part > 2 || object.bodyCount < 3)
+        return false;
+    const Vec2 held = BodyPos(object, part);
+    const Vec2 newPos = SnapPart(rope, object, part, object.pos, held, objects);
+    if (newPos.x == object.pos.x && newPos.y == object.pos.y)
+        return false;
+    // An end that the snap would carry beyond the rope's reach of its tied
+    // other end stays where it was let go: tied there, the rope would let go
+    // of it when the world is next built.
+    if (part != 0 && !IsFree(object, 2 - part))
+    {
+        const Vec2 end = held + (newPos - object.pos);
+        const Vec2 anchor = part == 1 ? object.pos + rope.endOffset : object.pos;
+        if (Length(end - anchor) > MaxReach + AttachmentUtils::AttachRadius)
+        {
+            AttachmentUtils::Unsnap(object, part - 1, objects);
+            return false;
+        }
+    }
+    MovePart(rope, object, part, newPos, objects);
+    return true;
 }
 
 void ManipulationEnded(Rope& rope, PhysicsObject& object, HandleManager& handles, PhysicsObjectCollection& objects)

@@ -117,6 +117,13 @@ Vec2 GetEndDragTarget(const Rope& rope, const PhysicsObject& object, int part, c
 void UpdatePos(Rope& rope, PhysicsObject& object, int part, const Vec2& touchPos, const Vec2& touchDelta,
                const Vec2& reference, PhysicsObjectCollection& objects);
 
+// The finger holding the part is let go: the part snaps as it would under a
+// finger resting there, however fast the finger moved before, so that an
+// end let go near a point ties to it (ManipulationEnded ties it) and lies on
+// it. An end that would lie beyond its reach of a tied other end is left
+// where it is. Returns whether the rope moved.
+bool LetGo(Rope& rope, PhysicsObject& object, int part, PhysicsObjectCollection& objects);
+
 // A drag ended: the chain is rebuilt for the final length, the
 // maximum-length joint renewed, and the ends tie to nearby points.
 void ManipulationEnded(Rope& rope, PhysicsObject& object, HandleManager& handles, PhysicsObjectCollection& objects);

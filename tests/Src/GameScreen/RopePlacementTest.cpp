@@ -4,17 +4,25 @@
 // where it is drawn and dragged to the point it ties to, in either order;
 // ends kept on the stage; the level then solved by its run. An end let go
 // quickly a little off its point lies on the point, and every run starts
-// from the set-up shown.
+// from the set-up shown. An end let go at a hand's speed within the tie
+// distance of any kind of point ties there, as a slow finger's would.
 
 #include "BuiltInLevelByTouch.h"
 
+#include <GameScreen/UndoQueue.h>
+#include <Simulation/ItemInfos.h>
 #include <Simulation/Items/Rope.h>
 #include <Simulation/Levels/LevelLayout.h>
 #include <Simulation/Items/RopeUtils.h>
 #include <Simulation/Physics/AttachmentUtils.h>
+#include <Simulation/Physics/PhysicsObjectUtils.h>
+
+#include <support/LevelItems.h>
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <memory>
 
 namespace
 {
@@ -262,6 +270,206 @@ TEST_F(RopePlacedByItsEnds, DragsTowardsTheStageEdgesKeepBothEndsOnTheStage)
             EXPECT_LE(gw::Length(RopeRecord().endOffset), gw::RopeUtils::MaxReach + 0.001f);
         }
     EXPECT_EQ(1, CountKind(ItemType::Rope));
+}
+
+// An own level with a rope in the tray and one item of the kind, not fixed.
+std::unique_ptr<gw::LevelLayout> RopeAndPartner(ItemType::Enum kind, Vec2 at)
+{
+    gw::LevelLayout::ItemInfo partner = test::LevelItem(kind, 2, at);
+    // A zip line as drawn out of the tray, running down to the right.
+    if (kind == ItemType::ZipLine)
+        partner.ropeEndPos = Vec2{1.0f, -0.2f};
+    std::unique_ptr<gw::LevelLayout> l =
+        test::MakeLayout({test::LevelItem(ItemType::WorldBound, 1, Vec2{0.0f, 0.0f}), partner});
+    l->toolboxSlotCount = 1;
+    l->toolboxSlots[0] = gw::LevelLayout::ToolboxSlot{ItemType::Rope, 1};
+    return l;
+}
+
+class RopeEndLetGoAtSpeed : public RopePlacedByItsEnds
+{
+protected:
+    void PlayLayout(const gw::LevelLayout& layout)
+    {
+        ApplyLayout(layout);
+        controller->setMode(GameMode::Shared);
+        controller->prepareForNewLevel();
+        controller->startLevelWithGoals(false);
+        WaitForSetUp();
+    }
+
+    // The mouse pressed on an end where it is drawn, carried along the
+    // world points at an even 12 pixels a frame, and let go in the frame
+    // after the last move, as a hand lets go.
+    void Fling(std::initializer_list<Vec2> path, int end = 0)
+    {
+        Vec2 at = ScreenOf(DrawnEnd(end));
+        script->press(WindowX(at), WindowY(at));
+        Frame();
+        for (const Vec2 point : path)
+        {
+            const Vec2 to = ScreenOf(point);
+            const int n = std::max(1, static_cast<int>(std::lround(gw::Length(to - at) / 12.0f)));
+            for (int i = 1; i <= n; ++i)
+            {
+                const Vec2 p = at + (to - at) * (static_cast<float>(i) / static_cast<float>(n));
+                script->move(WindowX(p), WindowY(p));
+                Frame();
+            }
+            at = to;
+        }
+        ReleaseAt(at);
+    }
+};
+
+struct LetGoBeside
+{
+    ItemType::Enum kind;
+    Vec2 at;     // where the item stands
+    Vec2 beside; // where the end is let go, off the item's point: within the tie distance
+};
+
+// Every kind a rope end ties to, let go beside in several directions, some
+// farther off than an end dropped still would tie (0.03 m).
+const LetGoBeside LetGoRows[] = {
+    {ItemType::Hook, Vec2{2.0f, 1.3f}, Vec2{0.035f, 0.0f}},
+    {ItemType::Balloon, Vec2{2.0f, 1.3f}, Vec2{0.0f, 0.05f}},
+    {ItemType::Bucket, Vec2{2.0f, 1.1f}, Vec2{-0.04f, 0.03f}},
+    {ItemType::Doll, Vec2{2.0f, 1.1f}, Vec2{0.03f, -0.04f}},
+    {ItemType::Lamp, Vec2{2.0f, 1.1f}, Vec2{-0.06f, 0.0f}},
+    {ItemType::Truck, Vec2{2.2f, 1.1f}, Vec2{-0.02f, -0.05f}},
+    {ItemType::Helicopter, Vec2{2.0f, 1.3f}, Vec2{0.045f, 0.045f}},
+    {ItemType::ZipLine, Vec2{1.6f, 1.6f}, Vec2{0.01f, 0.0f}},
+};
+
+TEST_F(RopeEndLetGoAtSpeed, NearEveryKindOfPointItTiesAndLiesOnThePointAndJustOutsideItStaysWhereLetGo)
+{
+    for (const LetGoBeside& row : LetGoRows)
+    {
+        SCOPED_TRACE(gw::ItemInfos[row.kind].name);
+        PlayLayout(*RopeAndPartner(row.kind, row.at));
+        const Vec2 point = PointOf(row.kind);
+        TakeRope(point + Vec2{-0.6f, 0.0f});
+        const Vec2 otherEnd = SecondEnd();
+        const Vec2 away = point + Vec2{-0.3f, 0.25f};
+
+        // Just beyond the tie distance (0.08 m) it stays untied where it
+        // was let go.
+        const Vec2 outside = point + gw::Normalize(row.beside) * 0.09f;
+        Fling({outside});
+        EXPECT_EQ(AttachmentState::Free, Rope().attachments[0].state);
+        ExpectRopePointAt(outside, FirstEnd(), 0.005f);
+        ExpectRopePointAt(outside, DrawnEnd(0), 0.005f);
+
+        // Carried off and back beside the point, it ties there and lies on
+        // it; the other end stays where it was.
+        Fling({away, point + row.beside});
+        EXPECT_TRUE(TiedTo(0, row.kind));
+        ExpectRopePointAt(point, FirstEnd(), 1e-4f);
+        ExpectRopePointAt(point, DrawnEnd(0), 1e-4f);
+        EXPECT_EQ(AttachmentState::Free, Rope().attachments[1].state);
+        ExpectRopePointAt(otherEnd, SecondEnd(), 1e-4f);
+
+        // The undo history's newest set-up is the stage's.
+        const gw::UndoQueue& undo = controller->undoQueue();
+        const gw::LevelLayout::ItemInfo* stored = undo.current >= 0 ? RopeIn(undo.layouts[undo.current]) : nullptr;
+        EXPECT_NE(nullptr, stored);
+        if (stored)
+        {
+            EXPECT_EQ(AttachmentState::Attached, stored->attachments[0].state);
+            EXPECT_EQ(FirstEnd().x, stored->center.x);
+            EXPECT_EQ(FirstEnd().y, stored->center.y);
+        }
+
+        // Play keeps it tied, and so does Stop.
+        controller->handleButtonRelease(5);
+        EXPECT_TRUE(RunUntilState(gw::GameScreenState::Simulation));
+        EXPECT_EQ(AttachmentState::Attached, Rope().attachments[0].state);
+        controller->handleButtonRelease(5);
+        EXPECT_TRUE(RunUntilState(gw::GameScreenState::SetUp));
+        EXPECT_TRUE(TiedTo(0, row.kind));
+    }
+}
+
+struct BesideAShelf
+{
+    const char* name;
+    float shelfY;  // the fixed shelf's centre, under the balloon's point
+    Vec2 beside;   // where the end is let go, off the point
+    bool ties;
+};
+
+// A balloon's point at (2.0, 1.05) above a fixed shelf.
+const BesideAShelf ShelfRows[] = {
+    // An end on the point would sink into the shelf: the end stays untied
+    // where it was let go, clear of the shelf, as it was drawn.
+    {"the point too near the shelf", 1.017f, Vec2{0.06f, 0.04f}, false},
+    // Let go reaching into the shelf beside the point, the end lies clear
+    // on the point: it ties there.
+    {"let go into the shelf beside the point", 0.987f, Vec2{0.03f, -0.04f}, true},
+};
+
+TEST_F(RopeEndLetGoAtSpeed, BesideAPointOverAShelfTheEndEndsWhereItMayStay)
+{
+    for (const BesideAShelf& row : ShelfRows)
+    {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<gw::LevelLayout> level = RopeAndPartner(ItemType::Balloon, Vec2{2.0f, 1.3f});
+        level->itemInfos[level->itemCount++] =
+            test::LevelItem(ItemType::Shelf, 3, Vec2{2.0f, row.shelfY}, gw::LevelLayout::ItemFixed);
+        PlayLayout(*level);
+        const Vec2 point = PointOf(ItemType::Balloon);
+        TakeRope(point + Vec2{-0.6f, 0.35f});
+        const Vec2 beside = point + row.beside;
+        Fling({beside});
+
+        const Vec2 expected = row.ties ? point : beside;
+        EXPECT_EQ(row.ties, TiedTo(0, ItemType::Balloon));
+        ExpectRopePointAt(expected, FirstEnd(), 0.005f);
+        ExpectRopePointAt(expected, DrawnEnd(0), 0.005f);
+        world().physicsWorld->Step(0.0f, 1, 1);
+        EXPECT_FALSE(gw::PhysicsObjectUtils::IsColliding(Rope()));
+        EXPECT_FALSE(controller->ghostPlacement().active);
+        EXPECT_EQ(1, CountKind(ItemType::Rope)) << "no ghost copy is left";
+        const gw::UndoQueue& undo = controller->undoQueue();
+        const gw::LevelLayout::ItemInfo* stored = undo.current >= 0 ? RopeIn(undo.layouts[undo.current]) : nullptr;
+        EXPECT_NE(nullptr, stored);
+        if (stored)
+        {
+            EXPECT_EQ(row.ties ? AttachmentState::Attached : AttachmentState::Free, stored->attachments[0].state);
+            EXPECT_EQ(FirstEnd().x, stored->center.x);
+            EXPECT_EQ(FirstEnd().y, stored->center.y);
+        }
+    }
+}
+
+// The first end tied to a hook, the second carried at speed towards a
+// balloon's point a little beyond the rope's reach: it stops at the reach,
+// within the tie distance of the point, and let go there it stays untied
+// where it was drawn; tied, the rope could not hold both when the run starts.
+TEST_F(RopeEndLetGoAtSpeed, AnEndLetGoAtItsReachBesideAPointBeyondItStaysUntied)
+{
+    std::unique_ptr<gw::LevelLayout> level = RopeAndPartner(ItemType::Hook, Vec2{1.0f, 1.5f});
+    // The balloon's point (0.25 m below its centre) 1.065 m right of the
+    // hook's (0.03 m below its), 6 cm beyond the reach.
+    level->itemInfos[level->itemCount++] = test::LevelItem(ItemType::Balloon, 3, Vec2{2.065f, 1.72f});
+    PlayLayout(*level);
+    const Vec2 hook = PointOf(ItemType::Hook);
+    const Vec2 point = PointOf(ItemType::Balloon);
+    ASSERT_NEAR(1.065f, gw::Length(point - hook), 1e-3f);
+    TakeRope(hook + Vec2{0.0f, -0.35f});
+    Fling({hook + Vec2{0.0f, -0.02f}});
+    ASSERT_TRUE(TiedTo(0, ItemType::Hook));
+
+    Fling({point + Vec2{-0.3f, -0.2f}, point}, 1);
+    EXPECT_EQ(AttachmentState::Free, Rope().attachments[1].state);
+    EXPECT_EQ(AttachmentState::Free, FindKind(ItemType::Balloon)->attachments[0].state);
+    ExpectRopePointAt(hook + gw::Normalize(point - hook) * gw::RopeUtils::MaxReach, SecondEnd(), 0.004f);
+    ExpectRopePointAt(SecondEnd(), DrawnEnd(1), 1e-4f);
+
+    controller->handleButtonRelease(5);
+    ASSERT_TRUE(RunUntilState(gw::GameScreenState::Simulation));
+    EXPECT_EQ(AttachmentState::Attached, Rope().attachments[0].state);
 }
 
 } // namespace
