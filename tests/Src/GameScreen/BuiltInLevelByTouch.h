@@ -81,6 +81,16 @@ protected:
         WaitForSetUp();
     }
 
+    // A downloaded level of the layout, in set-up with its tray out.
+    void PlayLayout(const gw::LevelLayout& layout)
+    {
+        ApplyLayout(layout);
+        controller->setMode(GameMode::Shared);
+        controller->prepareForNewLevel();
+        controller->startLevelWithGoals(false);
+        WaitForSetUp();
+    }
+
     // Frames until the set-up shows with its tray slid out; the mouse made
     // ready for it.
     void WaitForSetUp()
@@ -158,6 +168,16 @@ protected:
                 return &o;
         }
         return nullptr;
+    }
+
+    // The tray slot that holds the kind, -1 when none does.
+    int SlotOf(ItemType::Enum kind)
+    {
+        const gw::Toolbox& tray = *controller->activeToolbox();
+        for (int i = 0; i < tray.slotCount; ++i)
+            if (tray.slots[i].type == kind)
+                return i;
+        return -1;
     }
 
     // The centre of a tray slot on the screen.

@@ -143,16 +143,6 @@ std::vector<gw::LevelLayout::ItemInfo> BoxBlock(float left, float right, float t
 class PushClear : public BuiltInLevelByTouch
 {
 protected:
-    // A downloaded level of the layout, in set-up with its tray out.
-    void PlayLayout(const gw::LevelLayout& layout)
-    {
-        ApplyLayout(layout);
-        controller->setMode(GameMode::Shared);
-        controller->prepareForNewLevel();
-        controller->startLevelWithGoals(false);
-        WaitForSetUp();
-    }
-
     static std::unique_ptr<gw::LevelLayout> Level(std::vector<std::pair<int, int>> tray,
                                                   std::vector<gw::LevelLayout::ItemInfo> fixed)
     {
@@ -177,15 +167,6 @@ protected:
             if (tray.slots[i].type == kind)
                 return tray.slots[i].amount;
         return 0;
-    }
-
-    int SlotOf(ItemType::Enum kind)
-    {
-        const gw::Toolbox& tray = *controller->activeToolbox();
-        for (int i = 0; i < tray.slotCount; ++i)
-            if (tray.slots[i].type == kind)
-                return i;
-        return -1;
     }
 
     // The held piece, or null.

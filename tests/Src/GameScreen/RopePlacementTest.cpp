@@ -289,15 +289,6 @@ std::unique_ptr<gw::LevelLayout> RopeAndPartner(ItemType::Enum kind, Vec2 at)
 class RopeEndLetGoAtSpeed : public RopePlacedByItsEnds
 {
 protected:
-    void PlayLayout(const gw::LevelLayout& layout)
-    {
-        ApplyLayout(layout);
-        controller->setMode(GameMode::Shared);
-        controller->prepareForNewLevel();
-        controller->startLevelWithGoals(false);
-        WaitForSetUp();
-    }
-
     // The mouse pressed on an end where it is drawn, carried along the
     // world points at an even 12 pixels a frame, and let go in the frame
     // after the last move, as a hand lets go.

@@ -46,15 +46,6 @@ protected:
         return read;
     }
 
-    int SlotOf(ItemType::Enum kind)
-    {
-        const gw::Toolbox& tray = *controller->activeToolbox();
-        for (int i = 0; i < tray.slotCount; ++i)
-            if (tray.slots[i].type == kind)
-                return i;
-        return -1;
-    }
-
     gw::PhysicsObject* Zip() { return FindKind(ItemType::ZipLine); }
     Vec2 End()
     {
